@@ -1,0 +1,80 @@
+#include "foundation/BuildSettings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+
+namespace ns {
+namespace detail {
+extern const char* const kCompiledSettings;
+}
+
+namespace {
+
+std::string asText(const nlohmann::json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_null()) return "";
+    return v.dump();
+}
+
+void mergeInto(std::map<std::string, std::string>& into, const nlohmann::json& obj) {
+    if (!obj.is_object()) return;
+    for (auto it = obj.begin(); it != obj.end(); ++it) into[it.key()] = asText(it.value());
+}
+
+}  // namespace
+
+BuildSettings::BuildSettings(const std::string& compiledJson, const std::string& overridePath) {
+    std::map<std::string, std::string> merged;
+    mergeInto(merged, nlohmann::json::parse(compiledJson, nullptr, false));
+    if (!overridePath.empty()) {
+        std::ifstream in(overridePath, std::ios::binary);
+        auto parsed = nlohmann::json::parse(in, nullptr, false);
+        if (!in.is_open() || !parsed.is_object())
+            std::cerr << "hfpilot: settings file " << overridePath << " is unreadable; using the compiled settings\n";
+        mergeInto(merged, parsed);
+    }
+    entries_.assign(merged.begin(), merged.end());
+}
+
+const BuildSettings& BuildSettings::shared() {
+    static const BuildSettings settings(detail::kCompiledSettings,
+                                        std::getenv("HFPILOT_SETTINGS") ? std::getenv("HFPILOT_SETTINGS") : "");
+    return settings;
+}
+
+std::string BuildSettings::string(const std::string& key) const {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                               [](const auto& e, const std::string& k) { return e.first < k; });
+    return it != entries_.end() && it->first == key ? it->second : std::string();
+}
+
+std::int64_t BuildSettings::integer(const std::string& key) const {
+    const std::string text = string(key);
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    return end == text.c_str() ? 0 : v;
+}
+
+bool BuildSettings::has(const std::string& key) const {
+    return std::any_of(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == key; });
+}
+
+bool BuildSettings::isSecretKey(const std::string& key) {
+    for (const char* word : {"secret", "key", "password", "token"})
+        if (key.find(word) != std::string::npos) return true;
+    return false;
+}
+
+std::vector<std::pair<std::string, std::string>> BuildSettings::maskedEntries() const {
+    auto out = entries_;
+    for (auto& [key, value] : out)
+        if (isSecretKey(key) && !value.empty()) value = "********";
+    return out;
+}
+
+}  // namespace ns

@@ -1,0 +1,18 @@
+// Every test process gets its own private home folder, removed when the process ends.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+int main(int argc, char** argv) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "hfpilot-test-XXXXXX").string();
+    const char* home = ::mkdtemp(pattern.data());
+    if (!home) return 2;
+    ::setenv("HFPILOT_HOME", home, 1);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+    return rc;
+}
