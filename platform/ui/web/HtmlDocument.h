@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ui {
+
+// A web page as the web view shows and drives it: the page's title, its visible text blocks,
+// links, pictures and forms, parsed with a real HTML parser. Nothing in a page runs.
+class HtmlDocument {
+public:
+    struct Link {
+        std::string href;  // as written in the page
+        std::string text;
+    };
+    struct Picture {
+        std::string src;
+        std::string alt;
+    };
+    struct Field {
+        std::string name;
+        std::string type;  // "text", "password", "hidden", "submit", "checkbox", "textarea", ...
+        std::string value;
+        bool checked = false;
+    };
+    struct Form {
+        std::string action;  // as written; empty means the page itself
+        std::string method;  // "GET" or "POST"
+        std::string id;
+        std::vector<Field> fields;
+        Field* field(const std::string& name);
+        const Field* field(const std::string& name) const;
+    };
+    // One line of the page as the window draws it, in document order.
+    struct Block {
+        enum class Kind { Text, Heading, Link, Picture, Field, Button } kind = Kind::Text;
+        std::string text;
+        int index = -1;  // into links, pictures, or (form << 16 | field) for fields and buttons
+    };
+
+    static HtmlDocument parse(const std::string& html);
+
+    const std::string& title() const { return title_; }
+    const std::string& source() const { return source_; }
+    // The outer HTML of the page's html element, as written in the page.
+    std::string outerHtml() const;
+    // All text of the page, blanks collapsed.
+    const std::string& text() const { return text_; }
+
+    const std::vector<Link>& links() const { return links_; }
+    const std::vector<Picture>& pictures() const { return pictures_; }
+    std::vector<Form>& forms() { return forms_; }
+    const std::vector<Form>& forms() const { return forms_; }
+    const std::vector<Block>& blocks() const { return blocks_; }
+
+    // The name=value pairs a form sends when submitted with the given submit button
+    // (empty: the first one), in document order, as a browser sends them.
+    static std::vector<std::pair<std::string, std::string>> submission(const Form& form,
+                                                                       const std::string& submitName = {});
+
+private:
+    std::string source_;
+    std::size_t htmlStart_ = 0, htmlEnd_ = 0;
+    std::string title_;
+    std::string text_;
+    std::vector<Link> links_;
+    std::vector<Picture> pictures_;
+    std::vector<Form> forms_;
+    std::vector<Block> blocks_;
+    friend class HtmlDocumentBuilder;
+};
+
+}  // namespace ui

@@ -1,0 +1,67 @@
+#include "ui/web/HtmlDocument.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kLoginPage = R"(<!DOCTYPE html>
+<html><head><title>授权登录</title><script>var secret = 1;</script></head>
+<body><h1>应用授权</h1>
+<p>请输入账号和密码 <a href="/help?x=1">帮助</a></p>
+<img src="/logo.png" alt="标志">
+<form action="/oauth/authorize" method="post" id="login">
+  <input type="hidden" name="oauth_token" value="abc">
+  <input name="userId"> <input type="password" name="passwd">
+  <input type="checkbox" name="remember" checked>
+  <input type="checkbox" name="spam">
+  <input type="submit" name="action" value="授权"> <input type="submit" name="cancel" value="取消">
+</form></body></html>)";
+
+TEST(HtmlDocument, ReadsTitleLinksPicturesAndForms) {
+    auto doc = ui::HtmlDocument::parse(kLoginPage);
+    EXPECT_EQ(doc.title(), "授权登录");
+    ASSERT_EQ(doc.links().size(), 1u);
+    EXPECT_EQ(doc.links()[0].href, "/help?x=1");
+    EXPECT_EQ(doc.links()[0].text, "帮助");
+    ASSERT_EQ(doc.pictures().size(), 1u);
+    EXPECT_EQ(doc.pictures()[0].alt, "标志");
+    ASSERT_EQ(doc.forms().size(), 1u);
+    const auto& form = doc.forms()[0];
+    EXPECT_EQ(form.method, "POST");
+    EXPECT_EQ(form.action, "/oauth/authorize");
+    EXPECT_EQ(form.field("passwd")->type, "password");
+    EXPECT_EQ(doc.text().find("secret"), std::string::npos) << "scripts are not text";
+    EXPECT_NE(doc.text().find("请输入账号和密码"), std::string::npos);
+}
+
+TEST(HtmlDocument, SubmissionSendsWhatABrowserSends) {
+    auto doc = ui::HtmlDocument::parse(kLoginPage);
+    auto& form = doc.forms()[0];
+    form.field("userId")->value = "demo";
+    form.field("passwd")->value = "p&w=d";
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(ui::HtmlDocument::submission(form),
+              (Pairs{{"oauth_token", "abc"}, {"userId", "demo"}, {"passwd", "p&w=d"}, {"remember", "on"},
+                     {"action", "授权"}}));
+    EXPECT_EQ(ui::HtmlDocument::submission(form, "cancel").back(), (std::pair<std::string, std::string>{"cancel", "取消"}));
+}
+
+TEST(HtmlDocument, OuterHtmlIsThePageAsWritten) {
+    const std::string page = "<html><body><div>PIN: 12345678</div></body></html>";
+    EXPECT_EQ(ui::HtmlDocument::parse(page).outerHtml(), page);
+    EXPECT_EQ(ui::HtmlDocument::parse("<p>bare</p>").outerHtml(), "<html><p>bare</p></html>");
+}
+
+TEST(HtmlDocument, SurvivesGarbage) {
+    for (const std::string& junk : {std::string(), std::string("<<<>>><form><input name=a"), std::string("\xff\xfe\x00<a", 5)}) {
+        auto doc = ui::HtmlDocument::parse(junk);
+        (void)doc.outerHtml();
+    }
+    auto doc = ui::HtmlDocument::parse("<form><input name=a value=1><input name=b");
+    ASSERT_EQ(doc.forms().size(), 1u);
+    ASSERT_NE(doc.forms()[0].field("a"), nullptr);
+    EXPECT_EQ(doc.forms()[0].field("a")->value, "1");
+    EXPECT_EQ(doc.forms()[0].field("b"), nullptr) << "a tag cut off at the end of the page is dropped";
+}
+
+}  // namespace
