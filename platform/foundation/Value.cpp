@@ -286,12 +286,15 @@ std::string Value::stringValue() const {
     }
 }
 
-Value::Array* Value::mutableArray() {
-    if (isAbsent() || isNull()) storage_ = std::make_shared<Array>();
-    auto* p = std::get_if<std::shared_ptr<Array>>(&storage_);
+namespace {
+
+// The container of a copy-on-write value, made unique first so that no other holder sees the change.
+template <typename Container, typename Storage>
+Container* detached(Storage& storage) {
+    auto* p = std::get_if<std::shared_ptr<Container>>(&storage);
     if (!p) return nullptr;
     if (p->use_count() > 1) {
-        *p = std::make_shared<Array>(**p);
+        *p = std::make_shared<Container>(**p);
     } else {
         // Pairs with the release of the last other holder, whose reads must precede our writes.
         std::atomic_thread_fence(std::memory_order_acquire);
@@ -299,16 +302,16 @@ Value::Array* Value::mutableArray() {
     return p->get();
 }
 
+}  // namespace
+
+Value::Array* Value::mutableArray() {
+    if (isAbsent() || isNull()) storage_ = std::make_shared<Array>();
+    return detached<Array>(storage_);
+}
+
 Value::Members* Value::mutableMembers() {
     if (isAbsent() || isNull()) storage_ = std::make_shared<Members>();
-    auto* p = std::get_if<std::shared_ptr<Members>>(&storage_);
-    if (!p) return nullptr;
-    if (p->use_count() > 1) {
-        *p = std::make_shared<Members>(**p);
-    } else {
-        std::atomic_thread_fence(std::memory_order_acquire);
-    }
-    return p->get();
+    return detached<Members>(storage_);
 }
 
 bool Value::set(std::string key, Value value) {
