@@ -1,4 +1,7 @@
-// Every test process gets its own private home folder, removed when the process ends.
+// Every test process gets its own private home folder, removed when the process ends, and runs its main
+// run loop in virtual time.
+#include "foundation/RunLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +13,7 @@ int main(int argc, char** argv) {
     const char* home = ::mkdtemp(pattern.data());
     if (!home) return 2;
     ::setenv("HFPILOT_HOME", home, 1);
+    ns::RunLoop::main().setVirtualTime(true);
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     std::error_code ec;

@@ -1,0 +1,207 @@
+#include "foundation/RunLoop.h"
+
+#include "foundation/Log.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <exception>
+
+namespace ns {
+
+void TimerToken::cancel() const {
+    if (cancelled_) cancelled_->store(true);
+}
+
+bool TimerToken::isCancelled() const { return cancelled_ && cancelled_->load(); }
+
+RunLoop::RunLoop() : mainThread_(std::this_thread::get_id()), start_(std::chrono::steady_clock::now()) {}
+
+RunLoop& RunLoop::main() {
+    static RunLoop loop;
+    return loop;
+}
+
+RunLoop::Nanos RunLoop::toNanos(double seconds) { return seconds > 0 ? std::llround(seconds * 1e9) : 0; }
+
+std::chrono::steady_clock::time_point RunLoop::realTimeOf(Nanos t) const {
+    return start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::nanoseconds(t));
+}
+
+void RunLoop::setVirtualTime(bool on) {
+    std::lock_guard lock(mutex_);
+    if (on && !virtual_) virtualNow_ = nowLocked();
+    virtual_ = on;
+}
+
+bool RunLoop::isVirtualTime() const {
+    std::lock_guard lock(mutex_);
+    return virtual_;
+}
+
+RunLoop::Nanos RunLoop::nowLocked() const {
+    if (virtual_) return virtualNow_;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
+}
+
+double RunLoop::now() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<double>(nowLocked()) / 1e9;
+}
+
+TimerToken RunLoop::post(double delaySeconds, std::function<void()> fn) {
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    {
+        std::lock_guard lock(mutex_);
+        const Nanos due = nowLocked() + toNanos(delaySeconds);
+        tasks_.emplace(Key{due, nextSeq_++}, Task{std::move(fn), cancelled});
+    }
+    wake_.notify_all();
+    return TimerToken(std::move(cancelled));
+}
+
+bool RunLoop::hasDueLocked() const { return !tasks_.empty() && tasks_.begin()->first.first <= nowLocked(); }
+
+bool RunLoop::popDue(Task& out) {
+    std::lock_guard lock(mutex_);
+    if (!hasDueLocked()) return false;
+    auto first = tasks_.begin();
+    out = std::move(first->second);
+    tasks_.erase(first);
+    return true;
+}
+
+void RunLoop::runTask(Task& task) {
+    if (task.cancelled && task.cancelled->load()) return;
+    try {
+        task.fn();
+    } catch (const std::exception& e) {
+        log::error("main-thread task failed: {}", e.what());
+    } catch (...) {
+        log::error("main-thread task failed with an unknown exception");
+    }
+}
+
+void RunLoop::runUntilIdle() {
+    Task task;
+    while (popDue(task)) {
+        runTask(task);
+        task = Task{};  // release what the task captured before running the next one
+    }
+}
+
+void RunLoop::advance(double seconds) {
+    if (!isVirtualTime()) {
+        runUntil([] { return false; }, seconds);
+        return;
+    }
+    Nanos target;
+    {
+        std::lock_guard lock(mutex_);
+        target = virtualNow_ + toNanos(seconds);
+    }
+    for (;;) {
+        runUntilIdle();
+        std::lock_guard lock(mutex_);
+        if (tasks_.empty() || tasks_.begin()->first.first > target) {
+            virtualNow_ = target;
+            break;
+        }
+        virtualNow_ = std::max(virtualNow_, tasks_.begin()->first.first);
+    }
+    runUntilIdle();
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(realTimeoutSeconds));
+    for (;;) {
+        runUntilIdle();
+        if (done()) return true;
+        std::unique_lock lock(mutex_);
+        if (Clock::now() >= deadline) return false;
+        // done() may turn true without a post (a worker's flag), so it is looked at again every few milliseconds.
+        auto wakeAt = std::min(deadline, Clock::now() + std::chrono::milliseconds(5));
+        if (!virtual_ && !tasks_.empty()) wakeAt = std::min(wakeAt, realTimeOf(tasks_.begin()->first.first));
+        wake_.wait_until(lock, wakeAt, [&] { return hasDueLocked(); });
+    }
+}
+
+void RunLoop::run() {
+    for (;;) {
+        runUntilIdle();
+        std::unique_lock lock(mutex_);
+        if (stopped_) {
+            stopped_ = false;  // a stop() that came before run() still ends it
+            return;
+        }
+        auto wakeUp = [&] { return stopped_ || hasDueLocked(); };
+        if (!virtual_ && !tasks_.empty()) {
+            wake_.wait_until(lock, realTimeOf(tasks_.begin()->first.first), wakeUp);
+        } else {
+            wake_.wait(lock, wakeUp);
+        }
+    }
+}
+
+void RunLoop::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+    }
+    wake_.notify_all();
+}
+
+bool isMainThread() { return RunLoop::main().isMainThread(); }
+
+void performOnMain(std::function<void()> fn) { RunLoop::main().post(0, std::move(fn)); }
+
+void performOnMainAndWait(std::function<void()> fn) {
+    if (isMainThread()) {
+        fn();
+        return;
+    }
+    struct Handover {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        std::exception_ptr error;
+    };
+    auto handover = std::make_shared<Handover>();
+    RunLoop::main().post(0, [handover, fn = std::move(fn)] {
+        std::exception_ptr error;
+        try {
+            fn();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            std::lock_guard lock(handover->mutex);
+            handover->error = error;
+            handover->done = true;
+        }
+        handover->finished.notify_all();
+    });
+    std::unique_lock lock(handover->mutex);
+    handover->finished.wait(lock, [&] { return handover->done; });
+    if (handover->error) std::rethrow_exception(handover->error);
+}
+
+TimerToken performAfter(double seconds, std::function<void()> fn) {
+    return RunLoop::main().post(seconds, std::move(fn));
+}
+
+void startWorker(std::function<void()> fn) {
+    std::thread([fn = std::move(fn)]() mutable {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            log::error("worker thread failed: {}", e.what());
+        } catch (...) {
+            log::error("worker thread failed with an unknown exception");
+        }
+    }).detach();
+}
+
+}  // namespace ns

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace ns {
+
+// Handle of a delayed perform; cancel() keeps it from running (from any thread). An empty token does nothing.
+class TimerToken {
+public:
+    TimerToken() = default;
+    void cancel() const;
+    bool isCancelled() const;
+    explicit operator bool() const { return cancelled_ != nullptr; }
+
+private:
+    friend class RunLoop;
+    explicit TimerToken(std::shared_ptr<std::atomic<bool>> cancelled) : cancelled_(std::move(cancelled)) {}
+    std::shared_ptr<std::atomic<bool>> cancelled_;
+};
+
+bool isMainThread();                                   // the thread that first touched RunLoop::main()
+void performOnMain(std::function<void()> fn);          // queue, never waits
+void performOnMainAndWait(std::function<void()> fn);   // inline when already on main; rethrows fn's exception
+TimerToken performAfter(double seconds, std::function<void()> fn);  // on main; 0 s runs at the next pump
+void startWorker(std::function<void()> fn);            // detached thread; its top level catches and logs everything
+
+// The main thread's loop. Tasks run in order of due time, then of posting. A task's exception is caught and
+// logged, so one failing task never stops the loop. Pumping functions are called on the main thread.
+class RunLoop {
+public:
+    static RunLoop& main();
+
+    void setVirtualTime(bool on);  // tests: time only moves by advance(); real sleeping never happens
+    bool isVirtualTime() const;
+    double now() const;            // run-loop time in seconds (virtual, or monotonic since start)
+
+    void runUntilIdle();           // run every task that is due now (including ones queued meanwhile), then return
+    void advance(double seconds);  // move virtual time, running each due timer in order (real time: pump that long)
+    // Pumps main tasks, waiting really for workers to post, until done() or the timeout; virtual time stays put.
+    bool runUntil(const std::function<bool()>& done, double realTimeoutSeconds);
+    void run();                    // the application's loop, until stop()
+    void stop();
+
+    TimerToken post(double delaySeconds, std::function<void()> fn);  // from any thread
+    bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+
+private:
+    RunLoop();
+    struct Task {
+        std::function<void()> fn;
+        std::shared_ptr<std::atomic<bool>> cancelled;
+    };
+    // Time is kept in whole nanoseconds so that advancing by 0.19 s and then 0.01 s reaches a 0.2 s timer.
+    using Nanos = std::int64_t;
+    using Key = std::pair<Nanos, std::uint64_t>;  // due time, posting order
+    static Nanos toNanos(double seconds);
+
+    Nanos nowLocked() const;
+    std::chrono::steady_clock::time_point realTimeOf(Nanos t) const;
+    bool popDue(Task& out);  // the earliest task due now, if any
+    bool hasDueLocked() const;
+    static void runTask(Task& task);
+
+    const std::thread::id mainThread_;
+    const std::chrono::steady_clock::time_point start_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::map<Key, Task> tasks_;
+    std::uint64_t nextSeq_ = 0;
+    bool virtual_ = false;
+    Nanos virtualNow_ = 0;
+    bool stopped_ = false;
+};
+
+}  // namespace ns

@@ -1,0 +1,150 @@
+#include "foundation/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every test process starts in virtual time; each test leaves the loop empty.
+struct RunLoopTest : ::testing::Test {
+    ns::RunLoop& loop = ns::RunLoop::main();
+    std::vector<std::string> order;
+    std::function<void()> note(std::string what) {
+        return [this, what] { order.push_back(what); };
+    }
+};
+
+TEST_F(RunLoopTest, TestsRunInVirtualTimeOnTheMainThread) {
+    EXPECT_TRUE(loop.isVirtualTime());
+    EXPECT_TRUE(ns::isMainThread());
+}
+
+TEST_F(RunLoopTest, DelayedPerformsRunInDueOrderAndOnlyWhenTimeSaysSo) {
+    const double start = loop.now();
+    ns::performAfter(1.0, note("1.0 s"));
+    ns::performAfter(0.2, note("0.2 s first"));
+    ns::performOnMain(note("now"));
+    ns::performAfter(0.2, note("0.2 s second"));
+    ns::performAfter(0, note("zero delay"));
+
+    loop.runUntilIdle();
+    EXPECT_EQ(order, (std::vector<std::string>{"now", "zero delay"}));
+    loop.advance(0.19);
+    EXPECT_EQ(order.size(), 2u);
+    loop.advance(0.01);
+    EXPECT_EQ(order, (std::vector<std::string>{"now", "zero delay", "0.2 s first", "0.2 s second"}));
+    loop.advance(5);
+    EXPECT_EQ(order.back(), "1.0 s");
+    EXPECT_NEAR(loop.now(), start + 5.2, 1e-9);
+}
+
+TEST_F(RunLoopTest, TimerSeesItsOwnDueTimeAndNestedPostsRunInTheSameAdvance) {
+    const double start = loop.now();
+    double seenAt = -1;
+    ns::performAfter(0.5, [&] {
+        seenAt = loop.now() - start;
+        ns::performOnMain(note("posted by timer"));
+        ns::performAfter(0.3, note("chained 0.3 s"));
+        ns::performAfter(2.0, note("too late"));
+    });
+    loop.advance(1.0);
+    EXPECT_NEAR(seenAt, 0.5, 1e-9);
+    EXPECT_EQ(order, (std::vector<std::string>{"posted by timer", "chained 0.3 s"}));
+    loop.advance(1.5);
+    EXPECT_EQ(order.back(), "too late");
+}
+
+TEST_F(RunLoopTest, CancelledTimerNeverRunsAndEmptyTokenIsHarmless) {
+    auto token = ns::performAfter(0.2, note("cancelled"));
+    ns::performAfter(0.1, [token] { token.cancel(); });  // a first tap's timer cancelled by the second
+    ns::performAfter(0.3, note("kept"));
+    loop.advance(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"kept"}));
+    EXPECT_TRUE(token.isCancelled());
+    ns::TimerToken{}.cancel();
+}
+
+TEST_F(RunLoopTest, ThrowingTaskDoesNotStopTheLoop) {
+    ns::performOnMain([] { throw std::runtime_error("boom"); });
+    ns::performOnMain(note("after"));
+    loop.runUntilIdle();
+    EXPECT_EQ(order, (std::vector<std::string>{"after"}));
+}
+
+TEST_F(RunLoopTest, WorkerExceptionIsCaughtAtItsTopLevel) {
+    // The guard goes away when the worker's function is destroyed, which only happens if the worker survived.
+    struct Guard {
+        std::atomic<bool>* finished;
+        ~Guard() { ns::performOnMain([f = finished] { f->store(true); }); }
+    };
+    static std::atomic<bool> finished{false};
+    auto guard = std::make_shared<Guard>(Guard{&finished});
+    ns::startWorker([guard] { throw std::runtime_error("worker failure"); });
+    guard.reset();
+    EXPECT_TRUE(loop.runUntil([] { return finished.load(); }, 10));
+}
+
+TEST_F(RunLoopTest, WaitingHandOverFromWorkerWhileMainPumps) {
+    std::vector<int> seen;
+    std::atomic<bool> workerDone{false};
+    std::atomic<bool> ranOnMain{true};
+    ns::startWorker([&] {
+        for (int i = 0; i < 50; ++i)
+            ns::performOnMainAndWait([&, i] {
+                ranOnMain = ranOnMain && ns::isMainThread();
+                seen.push_back(i);  // only the main thread touches seen
+            });
+        workerDone = true;
+    });
+    ASSERT_TRUE(loop.runUntil([&] { return workerDone.load(); }, 30));
+    EXPECT_TRUE(ranOnMain);
+    ASSERT_EQ(seen.size(), 50u);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(seen[i], i);
+}
+
+TEST_F(RunLoopTest, WaitingHandOverRunsInlineOnMainAndPassesExceptionsBack) {
+    bool ran = false;
+    ns::performOnMainAndWait([&] { ran = true; });
+    EXPECT_TRUE(ran);
+
+    std::atomic<bool> caught{false};
+    std::atomic<bool> workerDone{false};
+    ns::startWorker([&] {
+        try {
+            ns::performOnMainAndWait([] { throw std::runtime_error("refused"); });
+        } catch (const std::runtime_error&) {
+            caught = true;
+        }
+        workerDone = true;
+    });
+    ASSERT_TRUE(loop.runUntil([&] { return workerDone.load(); }, 30));
+    EXPECT_TRUE(caught);
+}
+
+TEST_F(RunLoopTest, RunUntilGivesUpAfterItsTimeoutWithoutMovingVirtualTime) {
+    const double start = loop.now();
+    ns::performAfter(0.5, note("later"));
+    EXPECT_FALSE(loop.runUntil([] { return false; }, 0.05));
+    EXPECT_TRUE(order.empty());
+    EXPECT_DOUBLE_EQ(loop.now(), start);
+    loop.advance(0.5);
+    EXPECT_EQ(order.size(), 1u);
+}
+
+TEST_F(RunLoopTest, RealTimeRunServesTimersUntilAWorkerStopsIt) {
+    loop.setVirtualTime(false);
+    bool timerRan = false;
+    ns::performAfter(0.02, [&] {
+        timerRan = true;
+        ns::startWorker([] { ns::RunLoop::main().stop(); });
+    });
+    loop.run();
+    loop.setVirtualTime(true);
+    EXPECT_TRUE(timerRan);
+}
+
+}  // namespace
