@@ -1,0 +1,284 @@
+"""HTTP/1.1 plumbing: one threaded server per service, the control API, scripted replies and the log."""
+
+import base64
+import http.server
+import json
+import socket
+import socketserver
+import ssl
+import sys
+import threading
+import time
+import traceback
+
+from .core import Request, Response, json_reply
+
+MAX_BODY_BYTES = 16 * 1024 * 1024
+MAX_LOG_ENTRIES = 5000
+
+
+class BodyTooLarge(Exception):
+    pass
+
+
+class Control:
+    """State shared by every port: the request log and the scripted replies."""
+
+    def __init__(self, world, services):
+        self.world = world
+        self.services = services
+        self._lock = threading.Lock()
+        self._log = []
+        self._rules = []
+
+    # -- log -------------------------------------------------------------------------------
+
+    def record(self, service, port, req):
+        entry = {
+            "service": service,
+            "port": port,
+            "method": req.method,
+            "raw_path": req.raw_path,
+            "path": req.path,
+            "query": req.query_raw,
+            "headers": [[key, value] for key, value in req.headers],
+            "body_base64": base64.b64encode(req.body).decode("ascii"),
+            "time": self.world.now(),
+        }
+        with self._lock:
+            self._log.append(entry)
+            del self._log[:-MAX_LOG_ENTRIES]
+
+    def log(self, service=None):
+        with self._lock:
+            return [entry for entry in self._log if service in (None, entry["service"])]
+
+    def clear_log(self):
+        with self._lock:
+            self._log.clear()
+
+    # -- scripted replies -----------------------------------------------------------------
+
+    def add_rule(self, rule, default_service):
+        """A rule: {service, method, path, count, status, headers, body|body_base64, delay, drop, cut}."""
+        if not isinstance(rule, dict) or not isinstance(rule.get("path", ""), str):
+            raise ValueError("a rule is a JSON object")
+        rule = dict(rule)
+        rule.setdefault("service", default_service)
+        rule["count"] = int(rule.get("count", 1))
+        rule["delay"] = float(rule.get("delay", 0))
+        if "cut" in rule:
+            rule["cut"] = max(0, int(rule["cut"]))
+        if "status" in rule:
+            rule["status"] = int(rule["status"])
+        with self._lock:
+            self._rules.append(rule)
+
+    def take_rule(self, service, req):
+        """The first rule that matches, with one use taken off it."""
+        with self._lock:
+            for rule in self._rules:
+                if rule["service"] != service:
+                    continue
+                if rule.get("method") and rule["method"].upper() != req.method:
+                    continue
+                if rule.get("path") and rule["path"] != req.path:
+                    continue
+                rule["count"] -= 1
+                if rule["count"] <= 0:
+                    self._rules.remove(rule)
+                return rule
+            return None
+
+    def clear_rules(self):
+        with self._lock:
+            self._rules.clear()
+
+    # -- the control API ------------------------------------------------------------------
+
+    def answer(self, service, req):
+        try:
+            if req.method == "POST" and req.path == "/__reset":
+                self.world.reset()
+                self.clear_rules()
+                return json_reply({"ok": True})
+            if req.method == "POST" and req.path == "/__script":
+                payload = json.loads(req.body or b"{}")
+                for rule in payload if isinstance(payload, list) else [payload]:
+                    self.add_rule(rule, service)
+                return json_reply({"ok": True})
+            if req.method == "GET" and req.path == "/__log":
+                return json_reply(self.log(req.arg("service")))
+            if req.method == "POST" and req.path == "/__log/clear":
+                self.clear_log()
+                return json_reply({"ok": True})
+            if req.method == "POST" and req.path == "/__clock":
+                payload = json.loads(req.body or b"{}")
+                if "advance" in payload:
+                    self.world.set_now(self.world.now() + int(payload["advance"]))
+                else:
+                    self.world.set_now(payload.get("now"))
+                return json_reply({"ok": True, "now": self.world.now()})
+            if req.method == "GET" and req.path == "/__clock":
+                return json_reply({"now": self.world.now()})
+        except (ValueError, TypeError, AttributeError) as error:
+            return json_reply({"ok": False, "error": str(error)}, 400)
+        return json_reply({"ok": False, "error": "no such control call"}, 404)
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "HFPilotStandIn/1.0"
+    timeout = 120
+
+    def log_message(self, *args):
+        """Requests are kept in the control log instead of being printed."""
+
+    def _dispatch(self):
+        server = self.server
+        try:
+            body = self._read_body()
+        except BodyTooLarge:
+            self.close_connection = True
+            self._send(Response(413, b"request too large"))
+            return
+        except (ValueError, OSError):
+            self.close_connection = True
+            return
+        req = Request(self.command, self.path, self.headers.items(), body,
+                      client_port=self.client_address[1], service=server.service.name)
+        if req.path.startswith("/__"):
+            self._send(server.control.answer(server.service.name, req))
+            return
+        server.control.record(server.service.name, server.server_address[1], req)
+        rule = server.control.take_rule(server.service.name, req)
+        if rule and rule["delay"] > 0:
+            time.sleep(rule["delay"])
+        if rule and rule.get("drop"):
+            self._drop()
+            return
+        if rule and "status" in rule:
+            reply = self._canned(rule)
+        else:
+            reply = self._serve(req)
+        if rule and "cut" in rule:
+            self._send_cut(reply, rule["cut"])
+            return
+        self._send(reply)
+
+    do_GET = do_POST = do_PUT = do_DELETE = do_HEAD = do_OPTIONS = do_PATCH = _dispatch
+
+    def _serve(self, req):
+        service, world = self.server.service, self.server.control.world
+        if req.method in ("GET", "HEAD") and req.path.startswith("/media/"):
+            stored = world.upload(req.path[len("/media/"):])
+            if stored is None:
+                return service.not_found(req)
+            return Response(200, stored[0], [("Content-Type", stored[1])])
+        try:
+            reply = service.handle(req, world)
+        except Exception:
+            traceback.print_exc(file=sys.stderr)
+            return json_reply({"error": "internal error of the stand-in"}, 500)
+        return reply if reply is not None else service.not_found(req)
+
+    @staticmethod
+    def _canned(rule):
+        if "body_base64" in rule:
+            body = base64.b64decode(rule["body_base64"])
+        else:
+            body = rule.get("body", "")
+        headers = [tuple(pair) for pair in rule.get("headers", [])]
+        return Response(rule["status"], body, headers)
+
+    def _read_body(self):
+        if "chunked" in (self.headers.get("Transfer-Encoding") or "").lower():
+            return self._read_chunked()
+        length = int(self.headers.get("Content-Length") or 0)
+        if length < 0:
+            raise ValueError("negative length")
+        if length > MAX_BODY_BYTES:
+            raise BodyTooLarge()
+        return self.rfile.read(length) if length else b""
+
+    def _read_chunked(self):
+        body = bytearray()
+        while True:
+            line = self.rfile.readline(1024)
+            size = int(line.split(b";")[0].strip() or b"0", 16)
+            if size == 0:
+                while self.rfile.readline(1024) not in (b"\r\n", b"\n", b""):
+                    pass
+                return bytes(body)
+            if len(body) + size > MAX_BODY_BYTES:
+                raise BodyTooLarge()
+            body += self.rfile.read(size)
+            self.rfile.readline(8)
+
+    def _head(self, reply, length):
+        lines = ["HTTP/1.1 %d %s" % (reply.status, reply.reason())]
+        names = {key.lower() for key, _ in reply.headers}
+        for key, value in reply.headers:
+            lines.append("%s: %s" % (key, value))
+        if "content-length" not in names:
+            lines.append("Content-Length: %d" % length)
+        if "date" not in names:
+            lines.append("Date: %s" % self.date_time_string())
+        if self.close_connection:
+            lines.append("Connection: close")
+        return ("\r\n".join(lines) + "\r\n\r\n").encode("utf-8")
+
+    def _send(self, reply):
+        body = b"" if self.command == "HEAD" else reply.body
+        self.wfile.write(self._head(reply, len(reply.body)) + body)
+        self.wfile.flush()
+
+    def _send_cut(self, reply, keep):
+        """Sends the reply's first `keep` bytes (head included) and then closes the connection."""
+        self.close_connection = True
+        data = self._head(reply, len(reply.body)) + reply.body
+        self.wfile.write(data[:keep])
+        self.wfile.flush()
+        self._drop()
+
+    def _drop(self):
+        self.close_connection = True
+        try:
+            self.connection.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+
+class ServiceServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+    block_on_close = False
+
+    def __init__(self, port, service, control, ssl_context=None):
+        self.service = service
+        self.control = control
+        self.ssl_context = ssl_context
+        super().__init__(("127.0.0.1", port), Handler)
+
+    def get_request(self):
+        sock, address = super().get_request()
+        if self.ssl_context is not None:
+            sock = self.ssl_context.wrap_socket(sock, server_side=True, do_handshake_on_connect=False)
+        return sock, address
+
+    def handle_error(self, request, client_address):
+        """A client that goes away mid-request is not an error worth printing."""
+        kind = sys.exc_info()[0]
+        if kind is not None and issubclass(kind, (ConnectionError, ssl.SSLError, socket.timeout)):
+            return
+        super().handle_error(request, client_address)
+
+    @property
+    def port(self):
+        return self.server_address[1]
+
+    def start(self):
+        thread = threading.Thread(target=self.serve_forever, kwargs={"poll_interval": 0.2},
+                                  name="serve-" + self.service.name, daemon=True)
+        thread.start()
+        return thread

@@ -1,0 +1,119 @@
+#!/usr/bin/python3
+"""Local stand-in of the product server and the microblog services, one loopback port each.
+
+Usage: stand_in.py --data DIR [--seed demo] [--settings-out FILE] [--fixed-ports] [--exit-on-stdin-close]
+"""
+
+import argparse
+import json
+import os
+import signal
+import sys
+import threading
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from hfpeer import seed, tls  # noqa: E402
+from hfpeer.core import SHARED_SCHEMA, World  # noqa: E402
+from hfpeer.server import Control, ServiceServer  # noqa: E402
+from hfpeer.services import SERVICE_CLASSES  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD_SETTINGS = os.path.join(ROOT, "settings", "build_settings.json")
+
+
+def fixed_port(settings, name):
+    host = settings.get(name + "_host", "")
+    try:
+        return int(host.rsplit(":", 1)[1])
+    except (IndexError, ValueError):
+        raise SystemExit("stand-in: no fixed port for %s in the build settings" % name)
+
+
+def write_atomic(path, text):
+    folder = os.path.dirname(os.path.abspath(path))
+    os.makedirs(folder, exist_ok=True)
+    temporary = path + ".tmp"
+    with open(temporary, "w", encoding="utf-8") as out:
+        out.write(text)
+        out.flush()
+        os.fsync(out.fileno())
+    os.replace(temporary, path)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Local stand-in of the remote services.")
+    parser.add_argument("--data", required=True, help="folder of the world (made and seeded when empty)")
+    parser.add_argument("--seed", choices=["demo", "none"], default="none")
+    parser.add_argument("--settings-out", help="where to write the settings file for the application")
+    parser.add_argument("--fixed-ports", action="store_true", help="listen on the build settings' ports")
+    parser.add_argument("--exit-on-stdin-close", action="store_true")
+    args = parser.parse_args()
+
+    with open(BUILD_SETTINGS, encoding="utf-8") as source:
+        settings = json.load(source)
+    os.makedirs(args.data, exist_ok=True)
+    services = [cls() for cls in SERVICE_CLASSES]
+
+    ssl_context = None
+    if any(service.tls for service in services):
+        settings["ca_file"], ssl_context = tls.make_certificates(args.data)
+
+    world = World(args.data, settings)
+    control = Control(world, services)
+    servers = []
+    for service in services:
+        port = fixed_port(settings, service.name) if args.fixed_ports else 0
+        servers.append(ServiceServer(port, service, control, ssl_context if service.tls else None))
+    for service, server in zip(services, servers):
+        scheme = "https" if service.tls else "http"
+        settings[service.name + "_host"] = "%s://127.0.0.1:%d" % (scheme, server.port)
+
+    schema = "\n".join([SHARED_SCHEMA] + [service.schema() for service in services])
+
+    def fill(target):
+        if args.seed == "demo":
+            seed.seed_demo(target)
+            for service in services:
+                service.seed_demo(target)
+
+    world.open(schema, fill, args.seed)
+
+    stop = threading.Event()
+    signal.signal(signal.SIGTERM, lambda *_: stop.set())
+    signal.signal(signal.SIGINT, lambda *_: stop.set())
+    if args.exit_on_stdin_close:
+        def watch_stdin():
+            while sys.stdin.buffer.read1(4096):
+                pass
+            stop.set()
+        threading.Thread(target=watch_stdin, name="stdin-watch", daemon=True).start()
+
+    def ticker():
+        while not stop.wait(1.0):
+            for service in services:
+                try:
+                    service.tick(world, world.now())
+                except Exception as error:
+                    print("stand-in: tick of %s failed: %r" % (service.name, error), file=sys.stderr)
+    ticking = threading.Thread(target=ticker, name="ticker", daemon=True)
+    ticking.start()
+
+    for server in servers:
+        server.start()
+    settings_out = args.settings_out or os.path.join(args.data, "settings.json")
+    write_atomic(settings_out, json.dumps(settings, indent=2, ensure_ascii=False) + "\n")
+    print("stand-in ready: settings at %s" % os.path.abspath(settings_out), flush=True)
+
+    while not stop.wait(0.5):
+        pass
+    for server in servers:
+        server.shutdown()
+        server.server_close()
+    ticking.join()
+    world.close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
