@@ -1,0 +1,137 @@
+#include "foundation/Files.h"
+
+#include "foundation/Crypto.h"
+#include "foundation/Log.h"
+#include "foundation/Paths.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace ns {
+namespace {
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// After the rename the folder's entry must reach the disk too, or a crash could bring back the old file.
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes, mode_t mode) {
+    const std::string folder = deleteLastPathComponent(path);
+    std::string temporary = appendPathComponent(folder, "." + lastPathComponent(path) + ".XXXXXX");
+    const int fd = ::mkstemp(temporary.data());  // created 0600 with a unique name, never an existing file
+    if (fd < 0) {
+        log::warn("cannot write {}: {}", path, std::strerror(errno));
+        return false;
+    }
+    const bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    if (::close(fd) != 0 || !ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        log::warn("cannot write {}: {}", path, std::strerror(ok ? errno : savedErrno));
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode) {
+    return writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                               mode);
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string contents;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        contents.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return contents;
+}
+
+std::string uniqueTemporaryPath(std::string_view prefix, std::string_view suffix) {
+    std::string name(prefix);
+    name += hexString(randomBytes(16));
+    name += suffix;
+    return appendPathComponent(temporaryFolder(), name);
+}
+
+bool fileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+bool isFolder(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool createFolder(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return true;
+    const std::string parent = deleteLastPathComponent(path);
+    if (!parent.empty() && parent != path) createFolder(parent);
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        log::warn("cannot create folder {}: {}", path, std::strerror(errno));
+        return false;
+    }
+    return fs::is_directory(path, ec);
+}
+
+bool removeItem(const std::string& path) {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    return !fs::exists(fs::symlink_status(path, ec));
+}
+
+std::optional<std::uint64_t> fileSize(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec) return std::nullopt;
+    return size;
+}
+
+std::vector<std::string> folderContents(const std::string& path) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace ns

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace ns {
+
+// The one way to write a file: the bytes go to a private temporary file with a unique name in the same
+// folder, are flushed to disk and then renamed over `path`, so a reader sees the old file or the new one,
+// never a part. The folder must exist. Returns false (and logs why) when the file could not be written.
+bool writeFileAtomically(const std::string& path, std::string_view bytes, mode_t mode = 0600);
+bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode = 0600);
+
+// The whole file, or nothing when it is missing or unreadable.
+std::optional<std::string> readFile(const std::string& path);
+
+// A fresh, unique path in the temporary folder (nothing is created there): prefix + random part + suffix.
+std::string uniqueTemporaryPath(std::string_view prefix, std::string_view suffix = "");
+
+bool fileExists(const std::string& path);
+bool isFolder(const std::string& path);
+bool createFolder(const std::string& path);  // with its parents, mode 0700; true when it exists afterwards
+bool removeItem(const std::string& path);    // a file, or a folder with its contents; true when gone afterwards
+std::optional<std::uint64_t> fileSize(const std::string& path);
+// The names (not paths) of the entries of a folder, sorted; empty when it is not a folder.
+std::vector<std::string> folderContents(const std::string& path);
+
+}  // namespace ns

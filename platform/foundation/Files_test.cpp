@@ -1,0 +1,131 @@
+#include "foundation/Files.h"
+#include "foundation/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+mode_t modeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 0777;
+}
+
+TEST(Paths, DataFoldersLiveUnderTheHomeAndArePrivate) {
+    const std::string home = std::getenv("HFPILOT_HOME");
+    EXPECT_EQ(ns::homeFolder(), home);
+    EXPECT_EQ(ns::preferencesFolder(), home + "/Library/Preferences");
+    EXPECT_EQ(ns::cachesFolder(), home + "/Library/Caches");
+    EXPECT_EQ(ns::documentsFolder(), home + "/Documents");
+    EXPECT_EQ(ns::temporaryFolder(), home + "/tmp");
+    for (const auto& folder : {ns::libraryFolder(), ns::preferencesFolder(), ns::cachesFolder(),
+                               ns::documentsFolder(), ns::temporaryFolder()}) {
+        EXPECT_TRUE(ns::isFolder(folder));
+        EXPECT_EQ(modeOf(folder), 0700u) << folder;
+    }
+}
+
+TEST(Paths, DefaultHomeFollowsXdgThenHome) {
+    const std::string saved = std::getenv("HFPILOT_HOME");
+    const std::string scratch = saved + "/scratch";
+    ::unsetenv("HFPILOT_HOME");
+    ::setenv("XDG_DATA_HOME", (scratch + "/xdg").c_str(), 1);
+    EXPECT_EQ(ns::homeFolder(), scratch + "/xdg/hfpilot");
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", scratch.c_str(), 1);
+    EXPECT_EQ(ns::homeFolder(), scratch + "/.local/share/hfpilot");
+    ::setenv("HFPILOT_HOME", saved.c_str(), 1);
+}
+
+TEST(Paths, ComponentHelpers) {
+    struct Case { std::string path, component, appended, last, parent; };
+    const Case cases[] = {
+        {"/a/b", "c.png", "/a/b/c.png", "b", "/a"},
+        {"/a/b/", "/c", "/a/b/c", "b", "/a"},
+        {"", "c", "c", "", ""},
+        {"/", "c", "/c", "/", "/"},
+        {"name.jpg", "", "name.jpg", "name.jpg", ""},
+        {"/top", "x/y", "/top/x/y", "top", "/"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ns::appendPathComponent(c.path, c.component), c.appended) << c.path;
+        EXPECT_EQ(ns::lastPathComponent(c.path), c.last) << c.path;
+        EXPECT_EQ(ns::deleteLastPathComponent(c.path), c.parent) << c.path;
+    }
+    ::setenv("HOME", "/home/pilot", 1);
+    EXPECT_EQ(ns::expandTilde("~"), "/home/pilot");
+    EXPECT_EQ(ns::expandTilde("~/Documents/x"), "/home/pilot/Documents/x");
+    EXPECT_EQ(ns::expandTilde("/abs/~/x"), "/abs/~/x");
+    EXPECT_EQ(ns::expandTilde("~other"), "~other");
+}
+
+TEST(Files, AtomicWriteReplacesWholeFileWithTheGivenModeAndLeavesNoTemporaries) {
+    const std::string folder = ns::documentsFolder();
+    const std::string path = folder + "/drafts.plist";
+    ASSERT_TRUE(ns::writeFileAtomically(path, std::string("first version")));
+    ASSERT_TRUE(ns::writeFileAtomically(path, std::string("second\0binary", 13), 0640));
+    EXPECT_EQ(ns::readFile(path), std::string("second\0binary", 13));
+    EXPECT_EQ(modeOf(path), 0640u);
+    const std::vector<std::uint8_t> bytes{1, 2, 3};
+    ASSERT_TRUE(ns::writeFileAtomically(path, bytes));
+    EXPECT_EQ(ns::readFile(path), std::string("\1\2\3"));
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(ns::folderContents(folder), std::vector<std::string>{"drafts.plist"});
+    EXPECT_EQ(ns::fileSize(path), 3u);
+}
+
+TEST(Files, FailedWriteKeepsTheOldFileAndReportsFailure) {
+    EXPECT_FALSE(ns::writeFileAtomically(ns::homeFolder() + "/no/such/folder/file", std::string("x")));
+    const std::string path = ns::documentsFolder() + "/kept";
+    ASSERT_TRUE(ns::writeFileAtomically(path, std::string("old")));
+    ASSERT_TRUE(ns::createFolder(path + ".d"));
+    EXPECT_FALSE(ns::writeFileAtomically(path + ".d", std::string("over a folder")));  // rename refuses
+    EXPECT_EQ(ns::readFile(path), "old");
+    EXPECT_EQ(ns::folderContents(ns::documentsFolder()), (std::vector<std::string>{"kept", "kept.d"}));
+    EXPECT_EQ(ns::readFile(ns::documentsFolder() + "/missing"), std::nullopt);
+}
+
+TEST(Files, ReaderNeverSeesAPartialFileWhileAWriterIsKilled) {
+    const std::string path = ns::documentsFolder() + "/big";
+    const std::string a(1 << 20, 'a');
+    const std::string b(1 << 20, 'b');
+    ASSERT_TRUE(ns::writeFileAtomically(path, a));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (int i = 0;; ++i) ns::writeFileAtomically(path, i % 2 ? a : b);
+    }
+    for (int i = 0; i < 50; ++i) {
+        const auto seen = ns::readFile(path);
+        ASSERT_TRUE(seen == a || seen == b);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    const auto last = ns::readFile(path);
+    EXPECT_TRUE(last == a || last == b);
+}
+
+TEST(Files, FolderHelpersAndUniqueTemporaryNames) {
+    const std::string deep = ns::cachesFolder() + "/DataCache/x/y";
+    ASSERT_TRUE(ns::createFolder(deep));
+    EXPECT_EQ(modeOf(deep), 0700u);
+    EXPECT_TRUE(ns::fileExists(deep));
+    EXPECT_TRUE(ns::removeItem(ns::cachesFolder() + "/DataCache"));
+    EXPECT_FALSE(ns::fileExists(deep));
+    EXPECT_TRUE(ns::removeItem(ns::cachesFolder() + "/never-there"));
+
+    const std::string one = ns::uniqueTemporaryPath("sohu-", ".png");
+    EXPECT_NE(one, ns::uniqueTemporaryPath("sohu-", ".png"));
+    EXPECT_EQ(ns::deleteLastPathComponent(one), ns::temporaryFolder());
+    EXPECT_TRUE(ns::lastPathComponent(one).starts_with("sohu-"));
+    EXPECT_TRUE(one.ends_with(".png"));
+    EXPECT_FALSE(ns::fileExists(one));
+}
+
+}  // namespace

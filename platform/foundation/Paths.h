@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ns {
+
+// The application's data folders. The home is HFPILOT_HOME, else $XDG_DATA_HOME/hfpilot, else
+// ~/.local/share/hfpilot. Each folder is created (mode 0700) when asked for.
+std::string homeFolder();
+std::string libraryFolder();      // home/Library
+std::string preferencesFolder();  // home/Library/Preferences: the user-defaults store
+std::string cachesFolder();       // home/Library/Caches: may be cleared at any time
+std::string documentsFolder();    // home/Documents
+std::string temporaryFolder();    // home/tmp
+
+// The read-only resources shipped with the application (HFPILOT_RESOURCES, else the source tree's resources/).
+std::string resourcesFolder();
+
+// "/a/b" + "c" → "/a/b/c"; a separator is neither doubled nor lost.
+std::string appendPathComponent(std::string_view path, std::string_view component);
+// "/a/b.png" → "b.png", "/a/b/" → "b", "/" → "/".
+std::string lastPathComponent(std::string_view path);
+// "/a/b.png" → "/a", "b" → "", "/a" → "/".
+std::string deleteLastPathComponent(std::string_view path);
+// "~" and "~/x" start at the user's home ($HOME); other paths are returned unchanged.
+std::string expandTilde(std::string_view path);
+
+}  // namespace ns
