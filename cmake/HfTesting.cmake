@@ -19,9 +19,10 @@ function(hf_add_tests name dir)
                ENVIRONMENT "HF_SOURCE_ROOT=${HF_SOURCE_ROOT};HF_BINARY_ROOT=${CMAKE_BINARY_DIR};LSAN_OPTIONS=suppressions=${HF_SOURCE_ROOT}/tests/lsan.supp:print_suppressions=0")
 endfunction()
 
-# Sources of a library: everything below DIR except tests.
+# Sources of a library: everything below DIR except tests and test support (folders named testing/).
 function(hf_library_sources out dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
   list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "/testing/")
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()

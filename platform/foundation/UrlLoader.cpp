@@ -1,0 +1,248 @@
+#include "foundation/UrlLoader.h"
+
+#include "foundation/BuildSettings.h"
+#include "foundation/detail/CurlShare.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <memory>
+#include <strings.h>
+
+namespace ns {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kMaxRedirects = 20;
+
+bool sameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+bool hasHeader(const HeaderList& headers, const char* name) {
+    return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return sameName(h.first, name); });
+}
+
+void removeHeaders(HeaderList& headers, std::initializer_list<const char*> names) {
+    std::erase_if(headers, [&](const auto& h) {
+        return std::any_of(names.begin(), names.end(), [&](const char* n) { return sameName(h.first, n); });
+    });
+}
+
+// Header names and values go on the wire as given, so they must not be able to start a header of their own.
+bool isSafeHeader(const std::pair<std::string, std::string>& header) {
+    const auto& [name, value] = header;
+    if (name.empty() || name.find_first_of(":\r\n\t ", 0) != std::string::npos) return false;
+    return std::none_of(name.begin(), name.end(), [](char c) { return c == '\0'; }) &&
+           value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+}
+
+bool sendsBody(const std::string& method) { return method != "GET" && method != "HEAD"; }
+
+std::string trim(const std::string& text) {
+    const auto begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos) return "";
+    const auto end = text.find_last_not_of(" \t\r\n");
+    return text.substr(begin, end - begin + 1);
+}
+
+// scheme://host:port, with the default port filled in; "" when the address does not parse.
+std::string originOf(const std::string& url) {
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return "";
+    std::string origin;
+    for (auto [part, separator] : std::array{std::pair{CURLUPART_SCHEME, "://"}, std::pair{CURLUPART_HOST, ":"},
+                                             std::pair{CURLUPART_PORT, ""}}) {
+        char* text = nullptr;
+        if (curl_url_get(parsed.get(), part, &text, CURLU_DEFAULT_PORT) != CURLUE_OK) return "";
+        origin += text;
+        origin += separator;
+        curl_free(text);
+    }
+    return origin;
+}
+
+struct Transfer {
+    UrlResponse response;
+    double timeoutSeconds = 60;
+    Clock::time_point lastActivity = Clock::now();
+    curl_off_t bytesMoved = 0;
+    bool timedOut = false;
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* context) {
+    auto* transfer = static_cast<Transfer*>(context);
+    transfer->response.body.append(data, size * count);
+    transfer->lastActivity = Clock::now();
+    return size * count;
+}
+
+size_t onHeaderLine(char* data, size_t size, size_t count, void* context) {
+    auto* transfer = static_cast<Transfer*>(context);
+    transfer->lastActivity = Clock::now();
+    const std::string line(data, size * count);
+    auto& headers = transfer->response.headers;
+    if (line.rfind("HTTP/", 0) == 0) {
+        headers.clear();  // a new reply begins (after an interim 1xx reply)
+    } else if ((line[0] == ' ' || line[0] == '\t') && !headers.empty()) {
+        headers.back().second += " " + trim(line);  // obsolete line folding
+    } else if (const auto colon = line.find(':'); colon != std::string::npos) {
+        headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+    }
+    return size * count;
+}
+
+// The inactivity time-out: the exchange ends when nothing moved for timeoutSeconds.
+int onProgress(void* context, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+    auto* transfer = static_cast<Transfer*>(context);
+    const auto now = Clock::now();
+    if (downloaded + uploaded != transfer->bytesMoved) {
+        transfer->bytesMoved = downloaded + uploaded;
+        transfer->lastActivity = now;
+    } else if (std::chrono::duration<double>(now - transfer->lastActivity).count() > transfer->timeoutSeconds) {
+        transfer->timedOut = true;
+        return 1;
+    }
+    return 0;
+}
+
+struct Hop {
+    std::string url;
+    std::string method;
+    HeaderList headers;
+    std::string body;
+};
+
+curl_slist* headerList(const Hop& hop) {
+    curl_slist* list = nullptr;
+    for (const auto& [name, value] : hop.headers)
+        list = curl_slist_append(list, (value.empty() ? name + ";" : name + ": " + value).c_str());
+    // Blank entries keep libcurl from adding headers of its own.
+    if (!hasHeader(hop.headers, "Accept")) list = curl_slist_append(list, "Accept:");
+    if (!hasHeader(hop.headers, "Expect")) list = curl_slist_append(list, "Expect:");
+    if (sendsBody(hop.method) && !hasHeader(hop.headers, "Content-Type"))
+        list = curl_slist_append(list, "Content-Type:");
+    return list;
+}
+
+struct Exchange {
+    UrlResponse response;
+    std::string redirectUrl;
+};
+
+Exchange perform(const Hop& hop, const UrlRequest& request) {
+    Exchange out;
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(detail::newSharedCurlHandle(), curl_easy_cleanup);
+    if (!curl) {
+        out.response.error = UrlError::failed;
+        return out;
+    }
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(headerList(hop), curl_slist_free_all);
+    Transfer transfer;
+    transfer.timeoutSeconds = request.timeoutSeconds > 0 ? request.timeoutSeconds : 60.0;
+
+    CURL* h = curl.get();
+    curl_easy_setopt(h, CURLOPT_URL, hop.url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    const std::string caFile = BuildSettings::shared().string("ca_file");
+    if (!caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, caFile.c_str());
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(transfer.timeoutSeconds * 1000));
+    curl_easy_setopt(h, CURLOPT_MAXAGE_CONN, static_cast<long>(std::max(request.keepAliveSeconds, 0.0)));
+    if (request.acceptCompressed) curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeaderLine);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    if (hop.method == "GET") {
+        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    } else if (hop.method == "HEAD") {
+        curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    } else {
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, hop.body.data());
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hop.body.size()));
+        if (hop.method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
+    }
+
+    const CURLcode code = curl_easy_perform(h);
+    if (code != CURLE_OK) {
+        out.response = UrlResponse{};
+        out.response.error =
+            transfer.timedOut || code == CURLE_OPERATION_TIMEDOUT ? UrlError::timedOut : UrlError::failed;
+        return out;
+    }
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    char* effective = nullptr;
+    curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective);
+    char* redirect = nullptr;
+    curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &redirect);
+    out.response = std::move(transfer.response);
+    out.response.status = static_cast<int>(status);
+    out.response.url = effective ? effective : hop.url;
+    if (redirect) out.redirectUrl = redirect;
+    return out;
+}
+
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The request of the next hop, by the browser's rules.
+Hop nextHop(const Hop& hop, int status, const std::string& url) {
+    Hop next = hop;
+    next.url = url;
+    const bool becomesGet = ((status == 301 || status == 302) && hop.method == "POST") ||
+                            (status == 303 && hop.method != "GET" && hop.method != "HEAD");
+    if (becomesGet) {
+        next.method = "GET";
+        next.body.clear();
+        removeHeaders(next.headers, {"Content-Type", "Content-Length", "Content-Encoding", "Content-Language",
+                                     "Content-Location"});
+    }
+    if (originOf(url) != originOf(hop.url)) removeHeaders(next.headers, {"Authorization", "Proxy-Authorization", "Cookie"});
+    return next;
+}
+
+UrlResponse failure() {
+    UrlResponse response;
+    response.error = UrlError::failed;
+    return response;
+}
+
+}  // namespace
+
+std::optional<std::string> UrlResponse::header(const std::string& name) const {
+    for (const auto& [key, value] : headers)
+        if (sameName(key, name.c_str())) return value;
+    return std::nullopt;
+}
+
+UrlResponse UrlLoader::send(const UrlRequest& request) {
+    const bool methodIsToken = !request.method.empty() &&
+                               std::all_of(request.method.begin(), request.method.end(),
+                                           [](unsigned char c) { return c > 32 && c < 127; });
+    if (!methodIsToken || !std::all_of(request.headers.begin(), request.headers.end(), isSafeHeader))
+        return failure();
+
+    Hop hop{request.url, request.method, request.headers, sendsBody(request.method) ? request.body : ""};
+    for (int hops = 0;; ++hops) {
+        Exchange exchange = perform(hop, request);
+        const int status = exchange.response.status;
+        if (!isRedirect(status) || exchange.redirectUrl.empty()) return std::move(exchange.response);
+        if (request.shouldFollowRedirect && !request.shouldFollowRedirect(exchange.redirectUrl))
+            return std::move(exchange.response);
+        if (hops == kMaxRedirects) return failure();
+        hop = nextHop(hop, status, exchange.redirectUrl);
+    }
+}
+
+}  // namespace ns

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ns {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+// One HTTP request as the caller builds it. The request carries exactly these headers, in this order (added,
+// never replaced), plus Host, Content-Length when there is a body, the cookies of the shared store and
+// Accept-Encoding when compressed replies are accepted.
+struct UrlRequest {
+    std::string url;
+    std::string method = "GET";
+    HeaderList headers{};
+    std::string body{};                // bytes; not sent with GET or HEAD
+    double timeoutSeconds = 60.0;      // the exchange fails when this long passes without any progress
+    double keepAliveSeconds = 60.0;    // how long an idle kept-alive connection may be reused
+    bool acceptCompressed = false;     // ask for gzip/deflate replies and hand back the decoded bytes
+    // Asked before each redirect hop is followed, with the address it leads to; false stops there and the
+    // redirect reply itself is the response. Unset: every hop is followed.
+    std::function<bool(const std::string& url)> shouldFollowRedirect{};
+
+    void addHeader(std::string name, std::string value) { headers.emplace_back(std::move(name), std::move(value)); }
+};
+
+enum class UrlError { none, timedOut, failed };
+
+struct UrlResponse {
+    int status = 0;          // 0 when the exchange failed
+    HeaderList headers;      // of the final reply, in the order received
+    std::string body;        // bytes
+    std::string url;         // address of the final reply, after redirects
+    UrlError error = UrlError::none;
+
+    std::optional<std::string> header(const std::string& name) const;  // first match, case-insensitive
+};
+
+// Synchronous URL loading over libcurl: blocks the calling thread for the whole exchange, never throws.
+// Redirects are followed as a browser does (301/302 turn POST into GET, 303 turns everything but HEAD into GET,
+// 307/308 keep method and body), up to 20 hops; credentials never follow a redirect to another origin.
+// TLS certificates and host names are always verified against the CA file of the build setting "ca_file"
+// (empty: the system's bundle). A failed exchange yields status 0, no headers and no data.
+class UrlLoader {
+public:
+    static UrlResponse send(const UrlRequest& request);
+};
+
+}  // namespace ns

@@ -1,0 +1,220 @@
+#include "foundation/UrlLoader.h"
+
+#include "foundation/BuildSettings.h"
+#include "foundation/testing/TestHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+using ns::UrlError;
+using ns::UrlLoader;
+using ns::UrlRequest;
+using ns::test::ScriptedReply;
+using ns::test::TestHttpServer;
+
+std::vector<std::string> headerNames(const ns::test::RecordedRequest& r) {
+    std::vector<std::string> names;
+    for (const auto& h : r.headers) names.push_back(h.first);
+    return names;
+}
+
+TEST(UrlLoader, SendsExactlyTheGivenHeadersAndBodyBytes) {
+    TestHttpServer server;
+    UrlRequest request;
+    request.url = server.url("/post?a=1");
+    request.method = "POST";
+    request.addHeader("Content-Type", "application/x-www-form-urlencoded");
+    request.addHeader("X-Twice", "first");
+    request.addHeader("X-Twice", "second");
+    request.addHeader("Authorization", "OAuth oauth_token=\"t\"");
+    request.body = std::string("a=1&b=\0\xff\xfe", 9);
+    const auto response = UrlLoader::send(request);
+    ASSERT_EQ(response.status, 200);
+
+    const auto sent = server.requests().at(0);
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.target, "/post?a=1");
+    EXPECT_EQ(headerNames(sent), (std::vector<std::string>{"Host", "Content-Type", "X-Twice", "X-Twice",
+                                                           "Authorization", "Content-Length"}));
+    EXPECT_EQ(sent.headers[2].second, "first");
+    EXPECT_EQ(sent.headers[3].second, "second");
+    EXPECT_EQ(sent.body, request.body);
+    EXPECT_EQ(*sent.header("Content-Length"), "9");
+}
+
+TEST(UrlLoader, GetSendsItsHeadersButNoBody) {
+    TestHttpServer server;
+    UrlRequest request;
+    request.url = server.url("/get");
+    request.addHeader("Content-Type", "application/x-www-form-urlencoded");
+    request.addHeader("Empty", "");
+    request.body = "dropped=1";
+    ASSERT_EQ(UrlLoader::send(request).status, 200);
+    const auto sent = server.requests().at(0);
+    EXPECT_EQ(sent.method, "GET");
+    EXPECT_EQ(headerNames(sent), (std::vector<std::string>{"Host", "Content-Type", "Empty"}));
+    EXPECT_EQ(sent.body, "");
+    EXPECT_EQ(sent.raw.find("dropped"), std::string::npos);
+}
+
+TEST(UrlLoader, HandsBackStatusHeadersAndBodyOfAnyReply) {
+    TestHttpServer server;
+    const std::string bytes("{\"error\":\"x\"}\0\x80", 15);
+    server.script("/e", {.status = 400, .headers = {{"X-One", "1"}, {"Set-Cookie", "a=1"}, {"Set-Cookie", "b=2"}},
+                         .body = bytes});
+    const auto response = UrlLoader::send({.url = server.url("/e")});
+    EXPECT_EQ(response.status, 400);
+    EXPECT_EQ(response.error, UrlError::none);
+    EXPECT_EQ(response.body, bytes);
+    EXPECT_EQ(response.header("x-one"), "1");
+    EXPECT_EQ(response.headers.at(1), (std::pair<std::string, std::string>{"Set-Cookie", "a=1"}));
+    EXPECT_EQ(response.headers.at(2), (std::pair<std::string, std::string>{"Set-Cookie", "b=2"}));
+    EXPECT_EQ(response.url, server.url("/e"));
+}
+
+TEST(UrlLoader, FollowsRedirectsWithTheBrowsersMethodRules) {
+    struct Case {
+        int status;
+        std::string method;
+        std::string expectedMethod;
+        bool keepsBody;
+    };
+    for (const Case& c : {Case{301, "POST", "GET", false}, Case{302, "POST", "GET", false},
+                          Case{303, "PUT", "GET", false}, Case{307, "POST", "POST", true},
+                          Case{308, "PUT", "PUT", true}, Case{302, "PUT", "PUT", true}}) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.method);
+        TestHttpServer server;
+        server.script("/from", {.status = c.status, .headers = {{"Location", "/to?x=1"}}});
+        server.script("/to", {.body = "landed"});
+        UrlRequest request{.url = server.url("/from"), .method = c.method};
+        request.addHeader("Content-Type", "text/plain");
+        request.addHeader("Authorization", "secret");
+        request.body = "payload";
+        const auto response = UrlLoader::send(request);
+        EXPECT_EQ(response.status, 200);
+        EXPECT_EQ(response.body, "landed");
+        EXPECT_EQ(response.url, server.url("/to?x=1"));
+        const auto sent = server.requests();
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[1].method, c.expectedMethod);
+        EXPECT_EQ(sent[1].body, c.keepsBody ? "payload" : "");
+        EXPECT_EQ(sent[1].header("Content-Type").has_value(), c.keepsBody);
+        EXPECT_EQ(sent[1].header("Authorization"), "secret");  // same origin
+    }
+}
+
+TEST(UrlLoader, CredentialsStayBehindOnARedirectToAnotherOrigin) {
+    TestHttpServer server;
+    server.script("/from", {.status = 302, .headers = {{"Location", server.url("/to", "localhost")}}});
+    UrlRequest request{.url = server.url("/from")};
+    request.addHeader("Authorization", "secret");
+    request.addHeader("X-Kept", "1");
+    EXPECT_EQ(UrlLoader::send(request).status, 200);
+    const auto sent = server.requests().at(1);
+    EXPECT_EQ(sent.header("Host"), "localhost:" + std::to_string(server.port()));
+    EXPECT_FALSE(sent.header("Authorization"));
+    EXPECT_EQ(sent.header("X-Kept"), "1");
+}
+
+TEST(UrlLoader, RedirectsCanBeRefusedAndEndlessOnesFail) {
+    TestHttpServer server;
+    server.script("/loop", {.status = 302, .headers = {{"Location", "/loop"}}, .repeat = true});
+    std::vector<std::string> asked;
+    UrlRequest request{.url = server.url("/loop")};
+    request.shouldFollowRedirect = [&](const std::string& url) {
+        asked.push_back(url);
+        return asked.size() < 3;
+    };
+    const auto refused = UrlLoader::send(request);
+    EXPECT_EQ(refused.status, 302);
+    EXPECT_EQ(asked, std::vector<std::string>(3, server.url("/loop")));
+
+    const auto endless = UrlLoader::send({.url = server.url("/loop")});
+    EXPECT_EQ(endless.status, 0);
+    EXPECT_EQ(endless.error, UrlError::failed);
+    EXPECT_EQ(server.requests().size(), 3u + 21u);
+}
+
+TEST(UrlLoader, AFailedExchangeGivesStatusZeroAndNoData) {
+    TestHttpServer server;
+    server.script("/drop", {.drop = true});
+    const int closedPort = [] {
+        TestHttpServer gone;
+        return gone.port();
+    }();
+    for (const std::string& url : {server.url("/drop"), "http://127.0.0.1:" + std::to_string(closedPort) + "/",
+                                   std::string("ftp://127.0.0.1/file"), std::string("not a url")}) {
+        SCOPED_TRACE(url);
+        const auto response = UrlLoader::send({.url = url});
+        EXPECT_EQ(response.status, 0);
+        EXPECT_EQ(response.error, UrlError::failed);
+        EXPECT_TRUE(response.headers.empty());
+        EXPECT_TRUE(response.body.empty());
+    }
+}
+
+TEST(UrlLoader, RefusesHeadersThatWouldSmuggleLines) {
+    TestHttpServer server;
+    for (const auto& header : {std::pair<std::string, std::string>{"X-A", "1\r\nX-Injected: 1"},
+                               {"X-A\r\nX-B", "1"}, {"", "1"}, {"X A", "1"}}) {
+        UrlRequest request{.url = server.url("/")};
+        request.headers.push_back(header);
+        EXPECT_EQ(UrlLoader::send(request).status, 0);
+    }
+    EXPECT_EQ(UrlLoader::send({.url = server.url("/"), .method = "GET /x"}).status, 0);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(UrlLoader, TimesOutWhenNothingMoves) {
+    TestHttpServer server;
+    server.script("/slow", {.body = "late", .stallSeconds = 5});
+    const auto response = UrlLoader::send({.url = server.url("/slow"), .timeoutSeconds = 0.3});
+    EXPECT_EQ(response.status, 0);
+    EXPECT_EQ(response.error, UrlError::timedOut);
+    EXPECT_TRUE(response.body.empty());
+}
+
+TEST(UrlLoader, DecodesCompressedRepliesOnlyWhenAsked) {
+    TestHttpServer server;
+    server.script("/z", {.body = "compressed text", .gzip = true, .repeat = true});
+    const auto decoded = UrlLoader::send({.url = server.url("/z"), .acceptCompressed = true});
+    EXPECT_EQ(decoded.body, "compressed text");
+    const auto plain = UrlLoader::send({.url = server.url("/z")});
+    EXPECT_NE(plain.body, "compressed text");
+    const auto sent = server.requests();
+    EXPECT_TRUE(sent.at(0).header("Accept-Encoding")->find("gzip") != std::string::npos);
+    EXPECT_FALSE(sent.at(1).header("Accept-Encoding"));
+}
+
+TEST(UrlLoader, ReusesAKeptAliveConnection) {
+    TestHttpServer server;
+    UrlLoader::send({.url = server.url("/1")});
+    UrlLoader::send({.url = server.url("/2")});
+    const auto sent = server.requests();
+    EXPECT_EQ(sent.at(0).connection, sent.at(1).connection);
+}
+
+// TLS: the CA comes from the build setting "ca_file", set here through HFPILOT_SETTINGS before anything reads
+// the settings (every test runs in its own process).
+TEST(UrlLoaderTls, VerifiesCertificateAndHostAgainstTheConfiguredCa) {
+    const std::string home = std::getenv("HFPILOT_HOME");
+    const auto trusted = ns::test::makeTestCertificates(home + "/trusted", "IP:127.0.0.1");
+    const auto stranger = ns::test::makeTestCertificates(home + "/stranger", "IP:127.0.0.1");
+    std::ofstream(home + "/settings.json") << R"({"ca_file":")" << trusted.caFile << R"("})";
+    ::setenv("HFPILOT_SETTINGS", (home + "/settings.json").c_str(), 1);
+    ASSERT_EQ(ns::BuildSettings::shared().string("ca_file"), trusted.caFile) << "run this test in its own process";
+
+    TestHttpServer good(trusted.certFile, trusted.keyFile);
+    TestHttpServer bad(stranger.certFile, stranger.keyFile);
+    EXPECT_EQ(UrlLoader::send({.url = good.url("/")}).body, "ok");
+    EXPECT_EQ(UrlLoader::send({.url = bad.url("/")}).status, 0);
+    EXPECT_EQ(UrlLoader::send({.url = good.url("/", "localhost")}).status, 0);  // name not in the certificate
+    EXPECT_EQ(good.requests().size(), 1u);
+    EXPECT_TRUE(bad.requests().empty());
+}
+
+}  // namespace

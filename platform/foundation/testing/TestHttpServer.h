@@ -1,0 +1,88 @@
+#pragma once
+
+// Test support: a scripted loopback HTTP(S) server in a child process (test_http_server.py beside this file).
+// It answers with queued replies and records every request as received, raw bytes included.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace ns::test {
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+struct ScriptedReply {
+    int status = 200;
+    Headers headers{};
+    std::string body{};
+    double stallSeconds = 0;  // wait before answering
+    bool drop = false;        // close the connection without an answer
+    bool gzip = false;        // send the body gzip-compressed, with Content-Encoding
+    bool repeat = false;      // keep answering with this reply once it is the last one queued
+};
+
+struct RecordedPart {
+    Headers headers{};
+    std::string name;
+    std::optional<std::string> fileName;
+    std::optional<std::string> contentType;
+    std::string body{};
+};
+
+struct RecordedRequest {
+    std::string method;
+    std::string target;  // path and query as sent
+    std::string path;
+    Headers headers;     // in the order received
+    std::string body{};
+    std::string raw;     // the whole request as received
+    int connection = 0;  // requests on one kept-alive connection share this number
+    std::vector<std::pair<std::string, std::string>> form;  // a URL-encoded body, decoded
+    std::vector<RecordedPart> parts;                         // a multipart body, parsed
+
+    std::optional<std::string> header(const std::string& name) const;  // first match, case-insensitive
+};
+
+class TestHttpServer {
+public:
+    // Plain HTTP; with a certificate chain and key file, HTTPS.
+    TestHttpServer();
+    TestHttpServer(const std::string& certFile, const std::string& keyFile);
+    ~TestHttpServer();
+    TestHttpServer(const TestHttpServer&) = delete;
+    TestHttpServer& operator=(const TestHttpServer&) = delete;
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:PORT/path" (https for a TLS server); host may be "localhost".
+    std::string url(const std::string& path, const std::string& host = "127.0.0.1") const;
+
+    // Queues a reply for requests to `path` (without the query); "*" matches every path.
+    void script(const std::string& path, const ScriptedReply& reply);
+    std::vector<RecordedRequest> requests();
+    void reset();
+
+private:
+    void start(const std::vector<std::string>& extraArgs);
+    std::string call(const std::string& jsonLine);
+
+    pid_t pid_ = -1;
+    int toServer_ = -1;
+    int fromServer_ = -1;
+    std::string pending_;
+    int port_ = 0;
+    bool tls_ = false;
+};
+
+// A private CA and a server certificate signed by it, made with the openssl command line into `dir`.
+struct TestCertificates {
+    std::string caFile;      // PEM of the CA certificate
+    std::string certFile;    // PEM of the server certificate
+    std::string keyFile;     // PEM of the server key
+};
+// subjectAltName is in openssl's form, e.g. "IP:127.0.0.1,DNS:localhost". Throws when openssl fails.
+TestCertificates makeTestCertificates(const std::string& dir, const std::string& subjectAltName);
+
+}  // namespace ns::test

@@ -1,0 +1,211 @@
+#!/usr/bin/python3
+"""A scripted loopback HTTP(S) server for tests.
+
+Started as a subprocess: `test_http_server.py [--cert FILE --key FILE]`. It listens on a free port of
+127.0.0.1 and prints {"port": N} as its first line. It is driven by JSON commands on stdin, one per line,
+each answered by one JSON line on stdout, and it exits when stdin closes (so it never outlives its test).
+
+Commands:
+  {"cmd": "reply", "path": "/a", "status": 200, "headers": [["Name", "value"], ...], "body": "...",
+   "stall": 0.0, "drop": false, "gzip": false, "repeat": false}
+      Queues a reply for requests whose path (without the query) is "path"; "*" matches every path.
+      Queued replies are used once each, in order ("repeat" keeps the last one). "stall" waits that many
+      seconds before answering, "drop" closes the connection without an answer, "gzip" compresses the body.
+      Unscripted requests get 200 with the body "ok".
+  {"cmd": "log"}    -> {"requests": [...]}: every request so far, in order of arrival, with method, target,
+                       path, headers (as received, in order), body, raw (the whole request as
+                       received), connection (a number per connection), form (URL-encoded bodies) and
+                       parts (multipart bodies: headers, name, filename, content_type, body).
+  {"cmd": "reset"}  -> forgets scripted replies and the log.
+Every text in commands and answers (paths, headers, bodies, form fields) stands for bytes: each character is
+the byte of the same number (ISO-8859-1), so binary bodies and UTF-8 texts travel unchanged.
+"""
+import gzip
+import json
+import socket
+import ssl
+import sys
+import threading
+import time
+import urllib.parse
+
+lock = threading.Lock()
+scripts = {}
+log = []
+connections = 0
+
+
+def text(data):
+    """Bytes as a JSON text: every byte is the character of the same number (ISO-8859-1)."""
+    return data.decode("iso-8859-1")
+
+
+def header_value(headers, name):
+    for key, value in headers:
+        if key.lower() == name.lower():
+            return value
+    return None
+
+
+def parse_parts(body, content_type):
+    boundary = None
+    for param in content_type.split(";")[1:]:
+        key, _, value = param.strip().partition("=")
+        if key.lower() == "boundary":
+            boundary = value.strip('"')
+    if not boundary:
+        return []
+    delimiter = b"--" + boundary.encode()
+    pieces = body.split(delimiter)
+    parts = []
+    # pieces[0] precedes the first delimiter; the last one starts with "--" after the closing delimiter.
+    for piece in pieces[1:]:
+        if piece.startswith(b"--"):
+            break
+        piece = piece[2:] if piece.startswith(b"\r\n") else piece
+        head, _, content = piece.partition(b"\r\n\r\n")
+        if content.endswith(b"\r\n"):
+            content = content[:-2]
+        headers = []
+        for line in head.decode("iso-8859-1").split("\r\n"):
+            if ":" in line:
+                key, _, value = line.partition(":")
+                headers.append([key.strip(), value.strip()])
+        disposition = header_value(headers, "Content-Disposition") or ""
+        fields = {}
+        for param in disposition.split(";")[1:]:
+            key, _, value = param.strip().partition("=")
+            fields[key.lower()] = value.strip('"')
+        parts.append({"headers": headers, "name": fields.get("name"), "filename": fields.get("filename"),
+                      "content_type": header_value(headers, "Content-Type"), "body": text(content)})
+    return parts
+
+
+def read_request(stream):
+    raw = b""
+    while not raw.endswith(b"\r\n\r\n"):
+        line = stream.readline(65537)
+        if not line:
+            return None
+        if raw == b"" and line in (b"\r\n", b"\n"):
+            continue
+        raw += line
+    lines = raw.decode("iso-8859-1").split("\r\n")
+    method, target, version = (lines[0].split(" ", 2) + ["", ""])[:3]
+    headers = []
+    for line in lines[1:]:
+        if ":" in line:
+            key, _, value = line.partition(":")
+            headers.append([key.strip(), value.strip()])
+    length = int(header_value(headers, "Content-Length") or 0)
+    body = stream.read(length) if length else b""
+    raw += body
+    path = urllib.parse.urlsplit(target).path
+    content_type = header_value(headers, "Content-Type") or ""
+    request = {"method": method, "target": target, "path": path, "version": version, "headers": headers,
+               "body": text(body), "raw": text(raw), "form": [], "parts": []}
+    if content_type.startswith("application/x-www-form-urlencoded"):
+        request["form"] = urllib.parse.parse_qsl(body.decode("iso-8859-1"), keep_blank_values=True,
+                                                 encoding="iso-8859-1")
+    elif content_type.startswith("multipart/form-data"):
+        request["parts"] = parse_parts(body, content_type)
+    return request
+
+
+def next_reply(path):
+    with lock:
+        for key in (path, "*"):
+            queue = scripts.get(key)
+            if queue:
+                return queue[0] if len(queue) == 1 and queue[0].get("repeat") else queue.pop(0)
+    return {"status": 200, "body": text(b"ok")}
+
+
+def answer(conn, request, reply):
+    if reply.get("stall"):
+        time.sleep(reply["stall"])
+    if reply.get("drop"):
+        return False
+    body = reply.get("body", "").encode("iso-8859-1")
+    headers = [list(h) for h in reply.get("headers", [])]
+    if reply.get("gzip"):
+        body = gzip.compress(body)
+        headers.append(["Content-Encoding", "gzip"])
+    if header_value(headers, "Content-Length") is None:
+        headers.append(["Content-Length", str(len(body))])
+    status = reply.get("status", 200)
+    head = "HTTP/1.1 %d %s\r\n" % (status, reply.get("reason", "Scripted"))
+    head += "".join("%s: %s\r\n" % (k, v) for k, v in headers) + "\r\n"
+    conn.sendall(head.encode("iso-8859-1") + (b"" if request["method"] == "HEAD" else body))
+    close = (header_value(headers, "Connection") or "").lower() == "close"
+    return not close
+
+
+def serve(conn, tls):
+    global connections
+    try:
+        if tls:
+            conn = tls.wrap_socket(conn, server_side=True)
+        with lock:
+            connections += 1
+            number = connections
+        stream = conn.makefile("rb")
+        while True:
+            request = read_request(stream)
+            if request is None:
+                break
+            request["connection"] = number
+            with lock:
+                log.append(request)
+            if not answer(conn, request, next_reply(request["path"])):
+                break
+    except (OSError, ssl.SSLError, ValueError):
+        pass
+    finally:
+        try:
+            conn.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+        conn.close()
+
+
+def accept_loop(listener, tls):
+    while True:
+        conn, _ = listener.accept()
+        threading.Thread(target=serve, args=(conn, tls), daemon=True).start()
+
+
+def command(message):
+    global scripts, log
+    cmd = message.get("cmd")
+    with lock:
+        if cmd == "reply":
+            scripts.setdefault(message.get("path", "*"), []).append(message)
+            return {"ok": True}
+        if cmd == "log":
+            return {"requests": list(log)}
+        if cmd == "reset":
+            scripts, log = {}, []
+            return {"ok": True}
+    return {"error": "unknown command"}
+
+
+def main():
+    args = sys.argv[1:]
+    tls = None
+    if "--cert" in args:
+        tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        tls.load_cert_chain(args[args.index("--cert") + 1], args[args.index("--key") + 1])
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(64)
+    threading.Thread(target=accept_loop, args=(listener, tls), daemon=True).start()
+    print(json.dumps({"port": listener.getsockname()[1]}), flush=True)
+    for line in sys.stdin:
+        if line.strip():
+            print(json.dumps(command(json.loads(line))), flush=True)
+
+
+if __name__ == "__main__":
+    main()
