@@ -1,0 +1,183 @@
+#include "graphics/Image.h"
+
+#include <fstream>
+#include <numeric>
+#include <sstream>
+#include <unistd.h>
+
+#include "graphics/Context.h"
+
+namespace gfx {
+
+Orientation orientationFromExif(int exifValue) {
+    switch (exifValue) {
+        case 2: return Orientation::UpMirrored;
+        case 3: return Orientation::Down;
+        case 4: return Orientation::DownMirrored;
+        case 5: return Orientation::LeftMirrored;
+        case 6: return Orientation::Right;
+        case 7: return Orientation::RightMirrored;
+        case 8: return Orientation::Left;
+        default: return Orientation::Up;
+    }
+}
+
+bool orientationSwapsAxes(Orientation o) {
+    return o == Orientation::Left || o == Orientation::Right || o == Orientation::LeftMirrored ||
+           o == Orientation::RightMirrored;
+}
+
+AffineTransform orientationTransform(Orientation o, double w, double h) {
+    // Upright X = a·x + c·y + tx, Y = b·x + d·y + ty for a stored pixel (x, y).
+    switch (o) {
+        case Orientation::Up: return {1, 0, 0, 1, 0, 0};
+        case Orientation::Down: return {-1, 0, 0, -1, w, h};
+        case Orientation::Left: return {0, -1, 1, 0, 0, w};
+        case Orientation::Right: return {0, 1, -1, 0, h, 0};
+        case Orientation::UpMirrored: return {-1, 0, 0, 1, w, 0};
+        case Orientation::DownMirrored: return {1, 0, 0, -1, 0, h};
+        case Orientation::LeftMirrored: return {0, 1, 1, 0, 0, 0};
+        case Orientation::RightMirrored: return {0, -1, -1, 0, h, w};
+    }
+    return {};
+}
+
+Image::Image(int width, int height, std::shared_ptr<const std::vector<std::uint32_t>> pixels, double scale,
+             Orientation orientation)
+    : width_(width), height_(height), pixels_(std::move(pixels)), scale_(scale > 0 ? scale : 1),
+      orientation_(orientation) {}
+
+Image::Ptr Image::fromPixels(int width, int height, std::vector<std::uint32_t> pixels, double scale,
+                             Orientation orientation) {
+    if (width <= 0 || height <= 0 || pixels.size() != std::size_t(width) * std::size_t(height)) return nullptr;
+    return std::make_shared<Image>(width, height,
+                                   std::make_shared<const std::vector<std::uint32_t>>(std::move(pixels)), scale,
+                                   orientation);
+}
+
+Image::Ptr Image::blank(int width, int height, double scale) {
+    if (width <= 0 || height <= 0) return nullptr;
+    return fromPixels(width, height, std::vector<std::uint32_t>(std::size_t(width) * height, 0), scale);
+}
+
+Image::Ptr Image::fromFile(const std::filesystem::path& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot open " + path.string();
+        return nullptr;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return decode(bytes.str(), error);
+}
+
+Image::Ptr Image::animated(const std::vector<Ptr>& frames, const std::vector<double>& durations) {
+    if (frames.empty() || frames.size() != durations.size()) return nullptr;
+    for (const Ptr& f : frames) {
+        if (!f || f->width_ != frames[0]->width_ || f->height_ != frames[0]->height_) return nullptr;
+    }
+    auto image = frames[0]->copy();
+    image->frames_ = frames;
+    image->durations_ = durations;
+    return image;
+}
+
+std::shared_ptr<Image> Image::copy() const {
+    return std::make_shared<Image>(*this);
+}
+
+bool Image::writeFile(const std::filesystem::path& path, std::string* error) const {
+    std::string ext = path.extension().string();
+    for (char& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    const std::vector<std::uint8_t> data = ext == ".jpg" || ext == ".jpeg" ? jpegData(0.9) : pngData();
+    if (data.empty()) {
+        if (error) *error = "cannot encode the picture";
+        return false;
+    }
+    // Written beside the target and renamed over it, so a reader never sees half a file.
+    std::filesystem::path tmp = path;
+    tmp += ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+        out.flush();
+        if (!out) {
+            if (error) *error = "cannot write " + tmp.string();
+            std::filesystem::remove(tmp);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        if (error) *error = "cannot write " + path.string() + ": " + ec.message();
+        std::filesystem::remove(tmp);
+        return false;
+    }
+    return true;
+}
+
+Size Image::size() const {
+    const double w = width_ / scale_, h = height_ / scale_;
+    return orientationSwapsAxes(orientation_) ? Size{h, w} : Size{w, h};
+}
+
+Color Image::pixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
+    const std::uint32_t p = (*pixels_)[std::size_t(y) * width_ + x];
+    const double a = (p >> 24) / 255.0;
+    if (a == 0) return Color::clear();
+    auto component = [&](int shift) { return std::min(1.0, ((p >> shift) & 0xff) / 255.0 / a); };
+    return Color::rgb(component(16), component(8), component(0), a);
+}
+
+Image::Ptr Image::withOrientation(Orientation o) const {
+    auto image = copy();
+    image->orientation_ = o;
+    return image;
+}
+
+Image::Ptr Image::withScale(double scale) const {
+    auto image = copy();
+    image->scale_ = scale > 0 ? scale : 1;
+    return image;
+}
+
+Image::Ptr Image::resized(Size size, double scale) const {
+    if (size.width <= 0 || size.height <= 0) return nullptr;
+    Context context(size, scale);
+    context.drawImage(*this, Rect({0, 0}, size));
+    return context.image();
+}
+
+Image::Ptr Image::cropped(const Rect& pixelRect) const {
+    const Rect r = pixelRect.integral().intersection(Rect(0, 0, width_, height_));
+    if (r.isEmpty()) return nullptr;
+    const int x0 = int(r.x()), y0 = int(r.y()), w = int(r.width()), h = int(r.height());
+    std::vector<std::uint32_t> out(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = pixels_->data() + std::size_t(y0 + y) * width_ + x0;
+        std::copy(row, row + w, out.begin() + std::ptrdiff_t(y) * w);
+    }
+    return fromPixels(w, h, std::move(out), scale_);
+}
+
+Image::Ptr Image::stretchable(double leftCapWidth, double topCapHeight) const {
+    const Size s = size();
+    // One point beside each cap stretches; with a zero cap that direction stretches as a whole.
+    const double right = leftCapWidth > 0 ? std::max(0.0, s.width - leftCapWidth - 1) : 0;
+    const double bottom = topCapHeight > 0 ? std::max(0.0, s.height - topCapHeight - 1) : 0;
+    return resizable({std::max(0.0, topCapHeight), std::max(0.0, leftCapWidth), bottom, right});
+}
+
+Image::Ptr Image::resizable(const EdgeInsets& capInsets) const {
+    auto image = copy();
+    image->capInsets_ = capInsets;
+    return image;
+}
+
+double Image::duration() const {
+    return std::accumulate(durations_.begin(), durations_.end(), 0.0);
+}
+
+}  // namespace gfx

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graphics/Color.h"
+#include "graphics/Geometry.h"
+
+namespace gfx {
+
+// How the stored pixels must be turned to show the picture upright (the 8 EXIF orientations).
+enum class Orientation {
+    Up,             // EXIF 1
+    Down,           // EXIF 3: turned 180°
+    Left,           // EXIF 8: turned 90° anticlockwise to show
+    Right,          // EXIF 6: turned 90° clockwise to show
+    UpMirrored,     // EXIF 2
+    DownMirrored,   // EXIF 4
+    LeftMirrored,   // EXIF 5
+    RightMirrored,  // EXIF 7
+};
+
+// Orientation for an EXIF orientation value (1…8); Up for anything else.
+Orientation orientationFromExif(int exifValue);
+// Whether the orientation swaps width and height when shown.
+bool orientationSwapsAxes(Orientation o);
+// Maps stored pixel coordinates (w × h pixels) to upright coordinates.
+AffineTransform orientationTransform(Orientation o, double w, double h);
+
+// An immutable picture: pixels in cairo's ARGB32 layout (native-endian 32-bit words, premultiplied alpha),
+// a scale (pixels per point), an orientation and optional stretch caps. Animated pictures (GIF) carry their
+// frames with their durations; the picture's own pixels are the first frame.
+class Image : public std::enable_shared_from_this<Image> {
+public:
+    using Ptr = std::shared_ptr<const Image>;
+
+    // `pixels` holds width × height premultiplied ARGB32 words, row by row.
+    static Ptr fromPixels(int width, int height, std::vector<std::uint32_t> pixels, double scale = 1,
+                          Orientation orientation = Orientation::Up);
+    // A fully transparent picture of the given pixel size.
+    static Ptr blank(int width, int height, double scale = 1);
+
+    // JPEG (with its EXIF orientation), PNG or GIF (every frame) from bytes or a file. Nothing, with a reason
+    // in `error`, for anything else.
+    static Ptr decode(std::span<const std::uint8_t> bytes, std::string* error = nullptr, double scale = 1);
+    static Ptr decode(std::string_view bytes, std::string* error = nullptr, double scale = 1);
+    static Ptr fromFile(const std::filesystem::path& path, std::string* error = nullptr);
+    // An animated picture from frames of equal pixel size and their durations in seconds.
+    static Ptr animated(const std::vector<Ptr>& frames, const std::vector<double>& durations);
+
+    // Encodings of the upright picture. Quality 0…1. JPEG has no alpha: transparent parts come out black.
+    std::vector<std::uint8_t> jpegData(double quality) const;
+    std::vector<std::uint8_t> pngData() const;
+    // Writes PNG or JPEG (by extension, ".jpg"/".jpeg" at quality 0.9) atomically; false with a reason on failure.
+    bool writeFile(const std::filesystem::path& path, std::string* error = nullptr) const;
+
+    int pixelWidth() const { return width_; }
+    int pixelHeight() const { return height_; }
+    double scale() const { return scale_; }
+    Orientation orientation() const { return orientation_; }
+    // Size in points, as shown (width and height swap for the quarter-turn orientations).
+    Size size() const;
+    const std::vector<std::uint32_t>& pixels() const { return *pixels_; }
+    // The straight-alpha colour of a stored pixel; clear outside the picture.
+    Color pixelAt(int x, int y) const;
+
+    // Same pixels, another orientation or scale.
+    Ptr withOrientation(Orientation o) const;
+    Ptr withScale(double scale) const;
+    // The picture drawn upright into a bitmap of `size` points at `scale` (stretched to fill).
+    Ptr resized(Size size, double scale = 1) const;
+    // The stored pixels inside `pixelRect` (made integral), cut to the picture; nothing when nothing is left.
+    // The result is Up, at this picture's scale.
+    Ptr cropped(const Rect& pixelRect) const;
+
+    // A stretchable copy: the caps (in points) keep their size, the middle stretches when drawn.
+    // With only left and top caps the right and bottom caps are what remains beside one middle point.
+    Ptr stretchable(double leftCapWidth, double topCapHeight) const;
+    Ptr resizable(const EdgeInsets& capInsets) const;
+    const std::optional<EdgeInsets>& capInsets() const { return capInsets_; }
+
+    bool isAnimated() const { return frames_.size() > 1; }
+    const std::vector<Ptr>& frames() const { return frames_; }
+    const std::vector<double>& frameDurations() const { return durations_; }
+    double duration() const;
+
+    Image(int width, int height, std::shared_ptr<const std::vector<std::uint32_t>> pixels, double scale,
+          Orientation orientation);
+
+private:
+    int width_ = 0, height_ = 0;
+    std::shared_ptr<const std::vector<std::uint32_t>> pixels_;
+    double scale_ = 1;
+    Orientation orientation_ = Orientation::Up;
+    std::optional<EdgeInsets> capInsets_;
+    std::vector<Ptr> frames_;
+    std::vector<double> durations_;
+
+    std::shared_ptr<Image> copy() const;
+};
+
+}  // namespace gfx

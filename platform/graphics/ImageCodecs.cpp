@@ -1,0 +1,300 @@
+// Decoding and encoding of JPEG, PNG and GIF pictures.
+#include <csetjmp>
+#include <cstdio>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <libexif/exif-data.h>
+#include <png.h>
+
+#include "graphics/Image.h"
+
+namespace gfx {
+
+namespace {
+
+// Larger pictures are refused rather than allocated (a few bytes can claim a huge size).
+constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;
+
+bool sizeAcceptable(std::uint64_t w, std::uint64_t h, std::string* error) {
+    if (w == 0 || h == 0 || w * h > kMaxPixels) {
+        if (error) *error = "picture size out of range";
+        return false;
+    }
+    return true;
+}
+
+std::uint32_t premultiplied(unsigned r, unsigned g, unsigned b, unsigned a) {
+    auto mul = [a](unsigned c) { return (c * a + 127) / 255; };
+    return std::uint32_t(a) << 24 | mul(r) << 16 | mul(g) << 8 | mul(b);
+}
+
+void straight(std::uint32_t p, unsigned char out[4]) {
+    const unsigned a = p >> 24;
+    auto un = [a](unsigned c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
+    out[0] = un((p >> 16) & 0xff);
+    out[1] = un((p >> 8) & 0xff);
+    out[2] = un(p & 0xff);
+    out[3] = a;
+}
+
+void setError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+// ---- JPEG ----
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jpegErrorExit(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void jpegSilence(j_common_ptr, int) {}
+
+int exifOrientation(std::string_view bytes) {
+    ExifData* exif = exif_data_new_from_data(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                             static_cast<unsigned>(bytes.size()));
+    if (!exif) return 1;
+    int value = 1;
+    if (ExifEntry* entry = exif_data_get_entry(exif, EXIF_TAG_ORIENTATION);
+        entry && entry->format == EXIF_FORMAT_SHORT && entry->components >= 1 && entry->size >= 2) {
+        value = exif_get_short(entry->data, exif_data_get_byte_order(exif));
+    }
+    exif_data_unref(exif);
+    return value;
+}
+
+Image::Ptr decodeJpeg(std::string_view bytes, double scale, std::string* error) {
+    jpeg_decompress_struct cinfo;
+    JpegError err;
+    std::vector<std::uint32_t> pixels;
+    std::vector<unsigned char> row;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    err.mgr.emit_message = jpegSilence;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        setError(error, std::string("JPEG: ") + err.message);
+        return nullptr;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    jpeg_read_header(&cinfo, TRUE);
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    const unsigned w = cinfo.output_width, h = cinfo.output_height;
+    if (!sizeAcceptable(w, h, error)) {
+        jpeg_destroy_decompress(&cinfo);
+        return nullptr;
+    }
+    pixels.resize(std::size_t(w) * h);
+    row.resize(std::size_t(w) * cinfo.output_components);
+    while (cinfo.output_scanline < h) {
+        unsigned char* rowPtr = row.data();
+        const unsigned y = cinfo.output_scanline;
+        jpeg_read_scanlines(&cinfo, &rowPtr, 1);
+        std::uint32_t* out = pixels.data() + std::size_t(y) * w;
+        for (unsigned x = 0; x < w; ++x) {
+            const unsigned char* p = rowPtr + x * cinfo.output_components;
+            if (cmyk) {
+                // Adobe writes CMYK inverted: the stored values are 255 − ink.
+                const unsigned k = p[3];
+                out[x] = premultiplied(p[0] * k / 255, p[1] * k / 255, p[2] * k / 255, 255);
+            } else {
+                out[x] = premultiplied(p[0], p[1], p[2], 255);
+            }
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return Image::fromPixels(int(w), int(h), std::move(pixels), scale, orientationFromExif(exifOrientation(bytes)));
+}
+
+// ---- PNG ----
+
+Image::Ptr decodePng(std::string_view bytes, double scale, std::string* error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        setError(error, std::string("PNG: ") + image.message);
+        return nullptr;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    if (!sizeAcceptable(image.width, image.height, error)) {
+        png_image_free(&image);
+        return nullptr;
+    }
+    std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        setError(error, std::string("PNG: ") + image.message);
+        png_image_free(&image);
+        return nullptr;
+    }
+    std::vector<std::uint32_t> pixels(std::size_t(image.width) * image.height);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const unsigned char* p = &rgba[i * 4];
+        pixels[i] = premultiplied(p[0], p[1], p[2], p[3]);
+    }
+    return Image::fromPixels(int(image.width), int(image.height), std::move(pixels), scale);
+}
+
+// ---- GIF ----
+
+struct GifSource {
+    std::string_view bytes;
+    std::size_t offset = 0;
+};
+
+int gifRead(GifFileType* gif, GifByteType* buffer, int length) {
+    auto* src = static_cast<GifSource*>(gif->UserData);
+    const std::size_t n = std::min<std::size_t>(std::size_t(std::max(length, 0)), src->bytes.size() - src->offset);
+    std::memcpy(buffer, src->bytes.data() + src->offset, n);
+    src->offset += n;
+    return int(n);
+}
+
+Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error) {
+    GifSource source{bytes};
+    int code = 0;
+    GifFileType* gif = DGifOpen(&source, gifRead, &code);
+    if (!gif) {
+        setError(error, std::string("GIF: ") + GifErrorString(code));
+        return nullptr;
+    }
+    if (DGifSlurp(gif) != GIF_OK && gif->ImageCount == 0) {
+        setError(error, std::string("GIF: ") + GifErrorString(gif->Error));
+        DGifCloseFile(gif, &code);
+        return nullptr;
+    }
+    const int w = gif->SWidth, h = gif->SHeight;
+    if (gif->ImageCount == 0 || !sizeAcceptable(std::uint64_t(std::max(w, 0)), std::uint64_t(std::max(h, 0)), error)) {
+        if (gif->ImageCount == 0) setError(error, "GIF: no frames");
+        DGifCloseFile(gif, &code);
+        return nullptr;
+    }
+    std::vector<std::uint32_t> canvas(std::size_t(w) * h, 0);
+    std::vector<Image::Ptr> frames;
+    std::vector<double> durations;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& saved = gif->SavedImages[i];
+        GraphicsControlBlock gcb{};
+        gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+        DGifSavedExtensionToGCB(gif, i, &gcb);
+        const ColorMapObject* map = saved.ImageDesc.ColorMap ? saved.ImageDesc.ColorMap : gif->SColorMap;
+        const std::vector<std::uint32_t> before = gcb.DisposalMode == DISPOSE_PREVIOUS ? canvas
+                                                                                       : std::vector<std::uint32_t>{};
+        const GifImageDesc& d = saved.ImageDesc;
+        for (int y = 0; y < d.Height && saved.RasterBits; ++y) {
+            const int cy = d.Top + y;
+            if (cy < 0 || cy >= h) continue;
+            for (int x = 0; x < d.Width; ++x) {
+                const int cx = d.Left + x;
+                if (cx < 0 || cx >= w) continue;
+                const int index = saved.RasterBits[std::size_t(y) * d.Width + x];
+                if (index == gcb.TransparentColor || !map || index >= map->ColorCount) continue;
+                const GifColorType c = map->Colors[index];
+                canvas[std::size_t(cy) * w + cx] = premultiplied(c.Red, c.Green, c.Blue, 255);
+            }
+        }
+        frames.push_back(Image::fromPixels(w, h, canvas, scale));
+        // Browsers show very short delays as 0.1 s; so do we.
+        durations.push_back(gcb.DelayTime <= 1 ? 0.1 : gcb.DelayTime / 100.0);
+        if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
+            for (int y = std::max(0, d.Top); y < std::min(h, d.Top + d.Height); ++y)
+                for (int x = std::max(0, d.Left); x < std::min(w, d.Left + d.Width); ++x) canvas[std::size_t(y) * w + x] = 0;
+        } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
+            canvas = before;
+        }
+    }
+    DGifCloseFile(gif, &code);
+    if (frames.size() == 1) return frames.front();
+    return Image::animated(frames, durations);
+}
+
+}  // namespace
+
+Image::Ptr Image::decode(std::string_view bytes, std::string* error, double scale) {
+    auto startsWith = [&](std::string_view magic) { return bytes.substr(0, magic.size()) == magic; };
+    if (startsWith("\xff\xd8\xff")) return decodeJpeg(bytes, scale, error);
+    if (startsWith("\x89PNG\r\n\x1a\n")) return decodePng(bytes, scale, error);
+    if (startsWith("GIF87a") || startsWith("GIF89a")) return decodeGif(bytes, scale, error);
+    setError(error, bytes.empty() ? "no picture data" : "not a JPEG, PNG or GIF picture");
+    return nullptr;
+}
+
+Image::Ptr Image::decode(std::span<const std::uint8_t> bytes, std::string* error, double scale) {
+    return decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error, scale);
+}
+
+std::vector<std::uint8_t> Image::jpegData(double quality) const {
+    const Ptr upright = orientation_ == Orientation::Up ? shared_from_this() : resized(size(), scale_);
+    jpeg_compress_struct cinfo;
+    JpegError err;
+    unsigned char* buffer = nullptr;
+    unsigned long length = 0;
+    std::vector<unsigned char> row(std::size_t(upright->width_) * 3);
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        std::free(buffer);
+        return {};
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &buffer, &length);
+    cinfo.image_width = unsigned(upright->width_);
+    cinfo.image_height = unsigned(upright->height_);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, std::clamp(int(std::lround(quality * 100)), 1, 100), TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    const std::uint32_t* px = upright->pixels_->data();
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const std::uint32_t* in = px + std::size_t(cinfo.next_scanline) * upright->width_;
+        for (int x = 0; x < upright->width_; ++x) {
+            row[x * 3] = (in[x] >> 16) & 0xff;
+            row[x * 3 + 1] = (in[x] >> 8) & 0xff;
+            row[x * 3 + 2] = in[x] & 0xff;
+        }
+        unsigned char* rowPtr = row.data();
+        jpeg_write_scanlines(&cinfo, &rowPtr, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<std::uint8_t> data(buffer, buffer + length);
+    std::free(buffer);
+    return data;
+}
+
+std::vector<std::uint8_t> Image::pngData() const {
+    const Ptr upright = orientation_ == Orientation::Up ? shared_from_this() : resized(size(), scale_);
+    std::vector<unsigned char> rgba(upright->pixels_->size() * 4);
+    for (std::size_t i = 0; i < upright->pixels_->size(); ++i) straight((*upright->pixels_)[i], &rgba[i * 4]);
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(upright->width_);
+    image.height = png_uint_32(upright->height_);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t length = 0;
+    if (!png_image_write_get_memory_size(image, length, 0, rgba.data(), 0, nullptr)) return {};
+    std::vector<std::uint8_t> data(length);
+    if (!png_image_write_to_memory(&image, data.data(), &length, 0, rgba.data(), 0, nullptr)) return {};
+    data.resize(length);
+    return data;
+}
+
+}  // namespace gfx

@@ -1,0 +1,236 @@
+#include "graphics/Image.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "graphics/Context.h"
+#include "graphics/GraphicsTestSupport.h"
+
+namespace gfx {
+namespace {
+
+using testing::near;
+using testing::picture;
+using testing::Pixel;
+
+TEST(Image, PngRoundTripKeepsEveryPixel) {
+    const auto original = picture(3, 2, Color::red(),
+                                  {{1, 0, Color::rgb(0.2, 0.4, 0.6)}, {2, 1, Color::clear()}, {0, 1, Color::rgb255(200, 100, 50, 0.5)}});
+    const auto png = original->pngData();
+    std::string error;
+    const auto decoded = Image::decode(png, &error);
+    ASSERT_TRUE(decoded) << error;
+    EXPECT_EQ(decoded->pixelWidth(), 3);
+    EXPECT_EQ(decoded->pixelHeight(), 2);
+    EXPECT_EQ(decoded->pixels(), original->pixels());
+}
+
+TEST(Image, JpegQualityTradesSizeForFidelity) {
+    // A noisy picture so that quality matters.
+    std::vector<std::uint32_t> px(64 * 64);
+    unsigned seed = 7;
+    for (auto& p : px) {
+        seed = seed * 1103515245 + 12345;
+        p = 0xff000000u | (seed >> 8 & 0xffffff);
+    }
+    const auto original = Image::fromPixels(64, 64, px);
+    const auto low = original->jpegData(0.3), high = original->jpegData(1.0);
+    EXPECT_LT(low.size(), high.size());
+    const auto flat = picture(8, 8, Color::rgb255(200, 30, 90))->jpegData(0.8);
+    const auto decoded = Image::decode(flat);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->orientation(), Orientation::Up);
+    EXPECT_TRUE(near(decoded->pixelAt(4, 4), Color::rgb255(200, 30, 90), 0.03));
+}
+
+// Puts an EXIF block with the given orientation right after the JPEG start marker.
+std::vector<std::uint8_t> withExifOrientation(std::vector<std::uint8_t> jpeg, std::uint8_t orientation) {
+    const std::vector<std::uint8_t> app1 = {0xff, 0xe1, 0x00, 34, 'E', 'x', 'i', 'f', 0, 0,   'M', 'M',
+                                            0x00, 0x2a, 0,    0,  0,   8,   0,   1,   1, 0x12, 0,   3,
+                                            0,    0,    0,    1,  0,   orientation, 0, 0, 0, 0, 0, 0};
+    jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
+    return jpeg;
+}
+
+TEST(Image, ExifOrientationSixTurnsPictureUpright) {
+    // 16 × 8 pixels: red on the left half, blue on the right (large blocks survive JPEG).
+    std::vector<std::uint32_t> px = picture(16, 8, Color::red())->pixels();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 8; x < 16; ++x) px[std::size_t(y) * 16 + x] = testing::argb(Color::blue());
+    const auto jpeg = withExifOrientation(Image::fromPixels(16, 8, px)->jpegData(1.0), 6);
+    std::string error;
+    const auto decoded = Image::decode(jpeg, &error);
+    ASSERT_TRUE(decoded) << error;
+    EXPECT_EQ(decoded->orientation(), Orientation::Right);
+    EXPECT_EQ(decoded->size(), (Size{8, 16}));
+    const auto upright = decoded->resized(decoded->size());
+    ASSERT_EQ(upright->pixelWidth(), 8);
+    ASSERT_EQ(upright->pixelHeight(), 16);
+    EXPECT_TRUE(near(upright->pixelAt(4, 3), Color::red(), 0.05));
+    EXPECT_TRUE(near(upright->pixelAt(4, 12), Color::blue(), 0.05));
+    // Encoding writes the upright picture.
+    EXPECT_EQ(Image::decode(decoded->pngData())->size(), (Size{8, 16}));
+}
+
+TEST(Image, EveryOrientationDrawsUpright) {
+    // Stored 3 × 2 with marker A at (0, 0) and marker B at (1, 0); where they land when shown upright.
+    const Color a = Color::red(), b = Color::blue();
+    const auto stored = picture(3, 2, Color::white(), {{0, 0, a}, {1, 0, b}});
+    struct Case {
+        Orientation o;
+        int w, h, ax, ay, bx, by;
+    };
+    const Case cases[] = {
+        {Orientation::Up, 3, 2, 0, 0, 1, 0},           {Orientation::Down, 3, 2, 2, 1, 1, 1},
+        {Orientation::Left, 2, 3, 0, 2, 0, 1},         {Orientation::Right, 2, 3, 1, 0, 1, 1},
+        {Orientation::UpMirrored, 3, 2, 2, 0, 1, 0},   {Orientation::DownMirrored, 3, 2, 0, 1, 1, 1},
+        {Orientation::LeftMirrored, 2, 3, 0, 0, 0, 1}, {Orientation::RightMirrored, 2, 3, 1, 2, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.o));
+        const auto upright = stored->withOrientation(c.o)->resized(stored->withOrientation(c.o)->size());
+        ASSERT_EQ(upright->pixelWidth(), c.w);
+        ASSERT_EQ(upright->pixelHeight(), c.h);
+        EXPECT_TRUE(near(upright->pixelAt(c.ax, c.ay), a));
+        EXPECT_TRUE(near(upright->pixelAt(c.bx, c.by), b));
+    }
+    EXPECT_EQ(orientationFromExif(6), Orientation::Right);
+    EXPECT_EQ(orientationFromExif(8), Orientation::Left);
+    EXPECT_EQ(orientationFromExif(0), Orientation::Up);
+}
+
+// A GIF made with giflib: 4 × 2, two frames; the second covers only its right half and leaves the rest
+// transparent, so the first frame shows through.
+std::vector<std::uint8_t> twoFrameGif() {
+    std::vector<std::uint8_t> out;
+    int err = 0;
+    GifFileType* gif = EGifOpen(&out, [](GifFileType* g, const GifByteType* data, int n) {
+        auto* o = static_cast<std::vector<std::uint8_t>*>(g->UserData);
+        o->insert(o->end(), data, data + n);
+        return n;
+    }, &err);
+    GifColorType colors[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
+    ColorMapObject* map = GifMakeMapObject(4, colors);
+    EGifSetGifVersion(gif, true);
+    EGifPutScreenDesc(gif, 4, 2, 2, 0, map);
+    auto frame = [&](int delay, int left, int width, GifByteType index) {
+        GraphicsControlBlock gcb{};
+        gcb.DisposalMode = DISPOSE_DO_NOT;
+        gcb.DelayTime = delay;
+        gcb.TransparentColor = 3;
+        GifByteType ext[4];
+        const size_t len = EGifGCBToExtension(&gcb, ext);
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(len), ext);
+        EGifPutImageDesc(gif, left, 0, width, 2, false, nullptr);
+        std::vector<GifByteType> row(std::size_t(width), index);
+        for (int y = 0; y < 2; ++y) EGifPutLine(gif, row.data(), width);
+    };
+    frame(20, 0, 4, 0);  // all red
+    frame(50, 2, 2, 2);  // right half blue
+    EGifCloseFile(gif, &err);
+    GifFreeMapObject(map);
+    return out;
+}
+
+TEST(Image, GifKeepsEveryFrameWithItsDelay) {
+    std::string error;
+    const auto gif = Image::decode(twoFrameGif(), &error);
+    ASSERT_TRUE(gif) << error;
+    ASSERT_TRUE(gif->isAnimated());
+    ASSERT_EQ(gif->frames().size(), 2u);
+    EXPECT_EQ(gif->frameDurations(), (std::vector<double>{0.2, 0.5}));
+    EXPECT_DOUBLE_EQ(gif->duration(), 0.7);
+    EXPECT_EQ(gif->size(), (Size{4, 2}));
+    EXPECT_TRUE(near(gif->pixelAt(3, 0), Color::red()));
+    const auto& second = *gif->frames()[1];
+    EXPECT_TRUE(near(second.pixelAt(0, 1), Color::red()));
+    EXPECT_TRUE(near(second.pixelAt(3, 1), Color::blue()));
+}
+
+TEST(Image, GarbageGivesNothingWithAReason) {
+    const auto png = picture(4, 4, Color::green())->pngData();
+    const auto jpeg = picture(16, 16, Color::green())->jpegData(0.8);
+    const auto gif = twoFrameGif();
+    const std::vector<std::vector<std::uint8_t>> inputs = {
+        {},
+        {'h', 'e', 'l', 'l', 'o'},
+        std::vector<std::uint8_t>(png.begin(), png.begin() + 20),
+        std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + 3),
+        std::vector<std::uint8_t>(gif.begin(), gif.begin() + 10),
+    };
+    for (const auto& bytes : inputs) {
+        std::string error;
+        EXPECT_EQ(Image::decode(bytes, &error), nullptr) << bytes.size();
+        EXPECT_FALSE(error.empty());
+    }
+    std::string error;
+    EXPECT_EQ(Image::fromFile("/nonexistent/picture.png", &error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(Image, CropKeepsOnlyThePartInsideThePicture) {
+    const auto p = picture(4, 4, Color::white(), {{0, 0, Color::red()}, {1, 1, Color::blue()}});
+    const auto corner = p->cropped(Rect(-2, -1, 4, 3));
+    ASSERT_TRUE(corner);
+    EXPECT_EQ(corner->size(), (Size{2, 2}));
+    EXPECT_TRUE(near(corner->pixelAt(0, 0), Color::red()));
+    EXPECT_TRUE(near(corner->pixelAt(1, 1), Color::blue()));
+    EXPECT_EQ(p->cropped(Rect(1, 1, 10, 10))->size(), (Size{3, 3}));
+    EXPECT_EQ(p->cropped(Rect(5, 0, 2, 2)), nullptr);
+    EXPECT_EQ(p->cropped(Rect(-3, -3, 2, 2)), nullptr);
+}
+
+TEST(Image, StretchableKeepsCornersAndStretchesTheMiddle) {
+    // 5 × 5: four coloured corners of 2 × 2, a grey middle column and row.
+    const Color tl = Color::red(), tr = Color::green(), bl = Color::blue(), br = Color::yellow(), mid = Color::gray();
+    std::vector<Pixel> set;
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            const bool left = x < 2, top = y < 2, right = x > 2, bottom = y > 2;
+            set.push_back({x, y, top && left ? tl : top && right ? tr : bottom && left ? bl : bottom && right ? br : mid});
+        }
+    }
+    const auto caps = picture(5, 5, mid, set)->stretchable(2, 2);
+    ASSERT_TRUE(caps->capInsets());
+    EXPECT_EQ(*caps->capInsets(), (EdgeInsets{2, 2, 2, 2}));
+    Context ctx({40, 20});
+    ctx.drawImage(*caps, Rect(0, 0, 40, 20));
+    const auto out = ctx.image();
+    EXPECT_TRUE(near(out->pixelAt(0, 0), tl));
+    EXPECT_TRUE(near(out->pixelAt(1, 1), tl));
+    EXPECT_TRUE(near(out->pixelAt(39, 0), tr));
+    EXPECT_TRUE(near(out->pixelAt(38, 1), tr));
+    EXPECT_TRUE(near(out->pixelAt(0, 19), bl));
+    EXPECT_TRUE(near(out->pixelAt(39, 19), br));
+    EXPECT_TRUE(near(out->pixelAt(20, 10), mid));
+    EXPECT_TRUE(near(out->pixelAt(2, 10), mid));
+    EXPECT_TRUE(near(out->pixelAt(20, 0), mid));
+}
+
+TEST(Image, ScaleAndResizing) {
+    const auto p = picture(4, 2, Color::blue())->withScale(2);
+    EXPECT_EQ(p->size(), (Size{2, 1}));
+    const auto r = p->resized({10, 5}, 2);
+    EXPECT_EQ(r->pixelWidth(), 20);
+    EXPECT_EQ(r->size(), (Size{10, 5}));
+    EXPECT_TRUE(near(r->pixelAt(19, 9), Color::blue()));
+    EXPECT_EQ(Image::fromPixels(2, 2, {1, 2, 3}), nullptr);
+}
+
+TEST(Image, WritesFilesAtomicallyAndReadsThemBack) {
+    const std::string dir = std::getenv("HFPILOT_HOME");
+    const auto p = picture(3, 3, Color::rgb255(10, 20, 30));
+    ASSERT_TRUE(p->writeFile(dir + "/a.png"));
+    ASSERT_TRUE(p->writeFile(dir + "/a.jpg"));
+    EXPECT_EQ(Image::fromFile(dir + "/a.png")->pixels(), p->pixels());
+    EXPECT_EQ(Image::fromFile(dir + "/a.jpg")->size(), (Size{3, 3}));
+    std::string error;
+    EXPECT_FALSE(p->writeFile("/nonexistent/dir/a.png", &error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace gfx
