@@ -1,10 +1,8 @@
 #include "graphics/Image.h"
 
-#include <fstream>
 #include <numeric>
-#include <sstream>
-#include <unistd.h>
 
+#include "foundation/Files.h"
 #include "graphics/Context.h"
 
 namespace gfx {
@@ -61,14 +59,12 @@ Image::Ptr Image::blank(int width, int height, double scale) {
 }
 
 Image::Ptr Image::fromFile(const std::filesystem::path& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + path.string();
+    const std::optional<std::string> bytes = ns::readFile(path.string());
+    if (!bytes) {
+        if (error) *error = "cannot read " + path.string();
         return nullptr;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return decode(bytes.str(), error);
+    return decode(*bytes, error);
 }
 
 Image::Ptr Image::animated(const std::vector<Ptr>& frames, const std::vector<double>& durations) {
@@ -90,28 +86,8 @@ bool Image::writeFile(const std::filesystem::path& path, std::string* error) con
     std::string ext = path.extension().string();
     for (char& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
     const std::vector<std::uint8_t> data = ext == ".jpg" || ext == ".jpeg" ? jpegData(0.9) : pngData();
-    if (data.empty()) {
-        if (error) *error = "cannot encode the picture";
-        return false;
-    }
-    // Written beside the target and renamed over it, so a reader never sees half a file.
-    std::filesystem::path tmp = path;
-    tmp += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-        out.flush();
-        if (!out) {
-            if (error) *error = "cannot write " + tmp.string();
-            std::filesystem::remove(tmp);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        if (error) *error = "cannot write " + path.string() + ": " + ec.message();
-        std::filesystem::remove(tmp);
+    if (data.empty() || !ns::writeFileAtomically(path.string(), data)) {
+        if (error) *error = "cannot write " + path.string();
         return false;
     }
     return true;

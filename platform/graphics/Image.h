@@ -57,7 +57,7 @@ public:
     // Encodings of the upright picture. Quality 0…1. JPEG has no alpha: transparent parts come out black.
     std::vector<std::uint8_t> jpegData(double quality) const;
     std::vector<std::uint8_t> pngData() const;
-    // Writes PNG or JPEG (by extension, ".jpg"/".jpeg" at quality 0.9) atomically; false with a reason on failure.
+    // Writes PNG, or JPEG at quality 0.9 for ".jpg"/".jpeg", atomically; false with a reason on failure.
     bool writeFile(const std::filesystem::path& path, std::string* error = nullptr) const;
 
     int pixelWidth() const { return width_; }
