@@ -1,8 +1,12 @@
 #include "foundation/Log.h"
 
+#include "foundation/Value.h"
+
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 
@@ -44,5 +48,63 @@ spdlog::level::level_enum toSpd(Level level) {
 bool enabled(Level level) { return logger().should_log(toSpd(level)); }
 
 void write(Level level, std::string_view message) { logger().log(toSpd(level), "{}", message); }
+
+bool isSensitiveKey(std::string_view key) {
+    std::string lower(key);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* word : {"password", "passwd", "token", "secret", "verifier", "signature", "authorization", "cookie"})
+        if (lower.find(word) != std::string::npos) return true;
+    for (const char* word : {"pwd", "lat", "long", "lon", "latitude", "longitude"})
+        if (lower == word) return true;
+    return false;
+}
+
+std::string redactValue(std::string_view key, std::string_view value) {
+    return isSensitiveKey(key) ? std::string("***") : std::string(value);
+}
+
+std::string redactUrl(std::string_view url) {
+    const auto query = url.find('?');
+    if (query == std::string_view::npos) return std::string(url);
+    const auto fragment = url.find('#', query);
+    std::string out(url.substr(0, query + 1));
+    out += "***";
+    if (fragment != std::string_view::npos) out += url.substr(fragment);
+    return out;
+}
+
+std::string redactForm(std::string_view form) {
+    std::string out;
+    while (true) {
+        const auto amp = form.find('&');
+        const std::string_view pair = form.substr(0, amp);
+        const auto eq = pair.find('=');
+        if (eq != std::string_view::npos && isSensitiveKey(pair.substr(0, eq))) {
+            out += pair.substr(0, eq + 1);
+            out += "***";
+        } else {
+            out += pair;
+        }
+        if (amp == std::string_view::npos) break;
+        out += '&';
+        form.remove_prefix(amp + 1);
+    }
+    return out;
+}
+
+Value redact(const Value& value) {
+    if (value.isDictionary()) {
+        Value::Members members;
+        for (const auto& [key, member] : value.members())
+            members.emplace_back(key, isSensitiveKey(key) ? Value("***") : redact(member));
+        return Value::dictionary(std::move(members));
+    }
+    if (value.isArray()) {
+        Value::Array items;
+        for (const auto& item : value.items()) items.push_back(redact(item));
+        return Value::array(std::move(items));
+    }
+    return value;
+}
 
 }  // namespace ns::log

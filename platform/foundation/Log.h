@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+namespace ns {
+class Value;
+}
+
 namespace ns::log {
 
 enum class Level { debug, info, warn, error };
@@ -29,5 +33,17 @@ template <class... Args>
 void error(fmt::format_string<Args...> format, Args&&... args) {
     if (enabled(Level::error)) write(Level::error, fmt::format(format, std::forward<Args>(args)...));
 }
+
+// Redaction for debug lines: secrets and positions never reach the log.
+// Keys holding passwords, tokens, secrets, verifiers, signatures, cookies or positions (lat, long, …).
+bool isSensitiveKey(std::string_view key);
+// "***" for a sensitive key's value, else the value.
+std::string redactValue(std::string_view key, std::string_view value);
+// The query of an address is replaced: "http://h/p?a=1#f" → "http://h/p?***#f".
+std::string redactUrl(std::string_view url);
+// A form or query text "a=1&password=x" → "a=1&password=***".
+std::string redactForm(std::string_view form);
+// A copy with every sensitive key's value, at any depth, replaced by "***".
+Value redact(const Value& value);
 
 }  // namespace ns::log

@@ -1,0 +1,76 @@
+#include "foundation/Log.h"
+#include "foundation/Value.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(Log, SensitiveKeysAreRedacted) {
+    struct Case { const char* key; bool sensitive; };
+    const Case cases[] = {
+        {"password", true}, {"PassWord", true}, {"oauth_token", true}, {"access_token", true},
+        {"oauth_token_secret", true}, {"oauth_verifier", true}, {"oauth_signature", true}, {"pwd", true},
+        {"lat", true}, {"long", true}, {"latitude", true}, {"Cookie", true}, {"Authorization", true},
+        {"status", false}, {"user_id", false}, {"longtext", false}, {"count", false}, {"source", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ns::log::isSensitiveKey(c.key), c.sensitive) << c.key;
+        EXPECT_EQ(ns::log::redactValue(c.key, "v"), c.sensitive ? "***" : "v") << c.key;
+    }
+}
+
+TEST(Log, UrlFormAndValueRedaction) {
+    EXPECT_EQ(ns::log::redactUrl("https://api.example/2/statuses/update.json?access_token=abc&status=hi"),
+              "https://api.example/2/statuses/update.json?***");
+    EXPECT_EQ(ns::log::redactUrl("http://h/p?a=1#frag"), "http://h/p?***#frag");
+    EXPECT_EQ(ns::log::redactUrl("http://h/p#frag"), "http://h/p#frag");
+    EXPECT_EQ(ns::log::redactForm("username=pilot&password=s3cret&lat=31.2&status=%E4%BD%A0"),
+              "username=pilot&password=***&lat=***&status=%E4%BD%A0");
+    EXPECT_EQ(ns::log::redactForm(""), "");
+    EXPECT_EQ(ns::log::redactForm("flag&token="), "flag&token=***");
+
+    const ns::Value reply = ns::Value::dictionary(
+        {{"user", ns::Value::dictionary({{"name", "pilot"}, {"access_token", "t0k3n"}})},
+         {"geo", ns::Value::array({ns::Value::dictionary({{"lat", 31.2}, {"long", 121.5}})})},
+         {"text", "hello"}});
+    const ns::Value redacted = ns::log::redact(reply);
+    EXPECT_EQ(redacted["user"]["name"].stringValue(), "pilot");
+    EXPECT_EQ(redacted["user"]["access_token"].stringValue(), "***");
+    EXPECT_EQ(redacted["geo"][0]["lat"].stringValue(), "***");
+    EXPECT_EQ(redacted["geo"][0]["long"].stringValue(), "***");
+    EXPECT_EQ(redacted["text"].stringValue(), "hello");
+    EXPECT_EQ(reply["user"]["access_token"].stringValue(), "t0k3n");
+}
+
+// Run in a fresh process by the test below: the level is read once per process.
+TEST(Log, LevelProbe) {
+    const char* expect = std::getenv("HF_LOG_PROBE_EXPECT_DEBUG");
+    if (!expect) GTEST_SKIP() << "only run by WarningsByDefaultDebugOnlyWhenAsked";
+    EXPECT_TRUE(ns::log::enabled(ns::log::Level::warn));
+    EXPECT_TRUE(ns::log::enabled(ns::log::Level::error));
+    EXPECT_EQ(ns::log::enabled(ns::log::Level::debug), std::string(expect) == "1");
+}
+
+TEST(Log, WarningsByDefaultDebugOnlyWhenAsked) {
+    for (const char* setting : {"", "debug"}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (*setting) ::setenv("HFPILOT_LOG", setting, 1); else ::unsetenv("HFPILOT_LOG");
+            ::setenv("HF_LOG_PROBE_EXPECT_DEBUG", *setting ? "1" : "0", 1);
+            ::execl("/proc/self/exe", "probe", "--gtest_filter=Log.LevelProbe", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "HFPILOT_LOG=" << setting;
+    }
+}
+
+}  // namespace
