@@ -6,7 +6,6 @@
 #include "foundation/Paths.h"
 
 #include <charconv>
-#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -35,12 +34,6 @@ std::optional<std::string_view> readNetstring(std::string_view& in) {
     return field;
 }
 
-// A file that cannot be read is kept for inspection rather than overwritten.
-void moveAside(const std::string& path) {
-    const std::string aside = path + ".unreadable";
-    if (std::rename(path.c_str(), aside.c_str()) == 0) log::warn("credential store {} was unreadable; moved to {}", path, aside);
-}
-
 }  // namespace
 
 struct CredentialStore::Items {
@@ -62,11 +55,11 @@ std::optional<std::string> CredentialStore::key(bool create) {
         if (existing->size() == kKeySize) return existing;
         log::warn("credential key {} is damaged", keyPath());
         if (!create) return std::nullopt;
-        moveAside(keyPath());
+        moveAsideUnreadable(keyPath());
     }
     if (!create) return std::nullopt;
     // Without its key the old store can never be opened again.
-    if (fileExists(storePath())) moveAside(storePath());
+    if (fileExists(storePath())) moveAsideUnreadable(storePath());
     std::string made = randomBytes(kKeySize);
     if (!createFolder(folder_) || !writeFileAtomically(keyPath(), made, 0600)) return std::nullopt;
     return made;
@@ -87,7 +80,7 @@ CredentialStore::Items CredentialStore::load() {
         items.secrets[{std::string(*service), std::string(*account)}] = std::string(*secret);
     }
     if (!plain || !rest.empty()) {
-        moveAside(storePath());
+        moveAsideUnreadable(storePath());
         return Items{};
     }
     return items;

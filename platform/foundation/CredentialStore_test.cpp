@@ -53,12 +53,14 @@ TEST(CredentialStore, DamagedFileOrKeyGivesNoItemAndIsMovedAside) {
     ASSERT_TRUE(store.set(kService, "pilot", "token-1"));
     std::string bytes = *ns::readFile(store.storePath());
 
+    int attempt = 0;
     for (const std::size_t at : {std::size_t{0}, bytes.size() / 2, bytes.size() - 1}) {
         std::string changed = bytes;
         changed[at] ^= 0x20;
         ASSERT_TRUE(ns::writeFileAtomically(store.storePath(), changed));
         EXPECT_EQ(store.get(kService, "pilot"), std::nullopt) << "byte " << at;
-        EXPECT_EQ(ns::readFile(store.storePath() + ".unreadable"), changed);
+        const std::string aside = store.storePath() + ".unreadable" + (++attempt == 1 ? "" : "-" + std::to_string(attempt));
+        EXPECT_EQ(ns::readFile(aside), changed) << aside;
     }
     ASSERT_TRUE(ns::writeFileAtomically(store.storePath(), bytes.substr(0, 10)));
     EXPECT_EQ(store.get(kService, "pilot"), std::nullopt);

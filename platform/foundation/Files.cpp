@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,6 +89,19 @@ std::string uniqueTemporaryPath(std::string_view prefix, std::string_view suffix
     name += hexString(randomBytes(16));
     name += suffix;
     return appendPathComponent(temporaryFolder(), name);
+}
+
+std::optional<std::string> moveAsideUnreadable(const std::string& path) {
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const std::string aside = path + ".unreadable" + (attempt == 1 ? "" : "-" + std::to_string(attempt));
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            log::warn("{} could not be read; kept as {}", path, aside);
+            return aside;
+        }
+        if (errno != EEXIST) break;
+    }
+    log::error("{} could not be read nor moved aside: {}", path, std::strerror(errno));
+    return std::nullopt;
 }
 
 bool fileExists(const std::string& path) {

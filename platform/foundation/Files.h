@@ -22,6 +22,10 @@ std::optional<std::string> readFile(const std::string& path);
 // A fresh, unique path in the temporary folder (nothing is created there): prefix + random part + suffix.
 std::string uniqueTemporaryPath(std::string_view prefix, std::string_view suffix = "");
 
+// Keeps a file that could not be read for inspection: renames it to "<path>.unreadable" (then "-2", "-3", …,
+// never replacing an earlier one) and logs it. Returns the new path, or nothing when it could not be moved.
+std::optional<std::string> moveAsideUnreadable(const std::string& path);
+
 bool fileExists(const std::string& path);
 bool isFolder(const std::string& path);
 bool createFolder(const std::string& path);  // with its parents, mode 0700; true when it exists afterwards
