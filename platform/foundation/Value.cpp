@@ -1,5 +1,6 @@
 #include "foundation/Value.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <clocale>
@@ -123,8 +124,32 @@ Value Value::array(Array items) {
 
 Value Value::dictionary(std::initializer_list<Member> members) { return dictionary(Members(members)); }
 
+namespace {
+
+bool hasDuplicateKeys(const Value::Members& members) {
+    if (members.size() <= 16) {
+        for (std::size_t i = 1; i < members.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (members[i].first == members[j].first) return true;
+            }
+        }
+        return false;
+    }
+    std::vector<std::string_view> keys;
+    keys.reserve(members.size());
+    for (const auto& member : members) keys.push_back(member.first);
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+}
+
+}  // namespace
+
 Value Value::dictionary(Members members) {
     Value v;
+    if (!hasDuplicateKeys(members)) {
+        v.storage_ = std::make_shared<Members>(std::move(members));
+        return v;
+    }
     v.storage_ = std::make_shared<Members>();
     for (auto& member : members) v.set(std::move(member.first), std::move(member.second));
     return v;

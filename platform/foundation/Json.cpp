@@ -1,0 +1,204 @@
+#include "foundation/Json.h"
+
+#include <nlohmann/json.hpp>
+#include <unicode/unistr.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "foundation/Text.h"
+
+namespace ns {
+namespace {
+
+// Deeper nesting than any reply has is refused, so neither parsing nor destroying recurses
+// without bound.
+constexpr std::size_t kMaxDepth = 512;
+
+// Builds a Value from the parser's events with an explicit stack of open containers.
+class ValueBuilder {
+public:
+    using json = nlohmann::json;
+
+    bool null() { return add(Value(nullptr)); }
+    bool boolean(bool b) { return add(Value(b)); }
+    bool number_integer(json::number_integer_t n) { return add(Value(n)); }
+    bool number_unsigned(json::number_unsigned_t n) { return add(Value(n)); }
+    bool number_float(json::number_float_t d, const json::string_t&) { return add(Value(d)); }
+    bool string(json::string_t& s) { return add(Value(std::move(s))); }
+    bool binary(json::binary_t&) { return false; }
+
+    bool start_object(std::size_t) { return open(true); }
+    bool key(json::string_t& k) {
+        key_ = std::move(k);
+        return true;
+    }
+    bool end_object() {
+        Value made = Value::dictionary(std::move(stack_.back().members));
+        stack_.pop_back();
+        return add(std::move(made));
+    }
+    bool start_array(std::size_t) { return open(false); }
+    bool end_array() {
+        Value made = Value::array(std::move(stack_.back().items));
+        stack_.pop_back();
+        return add(std::move(made));
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        error_ = e.what();
+        return false;
+    }
+
+    std::optional<Value> result() { return done_ ? std::optional<Value>(std::move(root_)) : std::nullopt; }
+    const std::string& error() const { return error_; }
+
+private:
+    struct Frame {
+        bool isObject;
+        Value::Members members;
+        Value::Array items;
+    };
+
+    bool open(bool isObject) {
+        if (stack_.size() >= kMaxDepth) {
+            error_ = "nesting too deep";
+            return false;
+        }
+        stack_.push_back(Frame{isObject, {}, {}});
+        return true;
+    }
+
+    bool add(Value v) {
+        if (stack_.empty()) {
+            root_ = std::move(v);
+            done_ = true;
+        } else if (stack_.back().isObject) {
+            stack_.back().members.emplace_back(std::move(key_), std::move(v));
+        } else {
+            stack_.back().items.push_back(std::move(v));
+        }
+        return true;
+    }
+
+    std::vector<Frame> stack_;
+    std::string key_;
+    Value root_;
+    bool done_ = false;
+    std::string error_;
+};
+
+// Invalid UTF-8 sequences replaced by U+FFFD.
+std::string repairedUtf8(std::string_view text) {
+    std::string out;
+    icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))).toUTF8String(out);
+    return out;
+}
+
+void writeString(std::string& out, std::string_view text) {
+    if (!isValidUtf8(text)) {
+        writeString(out, repairedUtf8(text));
+        return;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.push_back('"');
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out.push_back(kHex[c >> 4]);
+                out.push_back(kHex[c & 0xf]);
+            } else {
+                out.push_back(ch);
+            }
+        }
+    }
+    out.push_back('"');
+}
+
+void writeReal(std::string& out, double d) {
+    if (!std::isfinite(d)) {
+        out += "null";
+        return;
+    }
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, d).ptr;
+    const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    out += text;
+    // Keep a real a real when it is read back.
+    if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
+void write(std::string& out, const Value& v, std::size_t depth) {
+    if (depth > kMaxDepth) {
+        out += "null";
+        return;
+    }
+    switch (v.kind()) {
+    case Value::Kind::Bool: out += *v.asBool() ? "true" : "false"; break;
+    case Value::Kind::Integer:
+    case Value::Kind::Unsigned: out += v.stringValue(); break;
+    case Value::Kind::Real: writeReal(out, *v.asDouble()); break;
+    case Value::Kind::String: {
+        writeString(out, v.stringValue());
+        break;
+    }
+    case Value::Kind::Array: {
+        out.push_back('[');
+        bool first = true;
+        for (const auto& item : v.items()) {
+            if (!first) out.push_back(',');
+            first = false;
+            write(out, item, depth + 1);
+        }
+        out.push_back(']');
+        break;
+    }
+    case Value::Kind::Dictionary: {
+        out.push_back('{');
+        bool first = true;
+        for (const auto& [key, item] : v.members()) {
+            if (item.isAbsent()) continue;
+            if (!first) out.push_back(',');
+            first = false;
+            writeString(out, key);
+            out.push_back(':');
+            write(out, item, depth + 1);
+        }
+        out.push_back('}');
+        break;
+    }
+    default: out += "null"; break;
+    }
+}
+
+}  // namespace
+
+std::optional<Value> parseJson(std::string_view text, std::string* error) {
+    ValueBuilder builder;
+    const bool ok = nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, true);
+    if (ok) {
+        if (auto result = builder.result()) return result;
+    }
+    if (error) *error = builder.error().empty() ? "not a JSON text" : builder.error();
+    return std::nullopt;
+}
+
+std::string toJson(const Value& value) {
+    std::string out;
+    write(out, value, 0);
+    return out;
+}
+
+}  // namespace ns

@@ -1,0 +1,86 @@
+#include "foundation/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using ns::parseJson;
+using ns::toJson;
+using ns::Value;
+
+TEST(Json, ReadsExactIntegersNullsAndOrder) {
+    const auto v = parseJson(R"({"z":1,"id":3561234567890123457,"max":18446744073709551615,)"
+                             R"("min":-9223372036854775808,"n":null,"r":1.5,"t":"微博\u00e9\ud83d\ude00",)"
+                             R"("list":[true,false,{}],"a":"x"})");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->keys(), (std::vector<std::string>{"z", "id", "max", "min", "n", "r", "t", "list", "a"}));
+    EXPECT_EQ((*v)["id"].asInt64(), 3561234567890123457LL);  // above 2^53: a double would lose it
+    EXPECT_EQ((*v)["max"].asUInt64(), std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ((*v)["min"].asInt64(), std::numeric_limits<std::int64_t>::min());
+    EXPECT_TRUE((*v)["n"].isNull());
+    EXPECT_TRUE((*v)["missing"].isAbsent());
+    EXPECT_EQ((*v)["r"].asDouble(), 1.5);
+    EXPECT_EQ((*v)["t"].asString(), "微博é😀");
+    EXPECT_EQ((*v)["list"][1].asBool(), false);
+    EXPECT_TRUE((*v)["list"][2].isDictionary());
+}
+
+TEST(Json, WritesCompactlyAndRoundTrips) {
+    const Value v = Value::dictionary({
+        {"b", std::numeric_limits<std::int64_t>::min()},
+        {"a", std::numeric_limits<std::uint64_t>::max()},
+        {"big", std::int64_t{9007199254740993}},
+        {"real", 100.0},
+        {"tiny", 1e-7},
+        {"n", nullptr},
+        {"gone", Value()},
+        {"text", "引号\" \\ \n\t\x01/"},
+        {"list", Value::array({1, "二", Value::array({}), Value::dictionary({})})},
+    });
+    const std::string text = toJson(v);
+    EXPECT_EQ(text, R"({"b":-9223372036854775808,"a":18446744073709551615,"big":9007199254740993,)"
+                    R"("real":100.0,"tiny":1e-07,"n":null,"text":"引号\" \\ \n\t\u0001/",)"
+                    R"("list":[1,"二",[],{}]})");
+    const auto back = parseJson(text);
+    ASSERT_TRUE(back);
+    Value expected = v;
+    expected.remove("gone");
+    EXPECT_EQ(*back, expected);
+    EXPECT_TRUE((*back)["real"].isReal());
+    EXPECT_EQ(back->keys(), expected.keys());
+}
+
+TEST(Json, KindsJsonLacksAndBrokenTextAreWrittenSafely) {
+    EXPECT_EQ(toJson(Value::array({Value::bytes({1}), Value::date(5), Value(), std::numeric_limits<double>::infinity()})),
+              "[null,null,null,null]");
+    const auto repaired = parseJson(toJson(Value(std::string("a\xff" "b"))));
+    ASSERT_TRUE(repaired);
+    EXPECT_EQ(repaired->asString(), "a\xEF\xBF\xBD" "b");
+}
+
+TEST(Json, RejectsAnythingButOneWellFormedValue) {
+    const char* bad[] = {
+        "", "   ", "{", "[1,]", "{\"a\":1,}", "{\"a\" 1}", "nul", "[1] x", "{\"a\":1}{}", "'single'",
+        "\"\xff\"", "\"\xc3\x28\"", "\"\xed\xa0\x80\"", "\"\\ud800\"", "\"\\udc00x\"", "[1e999999]x",
+        "<html>502 Bad Gateway</html>", "\"tab\tinside\"",
+    };
+    for (const char* text : bad) {
+        std::string error;
+        EXPECT_FALSE(parseJson(text, &error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+    // A partial value is never handed out, even when the start is well formed.
+    EXPECT_FALSE(parseJson(R"({"statuses":[{"id":1},{"id":2})"));
+}
+
+TEST(Json, RefusesNestingDeeperThanAnyReply) {
+    EXPECT_TRUE(parseJson(std::string(500, '[') + std::string(500, ']')));
+    EXPECT_FALSE(parseJson(std::string(100000, '[') + std::string(100000, ']')));
+}
+
+TEST(Json, RepeatedKeyKeepsFirstPlaceAndLastValue) {
+    const auto v = parseJson(R"({"a":1,"b":2,"a":3})");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->keys(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ((*v)["a"].intValue(), 3);
+}

@@ -1,0 +1,216 @@
+#include "foundation/Text.h"
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+
+namespace ns {
+namespace {
+
+icu::UnicodeString toUnicode(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string toUtf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+// The code points of a text (case-folded when asked) with the UTF-16 offset of each, plus
+// the offset after the last one.
+struct CodePoints {
+    std::vector<UChar32> points;
+    std::vector<std::size_t> offsets;
+};
+
+CodePoints codePoints(std::string_view text, bool fold) {
+    CodePoints result;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    std::size_t offset = 0;
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0) c = 0xFFFD;
+        result.points.push_back(fold ? u_foldCase(c, U_FOLD_CASE_DEFAULT) : c);
+        result.offsets.push_back(offset);
+        offset += static_cast<std::size_t>(U16_LENGTH(c));
+    }
+    result.offsets.push_back(offset);
+    return result;
+}
+
+}  // namespace
+
+bool isValidUtf8(std::string_view bytes) {
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto length = static_cast<int32_t>(bytes.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT(data, i, length, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+std::optional<std::string> validUtf8(std::string_view bytes) {
+    if (!isValidUtf8(bytes)) return std::nullopt;
+    return std::string(bytes);
+}
+
+std::size_t utf16Length(std::string_view text) { return codePoints(text, false).offsets.back(); }
+
+std::string utf16Substring(std::string_view text, std::size_t location, std::size_t length) {
+    const icu::UnicodeString whole = toUnicode(text);
+    const auto total = static_cast<std::size_t>(whole.length());
+    if (location >= total) return {};
+    length = std::min(length, total - location);
+    return toUtf8(whole.tempSubString(static_cast<int32_t>(location), static_cast<int32_t>(length)));
+}
+
+std::optional<TextRange> findText(std::string_view text, std::string_view what, FindOptions options,
+                                  std::size_t from) {
+    if (what.empty()) return std::nullopt;
+    const CodePoints hay = codePoints(text, options.caseInsensitive);
+    const CodePoints needle = codePoints(what, options.caseInsensitive);
+    const std::size_t n = hay.points.size(), m = needle.points.size();
+    if (m > n) return std::nullopt;
+    const auto first = static_cast<std::size_t>(
+        std::lower_bound(hay.offsets.begin(), hay.offsets.end(), from) - hay.offsets.begin());
+    auto matchesAt = [&](std::size_t i) {
+        return std::equal(needle.points.begin(), needle.points.end(), hay.points.begin() + static_cast<long>(i));
+    };
+    auto rangeAt = [&](std::size_t i) { return TextRange{hay.offsets[i], hay.offsets[i + m] - hay.offsets[i]}; };
+    if (options.backwards) {
+        for (std::size_t i = n - m + 1; i-- > first;) {
+            if (matchesAt(i)) return rangeAt(i);
+        }
+    } else {
+        for (std::size_t i = first; i + m <= n; ++i) {
+            if (matchesAt(i)) return rangeAt(i);
+        }
+    }
+    return std::nullopt;
+}
+
+int compareCaseInsensitive(std::string_view a, std::string_view b) {
+    return toUnicode(a).caseCompare(toUnicode(b), U_FOLD_CASE_DEFAULT);
+}
+
+bool equalsCaseInsensitive(std::string_view a, std::string_view b) { return compareCaseInsensitive(a, b) == 0; }
+
+int compareLiteral(std::string_view a, std::string_view b) { return toUnicode(a).compare(toUnicode(b)); }
+
+std::string uppercaseText(std::string_view text) { return toUtf8(toUnicode(text).toUpper(icu::Locale::getRoot())); }
+
+std::string trimWhitespace(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t start = 0;
+    while (start < length) {
+        int32_t next = start;
+        UChar32 c;
+        U8_NEXT(bytes, next, length, c);
+        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        start = next;
+    }
+    int32_t end = length;
+    while (end > start) {
+        int32_t previous = end;
+        UChar32 c;
+        U8_PREV(bytes, start, previous, c);
+        if (c < 0 || !u_isUWhiteSpace(c)) break;
+        end = previous;
+    }
+    return std::string(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+}
+
+std::vector<std::string> splitText(std::string_view text, std::string_view separator) {
+    std::vector<std::string> pieces;
+    if (separator.empty()) return {std::string(text)};
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(separator, start)) != std::string_view::npos; start = at + separator.size()) {
+        pieces.emplace_back(text.substr(start, at - start));
+    }
+    pieces.emplace_back(text.substr(start));
+    return pieces;
+}
+
+std::string replaceAll(std::string_view text, std::string_view what, std::string_view with) {
+    if (what.empty()) return std::string(text);
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(what, start)) != std::string_view::npos; start = at + what.size()) {
+        out.append(text.substr(start, at - start));
+        out.append(with);
+    }
+    out.append(text.substr(start));
+    return out;
+}
+
+std::string percentEscape(std::string_view text, EscapeFlavour flavour) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        const bool mark = c == '-' || c == '.' || c == '_' || c == '~';
+        if (alnum || (flavour == EscapeFlavour::Unreserved && mark)) {
+            out.push_back(ch);
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0xf]);
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> percentDecode(std::string_view text) {
+    auto hexValue = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out.push_back(text[i]);
+            continue;
+        }
+        if (i + 2 >= text.size()) return std::nullopt;
+        const int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        out.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    if (!isValidUtf8(out)) return std::nullopt;
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> parseQueryString(std::string_view query) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const std::string& piece : splitText(query, "&")) {
+        const auto parts = splitText(piece, "=");
+        if (parts.size() != 2) continue;
+        auto value = percentDecode(parts[1]);
+        if (!value) continue;
+        auto same = std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == parts[0]; });
+        if (same != pairs.end()) {
+            same->second = std::move(*value);
+        } else {
+            pairs.emplace_back(parts[0], std::move(*value));
+        }
+    }
+    return pairs;
+}
+
+}  // namespace ns

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Text helpers. Texts are UTF-8; where a position, length or range is counted it is in UTF-16
+// code units, the unit the platform counts characters in (a character outside the Basic
+// Multilingual Plane, such as most emoji, counts as two).
+namespace ns {
+
+struct TextRange {
+    std::size_t location = 0;
+    std::size_t length = 0;
+    std::size_t end() const { return location + length; }
+    friend bool operator==(const TextRange&, const TextRange&) = default;
+};
+
+// The text when the bytes are valid UTF-8, else nothing (never a partial text).
+std::optional<std::string> validUtf8(std::string_view bytes);
+bool isValidUtf8(std::string_view bytes);
+
+std::size_t utf16Length(std::string_view text);
+// The units [location, location + length), clamped to the text. A surrogate pair cut in
+// half leaves U+FFFD in its place.
+std::string utf16Substring(std::string_view text, std::size_t location, std::size_t length = std::string::npos);
+
+struct FindOptions {
+    bool caseInsensitive = false;
+    bool backwards = false;  // the last occurrence instead of the first
+};
+// Where `what` occurs in `text`, searching the units from `from` on; nothing for an empty
+// `what` or when it does not occur.
+std::optional<TextRange> findText(std::string_view text, std::string_view what, FindOptions options = {},
+                                  std::size_t from = 0);
+
+// Case-insensitive comparison (Unicode case folding): <0, 0 or >0.
+int compareCaseInsensitive(std::string_view a, std::string_view b);
+bool equalsCaseInsensitive(std::string_view a, std::string_view b);
+// Literal comparison by UTF-16 code units, the platform's plain order for sorting: <0, 0 or >0.
+int compareLiteral(std::string_view a, std::string_view b);
+
+std::string uppercaseText(std::string_view text);
+// Without white space and line breaks (Unicode White_Space, ideographic space included) at both ends.
+std::string trimWhitespace(std::string_view text);
+// The pieces between separators, empty ones included ("a,,b" gives "a", "", "b").
+std::vector<std::string> splitText(std::string_view text, std::string_view separator);
+std::string replaceAll(std::string_view text, std::string_view what, std::string_view with);
+
+enum class EscapeFlavour {
+    LettersAndDigits,  // only ASCII letters and digits pass unchanged
+    Unreserved,        // ASCII letters, digits and - . _ ~ pass unchanged (RFC 3986, OAuth 1.0)
+};
+// Every other byte of the UTF-8 text becomes "%" and two upper-case hexadecimal digits.
+std::string percentEscape(std::string_view text, EscapeFlavour flavour);
+// Every "%XX" replaced by its byte; nothing when an escape is malformed or the result is not
+// valid UTF-8. "+" stays "+".
+std::optional<std::string> percentDecode(std::string_view text);
+
+// "a=b&c=d" as ordered pairs, values percent-decoded. A piece that is not exactly one name,
+// "=" and one value, or whose value does not decode, gives no pair; a later pair with the same
+// name replaces the earlier one in its place.
+std::vector<std::pair<std::string, std::string>> parseQueryString(std::string_view query);
+
+}  // namespace ns
