@@ -241,7 +241,10 @@ Size Context::size() const { return impl_->size; }
 double Context::scale() const { return impl_->scale; }
 int Context::pixelWidth() const { return cairo_image_surface_get_width(impl_->surface); }
 int Context::pixelHeight() const { return cairo_image_surface_get_height(impl_->surface); }
-_cairo* Context::cairoContext() const { return impl_->cr; }
+void Context::renderCairo(const std::function<void(_cairo*)>& draw) {
+    PathKeeper keep(impl_->cr);
+    impl_->render(draw);
+}
 
 Image::Ptr Context::image() const {
     return cs::imageFrom(impl_->surface, impl_->scale);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -118,8 +119,9 @@ public:
     // Tiles the picture from the user-space origin over `rect`.
     void drawTiledImage(const Image& image, const Rect& rect);
 
-    // The cairo context underneath, for the text code of the graphics layer.
-    _cairo* cairoContext() const;
+    // Draws with cairo under the current alpha, blend mode and shadow; for the graphics layer's own
+    // drawing (text). `draw` gets a cairo context in this context's user space and may be called twice.
+    void renderCairo(const std::function<void(_cairo*)>& draw);
 
 private:
     struct Impl;

@@ -1,0 +1,118 @@
+#include "graphics/PangoSupport.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <cmath>
+
+#include "foundation/Log.h"
+#include "foundation/Paths.h"
+
+namespace gfx::pango_support {
+
+namespace {
+
+std::recursive_mutex& textMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+// Loads resources/fonts/fonts.conf; without it text still works, with whatever fonts the machine has.
+FcConfig* pinnedFontConfig() {
+    const std::string path = ns::appendPathComponent(ns::resourcesFolder(), "fonts/fonts.conf");
+    FcConfig* config = FcConfigCreate();
+    if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path.c_str()), FcTrue) ||
+        !FcConfigBuildFonts(config)) {
+        ns::log::warn("font configuration {} could not be loaded; using the system fonts", path);
+        FcConfigDestroy(config);
+        return nullptr;
+    }
+    FcConfigSetCurrent(config);
+    return config;
+}
+
+PangoContext* sharedContext() {
+    static PangoContext* context = [] {
+        PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        if (FcConfig* config = pinnedFontConfig()) {
+            pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
+            FcConfigDestroy(config);
+        }
+        PangoContext* ctx = pango_font_map_create_context(map);
+        g_object_unref(map);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(ctx, options);
+        cairo_font_options_destroy(options);
+        pango_cairo_context_set_resolution(ctx, 72);
+        pango_context_set_round_glyph_positions(ctx, FALSE);
+        pango_context_set_language(ctx, pango_language_from_string("zh-cn"));
+        return ctx;
+    }();
+    return context;
+}
+
+}  // namespace
+
+TextLock::TextLock() : lock_(textMutex()) {}
+
+PangoContext* TextLock::context() const {
+    return sharedContext();
+}
+
+FontDescriptionPtr describe(const Font& font) {
+    FontDescriptionPtr d(pango_font_description_new());
+    pango_font_description_set_family(d.get(), font.familyName().c_str());
+    pango_font_description_set_weight(d.get(), font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(d.get(), std::max(1.0, font.pointSize()) * PANGO_SCALE);
+    return d;
+}
+
+LayoutPtr newLayout(const TextLock& lock, std::string_view text, const Font& font) {
+    LayoutPtr layout(pango_layout_new(lock.context()));
+    pango_layout_set_text(layout.get(), text.data(), int(text.size()));
+    pango_layout_set_font_description(layout.get(), describe(font).get());
+    return layout;
+}
+
+int applyBox(PangoLayout* layout, Size box, LineBreakMode mode) {
+    const bool bounded = box.width > 0 && std::isfinite(box.width) && box.width < 1e6;
+    pango_layout_set_width(layout, bounded ? pangoUnits(box.width) : -1);
+    pango_layout_set_wrap(layout, mode == LineBreakMode::CharacterWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    // Whole lines that fit in the height; the first line always shows.
+    int shown = 0;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        if (shown > 0 && points(logical.y + logical.height) > box.height + 1e-6) break;
+        ++shown;
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    const bool cut = shown < pango_layout_get_line_count(layout);
+    PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
+    if (mode == LineBreakMode::TruncateHead) ellipsize = PANGO_ELLIPSIZE_START;
+    if (mode == LineBreakMode::TruncateMiddle) ellipsize = PANGO_ELLIPSIZE_MIDDLE;
+    if (mode == LineBreakMode::TruncateTail) ellipsize = PANGO_ELLIPSIZE_END;
+    if (bounded && ellipsize != PANGO_ELLIPSIZE_NONE) {
+        pango_layout_set_ellipsize(layout, ellipsize);
+        // Only the last shown line is truncated; the lines after it are left out.
+        pango_layout_set_height(layout, -shown);
+        shown = std::min(shown, pango_layout_get_line_count(layout));
+    } else if (!cut) {
+        shown = pango_layout_get_line_count(layout);
+    }
+    return shown;
+}
+
+PangoAlignment pangoAlignment(TextAlignment alignment) {
+    switch (alignment) {
+        case TextAlignment::Center: return PANGO_ALIGN_CENTER;
+        case TextAlignment::Right: return PANGO_ALIGN_RIGHT;
+        default: return PANGO_ALIGN_LEFT;
+    }
+}
+
+}  // namespace gfx::pango_support

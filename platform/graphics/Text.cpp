@@ -1,0 +1,107 @@
+#include "graphics/Text.h"
+
+#include <cmath>
+
+#include "graphics/CairoSupport.h"
+#include "graphics/Context.h"
+#include "graphics/PangoSupport.h"
+
+namespace gfx {
+
+namespace ps = pango_support;
+
+namespace {
+
+struct Laid {
+    ps::LayoutPtr layout;
+    int lines = 0;
+};
+
+Laid layOut(const ps::TextLock& lock, std::string_view text, const Font& font, Size box, LineBreakMode mode,
+            TextAlignment alignment) {
+    Laid laid{ps::newLayout(lock, text, font)};
+    pango_layout_set_alignment(laid.layout.get(), ps::pangoAlignment(alignment));
+    pango_layout_set_justify(laid.layout.get(), alignment == TextAlignment::Justified);
+    laid.lines = ps::applyBox(laid.layout.get(), box, mode);
+    return laid;
+}
+
+Laid layOutOneLine(const ps::TextLock& lock, std::string_view text, const Font& font) {
+    Laid laid{ps::newLayout(lock, text, font), 1};
+    pango_layout_set_single_paragraph_mode(laid.layout.get(), TRUE);
+    return laid;
+}
+
+// The size of the first `lines` lines, rounded up to whole points.
+Size sizeOf(const Laid& laid) {
+    double width = 0, bottom = 0;
+    PangoLayoutIter* iter = pango_layout_get_iter(laid.layout.get());
+    for (int i = 0; i < laid.lines; ++i) {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        PangoRectangle ink, logical, own;
+        pango_layout_iter_get_line_extents(iter, &ink, &logical);
+        pango_layout_line_get_extents(line, nullptr, &own);
+        width = std::max(width, ps::points(own.width));
+        bottom = ps::points(logical.y + logical.height);
+        if (!pango_layout_iter_next_line(iter)) break;
+    }
+    pango_layout_iter_free(iter);
+    return {std::ceil(width - 1e-9), std::ceil(bottom - 1e-9)};
+}
+
+void drawLines(Context& context, const Laid& laid, Point origin, const Color& color, const Rect* clip) {
+    context.renderCairo([&](cairo_t* cr) {
+        cairo_save(cr);
+        if (clip) {
+            cairo_rectangle(cr, clip->x(), clip->y(), clip->width(), clip->height());
+            cairo_clip(cr);
+        }
+        cairo_support::setSource(cr, color);
+        PangoLayoutIter* iter = pango_layout_get_iter(laid.layout.get());
+        for (int i = 0; i < laid.lines; ++i) {
+            PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+            PangoRectangle logical, own;
+            pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+            pango_layout_line_get_extents(line, nullptr, &own);
+            cairo_move_to(cr, origin.x + ps::points(logical.x - own.x),
+                          origin.y + ps::points(pango_layout_iter_get_baseline(iter)));
+            pango_cairo_show_layout_line(cr, line);
+            if (!pango_layout_iter_next_line(iter)) break;
+        }
+        pango_layout_iter_free(iter);
+        cairo_restore(cr);
+    });
+}
+
+}  // namespace
+
+Size measureText(std::string_view text, const Font& font) {
+    if (text.empty()) return {};
+    ps::TextLock lock;
+    return sizeOf(layOutOneLine(lock, text, font));
+}
+
+Size measureText(std::string_view text, const Font& font, Size constraint, LineBreakMode mode) {
+    if (text.empty()) return {};
+    ps::TextLock lock;
+    return sizeOf(layOut(lock, text, font, constraint, mode, TextAlignment::Left));
+}
+
+Size drawText(Context& context, std::string_view text, const Rect& rect, const Font& font, const Color& color,
+              LineBreakMode mode, TextAlignment alignment) {
+    if (text.empty()) return {};
+    ps::TextLock lock;
+    const Laid laid = layOut(lock, text, font, rect.size, mode, alignment);
+    drawLines(context, laid, rect.origin, color, mode == LineBreakMode::Clip ? &rect : nullptr);
+    return sizeOf(laid);
+}
+
+Size drawText(Context& context, std::string_view text, Point point, const Font& font, const Color& color) {
+    if (text.empty()) return {};
+    ps::TextLock lock;
+    const Laid laid = layOutOneLine(lock, text, font);
+    drawLines(context, laid, point, color, nullptr);
+    return sizeOf(laid);
+}
+
+}  // namespace gfx
