@@ -16,7 +16,9 @@ function(hf_add_tests name dir)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     PROPERTIES TIMEOUT 300
-               ENVIRONMENT "HF_SOURCE_ROOT=${HF_SOURCE_ROOT};HF_BINARY_ROOT=${CMAKE_BINARY_DIR};LSAN_OPTIONS=suppressions=${HF_SOURCE_ROOT}/tests/lsan.supp:print_suppressions=0")
+               # One entry only: discovery splits a list value apart. The test main sets HF_BINARY_ROOT
+               # and the leak suppressions itself.
+               ENVIRONMENT "HF_SOURCE_ROOT=${HF_SOURCE_ROOT}")
 endfunction()
 
 # Sources of a library: everything below DIR except tests and test support (folders named testing/).

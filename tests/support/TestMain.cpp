@@ -8,7 +8,13 @@
 #include <filesystem>
 #include <string>
 
+// Allocations that system libraries keep for the life of the process are not leaks of ours.
+extern "C" const char* __lsan_default_options() {
+    return "suppressions=" HF_SOURCE_ROOT "/tests/lsan.supp:print_suppressions=0";
+}
+
 int main(int argc, char** argv) {
+    ::setenv("HF_BINARY_ROOT", HF_BINARY_ROOT, 0);
     std::string pattern = (std::filesystem::temp_directory_path() / "hfpilot-test-XXXXXX").string();
     const char* home = ::mkdtemp(pattern.data());
     if (!home) return 2;
