@@ -439,7 +439,8 @@ class World:
         return max((row["top"] or 0) + 1, FIRST_POST_ID)
 
 
-FIRST_POST_ID = 3500000000000001
+# Above 2**53, so a client that reads ids through a double gets them wrong and shows it.
+FIRST_POST_ID = 9007199254740993
 
 
 def _extension_for(content_type, data):

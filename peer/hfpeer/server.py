@@ -3,6 +3,7 @@
 import base64
 import http.server
 import json
+import re
 import socket
 import socketserver
 import ssl
@@ -145,7 +146,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         except (ValueError, OSError):
             self.close_connection = True
             return
-        req = Request(self.command, self.path, self.headers.items(), body,
+        # The request target as sent: http.server folds a leading "//" into "/", but a signed path keeps both.
+        target = self.requestline.split(" ")[1] if self.requestline.count(" ") >= 2 else self.path
+        req = Request(self.command, target, self.headers.items(), body,
                       client_port=self.client_address[1], service=server.service.name)
         if req.path.startswith("/__"):
             self._send(server.control.answer(server.service.name, req))
@@ -171,7 +174,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def _serve(self, req):
         service, world = self.server.service, self.server.control.world
         if req.method in ("GET", "HEAD") and req.path.startswith("/media/"):
-            stored = world.upload(req.path[len("/media/"):])
+            # Tencent clients ask for a size by appending "/50", "/160", ...: every size is the stored picture.
+            stored = world.upload(re.sub(r"/\d+$", "", req.path[len("/media/"):]))
             if stored is None:
                 return service.not_found(req)
             return Response(200, stored[0], [("Content-Type", stored[1])])
