@@ -238,10 +238,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.flush()
 
     def _send_cut(self, reply, keep):
-        """Sends the reply's first `keep` bytes (head included) and then closes the connection."""
+        """Sends the reply's head and the first `keep` bytes of its body, then closes the connection."""
         self.close_connection = True
-        data = self._head(reply, len(reply.body)) + reply.body
-        self.wfile.write(data[:keep])
+        self.wfile.write(self._head(reply, len(reply.body)) + reply.body[:keep])
         self.wfile.flush()
         self._drop()
 

@@ -59,15 +59,6 @@ std::optional<std::string> optionalText(const json& value) {
     return fromWire(value.get<std::string>());
 }
 
-std::string sourceRoot() {
-    if (const char* root = std::getenv("HF_SOURCE_ROOT")) return root;
-#ifdef HF_SOURCE_ROOT
-    return HF_SOURCE_ROOT;
-#else
-    throw std::runtime_error("HF_SOURCE_ROOT is not set");
-#endif
-}
-
 // Runs a program with arguments (no shell) and waits; true when it exits with 0.
 bool runProgram(const std::vector<std::string>& args) {
     std::vector<char*> argv;
@@ -93,6 +84,15 @@ std::optional<std::string> RecordedRequest::header(const std::string& name) cons
     for (const auto& [key, value] : headers)
         if (strcasecmp(key.c_str(), name.c_str()) == 0) return value;
     return std::nullopt;
+}
+
+std::string sourceRoot() {
+    if (const char* root = std::getenv("HF_SOURCE_ROOT")) return root;
+#ifdef HF_SOURCE_ROOT
+    return HF_SOURCE_ROOT;
+#else
+    throw std::runtime_error("HF_SOURCE_ROOT is not set");
+#endif
 }
 
 TestHttpServer::TestHttpServer() { start({}); }

@@ -76,6 +76,9 @@ private:
     bool tls_ = false;
 };
 
+// The repository's root folder: HF_SOURCE_ROOT from the environment, else the one compiled in.
+std::string sourceRoot();
+
 // A private CA and a server certificate signed by it, made with the openssl command line into `dir`.
 struct TestCertificates {
     std::string caFile;      // PEM of the CA certificate

@@ -1,0 +1,126 @@
+// The local stand-in itself: it starts and stops cleanly, keeps the product session, and its control API
+// scripts delays and dropped connections and logs requests exactly as received.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/Crypto.h"
+#include "support/StandIn.h"
+
+namespace {
+
+using hftest::StandIn;
+using nlohmann::json;
+
+const std::string kLoginPath = "/api/index.php?action=login&mod=member&from=iphone&more=1&type=tencent&inajax=1";
+const std::string kAccountsPath = "/member.php?mod=account&action=select&inajax=1&type=1&from=iphone";
+const ns::HeaderList kForm = {{"Content-Type", "application/x-www-form-urlencoded"}};
+
+json parsed(const std::string& text) { return json::parse(text, nullptr, false); }
+
+TEST(StandIn, StartsOnFreePortsWritesSettingsAndStopsCleanly) {
+    StandIn standIn;
+    EXPECT_EQ(std::getenv("HFPILOT_SETTINGS"), standIn.settingsFile());
+    EXPECT_TRUE(std::filesystem::exists(standIn.settingsFile()));
+    EXPECT_NE(standIn.host("product_api_host"), "http://127.0.0.1:18080");
+    EXPECT_EQ(standIn.host("product_api_host").rfind("http://127.0.0.1:", 0), 0u);
+
+    const auto store = standIn.send("appstore_host", "POST", "/lookup?id=700000001");
+    ASSERT_EQ(store.status, 200);
+    EXPECT_EQ(parsed(store.body)["results"][0]["version"], "1.70");
+
+    EXPECT_EQ(standIn.stop(), 0);
+}
+
+TEST(StandIn, ProductLoginSetsSessionCookieThatCallsNeed) {
+    StandIn standIn;
+    const auto refused = standIn.send("product_api_host", "POST", kAccountsPath);
+    ASSERT_EQ(refused.status, 200);
+    EXPECT_EQ(parsed(refused.body)["error"], true);
+    EXPECT_FALSE(parsed(refused.body).contains("sina"));
+
+    const auto wrong = standIn.send("product_api_host", "POST", kLoginPath, "username=demo&password=wrong", kForm);
+    EXPECT_EQ(parsed(wrong.body)["msg"], "密码错误");
+    EXPECT_FALSE(wrong.header("Set-Cookie").has_value());
+
+    const auto login = standIn.send("product_api_host", "POST", kLoginPath, "username=demo&password=demo123", kForm);
+    const auto reply = parsed(login.body);
+    EXPECT_EQ(reply["msg"], "success");
+    EXPECT_EQ(reply["bindinfo"]["sina"][0]["bind_username"], "1850000001");
+    ASSERT_TRUE(login.header("Set-Cookie").has_value());
+    EXPECT_EQ(login.header("Set-Cookie")->rfind("hf_session=", 0), 0u);
+
+    // The shared cookie store now carries the session.
+    const auto accounts = parsed(standIn.send("product_api_host", "POST", kAccountsPath).body);
+    ASSERT_TRUE(accounts["tencent"].is_array());
+    EXPECT_EQ(accounts["tencent"][0]["bind_username"], "linxiaoyu");
+    EXPECT_EQ(accounts["163"][0]["bind_extra"]["bind_uid"], "6500000000000000001");
+}
+
+TEST(StandIn, ScriptedRepliesDelaysAndDroppedConnectionsHappenOnce) {
+    StandIn standIn;
+    standIn.script("appstore_host", R"([{"path": "/lookup", "drop": true},
+                                        {"path": "/lookup", "status": 503, "body": "busy"},
+                                        {"path": "/lookup", "delay": 3}])");
+    const auto dropped = standIn.send("appstore_host", "POST", "/lookup?id=700000001");
+    EXPECT_EQ(dropped.status, 0);
+    EXPECT_EQ(dropped.error, ns::UrlError::failed);
+
+    const auto canned = standIn.send("appstore_host", "POST", "/lookup?id=700000001");
+    EXPECT_EQ(canned.status, 503);
+    EXPECT_EQ(canned.body, "busy");
+
+    ns::UrlRequest impatient;
+    impatient.url = standIn.url("appstore_host", "/lookup?id=700000001");
+    impatient.method = "POST";
+    impatient.timeoutSeconds = 0.5;
+    EXPECT_EQ(ns::UrlLoader::send(impatient).error, ns::UrlError::timedOut);
+
+    const auto normal = standIn.send("appstore_host", "POST", "/lookup?id=700000001");
+    EXPECT_EQ(normal.status, 200);
+    EXPECT_EQ(parsed(normal.body)["results"][0]["version"], "1.70");
+
+    // A reply cut short: the head arrives, the body stops after two bytes.
+    standIn.script("product_mobile_host", R"({"path": "/iphonewap/wer.txt", "cut": 2})");
+    EXPECT_EQ(standIn.send("product_mobile_host", "GET", "/iphonewap/wer.txt").status, 0);
+    EXPECT_EQ(standIn.send("product_mobile_host", "GET", "/iphonewap/wer.txt").body, "1.70");
+}
+
+TEST(StandIn, LogShowsRequestsAsReceivedAndResetRestoresTheWorld) {
+    StandIn standIn;
+    standIn.clearLog();
+    const std::string path = "/member.php?mod=login&action=doregister&q=%E4%B8%AD+a%26b";
+    const std::string body = "username=newuser&password=secret1&pwdconfirm=secret1&email=n%40x.test&from=iphone";
+    const auto registered = standIn.send("product_api_host", "POST", path, body,
+                                         {{"X-First", "1"}, {"Content-Type", "application/x-www-form-urlencoded"},
+                                          {"X-Last", "2"}});
+    EXPECT_EQ(parsed(registered.body)["msg"], "注册成功");
+
+    const auto log = parsed(standIn.log("product_api"));
+    ASSERT_EQ(log.size(), 1u);
+    const auto& entry = log[0];
+    EXPECT_EQ(entry["method"], "POST");
+    EXPECT_EQ(entry["raw_path"], path);
+    EXPECT_EQ(ns::base64Decode(entry["body_base64"].get<std::string>()), body);
+    std::vector<std::string> names;
+    for (const auto& header : entry["headers"]) names.push_back(header[0]);
+    const auto first = std::find(names.begin(), names.end(), "X-First");
+    const auto type = std::find(names.begin(), names.end(), "Content-Type");
+    const auto last = std::find(names.begin(), names.end(), "X-Last");
+    ASSERT_NE(last, names.end());
+    EXPECT_TRUE(first < type && type < last);
+
+    const auto again = standIn.send("product_api_host", "POST", path, body, kForm);
+    EXPECT_EQ(parsed(again.body)["msg"], "用户已存在");
+    standIn.reset();
+    const auto afterReset = standIn.send("product_api_host", "POST", path, body, kForm);
+    EXPECT_EQ(parsed(afterReset.body)["msg"], "注册成功");
+}
+
+}  // namespace

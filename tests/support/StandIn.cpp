@@ -1,0 +1,186 @@
+#include "StandIn.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/testing/TestHttpServer.h"
+
+extern char** environ;
+
+namespace hftest {
+namespace {
+
+constexpr int kReadyTimeoutMs = 60000;
+constexpr auto kStopGrace = std::chrono::seconds(10);
+const std::string kReadyLine = "stand-in ready: settings at ";
+
+std::string freshDataDir() {
+    const char* home = std::getenv("HFPILOT_HOME");
+    std::string pattern = std::string(home ? home : "/tmp") + "/standin-XXXXXX";
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make the stand-in's data folder");
+    return pattern;
+}
+
+// Reads the child's output until the ready line; returns the rest of that line (the settings path).
+std::string awaitReady(int fd) {
+    std::string seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyTimeoutMs);
+    for (;;) {
+        if (const auto start = seen.find(kReadyLine); start != std::string::npos) {
+            const auto end = seen.find('\n', start);
+            if (end != std::string::npos) return seen.substr(start + kReadyLine.size(), end - start - kReadyLine.size());
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) throw std::runtime_error("the stand-in did not become ready");
+        pollfd waiting{fd, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw std::runtime_error("the stand-in ended before it was ready: " + seen);
+        seen.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+}  // namespace
+
+StandIn::StandIn() {
+    dataDir_ = freshDataDir();
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+        ::close(in[0]);
+        ::close(in[1]);
+        throw std::runtime_error("pipe failed");
+    }
+    std::vector<std::string> args{"/usr/bin/python3", "-B", ns::test::sourceRoot() + "/peer/stand_in.py",
+                                  "--data", dataDir_, "--seed", "demo",
+                                  "--settings-out", dataDir_ + "/settings.json", "--exit-on-stdin-close"};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    input_ = in[1];
+    if (rc != 0) {
+        pid_ = -1;
+        ::close(out[0]);
+        throw std::runtime_error("cannot start the stand-in");
+    }
+    try {
+        settingsFile_ = awaitReady(out[0]);
+    } catch (...) {
+        ::close(out[0]);
+        stop();
+        throw;
+    }
+    ::close(out[0]);  // later lines, if any, are not needed; the stand-in ignores a closed output
+
+    std::ifstream settings(settingsFile_);
+    const auto parsed = nlohmann::json::parse(settings, nullptr, false);
+    if (!parsed.is_object()) throw std::runtime_error("unreadable stand-in settings");
+    for (const auto& [key, value] : parsed.items()) {
+        if (value.is_string()) hosts_[key] = value.get<std::string>();
+    }
+    ::setenv("HFPILOT_SETTINGS", settingsFile_.c_str(), 1);
+}
+
+StandIn::~StandIn() { stop(); }
+
+std::string StandIn::host(const std::string& key) const {
+    const auto found = hosts_.find(key);
+    if (found == hosts_.end()) throw std::runtime_error("the stand-in has no setting " + key);
+    return found->second;
+}
+
+std::string StandIn::url(const std::string& hostKey, const std::string& pathAndQuery) const {
+    return host(hostKey) + pathAndQuery;
+}
+
+ns::UrlResponse StandIn::send(const std::string& hostKey, const std::string& method,
+                              const std::string& pathAndQuery, const std::string& body,
+                              const ns::HeaderList& headers) {
+    ns::UrlRequest request;
+    request.url = url(hostKey, pathAndQuery);
+    request.method = method;
+    request.body = body;
+    request.headers = headers;
+    request.timeoutSeconds = 30;
+    return ns::UrlLoader::send(request);
+}
+
+// Control calls close their connection, so the next request of a test starts on a fresh one (a client retries
+// a request whose reused connection was dropped, which would hide a scripted drop).
+const ns::HeaderList kControlHeaders = {{"Content-Type", "application/json"}, {"Connection", "close"}};
+
+std::string StandIn::control(const std::string& method, const std::string& pathAndQuery, const std::string& body) {
+    const auto reply = send("product_api_host", method, pathAndQuery, body, kControlHeaders);
+    if (reply.status != 200) {
+        throw std::runtime_error("stand-in control call " + pathAndQuery + " failed: " + reply.body);
+    }
+    return reply.body;
+}
+
+void StandIn::reset() { control("POST", "/__reset"); }
+
+void StandIn::script(const std::string& hostKey, const std::string& ruleJson) {
+    const auto reply = send(hostKey, "POST", "/__script", ruleJson, kControlHeaders);
+    if (reply.status != 200) throw std::runtime_error("stand-in refused the script: " + reply.body);
+}
+
+std::string StandIn::log(const std::string& service) {
+    return control("GET", service.empty() ? "/__log" : "/__log?service=" + service);
+}
+
+void StandIn::clearLog() { control("POST", "/__log/clear"); }
+
+void StandIn::setClock(std::int64_t secondsSinceEpoch) {
+    control("POST", "/__clock", nlohmann::json{{"now", secondsSinceEpoch}}.dump());
+}
+
+int StandIn::stop() {
+    if (input_ >= 0) {
+        ::close(input_);  // the stand-in ends when its input closes
+        input_ = -1;
+    }
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kStopGrace;
+    pid_t done = 0;
+    while ((done = ::waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (done == 0) {
+        ::kill(pid_, SIGKILL);
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        return -1;
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace hftest
