@@ -76,12 +76,10 @@ def signer(service, token=None, secret=None, **extra):
                          resource_owner_key=token, resource_owner_secret=secret, **extra)
 
 
-def signed_call(client, method, url, form=None, in_query=False):
-    """Signs with the header (or in the query) and sends; form pairs go in a urlencoded body."""
+def signed_call(client, method, url, form=None):
+    """Signs as the client is set to sign and sends; form pairs go in a urlencoded body."""
     body = urllib.parse.urlencode(form) if form is not None else None
     headers = {"Content-Type": "application/x-www-form-urlencoded"} if form is not None else {}
-    if in_query:
-        client.signature_type = oauth1.SIGNATURE_TYPE_QUERY
     url, headers, body = client.sign(url, method, body, headers)
     return call(method, url, body.encode("utf-8") if isinstance(body, str) else body, headers)
 
@@ -133,6 +131,52 @@ class OAuth1Services(unittest.TestCase):
                 signed_url, headers, _ = wrong.sign(url, "GET")
                 status, body, _ = call("GET", signed_url, headers=headers)
                 self.assertTrue(refused(json.loads(body)), body)
+
+
+class SignedWrites(unittest.TestCase):
+    """Writes signed the ways the clients sign them change the world."""
+
+    def test_sina_v1_multipart_signs_its_text_fields(self):
+        uid, token, secret = account("sina", "zhangwei")
+        url = SETTINGS["sina_v1_host"] + "/statuses/upload.json"
+        fields = [("status", "上传 a&b"), ("lat", "39.900000"), ("long", "116.400000")]
+        _, headers, _ = signer("sina", token, secret).sign(
+            url, "POST", urllib.parse.urlencode(fields), {"Content-Type": "application/x-www-form-urlencoded"})
+        boundary = "0123456789abcdefghijKLMNOPQRSTuv"
+        body = b"".join(("--%s\r\nContent-Disposition: form-data; name=\"%s\"\r\n\r\n%s\r\n"
+                         % (boundary, name, value)).encode() for name, value in fields[:1])
+        body += ("--%s\r\nContent-Disposition: form-data; name=\"pic\"; filename=\"image.jpg\"\r\n"
+                 "Content-Type: application/octet-stream\r\n\r\n" % boundary).encode() + b"\xff\xd8jpeg\r\n"
+        body += b"".join(("--%s\r\nContent-Disposition: form-data; name=\"%s\"\r\n\r\n%s\r\n"
+                          % (boundary, name, value)).encode() for name, value in fields[1:])
+        body += ("--%s--\r\n" % boundary).encode()
+        status, reply, _ = call("POST", url, body, {"Authorization": headers["Authorization"],
+                                                    "Content-Type": "multipart/form-data; boundary=" + boundary})
+        self.assertEqual(status, 200, reply)
+        created = json.loads(reply)
+        self.assertEqual((created["text"], created["latitude"], created["user"]["id"]), ("上传 a&b", 39.9, int(uid)))
+
+    def test_sohu_status_is_decoded_once_more(self):
+        _, token, secret = account("sohu")
+        client = signer("sohu", token, secret, signature_type=oauth1.SIGNATURE_TYPE_QUERY)
+        url = SETTINGS["sohu_host"] + "/statuses/update.json?" + urllib.parse.urlencode({"status": "a%20b 搜狐"})
+        signed_url, _, _ = client.sign(url, "POST")
+        query = urllib.parse.urlsplit(signed_url).query
+        status, reply, _ = call("POST", SETTINGS["sohu_host"] + "/statuses/update.json", query.encode(),
+                                {"Content-Type": "application/x-www-form-urlencoded"})
+        self.assertEqual((status, json.loads(reply)["text"]), (200, "a b 搜狐"), reply)
+
+    def test_tencent_form_post_and_letter_to_self(self):
+        name, token, secret = account("tencent")
+        client = signer("tencent", token, secret, signature_type=oauth1.SIGNATURE_TYPE_BODY)
+        status, reply, _ = signed_call(client, "POST", SETTINGS["tencent_api_host"] + "/api/t/add",
+                                       form=[("format", "json"), ("content", "腾讯 新微博"), ("clientip", "127.0.0.1"),
+                                             ("jing", ""), ("wei", ""), ("syncflag", "0")])
+        self.assertEqual((json.loads(reply)["ret"], json.loads(reply)["msg"]), (0, "ok"), reply)
+        status, reply, _ = signed_call(client, "POST", SETTINGS["tencent_api_host"] + "/api/private/add",
+                                       form=[("format", "json"), ("content", "你好"), ("name", name),
+                                             ("clientip", "127.0.0.1")])
+        self.assertEqual(json.loads(reply)["msg"], "forbidden sending to yourself")
 
 
 class SinaV2(unittest.TestCase):
@@ -208,6 +252,29 @@ class Authorization(unittest.TestCase):
                                       % granted["user_id"])
         self.assertEqual(status, 200, body)
         self.assertEqual(len(json.loads(body)["users"]), 3, body)
+
+    def test_sina_oauth2_code_exchange(self):
+        host, redirect_uri = SETTINGS["sina_v2_host"], "http://127.0.0.1:9/"
+        uid, login, password = seed.OWNED_ACCOUNTS["zhangwei"]["sina"][:3]
+        page = host + "/oauth2/authorize"
+        form = {"client_id": SETTINGS["sina_app_key"], "redirect_uri": redirect_uri, "response_type": "code"}
+        status, _, headers = call("POST", page, urllib.parse.urlencode(dict(form, action="deny")).encode(),
+                                  {"Content-Type": "application/x-www-form-urlencoded"})
+        self.assertTrue(headers["Location"].endswith("&error_code=21330"))
+        status, _, headers = call("POST", page, urllib.parse.urlencode(dict(form, userId=login, passwd=password)).encode(),
+                                  {"Content-Type": "application/x-www-form-urlencoded"})
+        callback_query = urllib.parse.urlsplit(headers["Location"]).query
+        self.assertTrue(callback_query.startswith("code="))
+
+        exchange = host + "/oauth2/access_token?client_id=%s&client_secret=%s&grant_type=authorization_code" \
+            "&redirect_uri=%s&%s" % (SETTINGS["sina_app_key"], SETTINGS["sina_app_secret"], redirect_uri, callback_query)
+        status, body, _ = call("POST", exchange, b"")
+        granted = json.loads(body)
+        self.assertEqual(granted["uid"], uid)
+        status, body, _ = call("GET", host + "/2/users/show.json?uid=%s&access_token=%s" % (uid, granted["access_token"]))
+        self.assertEqual(json.loads(body)["id"], int(uid))
+        status, body, _ = call("POST", exchange, b"")
+        self.assertEqual(json.loads(body)["error_code"], 21325, "a code is good for one exchange")
 
     def test_netease_pin_page(self):
         status, body, _ = signed_call(signer("netease"), "POST", SETTINGS["netease_host"] + "/oauth/request_token", form={})
