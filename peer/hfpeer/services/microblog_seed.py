@@ -41,9 +41,12 @@ def seed_service(world, service, seed):
     def follow(follower, followee, when):
         world.execute("INSERT OR IGNORE INTO mb_follows VALUES (?, ?, ?, ?)", (service, follower, followee, when))
 
+    # The product users' accounts follow everyone but the official accounts, which the application
+    # offers to follow after an authorization.
+    officials = {shared_seed.OFFICIAL_SINA_UID, shared_seed.OFFICIAL_TENCENT_NAME}
     for me in owned:
         for other in accounts:
-            if other["uid"] != me["uid"]:
+            if other["uid"] != me["uid"] and other["uid"] not in officials:
                 follow(me["uid"], other["uid"], now - rng.randint(DAY, 300 * DAY))
     for other in others:
         for me in owned:
