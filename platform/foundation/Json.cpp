@@ -37,12 +37,14 @@ public:
     }
     bool end_object() {
         Value made = Value::dictionary(std::move(stack_.back().members));
+        key_ = std::move(stack_.back().key);
         stack_.pop_back();
         return add(std::move(made));
     }
     bool start_array(std::size_t) { return open(false); }
     bool end_array() {
         Value made = Value::array(std::move(stack_.back().items));
+        key_ = std::move(stack_.back().key);
         stack_.pop_back();
         return add(std::move(made));
     }
@@ -60,6 +62,7 @@ private:
         bool isObject;
         Value::Members members;
         Value::Array items;
+        std::string key;  // the member name this container is stored under when it closes
     };
 
     bool open(bool isObject) {
@@ -67,7 +70,7 @@ private:
             error_ = "nesting too deep";
             return false;
         }
-        stack_.push_back(Frame{isObject, {}, {}});
+        stack_.push_back(Frame{isObject, {}, {}, std::move(key_)});
         return true;
     }
 

@@ -84,3 +84,13 @@ TEST(Json, RepeatedKeyKeepsFirstPlaceAndLastValue) {
     EXPECT_EQ(v->keys(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ((*v)["a"].intValue(), 3);
 }
+
+TEST(Json, NestedContainersKeepTheirMemberNames) {
+    const auto v = parseJson(R"({"user":{"id":5,"tags":["a"]},"list":[{"k":{"x":1}}],"after":2})");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->keys(), (std::vector<std::string>{"user", "list", "after"}));
+    EXPECT_EQ((*v)["user"]["id"].intValue(), 5);
+    EXPECT_EQ((*v)["user"]["tags"][0].asString(), "a");
+    EXPECT_EQ((*v)["list"][0]["k"]["x"].intValue(), 1);
+    EXPECT_EQ((*v)["after"].intValue(), 2);
+}
