@@ -11,6 +11,12 @@
 
 namespace {
 
+// Every test starts with an empty cookie store, also when the tests share one process.
+class CookieStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { ns::CookieStore::shared().deleteAll(); }
+};
+
 using ns::Cookie;
 using ns::CookieStore;
 using ns::UrlLoader;
@@ -23,7 +29,7 @@ std::vector<std::string> names(const std::vector<Cookie>& cookies) {
     return out;
 }
 
-TEST(CookieStore, RepliesFillTheStoreAndCookiesGoBackOnlyToTheirHost) {
+TEST_F(CookieStoreTest, RepliesFillTheStoreAndCookiesGoBackOnlyToTheirHost) {
     TestHttpServer server;
     server.script("/login", {.headers = {{"Set-Cookie", "session=abc; Path=/"},
                                          {"Set-Cookie", "gone=1; Max-Age=0"},
@@ -45,7 +51,7 @@ TEST(CookieStore, RepliesFillTheStoreAndCookiesGoBackOnlyToTheirHost) {
     EXPECT_TRUE(CookieStore::shared().cookiesForUrl(server.url("/", "localhost")).empty());
 }
 
-TEST(CookieStore, SetListMatchAndDeleteByExactDomain) {
+TEST_F(CookieStoreTest, SetListMatchAndDeleteByExactDomain) {
     auto& store = CookieStore::shared();
     const std::int64_t tomorrow = std::time(nullptr) + 86400;
     ASSERT_TRUE(store.setCookie({.name = "a", .value = "1", .domain = ".example.com", .expires = tomorrow}));
@@ -83,7 +89,7 @@ TEST(CookieStore, SetListMatchAndDeleteByExactDomain) {
     EXPECT_TRUE(store.cookies().empty());
 }
 
-TEST(CookieStore, RefusesCookiesThatCannotBeStored) {
+TEST_F(CookieStoreTest, RefusesCookiesThatCannotBeStored) {
     for (const Cookie& bad : {Cookie{.name = "", .value = "1", .domain = "h"}, Cookie{.name = "n", .value = "1"},
                               Cookie{.name = "n", .value = "1", .domain = "."},
                               Cookie{.name = "n", .value = "a\tb", .domain = "h"},
@@ -96,7 +102,7 @@ TEST(CookieStore, RefusesCookiesThatCannotBeStored) {
     EXPECT_TRUE(CookieStore::shared().cookies().empty());
 }
 
-TEST(CookieStore, ConcurrentChangesLoseNothing) {
+TEST_F(CookieStoreTest, ConcurrentChangesLoseNothing) {
     auto& store = CookieStore::shared();
     std::vector<std::thread> writers;
     for (int t = 0; t < 4; ++t) {

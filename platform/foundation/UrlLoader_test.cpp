@@ -1,6 +1,7 @@
 #include "foundation/UrlLoader.h"
 
 #include "foundation/BuildSettings.h"
+#include "foundation/CookieStore.h"
 #include "foundation/testing/TestHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,12 @@
 #include <fstream>
 
 namespace {
+
+// Every test starts with an empty cookie store, also when the tests share one process.
+class UrlLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { ns::CookieStore::shared().deleteAll(); }
+};
 
 using ns::UrlError;
 using ns::UrlLoader;
@@ -22,7 +29,7 @@ std::vector<std::string> headerNames(const ns::test::RecordedRequest& r) {
     return names;
 }
 
-TEST(UrlLoader, SendsExactlyTheGivenHeadersAndBodyBytes) {
+TEST_F(UrlLoaderTest, SendsExactlyTheGivenHeadersAndBodyBytes) {
     TestHttpServer server;
     UrlRequest request;
     request.url = server.url("/post?a=1");
@@ -46,7 +53,7 @@ TEST(UrlLoader, SendsExactlyTheGivenHeadersAndBodyBytes) {
     EXPECT_EQ(*sent.header("Content-Length"), "9");
 }
 
-TEST(UrlLoader, GetSendsItsHeadersButNoBody) {
+TEST_F(UrlLoaderTest, GetSendsItsHeadersButNoBody) {
     TestHttpServer server;
     UrlRequest request;
     request.url = server.url("/get");
@@ -61,7 +68,7 @@ TEST(UrlLoader, GetSendsItsHeadersButNoBody) {
     EXPECT_EQ(sent.raw.find("dropped"), std::string::npos);
 }
 
-TEST(UrlLoader, HandsBackStatusHeadersAndBodyOfAnyReply) {
+TEST_F(UrlLoaderTest, HandsBackStatusHeadersAndBodyOfAnyReply) {
     TestHttpServer server;
     const std::string bytes("{\"error\":\"x\"}\0\x80", 15);
     server.script("/e", {.status = 400, .headers = {{"X-One", "1"}, {"Set-Cookie", "a=1"}, {"Set-Cookie", "b=2"}},
@@ -76,7 +83,7 @@ TEST(UrlLoader, HandsBackStatusHeadersAndBodyOfAnyReply) {
     EXPECT_EQ(response.url, server.url("/e"));
 }
 
-TEST(UrlLoader, FollowsRedirectsWithTheBrowsersMethodRules) {
+TEST_F(UrlLoaderTest, FollowsRedirectsWithTheBrowsersMethodRules) {
     struct Case {
         int status;
         std::string method;
@@ -107,7 +114,7 @@ TEST(UrlLoader, FollowsRedirectsWithTheBrowsersMethodRules) {
     }
 }
 
-TEST(UrlLoader, CredentialsStayBehindOnARedirectToAnotherOrigin) {
+TEST_F(UrlLoaderTest, CredentialsStayBehindOnARedirectToAnotherOrigin) {
     TestHttpServer server;
     server.script("/from", {.status = 302, .headers = {{"Location", server.url("/to", "localhost")}}});
     UrlRequest request{.url = server.url("/from")};
@@ -120,7 +127,7 @@ TEST(UrlLoader, CredentialsStayBehindOnARedirectToAnotherOrigin) {
     EXPECT_EQ(sent.header("X-Kept"), "1");
 }
 
-TEST(UrlLoader, RedirectsCanBeRefusedAndEndlessOnesFail) {
+TEST_F(UrlLoaderTest, RedirectsCanBeRefusedAndEndlessOnesFail) {
     TestHttpServer server;
     server.script("/loop", {.status = 302, .headers = {{"Location", "/loop"}}, .repeat = true});
     std::vector<std::string> asked;
@@ -139,7 +146,7 @@ TEST(UrlLoader, RedirectsCanBeRefusedAndEndlessOnesFail) {
     EXPECT_EQ(server.requests().size(), 3u + 21u);
 }
 
-TEST(UrlLoader, AFailedExchangeGivesStatusZeroAndNoData) {
+TEST_F(UrlLoaderTest, AFailedExchangeGivesStatusZeroAndNoData) {
     TestHttpServer server;
     server.script("/drop", {.drop = true});
     const int closedPort = [] {
@@ -157,7 +164,7 @@ TEST(UrlLoader, AFailedExchangeGivesStatusZeroAndNoData) {
     }
 }
 
-TEST(UrlLoader, RefusesHeadersThatWouldSmuggleLines) {
+TEST_F(UrlLoaderTest, RefusesHeadersThatWouldSmuggleLines) {
     TestHttpServer server;
     for (const auto& header : {std::pair<std::string, std::string>{"X-A", "1\r\nX-Injected: 1"},
                                {"X-A\r\nX-B", "1"}, {"", "1"}, {"X A", "1"}}) {
@@ -169,7 +176,7 @@ TEST(UrlLoader, RefusesHeadersThatWouldSmuggleLines) {
     EXPECT_TRUE(server.requests().empty());
 }
 
-TEST(UrlLoader, TimesOutWhenNothingMoves) {
+TEST_F(UrlLoaderTest, TimesOutWhenNothingMoves) {
     TestHttpServer server;
     server.script("/slow", {.body = "late", .stallSeconds = 5});
     const auto response = UrlLoader::send({.url = server.url("/slow"), .timeoutSeconds = 0.3});
@@ -178,7 +185,7 @@ TEST(UrlLoader, TimesOutWhenNothingMoves) {
     EXPECT_TRUE(response.body.empty());
 }
 
-TEST(UrlLoader, DecodesCompressedRepliesOnlyWhenAsked) {
+TEST_F(UrlLoaderTest, DecodesCompressedRepliesOnlyWhenAsked) {
     TestHttpServer server;
     server.script("/z", {.body = "compressed text", .gzip = true, .repeat = true});
     const auto decoded = UrlLoader::send({.url = server.url("/z"), .acceptCompressed = true});
@@ -190,7 +197,7 @@ TEST(UrlLoader, DecodesCompressedRepliesOnlyWhenAsked) {
     EXPECT_FALSE(sent.at(1).header("Accept-Encoding"));
 }
 
-TEST(UrlLoader, ReusesAKeptAliveConnection) {
+TEST_F(UrlLoaderTest, ReusesAKeptAliveConnection) {
     TestHttpServer server;
     UrlLoader::send({.url = server.url("/1")});
     UrlLoader::send({.url = server.url("/2")});

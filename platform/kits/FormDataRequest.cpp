@@ -1,0 +1,171 @@
+#include "kits/FormDataRequest.h"
+
+#include "foundation/Crypto.h"
+#include "foundation/Files.h"
+#include "foundation/Log.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Text.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/unistr.h>
+
+#include <strings.h>
+
+namespace kit {
+namespace {
+
+std::string formEncoded(const ns::HeaderList& fields) {
+    std::string body;
+    for (const auto& [key, value] : fields) {
+        if (!body.empty()) body += '&';
+        body += ns::percentEscape(key, ns::EscapeFlavour::Unreserved) + "=" +
+                ns::percentEscape(value, ns::EscapeFlavour::Unreserved);
+    }
+    return body;
+}
+
+// Quotes and line breaks escaped as browsers do, so a part's name, file name or type can never end its
+// quoted parameter or its header line.
+std::string headerSafe(const std::string& name) {
+    std::string out;
+    for (char c : name) {
+        if (c == '"') out += "%22";
+        else if (c == '\r') out += "%0D";
+        else if (c == '\n') out += "%0A";
+        else out += c;
+    }
+    return out;
+}
+
+std::string charsetOf(const std::string& contentType) {
+    size_t at = contentType.find(';');
+    while (at != std::string::npos) {
+        const size_t next = contentType.find(';', at + 1);
+        const std::string param = ns::trimWhitespace(contentType.substr(at + 1, next - at - 1));
+        if (strncasecmp(param.c_str(), "charset=", 8) == 0) {
+            std::string value = param.substr(8);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            return value;
+        }
+        at = next;
+    }
+    return "";
+}
+
+std::optional<std::string> decodeCharset(const std::string& bytes, const std::string& charset) {
+    if (strcasecmp(charset.c_str(), "utf-8") == 0 || strcasecmp(charset.c_str(), "utf8") == 0)
+        return ns::validUtf8(bytes);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open(charset.c_str(), &status), ucnv_close);
+    if (U_FAILURE(status)) return std::nullopt;
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    std::u16string units(bytes.size() * 2 + 1, u'\0');
+    const int32_t length = ucnv_toUChars(converter.get(), units.data(), static_cast<int32_t>(units.size()),
+                                         bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+    if (U_FAILURE(status)) return std::nullopt;
+    std::string text;
+    icu::UnicodeString(units.data(), length).toUTF8String(text);
+    return text;
+}
+
+}  // namespace
+
+std::shared_ptr<FormDataRequest> FormDataRequest::requestWithURL(const std::string& url) {
+    return std::shared_ptr<FormDataRequest>(new FormDataRequest(url));
+}
+
+void FormDataRequest::addPostValue(const std::string& key, const std::string& value) { fields_.emplace_back(key, value); }
+
+void FormDataRequest::addData(const std::string& key, const std::string& bytes, const std::string& fileName,
+                              const std::string& contentType) {
+    files_.push_back({key, bytes, fileName, contentType});
+}
+
+bool FormDataRequest::addFile(const std::string& key, const std::string& path, const std::string& fileName,
+                              const std::string& contentType) {
+    auto bytes = ns::readFile(path);
+    if (!bytes) return false;
+    addData(key, *bytes, fileName, contentType);
+    return true;
+}
+
+void FormDataRequest::addRequestHeader(const std::string& name, const std::string& value) {
+    headers_.emplace_back(name, value);
+}
+
+void FormDataRequest::setDelegate(std::weak_ptr<FormDataRequestDelegate> delegate) {
+    std::lock_guard lock(delegateMutex_);
+    delegate_ = std::move(delegate);
+}
+
+ns::UrlRequest FormDataRequest::build() const {
+    ns::UrlRequest request;
+    request.url = url_;
+    request.method = !method_.empty() ? method_ : (fields_.empty() && files_.empty() ? "GET" : "POST");
+    request.timeoutSeconds = timeOutSeconds;
+    request.keepAliveSeconds = persistentConnectionTimeoutSeconds;
+    request.acceptCompressed = true;
+    if (request.method != "GET" && request.method != "HEAD") {
+        if (files_.empty()) {
+            request.addHeader("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
+            request.body = formEncoded(fields_);
+        } else {
+            const std::string boundary = "HFPilotFormBoundary" + ns::hexString(ns::randomBytes(16));
+            request.addHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
+            std::string& body = request.body;
+            for (const auto& [key, value] : fields_) {
+                body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + headerSafe(key) +
+                        "\"\r\n\r\n" + value + "\r\n";
+            }
+            for (const auto& file : files_) {
+                body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + headerSafe(file.key) +
+                        "\"; filename=\"" + headerSafe(file.fileName) + "\"\r\nContent-Type: " +
+                        headerSafe(file.contentType) + "\r\n\r\n" + file.bytes + "\r\n";
+            }
+            body += "--" + boundary + "--\r\n";
+        }
+    }
+    request.headers.insert(request.headers.end(), headers_.begin(), headers_.end());
+    return request;
+}
+
+void FormDataRequest::startSynchronous() {
+    const ns::UrlRequest request = build();
+    retryCount_ = 0;
+    for (;;) {
+        response_ = ns::UrlLoader::send(request);
+        if (response_.error != ns::UrlError::timedOut || retryCount_ >= numberOfTimesToRetryOnTimeout) break;
+        ++retryCount_;
+        ns::log::debug("{} {} timed out; sending again", request.method, ns::log::redactUrl(url_));
+    }
+    switch (response_.error) {
+        case ns::UrlError::none: error_ = RequestError::none; break;
+        case ns::UrlError::timedOut: error_ = RequestError::timedOut; break;
+        case ns::UrlError::failed: error_ = RequestError::connectionFailure; break;
+    }
+    ns::log::debug("{} {} -> {}", request.method, ns::log::redactUrl(url_), response_.status);
+}
+
+void FormDataRequest::startAsynchronous() {
+    auto self = shared_from_this();
+    ns::startWorker([self] {
+        self->startSynchronous();
+        ns::performOnMain([self] {
+            std::shared_ptr<FormDataRequestDelegate> delegate;
+            {
+                std::lock_guard lock(self->delegateMutex_);
+                delegate = self->delegate_.lock();
+            }
+            if (!delegate) return;
+            if (self->error_ == RequestError::none) delegate->requestFinished(*self);
+            else delegate->requestFailed(*self);
+        });
+    });
+}
+
+std::optional<std::string> FormDataRequest::responseString() const {
+    const std::string charset = charsetOf(response_.header("Content-Type").value_or(""));
+    return decodeCharset(response_.body, charset.empty() ? "ISO-8859-1" : charset);
+}
+
+}  // namespace kit
