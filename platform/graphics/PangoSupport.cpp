@@ -72,7 +72,14 @@ FontDescriptionPtr describe(const Font& font) {
 
 LayoutPtr newLayout(const TextLock& lock, std::string_view text, const Font& font) {
     LayoutPtr layout(pango_layout_new(lock.context()));
-    pango_layout_set_text(layout.get(), text.data(), int(text.size()));
+    if (g_utf8_validate(text.data(), gssize(text.size()), nullptr)) {
+        pango_layout_set_text(layout.get(), text.data(), int(text.size()));
+    } else {
+        // Broken bytes show as replacement characters rather than cutting the text short.
+        gchar* valid = g_utf8_make_valid(text.data(), gssize(text.size()));
+        pango_layout_set_text(layout.get(), valid, -1);
+        g_free(valid);
+    }
     pango_layout_set_font_description(layout.get(), describe(font).get());
     return layout;
 }
