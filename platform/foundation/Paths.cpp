@@ -44,7 +44,11 @@ std::string temporaryFolder() { return folderBelowHome("tmp"); }
 
 std::string resourcesFolder() {
     const std::string configured = environment("HFPILOT_RESOURCES");
-    return configured.empty() ? appendPathComponent(HF_SOURCE_ROOT, "resources") : configured;
+    if (!configured.empty()) return configured;
+    // The build's bundle holds the resources and the pictures drawn at build time; the platform's own
+    // tests may run before it is assembled, and then read the source resources.
+    if (isFolder(appendPathComponent(HF_BUNDLE_DIR, "fonts"))) return HF_BUNDLE_DIR;
+    return appendPathComponent(HF_SOURCE_ROOT, "resources");
 }
 
 std::string appendPathComponent(std::string_view path, std::string_view component) {

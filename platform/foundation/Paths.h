@@ -14,7 +14,8 @@ std::string cachesFolder();       // home/Library/Caches: may be cleared at any 
 std::string documentsFolder();    // home/Documents
 std::string temporaryFolder();    // home/tmp
 
-// The read-only resources shipped with the application (HFPILOT_RESOURCES, else the source tree's resources/).
+// The read-only resources shipped with the application: HFPILOT_RESOURCES, else the build's bundle
+// (resources/ plus the pictures drawn at build time), else the source tree's resources/.
 std::string resourcesFolder();
 
 // "/a/b" + "c" → "/a/b/c"; a separator is neither doubled nor lost.
