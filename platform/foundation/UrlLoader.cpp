@@ -1,6 +1,7 @@
 #include "foundation/UrlLoader.h"
 
 #include "foundation/BuildSettings.h"
+#include "foundation/Log.h"
 #include "foundation/detail/CurlShare.h"
 
 #include <algorithm>
@@ -174,6 +175,7 @@ Exchange perform(const Hop& hop, const UrlRequest& request) {
 
     const CURLcode code = curl_easy_perform(h);
     if (code != CURLE_OK) {
+        log::debug("{} {} failed: {}", hop.method, log::redactUrl(hop.url), curl_easy_strerror(code));
         out.response = UrlResponse{};
         out.response.error =
             transfer.timedOut || code == CURLE_OPERATION_TIMEDOUT ? UrlError::timedOut : UrlError::failed;

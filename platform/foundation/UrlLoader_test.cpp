@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -203,6 +205,21 @@ TEST_F(UrlLoaderTest, ReusesAKeptAliveConnection) {
     UrlLoader::send({.url = server.url("/2")});
     const auto sent = server.requests();
     EXPECT_EQ(sent.at(0).connection, sent.at(1).connection);
+}
+
+TEST_F(UrlLoaderTest, ManyThreadsShareConnectionsAndCookiesSafely) {
+    TestHttpServer server;
+    server.script("*", {.headers = {{"Set-Cookie", "seen=1"}}, .body = "ok", .repeat = true});
+    std::atomic<int> answered{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 8; ++i) answered += UrlLoader::send({.url = server.url("/p")}).body == "ok";
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(answered, 48);
+    EXPECT_EQ(ns::CookieStore::shared().cookies().size(), 1u);
 }
 
 // TLS: the CA comes from the build setting "ca_file", set here through HFPILOT_SETTINGS before anything reads
