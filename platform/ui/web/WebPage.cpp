@@ -1,0 +1,167 @@
+#include "ui/web/WebPage.h"
+
+#include "foundation/RunLoop.h"
+#include "foundation/Text.h"
+#include "foundation/Url.h"
+
+namespace ui {
+
+std::shared_ptr<WebPage> WebPage::create() { return std::shared_ptr<WebPage>(new WebPage()); }
+
+bool WebPage::ask(const ns::UrlRequest& request, WebNavigationType type) {
+    auto delegate = delegate_.lock();
+    return !delegate || delegate->webPage_shouldStartLoadWithRequest(request, type);
+}
+
+void WebPage::loadRequest(ns::UrlRequest request) { navigate(std::move(request), WebNavigationType::Other, true); }
+
+void WebPage::loadHTMLString(const std::string& html, const std::string& baseUrl) {
+    ++generation_;
+    loading_ = false;
+    document_ = HtmlDocument::parse(html);
+    currentUrl_ = baseUrl;
+    status_ = 200;
+    if (auto delegate = delegate_.lock()) delegate->webPageDidFinishLoad();
+}
+
+void WebPage::navigate(ns::UrlRequest request, WebNavigationType type, bool addToHistory) {
+    const std::string scheme = ns::urlScheme(request.url);
+    if (!ask(request, type)) return;
+    // Only web pages are loaded; other schemes end at the should-start question above.
+    if (scheme != "http" && scheme != "https") return;
+    const unsigned generation = ++generation_;
+    loading_ = true;
+    if (auto delegate = delegate_.lock()) delegate->webPageDidStartLoad();
+
+    std::weak_ptr<WebPage> weak = weak_from_this();
+    ns::startWorker([weak, request, generation, addToHistory]() mutable {
+        bool refused = false;
+        ns::UrlRequest hop = request;
+        hop.shouldFollowRedirect = [&](const std::string& url) {
+            ns::UrlRequest next = request;
+            next.url = url;
+            bool allowed = false;
+            ns::performOnMainAndWait([&] {
+                auto page = weak.lock();
+                allowed = page && page->generation_ == generation && page->ask(next, WebNavigationType::Other);
+            });
+            refused = !allowed;
+            return allowed;
+        };
+        ns::UrlResponse response = ns::UrlLoader::send(hop);
+        ns::performOnMain([weak, generation, response = std::move(response), request = std::move(request), refused,
+                           addToHistory]() mutable {
+            if (auto page = weak.lock())
+                page->finish(generation, std::move(response), std::move(request), refused, addToHistory);
+        });
+    });
+}
+
+void WebPage::finish(unsigned generation, ns::UrlResponse response, ns::UrlRequest request, bool refused,
+                     bool addToHistory) {
+    if (generation != generation_) return;  // stopped, or replaced by a newer load
+    loading_ = false;
+    auto delegate = delegate_.lock();
+    if (refused) {
+        if (delegate) delegate->webPage_didFailLoadWithError("Frame load interrupted");
+        return;
+    }
+    if (response.status == 0) {
+        if (delegate)
+            delegate->webPage_didFailLoadWithError(response.error == ns::UrlError::timedOut ? "The request timed out."
+                                                                                          : "Could not connect to the server.");
+        return;
+    }
+    document_ = HtmlDocument::parse(ns::validUtf8(response.body).value_or(std::string()));
+    currentUrl_ = response.url.empty() ? request.url : response.url;
+    status_ = response.status;
+    if (addToHistory) {
+        history_.resize(static_cast<std::size_t>(index_ + 1));
+        request.shouldFollowRedirect = nullptr;
+        history_.push_back(std::move(request));
+        index_ = static_cast<int>(history_.size()) - 1;
+    }
+    if (delegate) delegate->webPageDidFinishLoad();
+}
+
+void WebPage::stopLoading() {
+    if (!loading_) return;
+    ++generation_;
+    loading_ = false;
+}
+
+void WebPage::reload() {
+    if (index_ >= 0) navigate(history_[static_cast<std::size_t>(index_)], WebNavigationType::Reload, false);
+}
+
+void WebPage::goBack() {
+    if (!canGoBack()) return;
+    --index_;
+    navigate(history_[static_cast<std::size_t>(index_)], WebNavigationType::BackForward, false);
+}
+
+void WebPage::goForward() {
+    if (!canGoForward()) return;
+    ++index_;
+    navigate(history_[static_cast<std::size_t>(index_)], WebNavigationType::BackForward, false);
+}
+
+std::string WebPage::url() const { return currentUrl_; }
+
+std::string WebPage::stringByEvaluatingJavaScriptFromString(const std::string& script) const {
+    std::string compact;
+    for (char c : script)
+        if (c != ' ') compact += c == '"' ? '\'' : c;
+    if (compact == "document.getElementsByTagName('html')[0].outerHTML" || compact == "document.documentElement.outerHTML")
+        return document_.outerHtml();
+    if (compact == "document.title") return document_.title();
+    return {};
+}
+
+bool WebPage::followLink(std::size_t index) {
+    if (index >= document_.links().size()) return false;
+    auto target = ns::resolveUrl(currentUrl_, document_.links()[index].href);
+    if (!target) return false;
+    ns::UrlRequest request;
+    request.url = *target;
+    navigate(std::move(request), WebNavigationType::LinkClicked, true);
+    return true;
+}
+
+bool WebPage::setFieldValue(std::size_t form, const std::string& name, const std::string& value) {
+    if (form >= document_.forms().size()) return false;
+    auto* field = document_.forms()[form].field(name);
+    if (!field) return false;
+    field->value = value;
+    if (field->type == "checkbox" || field->type == "radio") field->checked = !value.empty();
+    return true;
+}
+
+bool WebPage::submitForm(std::size_t form, const std::string& submitName) {
+    if (form >= document_.forms().size()) return false;
+    const auto& f = document_.forms()[form];
+    auto target = ns::resolveUrl(currentUrl_, f.action.empty() ? currentUrl_ : f.action);
+    if (!target) return false;
+    std::string encoded;
+    for (const auto& [name, value] : HtmlDocument::submission(f, submitName)) {
+        if (!encoded.empty()) encoded += '&';
+        encoded += ns::percentEscape(name, ns::EscapeFlavour::Unreserved) + "=" +
+                   ns::percentEscape(value, ns::EscapeFlavour::Unreserved);
+    }
+    ns::UrlRequest request;
+    request.method = f.method;
+    if (f.method == "POST") {
+        request.url = *target;
+        request.body = encoded;
+        request.addHeader("Content-Type", "application/x-www-form-urlencoded");
+    } else {
+        // A GET form replaces the address's query with the form's fields.
+        const auto hash = target->find('#');
+        std::string address = target->substr(0, std::min(target->find('?'), hash));
+        request.url = address + (encoded.empty() ? "" : "?" + encoded);
+    }
+    navigate(std::move(request), WebNavigationType::FormSubmitted, true);
+    return true;
+}
+
+}  // namespace ui

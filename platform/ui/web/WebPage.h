@@ -1,0 +1,76 @@
+#pragma once
+
+#include "foundation/UrlLoader.h"
+#include "ui/web/HtmlDocument.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+
+// What the owner of a page hears about its loads, always on the main thread.
+class WebPageDelegate {
+public:
+    virtual ~WebPageDelegate() = default;
+    // Asked for every navigation, each redirect hop included; false stops it there.
+    virtual bool webPage_shouldStartLoadWithRequest(const ns::UrlRequest&, WebNavigationType) { return true; }
+    virtual void webPageDidStartLoad() {}
+    virtual void webPageDidFinishLoad() {}
+    virtual void webPage_didFailLoadWithError(const std::string& /*error*/) {}
+};
+
+// The browsing engine behind the web view: loads pages through the shared networking and cookie
+// store on a worker, follows links and submits forms as a browser does, and keeps the history.
+// Used from the main thread only.
+class WebPage : public std::enable_shared_from_this<WebPage> {
+public:
+    static std::shared_ptr<WebPage> create();
+
+    void setDelegate(std::weak_ptr<WebPageDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    void loadRequest(ns::UrlRequest request);
+    void loadHTMLString(const std::string& html, const std::string& baseUrl);
+    void stopLoading();
+    void reload();
+    bool canGoBack() const { return index_ > 0; }
+    bool canGoForward() const { return index_ + 1 < static_cast<int>(history_.size()); }
+    void goBack();
+    void goForward();
+
+    bool isLoading() const { return loading_; }
+    // The address of the page shown (after redirects), "" before the first page.
+    std::string url() const;
+    int statusCode() const { return status_; }
+    const HtmlDocument& document() const { return document_; }
+    HtmlDocument& document() { return document_; }
+
+    // The two scripts pages are asked for: the html element's outer HTML and the title.
+    // Anything else gives "", as a page without such a script would.
+    std::string stringByEvaluatingJavaScriptFromString(const std::string& script) const;
+
+    // Navigations a person makes: follow the n-th link; fill a field; submit the n-th form.
+    bool followLink(std::size_t index);
+    bool setFieldValue(std::size_t form, const std::string& name, const std::string& value);
+    bool submitForm(std::size_t form, const std::string& submitName = {});
+
+private:
+    WebPage() = default;
+    void navigate(ns::UrlRequest request, WebNavigationType type, bool addToHistory);
+    void finish(unsigned generation, ns::UrlResponse response, ns::UrlRequest request, bool refused, bool addToHistory);
+    bool ask(const ns::UrlRequest& request, WebNavigationType type);
+
+    std::weak_ptr<WebPageDelegate> delegate_;
+    HtmlDocument document_;
+    std::vector<ns::UrlRequest> history_;
+    int index_ = -1;
+    std::string currentUrl_;
+    int status_ = 0;
+    bool loading_ = false;
+    unsigned generation_ = 0;
+};
+
+}  // namespace ui
