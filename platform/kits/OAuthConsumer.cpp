@@ -1,0 +1,75 @@
+#include "kits/OAuthConsumer.h"
+
+#include "foundation/Crypto.h"
+#include "foundation/Text.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace kit {
+
+OAuthToken OAuthToken::fromResponseBody(const std::string& body) {
+    OAuthToken token;
+    for (const auto& [name, value] : ns::parseQueryString(body)) {
+        if (name == "oauth_token") token.key = value;
+        if (name == "oauth_token_secret") token.secret = value;
+    }
+    return token;
+}
+
+std::string OAuthParameter::encodedPair() const { return oauth::encode(name) + "=" + oauth::encode(value); }
+
+std::string HmacSha1SignatureProvider::sign(const std::string& text, const std::string& key) {
+    return ns::base64Encode(ns::hmacSha1(key, text));
+}
+
+namespace oauth {
+
+std::string encode(const std::string& text) { return ns::percentEscape(text, ns::EscapeFlavour::Unreserved); }
+
+std::string signatureBase(const std::string& method, const std::string& url, const std::string& joinedPairs) {
+    return method + "&" + encode(url) + "&" + encode(joinedPairs);
+}
+
+std::string signingKey(const std::string& consumerSecret, const std::string& tokenSecret) {
+    return encode(consumerSecret) + "&" + encode(tokenSecret);
+}
+
+std::string timestamp() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
+
+std::string normalizedUrl(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+
+std::string normalizedParameters(Parameters parameters) {
+    std::sort(parameters.begin(), parameters.end());
+    std::string joined;
+    for (const auto& [name, value] : parameters) joined += (joined.empty() ? "" : "&") + name + "=" + encode(value);
+    return joined;
+}
+
+std::string signedQuery(const std::string& url, const std::string& method, const QueryCredentials& credentials,
+                        const Parameters& parameters, const std::string& nonce, const std::string& timestamp) {
+    Parameters all;
+    auto put = [&all](const std::string& name, const std::string& value) {
+        std::erase_if(all, [&name](const auto& entry) { return entry.first == name; });
+        all.emplace_back(name, value);
+    };
+    for (const auto& [name, value] : parameters) put(name, value);
+    put("oauth_nonce", nonce);
+    put("oauth_timestamp", timestamp);
+    put("oauth_version", "1.0");
+    put("oauth_signature_method", HmacSha1SignatureProvider::name);
+    put("oauth_consumer_key", credentials.consumerKey);
+    if (!credentials.tokenKey.empty()) put("oauth_token", credentials.tokenKey);
+    if (!credentials.verifier.empty()) put("oauth_verifier", credentials.verifier);
+    if (!credentials.callbackUrl.empty()) put("oauth_callback", credentials.callbackUrl);
+    const std::string query = normalizedParameters(std::move(all));
+    const std::string signature = HmacSha1SignatureProvider::sign(
+        signatureBase(method, normalizedUrl(url), query), signingKey(credentials.consumerSecret, credentials.tokenSecret));
+    return query + "&oauth_signature=" + encode(signature);
+}
+
+}  // namespace oauth
+}  // namespace kit

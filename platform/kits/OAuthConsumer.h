@@ -1,0 +1,75 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The objects of an OAuth 1.0 consumer (RFC 5849): the application, a token, a request
+// parameter and the HMAC-SHA1 signature, with the signature base string both signing styles
+// (header and query) share. Every value is encoded with the RFC 3986 unreserved set.
+namespace kit {
+
+struct OAuthConsumer {
+    std::string key;
+    std::string secret;
+};
+
+struct OAuthToken {
+    std::string key;
+    std::string secret;
+    std::string verifier;
+
+    // From a form-encoded reply body: "oauth_token" and "oauth_token_secret" (empty when absent).
+    static OAuthToken fromResponseBody(const std::string& body);
+};
+
+struct OAuthParameter {
+    std::string name;
+    std::string value;
+
+    // The encoded name, "=" and the encoded value.
+    std::string encodedPair() const;
+};
+
+class HmacSha1SignatureProvider {
+public:
+    static constexpr const char* name = "HMAC-SHA1";
+    // HMAC-SHA1 of the text with the key, in Base64.
+    static std::string sign(const std::string& text, const std::string& key);
+};
+
+namespace oauth {
+
+// The percent-encoding of OAuth: every byte but letters, digits and "-._~" as %XX.
+std::string encode(const std::string& text);
+// "METHOD&encoded-url&encoded-pairs".
+std::string signatureBase(const std::string& method, const std::string& url, const std::string& joinedPairs);
+// The encoded consumer secret, "&", the encoded token secret (nothing without a token).
+std::string signingKey(const std::string& consumerSecret, const std::string& tokenSecret);
+// A fresh timestamp in whole seconds of the platform clock, as decimal text.
+std::string timestamp();
+
+using Parameters = std::vector<std::pair<std::string, std::string>>;
+
+// The credentials of a request signed in its query or form.
+struct QueryCredentials {
+    std::string consumerKey;
+    std::string consumerSecret;
+    std::string tokenKey;     // empty: no "oauth_token"
+    std::string tokenSecret;
+    std::string verifier;     // empty: no "oauth_verifier"
+    std::string callbackUrl;  // empty: no "oauth_callback"
+};
+
+// The address as it enters a signature: scheme, host, port and path, no query or fragment.
+std::string normalizedUrl(const std::string& url);
+// The parameters sorted by name (then value), each "name=" and the encoded value, joined by "&".
+std::string normalizedParameters(Parameters parameters);
+// Signs a request in its query: the parameters with the "oauth_" entries (which replace any
+// of the same name) in normalized order, then "&oauth_signature=" and the encoded signature.
+std::string signedQuery(const std::string& url, const std::string& method, const QueryCredentials& credentials,
+                        const Parameters& parameters, const std::string& nonce, const std::string& timestamp);
+
+}  // namespace oauth
+}  // namespace kit

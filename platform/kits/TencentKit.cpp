@@ -1,0 +1,70 @@
+#include "kits/TencentKit.h"
+
+#include "kits/FileForm.h"
+
+#include "foundation/BuildSettings.h"
+#include "foundation/Crypto.h"
+#include "foundation/Files.h"
+#include "foundation/Paths.h"
+#include "foundation/Text.h"
+#include "foundation/UrlLoader.h"
+
+namespace kit {
+namespace {
+
+constexpr const char* kBoundary = "0xKhTmLbOuNdArY";
+
+std::string tokenHost() { return ns::BuildSettings::shared().string("tencent_token_host"); }
+
+std::string send(ns::UrlRequest request) {
+    const ns::UrlResponse reply = ns::UrlLoader::send(request);
+    return ns::validUtf8(reply.body).value_or("");
+}
+
+std::string nonce() { return ns::hexString(ns::randomBytes(16)); }
+
+}  // namespace
+
+std::string TencentKit::syncRequest(const std::string& url, const std::string& method,
+                                    const oauth::QueryCredentials& key, const oauth::Parameters& parameters,
+                                    const oauth::Parameters& files) {
+    const std::string query = oauth::signedQuery(url, method, key, parameters, nonce(), oauth::timestamp());
+    ns::UrlRequest request;
+    request.method = method;
+    if (method == "GET") {
+        request.url = url + "?" + query;
+        return send(std::move(request));
+    }
+    request.url = url;
+    if (files.empty()) {
+        request.addHeader("Content-Type", "application/x-www-form-urlencoded");
+        request.body = query;
+        return send(std::move(request));
+    }
+    const auto& [field, path] = files.front();
+    auto bytes = ns::readFile(path);
+    if (!bytes) return "";
+    request.addHeader("Content-Type", std::string("multipart/form-data; boundary=") + kBoundary);
+    request.body = fileFormBody(kBoundary, ns::parseQueryString(query), {field, ns::lastPathComponent(path), *bytes});
+    return send(std::move(request));
+}
+
+std::string TencentKit::requestToken(const oauth::QueryCredentials& key) {
+    oauth::QueryCredentials withCallback = key;
+    withCallback.tokenKey.clear();
+    withCallback.tokenSecret.clear();
+    withCallback.callbackUrl = callbackUrl();
+    return syncRequest(tokenHost() + "/cgi-bin/request_token", "GET", withCallback, {});
+}
+
+std::string TencentKit::accessToken(const oauth::QueryCredentials& key) {
+    return syncRequest(tokenHost() + "/cgi-bin/access_token", "GET", key, {});
+}
+
+std::string TencentKit::callbackUrl() { return tokenHost() + "/cgi-bin/callback"; }
+
+std::string TencentKit::authorizeUrl(const std::string& requestToken) {
+    return tokenHost() + "/cgi-bin/authorize?oauth_token=" + oauth::encode(requestToken);
+}
+
+}  // namespace kit

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "kits/OAuthConsumer.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// The Tencent microblog kit: OAuth 1.0a requests signed in the query (GET), the form (POST)
+// or the text fields of a multipart upload, sent synchronously; and the token legs on the
+// service's token host with the kit's callback address.
+namespace kit {
+
+class TencentKit {
+public:
+    // The reply body, or "" when the exchange failed or the body is not UTF-8. Files are
+    // field name and file path; a file that cannot be read gives "".
+    static std::string syncRequest(const std::string& url, const std::string& method,
+                                   const oauth::QueryCredentials& key, const oauth::Parameters& parameters,
+                                   const oauth::Parameters& files = {});
+    // The reply of the request-token leg ("oauth_token=…&oauth_token_secret=…"), or "".
+    static std::string requestToken(const oauth::QueryCredentials& key);
+    // The reply of the access-token leg for an authorized request token and its verifier, or "".
+    static std::string accessToken(const oauth::QueryCredentials& key);
+    // Where the authorization page sends the browser back; the authorization screen watches for it.
+    static std::string callbackUrl();
+    // The authorization page of a request token.
+    static std::string authorizeUrl(const std::string& requestToken);
+};
+
+}  // namespace kit

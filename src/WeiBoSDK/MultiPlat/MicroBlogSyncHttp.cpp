@@ -1,0 +1,52 @@
+#include "WeiBoSDK/MultiPlat/MicroBlogSyncHttp.h"
+
+#include "foundation/Text.h"
+
+ns::UrlRequest MicroBlogMutableURLRequest::requestGet_queryString(const std::string& url, const std::string& query) {
+    ns::UrlRequest request;
+    request.url = query.empty() ? url : url + "?" + query;
+    request.timeoutSeconds = kTimeoutSeconds;
+    return request;
+}
+
+ns::UrlRequest MicroBlogMutableURLRequest::requestPost_queryString(const std::string& url, const std::string& query) {
+    ns::UrlRequest request;
+    request.url = url;
+    request.method = "POST";
+    request.addHeader("Content-Type", "application/x-www-form-urlencoded");
+    request.body = query;
+    request.timeoutSeconds = kTimeoutSeconds;
+    return request;
+}
+
+ns::UrlRequest MicroBlogMutableURLRequest::requestPostWithFile_url_queryString(const kit::FormFile& file,
+                                                                               const std::string& url,
+                                                                               const std::string& query) {
+    ns::UrlRequest request;
+    request.url = url;
+    request.method = "POST";
+    request.addHeader("Content-Type", std::string("multipart/form-data; boundary=") + kFileBoundary);
+    request.body = kit::fileFormBody(kFileBoundary, ns::parseQueryString(query), file);
+    request.timeoutSeconds = kTimeoutSeconds;
+    return request;
+}
+
+std::optional<std::string> MicroBlogSyncHttp::getResponseWithRequest(const ns::UrlRequest& request) const {
+    return ns::validUtf8(ns::UrlLoader::send(request).body);
+}
+
+std::optional<std::string> MicroBlogSyncHttp::httpGet_queryString(const std::string& url,
+                                                                  const std::string& query) const {
+    return getResponseWithRequest(MicroBlogMutableURLRequest::requestGet_queryString(url, query));
+}
+
+std::optional<std::string> MicroBlogSyncHttp::httpPost_queryString(const std::string& url,
+                                                                   const std::string& query) const {
+    return getResponseWithRequest(MicroBlogMutableURLRequest::requestPost_queryString(url, query));
+}
+
+std::optional<std::string> MicroBlogSyncHttp::httpPostWithFile_url_queryString(const kit::FormFile& file,
+                                                                               const std::string& url,
+                                                                               const std::string& query) const {
+    return getResponseWithRequest(MicroBlogMutableURLRequest::requestPostWithFile_url_queryString(file, url, query));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "kits/FileForm.h"
+
+#include "foundation/UrlLoader.h"
+
+#include <optional>
+#include <string>
+
+// Builds the requests of the Sohu service: all with a 20 s time-out.
+class MicroBlogMutableURLRequest {
+public:
+    static constexpr double kTimeoutSeconds = 20.0;
+    static constexpr const char* kFileBoundary = "0xKhTmLbOuNdArY";
+
+    // The address, then "?" and the query when there is one.
+    static ns::UrlRequest requestGet_queryString(const std::string& url, const std::string& query);
+    // The query as a form body.
+    static ns::UrlRequest requestPost_queryString(const std::string& url, const std::string& query);
+    // The query's fields (decoded once) and the file as a multipart body.
+    static ns::UrlRequest requestPostWithFile_url_queryString(const kit::FormFile& file, const std::string& url,
+                                                              const std::string& query);
+};
+
+// Sends a built Sohu request on the calling thread.
+class MicroBlogSyncHttp {
+public:
+    // The reply body whatever the status: "" when nothing came back, nothing when it is not UTF-8.
+    std::optional<std::string> getResponseWithRequest(const ns::UrlRequest& request) const;
+    std::optional<std::string> httpGet_queryString(const std::string& url, const std::string& query) const;
+    std::optional<std::string> httpPost_queryString(const std::string& url, const std::string& query) const;
+    std::optional<std::string> httpPostWithFile_url_queryString(const kit::FormFile& file, const std::string& url,
+                                                                const std::string& query) const;
+};

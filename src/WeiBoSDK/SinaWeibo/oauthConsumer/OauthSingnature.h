@@ -1,0 +1,45 @@
+#pragma once
+
+#include "kits/OAuthConsumer.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// The "Authorization" header of one OAuth 1.0 request signed with HMAC-SHA1. A client makes
+// one per request: consumer, token (none before an authorization), the request parameters
+// that the service signs, the kind code of the request and the URL without its query.
+class OauthSingnature {
+public:
+    // A fresh nonce (an upper-case UUID) and the platform clock's time.
+    OauthSingnature(std::string url, kit::OAuthConsumer consumer, kit::OAuthToken token = {}, std::string realm = "");
+    // A given nonce and timestamp, for a reproducible signature.
+    OauthSingnature(std::string url, kit::OAuthConsumer consumer, kit::OAuthToken token, std::string realm,
+                    std::string nonce, std::string timestamp);
+
+    // Signs anew and gives the header value.
+    std::string getSingnatureString();
+    // A further "oauth_" parameter such as "oauth_verifier"; an empty name or value adds nothing.
+    void setOAuthParameterName_withValue(const std::string& name, const std::string& value);
+
+    std::string _signatureBaseString() const;
+    const std::string& signature() const { return signature_; }
+    const std::string& nonce() const { return nonce_; }
+    const std::string& timestamp() const { return timestamp_; }
+
+    std::vector<kit::OAuthParameter> parameters;
+    std::string urlStringWithoutQuery;
+    std::int32_t method = 1;  // the HTTP layer's kind code; a multipart upload signs as "POST"
+
+private:
+    std::string httpMethodName() const;
+
+    kit::OAuthConsumer consumer_;
+    kit::OAuthToken token_;
+    std::string realm_;
+    std::string nonce_;
+    std::string timestamp_;
+    std::string signature_;
+    std::map<std::string, std::string> extraOAuthParameters_;  // ascending by name
+};

@@ -1,0 +1,55 @@
+#include "WeiBoSDK/SinaWeibo/oauthConsumer/OauthSingnature.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const kit::OAuthConsumer kConsumer{"demo-sina-key-1", "demo-sina-secret-1"};
+constexpr const char* kNonce = "0B1C2D3E-4F50-6172-8394-A5B6C7D8E9F0";
+
+// Signatures expected here were computed with python3-oauthlib over the same requests.
+TEST(OauthSingnatureTest, SignsParametersTwiceEncodedInTheBaseString) {
+    OauthSingnature signer("http://127.0.0.1:18084/statuses/update.json", kConsumer, {"tok en", "tok secret", ""}, "",
+                           kNonce, "1700000000");
+    signer.parameters = {{"status", "你好 a&b=c"}, {"count", "20"}};
+    signer.method = 3;
+    EXPECT_EQ(signer._signatureBaseString(),
+              "POST&http%3A%2F%2F127.0.0.1%3A18084%2Fstatuses%2Fupdate.json&count%3D20%26oauth_consumer_key%3D"
+              "demo-sina-key-1%26oauth_nonce%3D0B1C2D3E-4F50-6172-8394-A5B6C7D8E9F0%26oauth_signature_method%3D"
+              "HMAC-SHA1%26oauth_timestamp%3D1700000000%26oauth_token%3Dtok%2520en%26oauth_version%3D1.0%26status%3D"
+              "%25E4%25BD%25A0%25E5%25A5%25BD%2520a%2526b%253Dc");
+    EXPECT_EQ(signer.getSingnatureString(),
+              "OAuth realm=\"\", oauth_consumer_key=\"demo-sina-key-1\", oauth_token=\"tok%20en\", "
+              "oauth_signature_method=\"HMAC-SHA1\", oauth_signature=\"Z6H1%2FTVzzidmunGpISN%2BqlQZPUo%3D\", "
+              "oauth_timestamp=\"1700000000\", oauth_nonce=\"0B1C2D3E-4F50-6172-8394-A5B6C7D8E9F0\", "
+              "oauth_version=\"1.0\"");
+    EXPECT_EQ(signer.signature(), "Z6H1/TVzzidmunGpISN+qlQZPUo=");
+}
+
+TEST(OauthSingnatureTest, WithoutATokenThereIsNoTokenPairAndTheKeyEndsInAmpersand) {
+    OauthSingnature signer("http://127.0.0.1:18084/oauth/request_token", {"ck", "cs"}, {}, "", "N1", "1700000000");
+    signer.method = 4;  // a multipart upload signs as a post
+    const std::string header = signer.getSingnatureString();
+    EXPECT_EQ(header.find("oauth_token"), std::string::npos);
+    EXPECT_EQ(signer._signatureBaseString().rfind("POST&", 0), 0u);
+    EXPECT_EQ(signer.signature(), "/+LliF65KuixMyaAJujO+bWPcno=");
+}
+
+TEST(OauthSingnatureTest, FurtherOAuthParametersAreSignedAndFollowTheVersion) {
+    OauthSingnature signer("http://h/oauth/access_token", {"ck", "cs"}, {"rt", "rs", ""}, "", "N", "1");
+    signer.setOAuthParameterName_withValue("oauth_verifier", "v 1");
+    signer.setOAuthParameterName_withValue("oauth_empty", "");
+    const std::string header = signer.getSingnatureString();
+    EXPECT_NE(signer._signatureBaseString().find("oauth_verifier%3Dv%25201"), std::string::npos);
+    EXPECT_EQ(header.substr(header.find("oauth_version")), "oauth_version=\"1.0\", oauth_verifier=\"v%201\"");
+    EXPECT_EQ(header.find("oauth_empty"), std::string::npos);
+}
+
+TEST(OauthSingnatureTest, FreshSignersNeverShareANonce) {
+    OauthSingnature first("http://h/p", kConsumer), second("http://h/p", kConsumer);
+    EXPECT_EQ(first.nonce().size(), 36u);
+    EXPECT_NE(first.nonce(), second.nonce());
+    EXPECT_EQ(first.getSingnatureString(), first.getSingnatureString());
+}
+
+}  // namespace
