@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "graphics/GraphicsTestSupport.h"
+#include "graphics/testing/PixelTesting.h"
 
 namespace gfx {
 namespace {

@@ -187,7 +187,9 @@ Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error) {
     std::vector<std::uint32_t> canvas(std::size_t(w) * h, 0);
     std::vector<Image::Ptr> frames;
     std::vector<double> durations;
-    for (int i = 0; i < gif->ImageCount; ++i) {
+    // Every frame is a whole canvas; an animation that would exceed the pixel budget keeps its first frames.
+    const int frameBudget = int(std::max<std::uint64_t>(1, kMaxPixels / (std::uint64_t(w) * h)));
+    for (int i = 0; i < std::min(gif->ImageCount, frameBudget); ++i) {
         const SavedImage& saved = gif->SavedImages[i];
         GraphicsControlBlock gcb{};
         gcb.TransparentColor = NO_TRANSPARENT_COLOR;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "graphics/Context.h"
-#include "graphics/GraphicsTestSupport.h"
+#include "graphics/testing/PixelTesting.h"
 
 namespace gfx {
 namespace {

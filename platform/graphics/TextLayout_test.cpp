@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "graphics/Context.h"
-#include "graphics/GraphicsTestSupport.h"
+#include "graphics/testing/PixelTesting.h"
 
 namespace gfx {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/Context.h"
-#include "graphics/GraphicsTestSupport.h"
+#include "graphics/testing/PixelTesting.h"
 
 namespace gfx {
 namespace {
@@ -93,6 +93,18 @@ TEST(Text, DrawsInkOnlyWhereItMeasures) {
         for (int x = 0; x < 200; ++x)
             if (c->pixelAt(x, y).a > 0) minX = std::min(minX, x), maxX = std::max(maxX, x);
     EXPECT_NEAR((minX + maxX) / 2.0, 100, 2);
+
+    // At scale 2 the same text covers twice the pixels, inside the doubled box.
+    Context doubled({120, 60}, 2);
+    drawText(doubled, "中文 text", Rect(10, 10, 100, 40), kSystem17, Color::red());
+    const auto d = doubled.image();
+    int maxDx = -1, maxDy = -1;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 240; ++x)
+            if (d->pixelAt(x, y).a > 0) maxDx = std::max(maxDx, x), maxDy = std::max(maxDy, y);
+    EXPECT_GT(maxDx, 2 * (10 + used.width) - 12);
+    EXPECT_LT(maxDx, 2 * (10 + used.width));
+    EXPECT_LT(maxDy, 2 * (10 + used.height));
 }
 
 TEST(Font, MetricsAndNames) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Small helpers shared by the graphics tests: pictures made in code and colour comparisons.
+// Helpers for tests that look at pixels: pictures made in code and colour comparisons with a tolerance.
 
 #include <gtest/gtest.h>
 
