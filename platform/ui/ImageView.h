@@ -1,0 +1,56 @@
+#pragma once
+
+#include <vector>
+
+#include "foundation/RunLoop.h"
+#include "graphics/Image.h"
+#include "ui/View.h"
+
+namespace ui {
+
+// Shows a picture placed by the content mode; a highlighted picture while highlighted; or a sequence of pictures
+// (animation images, or the frames of an animated picture) played in run-loop time.
+class ImageView : public View {
+public:
+    ImageView();
+    explicit ImageView(gfx::Image::Ptr image);
+    explicit ImageView(const gfx::Rect& frame);
+
+    const gfx::Image::Ptr& image() const { return image_; }
+    void setImage(gfx::Image::Ptr image);
+    const gfx::Image::Ptr& highlightedImage() const { return highlightedImage_; }
+    void setHighlightedImage(gfx::Image::Ptr image) { highlightedImage_ = std::move(image), setNeedsDisplay(); }
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted) { highlighted_ = highlighted, setNeedsDisplay(); }
+
+    const std::vector<gfx::Image::Ptr>& animationImages() const { return animationImages_; }
+    void setAnimationImages(std::vector<gfx::Image::Ptr> images);
+    // Seconds for one pass; 0 means 1/30 s per picture.
+    double animationDuration() const { return animationDuration_; }
+    void setAnimationDuration(double seconds) { animationDuration_ = seconds; }
+    // Passes before it stops; 0 plays on until stopped.
+    int animationRepeatCount() const { return animationRepeatCount_; }
+    void setAnimationRepeatCount(int count) { animationRepeatCount_ = count; }
+    void startAnimating();
+    void stopAnimating();
+    bool isAnimating() const { return animating_; }
+    // The picture shown now.
+    gfx::Image::Ptr currentImage() const;
+
+    gfx::Size sizeThatFits(gfx::Size size) const override;
+    void draw(gfx::Context& context, const gfx::Rect& rect) override;
+
+private:
+    gfx::Image::Ptr image_, highlightedImage_;
+    bool highlighted_ = false;
+    std::vector<gfx::Image::Ptr> animationImages_;
+    double animationDuration_ = 0;
+    int animationRepeatCount_ = 0;
+    bool animating_ = false;
+    double animationStart_ = 0;
+    ns::TimerToken stopTimer_;
+
+    double onePass() const;
+};
+
+}  // namespace ui

@@ -1,0 +1,114 @@
+#include "ui/Keyboard.h"
+
+#include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
+#include "ui/Responder.h"
+#include "ui/Screen.h"
+
+namespace ui {
+
+namespace {
+ns::Value rectValue(const gfx::Rect& r) {
+    return ns::Value::dictionary({{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}});
+}
+}  // namespace
+
+Keyboard& Keyboard::shared() {
+    static Keyboard keyboard;
+    return keyboard;
+}
+
+gfx::Rect Keyboard::frame() const {
+    const gfx::Rect screen = Screen::main().bounds();
+    return gfx::Rect(0, screen.height() - height_, screen.width(), height_);
+}
+
+gfx::Rect Keyboard::hiddenFrame() const {
+    const gfx::Rect screen = Screen::main().bounds();
+    return gfx::Rect(0, screen.height(), screen.width(), height_);
+}
+
+gfx::Rect Keyboard::frameFromUserInfo(const ns::Value& userInfo, std::string_view key) {
+    const ns::Value& r = userInfo[key];
+    return gfx::Rect(r["x"].doubleValue(), r["y"].doubleValue(), r["width"].doubleValue(), r["height"].doubleValue());
+}
+
+void Keyboard::post(const char* name, const gfx::Rect& begin, const gfx::Rect& end) {
+    ns::NotificationCenter::defaultCenter().post(
+        name, {},
+        ns::Value::dictionary({{kKeyboardFrameBeginKey, rectValue(begin)},
+                               {kKeyboardFrameEndKey, rectValue(end)},
+                               {kKeyboardAnimationDurationKey, kAnimationDuration},
+                               {kKeyboardAnimationCurveKey, 0}}));
+}
+
+void Keyboard::show() {
+    if (visible_) return;
+    visible_ = true;
+    const gfx::Rect begin = hiddenFrame(), end = frame();
+    post(kKeyboardWillChangeFrameNotification, begin, end);
+    post(kKeyboardWillShowNotification, begin, end);
+    ns::performAfter(kAnimationDuration, [this, begin, end] {
+        if (!visible_) return;
+        post(kKeyboardDidChangeFrameNotification, begin, end);
+        post(kKeyboardDidShowNotification, begin, end);
+    });
+}
+
+void Keyboard::hide() {
+    if (!visible_) return;
+    visible_ = false;
+    const gfx::Rect begin = frame(), end = hiddenFrame();
+    post(kKeyboardWillChangeFrameNotification, begin, end);
+    post(kKeyboardWillHideNotification, begin, end);
+    ns::performAfter(kAnimationDuration, [this, begin, end] {
+        if (visible_) return;
+        post(kKeyboardDidChangeFrameNotification, begin, end);
+        post(kKeyboardDidHideNotification, begin, end);
+    });
+}
+
+void Keyboard::setHeight(double height) {
+    if (height == height_) return;
+    const gfx::Rect begin = frame();
+    height_ = height;
+    if (!visible_) return;
+    const gfx::Rect end = frame();
+    post(kKeyboardWillChangeFrameNotification, begin, end);
+    post(kKeyboardWillShowNotification, begin, end);
+    ns::performAfter(kAnimationDuration, [this, begin, end] {
+        if (!visible_) return;
+        post(kKeyboardDidChangeFrameNotification, begin, end);
+        post(kKeyboardDidShowNotification, begin, end);
+    });
+}
+
+bool Keyboard::type(std::string_view text) {
+    auto* input = dynamic_cast<TextInput*>(Responder::firstResponder());
+    if (!input) return false;
+    // Return presses go one by one; the text between them is inserted whole, as an input method commits it.
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t nl = text.find('\n', start);
+        const std::string_view piece = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        if (!piece.empty()) input->insertText(std::string(piece));
+        if (nl == std::string_view::npos) break;
+        // The first responder may change on return (a field that moves to the next one).
+        input = dynamic_cast<TextInput*>(Responder::firstResponder());
+        if (!input) return true;
+        input->insertText("\n");
+        input = dynamic_cast<TextInput*>(Responder::firstResponder());
+        if (!input) return true;
+        start = nl + 1;
+    }
+    return true;
+}
+
+bool Keyboard::deleteBackward() {
+    auto* input = dynamic_cast<TextInput*>(Responder::firstResponder());
+    if (!input) return false;
+    input->deleteBackward();
+    return true;
+}
+
+}  // namespace ui

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "foundation/Value.h"
+#include "graphics/Geometry.h"
+
+namespace ui {
+
+// Notification names of the virtual keyboard. The user info holds the begin and end frames (screen
+// coordinates; read them with Keyboard::frameFromUserInfo), the animation duration and curve.
+inline constexpr const char* kKeyboardWillShowNotification = "KeyboardWillShowNotification";
+inline constexpr const char* kKeyboardDidShowNotification = "KeyboardDidShowNotification";
+inline constexpr const char* kKeyboardWillHideNotification = "KeyboardWillHideNotification";
+inline constexpr const char* kKeyboardDidHideNotification = "KeyboardDidHideNotification";
+inline constexpr const char* kKeyboardWillChangeFrameNotification = "KeyboardWillChangeFrameNotification";
+inline constexpr const char* kKeyboardDidChangeFrameNotification = "KeyboardDidChangeFrameNotification";
+inline constexpr const char* kKeyboardFrameBeginKey = "KeyboardFrameBegin";
+inline constexpr const char* kKeyboardFrameEndKey = "KeyboardFrameEnd";
+inline constexpr const char* kKeyboardAnimationDurationKey = "KeyboardAnimationDuration";
+inline constexpr const char* kKeyboardAnimationCurveKey = "KeyboardAnimationCurve";
+
+// Something that takes typed text: the text field, the text view, the search bar's field.
+class TextInput {
+public:
+    virtual ~TextInput() = default;
+    // Text typed (or committed by an input method) at the selection. "\n" is the return key.
+    virtual void insertText(const std::string& text) = 0;
+    virtual void deleteBackward() = 0;
+    virtual bool hasText() const = 0;
+};
+
+// The on-screen keyboard. It rises when a text input becomes the first responder and goes down when the last one
+// resigns, posting the will/did show and hide notifications (the did ones after the slide, in run-loop time).
+// Its height is 216 points unless set (a candidate bar makes it taller); a change while it is up is announced too.
+class Keyboard {
+public:
+    static Keyboard& shared();
+    static constexpr double kDefaultHeight = 216;
+    static constexpr double kAnimationDuration = 0.25;
+
+    bool isVisible() const { return visible_; }
+    double height() const { return height_; }
+    void setHeight(double height);
+    // Where the keyboard is on the screen when up (or would be, when down).
+    gfx::Rect frame() const;
+    static gfx::Rect frameFromUserInfo(const ns::Value& userInfo, std::string_view key);
+
+    // Typing into the first responder; false when no text input is first responder. "\n" presses return.
+    bool type(std::string_view text);
+    bool pressReturn() { return type("\n"); }
+    bool deleteBackward();
+
+    // Called by the responders.
+    void show();
+    void hide();
+
+private:
+    Keyboard() = default;
+    bool visible_ = false;
+    double height_ = kDefaultHeight;
+
+    void post(const char* name, const gfx::Rect& begin, const gfx::Rect& end);
+    gfx::Rect hiddenFrame() const;
+};
+
+}  // namespace ui

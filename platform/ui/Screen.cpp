@@ -1,0 +1,23 @@
+#include "ui/Screen.h"
+
+#include "ui/Application.h"
+#include "ui/Window.h"
+
+namespace ui {
+
+Screen& Screen::main() {
+    static Screen screen;
+    return screen;
+}
+
+gfx::Rect Screen::applicationFrame() const {
+    if (Application::shared().isStatusBarHidden()) return bounds();
+    return gfx::Rect(0, kStatusBarHeight, size_.width, size_.height - kStatusBarHeight);
+}
+
+void Screen::setSize(gfx::Size points) {
+    size_ = points;
+    for (Window* window : Application::shared().windows()) window->setFrame(bounds());
+}
+
+}  // namespace ui

@@ -1,0 +1,259 @@
+#include "ui/ScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+ScrollView::ScrollView() { setUp(); }
+
+ScrollView::ScrollView(const gfx::Rect& frame) : View(frame) { setUp(); }
+
+ScrollView::~ScrollView() {
+    pan_->removeAllTargets();
+    pan_->shouldBeginWithTranslation = nullptr;
+    pinch_->removeAllTargets();
+}
+
+void ScrollView::setUp() {
+    setClipsToBounds(true);
+    pan_ = std::make_shared<PanGestureRecognizer>();
+    pinch_ = std::make_shared<PinchGestureRecognizer>();
+    addGestureRecognizer(pan_);
+    addGestureRecognizer(pinch_);
+    // The recognizers live exactly as long as this view, so they may call back through `this`.
+    pan_->addTarget([this](GestureRecognizer& r) { handlePan(static_cast<PanGestureRecognizer&>(r)); });
+    pinch_->addTarget([this](GestureRecognizer& r) { handlePinch(static_cast<PinchGestureRecognizer&>(r)); });
+    // A drag across the direction the content scrolls in is left to others (a swipe on a row, for instance).
+    pan_->shouldBeginWithTranslation = [this](gfx::Point t) {
+        return std::fabs(t.x) > std::fabs(t.y) ? canScrollHorizontally() : canScrollVertically();
+    };
+}
+
+void ScrollView::setScrollEnabled(bool enabled) {
+    scrollEnabled_ = enabled;
+    pan_->setEnabled(enabled);
+}
+
+void ScrollView::setContentSize(gfx::Size size) {
+    contentSize_ = size;
+    setNeedsLayout();
+}
+
+void ScrollView::setContentInset(const gfx::EdgeInsets& insets) {
+    contentInset_ = insets;
+    setNeedsLayout();
+}
+
+void ScrollView::setContentOffset(gfx::Point offset, bool animated) {
+    if (offset != contentOffset()) {
+        setBounds(gfx::Rect(offset, bounds().size));
+        contentOffsetDidChange();
+        setNeedsLayout();
+        if (auto d = delegate()) d->scrollViewDidScroll(*this);
+    }
+    if (animated) {
+        settleTimer_.cancel();
+        std::weak_ptr<Responder> weak = weak_from_this();
+        settleTimer_ = ns::performAfter(kSettleDuration, [weak] {
+            auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+            if (!self) return;
+            if (auto d = self->delegate()) d->scrollViewDidEndScrollingAnimation(*self);
+        });
+    }
+}
+
+gfx::Point ScrollView::minimumOffset() const { return {-contentInset_.left, -contentInset_.top}; }
+
+gfx::Point ScrollView::maximumOffset() const {
+    const gfx::Point min = minimumOffset();
+    return {std::max(min.x, contentSize_.width + contentInset_.right - bounds().width()),
+            std::max(min.y, contentSize_.height + contentInset_.bottom - bounds().height())};
+}
+
+gfx::Point ScrollView::clampedOffset(gfx::Point p) const {
+    const gfx::Point min = minimumOffset(), max = maximumOffset();
+    return {std::clamp(p.x, min.x, max.x), std::clamp(p.y, min.y, max.y)};
+}
+
+bool ScrollView::canScrollHorizontally() const {
+    return alwaysBounceHorizontal || contentSize_.width + contentInset_.left + contentInset_.right > bounds().width();
+}
+
+bool ScrollView::canScrollVertically() const {
+    return alwaysBounceVertical || contentSize_.height + contentInset_.top + contentInset_.bottom > bounds().height();
+}
+
+void ScrollView::touchesBegan(const TouchSet& touches, const Event& event) {
+    tracking_ = true;
+    View::touchesBegan(touches, event);
+}
+
+void ScrollView::touchesEnded(const TouchSet& touches, const Event& event) {
+    tracking_ = false;
+    View::touchesEnded(touches, event);
+}
+
+void ScrollView::touchesCancelled(const TouchSet& touches, const Event& event) {
+    tracking_ = false;
+    View::touchesCancelled(touches, event);
+}
+
+gfx::Point ScrollView::restingOffset(gfx::Point velocity) const {
+    gfx::Point target = clampedOffset(contentOffset());
+    if (!pagingEnabled) return target;
+    const double w = bounds().width(), h = bounds().height();
+    auto page = [](double offset, double size, double v) {
+        if (size <= 0) return offset;
+        double p = offset / size;
+        // A quick flick goes on to the next page; otherwise the nearest page wins.
+        p = v < -300 ? std::ceil(p) : v > 300 ? std::floor(p) : std::round(p);
+        return p * size;
+    };
+    if (canScrollHorizontally()) target.x = page(contentOffset().x, w, velocity.x);
+    if (canScrollVertically()) target.y = page(contentOffset().y, h, velocity.y);
+    return clampedOffset(target);
+}
+
+void ScrollView::handlePan(PanGestureRecognizer& pan) {
+    auto keep = weak_from_this().lock();
+    switch (pan.state()) {
+        case GestureState::Began: {
+            settleTimer_.cancel();
+            decelerating_ = false;
+            dragging_ = true;
+            dragStartOffset_ = contentOffset();
+            if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
+            [[fallthrough]];
+        }
+        case GestureState::Changed: {
+            const gfx::Point t = pan.translationInView(this->superviewPointer());
+            gfx::Point target = dragStartOffset_;
+            if (canScrollHorizontally()) target.x -= t.x;
+            if (canScrollVertically()) target.y -= t.y;
+            if (directionalLockEnabled) {
+                if (std::fabs(t.x) > std::fabs(t.y))
+                    target.y = dragStartOffset_.y;
+                else
+                    target.x = dragStartOffset_.x;
+            }
+            const gfx::Point clamped = clampedOffset(target);
+            // Past an end the content follows the finger at half speed, or not at all without bouncing.
+            if (bounces)
+                target = {clamped.x + (target.x - clamped.x) / 2, clamped.y + (target.y - clamped.y) / 2};
+            else
+                target = clamped;
+            setContentOffset(target);
+            break;
+        }
+        case GestureState::Ended:
+        case GestureState::Cancelled: {
+            dragging_ = false;
+            const gfx::Point velocity = pan.velocityInView(this->superviewPointer());
+            const gfx::Point rest = restingOffset(velocity);
+            const bool decelerate = rest != contentOffset();
+            if (auto d = delegate()) d->scrollViewDidEndDragging_willDecelerate(*this, decelerate);
+            if (!decelerate) break;
+            decelerating_ = true;
+            if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
+            setContentOffset(rest);
+            std::weak_ptr<Responder> weak = weak_from_this();
+            settleTimer_ = ns::performAfter(kSettleDuration, [weak] {
+                auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+                if (!self || !self->decelerating_) return;
+                self->decelerating_ = false;
+                if (auto d = self->delegate()) d->scrollViewDidEndDecelerating(*self);
+            });
+            break;
+        }
+        default: break;
+    }
+}
+
+void ScrollView::handlePinch(PinchGestureRecognizer& pinch) {
+    auto d = delegate();
+    if (!d || maximumZoomScale <= minimumZoomScale) return;
+    auto zoomView = d->viewForZoomingInScrollView(*this);
+    if (!zoomView) return;
+    switch (pinch.state()) {
+        case GestureState::Began:
+            zooming_ = true;
+            zoomStartScale_ = zoomScale_;
+            d->scrollViewWillBeginZooming_withView(*this, zoomView.get());
+            [[fallthrough]];
+        case GestureState::Changed: {
+            double s = zoomStartScale_ * pinch.scale();
+            if (!bouncesZoom) s = std::clamp(s, minimumZoomScale, maximumZoomScale);
+            applyZoom(s);
+            break;
+        }
+        case GestureState::Ended:
+        case GestureState::Cancelled:
+            zooming_ = false;
+            applyZoom(std::clamp(zoomScale_, minimumZoomScale, maximumZoomScale));
+            d->scrollViewDidEndZooming_withView_atScale(*this, zoomView.get(), zoomScale_);
+            break;
+        default: break;
+    }
+}
+
+void ScrollView::applyZoom(double scale) {
+    auto d = delegate();
+    auto zoomView = d ? d->viewForZoomingInScrollView(*this) : nullptr;
+    if (!zoomView || scale <= 0) return;
+    const double old = zoomScale_;
+    zoomScale_ = scale;
+    zoomView->setTransform(gfx::AffineTransform::scale(scale, scale));
+    const gfx::Rect f = zoomView->frame();
+    zoomView->setCenter({zoomView->center().x - f.x(), zoomView->center().y - f.y()});
+    contentSize_ = zoomView->frame().size;
+    // The middle of what is shown stays in the middle.
+    const gfx::Point mid{contentOffset().x + bounds().width() / 2, contentOffset().y + bounds().height() / 2};
+    const double k = old > 0 ? scale / old : 1;
+    setContentOffset(clampedOffset({mid.x * k - bounds().width() / 2, mid.y * k - bounds().height() / 2}));
+    d->scrollViewDidZoom(*this);
+}
+
+void ScrollView::setZoomScale(double scale, bool animated) {
+    applyZoom(std::clamp(scale, minimumZoomScale, maximumZoomScale));
+    if (animated) {
+        auto d = delegate();
+        auto zoomView = d ? d->viewForZoomingInScrollView(*this) : nullptr;
+        std::weak_ptr<Responder> weak = weak_from_this();
+        settleTimer_ = ns::performAfter(kSettleDuration, [weak, zoomView] {
+            auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+            if (!self) return;
+            if (auto d = self->delegate()) d->scrollViewDidEndZooming_withView_atScale(*self, zoomView.get(), self->zoomScale_);
+        });
+    }
+}
+
+void ScrollView::zoomToRect(const gfx::Rect& rect, bool animated) {
+    if (rect.isEmpty()) return;
+    // `rect` is in the zooming view's own coordinates.
+    const double s = std::clamp(std::min(bounds().width() / rect.width(), bounds().height() / rect.height()),
+                                minimumZoomScale, maximumZoomScale);
+    setZoomScale(s, animated);
+    setContentOffset(clampedOffset({rect.midX() * s - bounds().width() / 2, rect.midY() * s - bounds().height() / 2}));
+}
+
+void ScrollView::scrollRectToVisible(const gfx::Rect& rect, bool animated) {
+    gfx::Point o = contentOffset();
+    const gfx::Size s = bounds().size;
+    if (rect.maxX() > o.x + s.width) o.x = rect.maxX() - s.width;
+    if (rect.minX() < o.x) o.x = rect.minX();
+    if (rect.maxY() > o.y + s.height) o.y = rect.maxY() - s.height;
+    if (rect.minY() < o.y) o.y = rect.minY();
+    setContentOffset(clampedOffset(o), animated);
+}
+
+bool ScrollView::scrollToTop() {
+    if (!scrollsToTop) return false;
+    auto d = delegate();
+    if (d && !d->scrollViewShouldScrollToTop(*this)) return false;
+    setContentOffset({contentOffset().x, -contentInset_.top}, true);
+    if (d) d->scrollViewDidScrollToTop(*this);
+    return true;
+}
+
+}  // namespace ui

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "foundation/Text.h"
+#include "graphics/Font.h"
+#include "graphics/Text.h"
+#include "ui/Control.h"
+#include "ui/Keyboard.h"
+
+namespace ui {
+
+class TextField;
+
+enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
+enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad,
+                          EmailAddress };
+enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall };
+enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
+
+// Notification names of text fields (the field is the object).
+inline constexpr const char* kTextFieldTextDidBeginEditingNotification = "TextFieldTextDidBeginEditingNotification";
+inline constexpr const char* kTextFieldTextDidChangeNotification = "TextFieldTextDidChangeNotification";
+inline constexpr const char* kTextFieldTextDidEndEditingNotification = "TextFieldTextDidEndEditingNotification";
+
+class TextFieldDelegate {
+public:
+    virtual ~TextFieldDelegate() = default;
+    virtual bool textFieldShouldBeginEditing(TextField&) { return true; }
+    virtual void textFieldDidBeginEditing(TextField&) {}
+    virtual bool textFieldShouldEndEditing(TextField&) { return true; }
+    virtual void textFieldDidEndEditing(TextField&) {}
+    // The range counts UTF-16 units of the current text; false refuses the change.
+    virtual bool textField_shouldChangeCharactersInRange_replacementString(TextField&, ns::TextRange,
+                                                                            const std::string&) {
+        return true;
+    }
+    virtual bool textFieldShouldClear(TextField&) { return true; }
+    virtual bool textFieldShouldReturn(TextField&) { return true; }
+};
+
+// One line of editable text. A tap makes it the first responder (the keyboard rises); typed text replaces the
+// selection once the delegate agrees; return asks the delegate and inserts nothing.
+class TextField : public Control, public TextInput {
+public:
+    TextField();
+    explicit TextField(const gfx::Rect& frame);
+
+    const std::string& text() const { return text_; }
+    void setText(const std::string& text);
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(const std::string& placeholder) { placeholder_ = placeholder, setNeedsDisplay(); }
+    const gfx::Font& font() const { return font_; }
+    void setFont(const gfx::Font& font) { font_ = font, setNeedsDisplay(); }
+    gfx::Color textColor = gfx::Color::black();
+    gfx::TextAlignment textAlignment = gfx::TextAlignment::Left;
+    TextBorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(TextBorderStyle style) { borderStyle_ = style, setNeedsDisplay(); }
+    bool isSecureTextEntry() const { return secure_; }
+    void setSecureTextEntry(bool secure) { secure_ = secure, setNeedsDisplay(); }
+    KeyboardType keyboardType = KeyboardType::Default;
+    ReturnKeyType returnKeyType = ReturnKeyType::Default;
+    TextFieldViewMode clearButtonMode = TextFieldViewMode::Never;
+    bool clearsOnBeginEditing = false;
+    bool autocorrection = true;
+    bool autocapitalization = true;
+    void setBackgroundImage(gfx::Image::Ptr image) { background_ = std::move(image), setNeedsDisplay(); }
+    bool isEditing() const { return isFirstResponder(); }
+    ns::TextRange selectedRange() const { return selection_; }
+    void setSelectedRange(ns::TextRange range);
+
+    void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
+    std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
+
+    // Text input.
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    bool hasText() const override { return !text_.empty(); }
+
+    bool canBecomeFirstResponder() const override;
+    bool canResignFirstResponder() const override;
+    bool usesKeyboard() const override { return true; }
+
+    void touchesEnded(const TouchSet& touches, const Event& event) override;
+    void draw(gfx::Context& context, const gfx::Rect& rect) override;
+
+protected:
+    void didBecomeFirstResponder() override;
+    void didResignFirstResponder() override;
+
+private:
+    std::string text_, placeholder_;
+    gfx::Font font_ = gfx::Font::systemFontOfSize(17);
+    TextBorderStyle borderStyle_ = TextBorderStyle::None;
+    bool secure_ = false;
+    gfx::Image::Ptr background_;
+    ns::TextRange selection_;
+    std::weak_ptr<TextFieldDelegate> delegate_;
+
+    void replace(ns::TextRange range, const std::string& replacement);
+};
+
+// Replaces the UTF-16 range of `text` (clamped) with `replacement`.
+std::string replaceUtf16Range(const std::string& text, ns::TextRange range, const std::string& replacement);
+
+}  // namespace ui

@@ -1,0 +1,154 @@
+// Hit testing, touch routing through recognizers and controls, and scrolling by dragging.
+#include <gtest/gtest.h>
+
+#include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/Label.h"
+#include "ui/ScrollView.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
+
+namespace {
+
+using ui::testing::tapAt;
+
+struct Counts {
+    int down = 0, upInside = 0, cancel = 0;
+};
+
+std::shared_ptr<ui::Button> countingButton(const gfx::Rect& frame, Counts& counts) {
+    auto button = std::make_shared<ui::Button>(frame);
+    button->addTarget([&counts](ui::Control&) { ++counts.down; }, ui::ControlEventTouchDown);
+    button->addTarget([&counts](ui::Control&) { ++counts.upInside; }, ui::ControlEventTouchUpInside);
+    button->addTarget([&counts](ui::Control&) { ++counts.cancel; }, ui::ControlEventTouchCancel);
+    return button;
+}
+
+TEST(TouchRouting, HitTestingSkipsHiddenTransparentAndNonInteractiveViews) {
+    auto window = ui::testing::startApplication();
+    auto container = std::make_shared<ui::View>(gfx::Rect(0, 100, 320, 200));
+    window->addSubview(container);
+    Counts counts;
+    auto button = countingButton(gfx::Rect(10, 10, 100, 50), counts);
+    container->addSubview(button);
+    auto label = std::make_shared<ui::Label>(gfx::Rect(10, 10, 100, 50));  // over the button, takes no touches
+    container->addSubview(label);
+    auto hidden = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 200));
+    hidden->setHidden(true);
+    container->addSubview(hidden);
+    auto clear = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 200));
+    clear->setAlpha(0);
+    container->addSubview(clear);
+    auto outside = std::make_shared<ui::View>(gfx::Rect(0, 250, 50, 50));  // beyond the container's bounds
+    container->addSubview(outside);
+
+    EXPECT_EQ(tapAt(*window, {60, 135}), button.get());
+    EXPECT_EQ(counts.down, 1);
+    EXPECT_EQ(counts.upInside, 1);
+    EXPECT_EQ(tapAt(*window, {20, 370}), window.get());
+
+    label->setUserInteractionEnabled(true);
+    EXPECT_EQ(tapAt(*window, {60, 135}), label.get());
+    EXPECT_EQ(counts.upInside, 1);
+
+    // Scaled about its centre, the container's corner moves.
+    label->setUserInteractionEnabled(false);
+    container->setTransform(gfx::AffineTransform::scale(0.5, 0.5));
+    EXPECT_EQ(container->convertPoint({0, 0}, nullptr), (gfx::Point{80, 150}));
+    EXPECT_EQ(tapAt(*window, {90, 160}), button.get());
+}
+
+TEST(TouchRouting, ControlsKeepTheirTapsFromRecognizersAbove) {
+    auto window = ui::testing::startApplication();
+    auto container = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 480));
+    window->addSubview(container);
+    Counts counts;
+    auto button = countingButton(gfx::Rect(10, 10, 100, 50), counts);
+    container->addSubview(button);
+    int taps = 0;
+    auto tapRecognizer = std::make_shared<ui::TapGestureRecognizer>([&](ui::GestureRecognizer& r) {
+        if (r.state() == ui::GestureState::Ended) ++taps;
+    });
+    container->addGestureRecognizer(tapRecognizer);
+
+    tapAt(*window, {50, 30});
+    EXPECT_EQ(counts.upInside, 1);
+    EXPECT_EQ(taps, 0);
+    tapAt(*window, {200, 300});
+    EXPECT_EQ(taps, 1);
+
+    // A recognizer on the control's own view does take the tap and cancels the control's touch.
+    auto own = std::make_shared<ui::TapGestureRecognizer>([&](ui::GestureRecognizer&) { ++taps; });
+    button->addGestureRecognizer(own);
+    tapAt(*window, {50, 30});
+    EXPECT_EQ(taps, 2);
+    EXPECT_EQ(counts.upInside, 1);
+    EXPECT_EQ(counts.cancel, 1);
+}
+
+class DragLog : public ui::ScrollViewDelegate {
+public:
+    std::vector<std::string> events;
+    void scrollViewWillBeginDragging(ui::ScrollView&) override { events.push_back("begin"); }
+    void scrollViewDidEndDragging_willDecelerate(ui::ScrollView&, bool decelerate) override {
+        events.push_back(decelerate ? "end+decelerate" : "end");
+    }
+    void scrollViewDidEndDecelerating(ui::ScrollView&) override { events.push_back("stopped"); }
+};
+
+TEST(TouchRouting, DraggingScrollsAndCancelsTheTouchedButton) {
+    auto window = ui::testing::startApplication();
+    auto scroll = std::make_shared<ui::ScrollView>(gfx::Rect(0, 0, 320, 400));
+    scroll->setContentSize({320, 1000});
+    auto log = std::make_shared<DragLog>();
+    scroll->setDelegate(log);
+    window->addSubview(scroll);
+    Counts counts;
+    auto button = countingButton(gfx::Rect(0, 150, 320, 100), counts);
+    scroll->addSubview(button);
+
+    ui::testing::drag(*button, 0, -120);
+    EXPECT_EQ(counts.down, 1);
+    EXPECT_EQ(counts.cancel, 1);
+    EXPECT_EQ(counts.upInside, 0);
+    EXPECT_EQ(scroll->contentOffset(), (gfx::Point{0, 120}));
+    EXPECT_EQ(log->events, (std::vector<std::string>{"begin", "end"}));
+
+    // Pulled past the top, it springs back to rest in run-loop time.
+    log->events.clear();
+    scroll->setContentOffset({0, 0});
+    ui::testing::drag(*scroll, 0, 100);
+    EXPECT_EQ(scroll->contentOffset(), (gfx::Point{0, 0}));
+    EXPECT_TRUE(scroll->isDecelerating());
+    ui::testing::advance(ui::ScrollView::kSettleDuration);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"begin", "end+decelerate", "stopped"}));
+
+    // Paging settles on the nearest page.
+    scroll->pagingEnabled = true;
+    ui::testing::drag(*scroll, 0, -250);
+    EXPECT_EQ(scroll->contentOffset(), (gfx::Point{0, 400}));
+}
+
+TEST(TouchRouting, LongPressAndSwipeRecognizeInVirtualTime) {
+    auto window = ui::testing::startApplication();
+    auto view = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 480));
+    window->addSubview(view);
+    std::vector<ui::GestureState> states;
+    view->addGestureRecognizer(std::make_shared<ui::LongPressGestureRecognizer>(
+        [&](ui::GestureRecognizer& r) { states.push_back(r.state()); }));
+    int swipes = 0;
+    auto swipe = std::make_shared<ui::SwipeGestureRecognizer>([&](ui::GestureRecognizer&) { ++swipes; });
+    swipe->direction = ui::SwipeLeft;
+    view->addGestureRecognizer(swipe);
+
+    ui::testing::longPress(*view, 0.4);
+    EXPECT_TRUE(states.empty());
+    ui::testing::longPress(*view, 0.6);
+    EXPECT_EQ(states, (std::vector<ui::GestureState>{ui::GestureState::Began, ui::GestureState::Ended}));
+    ui::testing::drag(*view, 100, 0);
+    EXPECT_EQ(swipes, 0);
+    ui::testing::drag(*view, -100, 0);
+    EXPECT_EQ(swipes, 1);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "ui/Touch.h"
+#include "ui/View.h"
+
+namespace ui {
+
+class ViewController;
+class GestureRecognizer;
+
+// The root of a view tree on the screen. The application's key window receives the touches; each finger has an id
+// and is routed by hit testing, through the gesture recognizers of the view it went down on and its ancestors.
+class Window : public View {
+public:
+    Window();  // the screen's bounds
+    explicit Window(const gfx::Rect& frame);
+    ~Window() override;
+
+    void makeKeyAndVisible();
+    void makeKeyWindow();
+    bool isKeyWindow() const;
+    bool isVisible() const { return visible_; }
+
+    std::shared_ptr<ViewController> rootViewController() const { return root_; }
+    void setRootViewController(std::shared_ptr<ViewController> controller);
+
+    // Touch input in window points.
+    void touchDown(int finger, gfx::Point point);
+    void touchMove(int finger, gfx::Point point);
+    void touchUp(int finger, gfx::Point point);
+    void touchCancel(int finger);
+    bool hasActiveTouches() const { return !touches_.empty(); }
+
+    // Arbitration between recognizers sharing touches.
+    bool recognizerMayBegin(GestureRecognizer& recognizer);
+    void recognizerDidBegin(GestureRecognizer& recognizer);
+
+    Responder* nextResponder() const override;
+    void layoutSubviews() override;
+
+private:
+    std::shared_ptr<ViewController> root_;
+    bool visible_ = false;
+    std::map<int, std::shared_ptr<Touch>> touches_;
+    struct LastTap {
+        double time = -1e9;
+        gfx::Point point;
+        std::weak_ptr<View> view;
+        int count = 0;
+    } lastTap_;
+
+    void dispatch(TouchPhase phase, const TouchSet& changed);
+    Event makeEvent() const;
+    void cancelTouchesInViews(GestureRecognizer& recognizer);
+    void showRoot();
+};
+
+}  // namespace ui

@@ -1,0 +1,170 @@
+#include "ui/testing/Driver.h"
+
+#include <cstdlib>
+
+#include "foundation/RunLoop.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Keyboard.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/Renderer.h"
+#include "ui/Screen.h"
+#include "ui/TabBarController.h"
+#include "ui/TextField.h"
+#include "ui/Window.h"
+
+namespace ui::testing {
+
+std::shared_ptr<Window> startApplication() {
+    ns::RunLoop::main().setVirtualTime(true);
+    Application::shared().resetForTesting();
+    Screen::main().setSize(Screen::kPhoneSize);
+    if (auto* responder = Responder::firstResponder()) responder->resignFirstResponder();
+    auto window = std::make_shared<Window>();
+    window->makeKeyAndVisible();
+    return window;
+}
+
+void settle() {
+    ns::RunLoop::main().runUntilIdle();
+    if (Window* w = Application::shared().keyWindow()) w->layoutIfNeeded();
+}
+
+void advance(double seconds) {
+    ns::RunLoop::main().advance(seconds);
+    settle();
+}
+
+bool isShown(const View& view) {
+    for (const View* v = &view; v; v = v->superviewPointer())
+        if (v->isHidden() || v->alpha() <= 0) return false;
+    return true;
+}
+
+View* findByText(View& root, std::string_view text) {
+    return findView(root, [&](View& v) {
+        if (!isShown(v)) return false;
+        if (auto* label = dynamic_cast<Label*>(&v)) return label->text() == text;
+        if (auto* button = dynamic_cast<Button*>(&v)) return button->currentTitle() == text;
+        if (auto* field = dynamic_cast<TextField*>(&v))
+            return field->text() == text || (field->text().empty() && field->placeholder() == text);
+        return false;
+    });
+}
+
+View* findByTag(View& root, int tag) { return root.viewWithTag(tag); }
+
+View* tapAt(Window& window, gfx::Point point) {
+    window.layoutIfNeeded();
+    View* hit = window.hitTest(window.convertPointFrom(point, nullptr), nullptr);
+    window.touchDown(0, point);
+    window.touchUp(0, point);
+    settle();
+    return hit;
+}
+
+View* tap(View& view) {
+    Window* window = view.window();
+    if (!window) return nullptr;
+    window->layoutIfNeeded();
+    const gfx::Rect b = view.bounds();
+    return tapAt(*window, view.convertPoint({b.midX(), b.midY()}, nullptr));
+}
+
+bool tapText(std::string_view text) {
+    Window* window = Application::shared().keyWindow();
+    if (!window) return false;
+    settle();
+    View* view = findByText(*window, text);
+    return view && tap(*view);
+}
+
+void drag(View& view, double dx, double dy, int steps) {
+    Window* window = view.window();
+    if (!window || steps < 1) return;
+    window->layoutIfNeeded();
+    const gfx::Rect b = view.bounds();
+    const gfx::Point start = view.convertPoint({b.midX(), b.midY()}, nullptr);
+    window->touchDown(0, start);
+    for (int i = 1; i <= steps; ++i) {
+        const double f = static_cast<double>(i) / steps;
+        window->touchMove(0, {start.x + dx * f, start.y + dy * f});
+    }
+    window->touchUp(0, {start.x + dx, start.y + dy});
+    settle();
+}
+
+void longPress(View& view, double seconds) {
+    Window* window = view.window();
+    if (!window) return;
+    const gfx::Rect b = view.bounds();
+    const gfx::Point p = view.convertPoint({b.midX(), b.midY()}, nullptr);
+    window->touchDown(0, p);
+    advance(seconds);
+    window->touchUp(0, p);
+    settle();
+}
+
+bool typeInto(TextField& field, std::string_view text) {
+    tap(field);
+    if (!field.isFirstResponder()) return false;
+    const bool typed = Keyboard::shared().type(text);
+    settle();
+    return typed;
+}
+
+std::vector<std::shared_ptr<AlertView>> visibleAlerts() { return Application::shared().visibleAlerts(); }
+
+bool pressAlertButton(std::string_view title) {
+    auto alerts = visibleAlerts();
+    if (alerts.empty()) return false;
+    const bool pressed = alerts.back()->tapButton(std::string(title));
+    settle();
+    return pressed;
+}
+
+std::vector<std::shared_ptr<ActionSheet>> visibleActionSheets() { return Application::shared().visibleActionSheets(); }
+
+bool pressActionSheetButton(std::string_view title) {
+    auto sheets = visibleActionSheets();
+    if (sheets.empty()) return false;
+    const bool pressed = sheets.back()->tapButton(std::string(title));
+    settle();
+    return pressed;
+}
+
+std::shared_ptr<ViewController> topController(Window& window) {
+    std::shared_ptr<ViewController> c = window.rootViewController();
+    while (c) {
+        if (auto presented = c->presentedViewController()) {
+            c = presented;
+        } else if (auto* tabs = dynamic_cast<TabBarController*>(c.get())) {
+            auto next = tabs->selectedViewController();
+            if (!next) break;
+            c = next;
+        } else if (auto* nav = dynamic_cast<NavigationController*>(c.get())) {
+            auto next = nav->topViewController();
+            if (!next) break;
+            c = next;
+        } else {
+            break;
+        }
+    }
+    return c;
+}
+
+std::filesystem::path snapshot(View& view, const std::string& name) {
+    const char* root = std::getenv("HF_BINARY_ROOT");
+    const std::filesystem::path dir =
+        root ? std::filesystem::path(root) / "test-output" : std::filesystem::temp_directory_path();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::filesystem::path path = dir / (name + ".png");
+    renderToPng(view, path);
+    return path;
+}
+
+}  // namespace ui::testing

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graphics/Geometry.h"
+#include "ui/View.h"
+
+namespace ui {
+class Window;
+class ViewController;
+class AlertView;
+class ActionSheet;
+class TextField;
+}  // namespace ui
+
+// Driving the user interface from tests as a person would: find what is on screen, tap it, type, drag, answer
+// alerts, and look at screenshots. Every action goes through the window's real touch routing and then runs what
+// became due on the (virtual) main run loop.
+namespace ui::testing {
+
+// Virtual time, a fresh application, a 320×480 screen, no first responder, and a key window that is visible.
+std::shared_ptr<Window> startApplication();
+// Runs what is due now and lays the key window out.
+void settle();
+// Moves virtual time on, running what falls due.
+void advance(double seconds);
+
+// The first visible view (depth first) showing `text`: a label's text, a button's title, a text field's text or
+// placeholder.
+View* findByText(View& root, std::string_view text);
+View* findByTag(View& root, int tag);
+template <class T>
+std::vector<T*> findAll(View& root) {
+    std::vector<T*> out;
+    findView(root, [&](View& v) {
+        if (auto* t = dynamic_cast<T*>(&v)) out.push_back(t);
+        return false;
+    });
+    return out;
+}
+bool isShown(const View& view);
+
+// A tap in the middle of `view` (or at a window point); returns the view the finger landed on.
+View* tap(View& view);
+View* tapAt(Window& window, gfx::Point point);
+// Finds the text in the key window and taps it; false when it is not on screen.
+bool tapText(std::string_view text);
+// A finger put on `view`'s middle, moved by (dx, dy) in steps, then lifted.
+void drag(View& view, double dx, double dy, int steps = 10);
+void longPress(View& view, double seconds = 1.0);
+// Taps the field and types (a "\n" presses return).
+bool typeInto(TextField& field, std::string_view text);
+
+// The alerts and action sheets on screen, oldest first; press a button of the newest by title.
+std::vector<std::shared_ptr<AlertView>> visibleAlerts();
+bool pressAlertButton(std::string_view title);
+std::vector<std::shared_ptr<ActionSheet>> visibleActionSheets();
+bool pressActionSheetButton(std::string_view title);
+
+// The controller shown at the top: through tabs, navigation stacks and presented controllers.
+std::shared_ptr<ViewController> topController(Window& window);
+
+// Writes the view as PNG into the test output folder ($HF_BINARY_ROOT/test-output, else the temporary folder).
+std::filesystem::path snapshot(View& view, const std::string& name);
+
+}  // namespace ui::testing
