@@ -25,8 +25,9 @@ spdlog::level::level_enum levelFromEnvironment() {
 }
 
 spdlog::logger& logger() {
-    static const std::shared_ptr<spdlog::logger> instance = [] {
-        auto made = std::make_shared<spdlog::logger>("hfpilot", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+    // Never destroyed: detached workers may still log while the process exits.
+    static spdlog::logger* const instance = [] {
+        auto* made = new spdlog::logger("hfpilot", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
         made->set_level(levelFromEnvironment());
         return made;
     }();

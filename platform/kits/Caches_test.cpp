@@ -1,0 +1,103 @@
+#include "kits/DataCache.h"
+#include "kits/DiskCache.h"
+#include "kits/ImageLoader.h"
+
+#include "foundation/Clock.h"
+#include "foundation/Files.h"
+#include "foundation/Paths.h"
+#include "foundation/RunLoop.h"
+#include "foundation/testing/TestHttpServer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DiskCache, EntriesExpireAndAreSweptAndFilesAreNamedByHash) {
+    ns::Clock::set(1'700'000'000);
+    kit::DiskCache cache("TestCache", 60);
+    ASSERT_TRUE(cache.setData("http://h/../../etc/passwd?x", "bytes"));
+    ASSERT_TRUE(cache.setData("long-lived", "kept", 3600));
+    EXPECT_EQ(cache.dataForKey("http://h/../../etc/passwd?x").value_or(""), "bytes");
+    EXPECT_EQ(ns::lastPathComponent(cache.pathForKey("http://h/../../etc/passwd?x")).size(), 32u);
+
+    ns::Clock::advance(61);
+    EXPECT_FALSE(cache.dataForKey("http://h/../../etc/passwd?x"));
+    cache.sweepExpired();
+    EXPECT_EQ(ns::folderContents(cache.folder()).size(), 1u);
+    EXPECT_EQ(cache.dataForKey("long-lived").value_or(""), "kept");
+    cache.clear();
+    EXPECT_TRUE(ns::folderContents(cache.folder()).empty());
+}
+
+struct Sink : kit::DataCacheDelegate {
+    std::vector<std::pair<std::string, bool>> finished;
+    int failed = 0;
+    void dataDownloadDidFinish(const std::string&, const std::string& data, bool fromCache) override {
+        finished.emplace_back(data, fromCache);
+    }
+    void dataDownloadDidFail(const std::string&) override { ++failed; }
+};
+
+TEST(DataCache, AnswersFromMemoryAndDiskWithoutASecondRequest) {
+    ns::test::TestHttpServer server;
+    server.script("/pic", {200, {}, "PICTURE"});
+    auto& cache = kit::DataCache::shared();
+    auto sink = std::make_shared<Sink>();
+    const std::string url = server.url("/pic");
+
+    cache.requestURL(url, sink);
+    EXPECT_TRUE(sink->finished.empty()) << "the first answer comes from the network, later";
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return !sink->finished.empty(); }, 20));
+    EXPECT_EQ(sink->finished[0], (std::pair<std::string, bool>{"PICTURE", false}));
+
+    cache.requestURL(url, sink);
+    ASSERT_EQ(sink->finished.size(), 2u) << "a kept answer comes at once, inside the call";
+    EXPECT_TRUE(sink->finished[1].second);
+    cache.clearMemory();
+    cache.requestURL(url, sink);
+    ASSERT_EQ(sink->finished.size(), 3u) << "the disk copy still answers after a memory warning";
+    EXPECT_EQ(server.requests().size(), 1u);
+
+    cache.requestURL("file:///etc/passwd", sink);
+    EXPECT_EQ(sink->failed, 1);
+}
+
+TEST(DataCache, ACancelledDelegateHearsNothing) {
+    ns::test::TestHttpServer server;
+    server.script("/slow", {200, {}, "late", 0.3});
+    auto sink = std::make_shared<Sink>();
+    kit::DataCache::shared().requestURL(server.url("/slow"), sink);
+    kit::DataCache::shared().cancelForDelegate(sink.get());
+    ns::RunLoop::main().runUntil([] { return false; }, 1.0);
+    EXPECT_TRUE(sink->finished.empty());
+}
+
+struct Watcher : kit::ImageLoaderObserver {
+    std::vector<ns::Notification> loaded, failed;
+    void imageLoaderDidLoad(const ns::Notification& n) override { loaded.push_back(n); }
+    void imageLoaderDidFailToLoad(const ns::Notification& n) override { failed.push_back(n); }
+};
+
+TEST(ImageLoader, OneLoadPerAddressNeverAnsweredAtOnce) {
+    ns::test::TestHttpServer server;
+    server.script("/a.gif", {200, {}, "GIF89a..."});
+    auto first = std::make_shared<Watcher>(), second = std::make_shared<Watcher>();
+    auto& loader = kit::ImageLoader::shared();
+    const std::string url = server.url("/a.gif");
+    loader.loadImageForURL(url, first);
+    loader.loadImageForURL(url, second);
+    EXPECT_TRUE(first->loaded.empty());
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return !second->loaded.empty(); }, 20));
+    ASSERT_EQ(first->loaded.size(), 1u);
+    const auto* bytes = first->loaded[0].userInfo["image"].asBytes();
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "GIF89a...");
+    EXPECT_EQ(first->loaded[0].userInfo["imageURL"].stringValue(), url);
+    EXPECT_EQ(server.requests().size(), 1u);
+
+    loader.loadImageForURL("http://127.0.0.1:1/none.png", first);
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return !first->failed.empty(); }, 20));
+    EXPECT_TRUE(first->failed[0].userInfo["error"].isString());
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "foundation/NotificationCenter.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+// Hears how the loads it asked for ended, on the main thread. The notification's user info holds
+// "imageURL" and either "image" (the loaded bytes, undecoded) or "error" (a text).
+class ImageLoaderObserver {
+public:
+    virtual ~ImageLoaderObserver() = default;
+    virtual void imageLoaderDidLoad(const ns::Notification& notification) = 0;
+    virtual void imageLoaderDidFailToLoad(const ns::Notification& notification) = 0;
+};
+
+// The asynchronous picture loader of the photo viewer: loads by address (http and https) into the caches
+// folder's disk cache, never answers inside the call, and runs one load per address however many
+// observers wait for it. Used from the main thread.
+class ImageLoader {
+public:
+    static ImageLoader& shared();
+
+    void loadImageForURL(const std::string& url, std::weak_ptr<ImageLoaderObserver> observer);
+    // The observers of this address hear nothing of its load.
+    void cancelLoadForURL(const std::string& url);
+    bool isLoadingURL(const std::string& url) const { return waiting_.count(url) > 0; }
+
+private:
+    ImageLoader() = default;
+    void finish(const std::string& url, const std::string* bytes);
+
+    std::map<std::string, std::vector<std::weak_ptr<ImageLoaderObserver>>> waiting_;
+    std::map<std::string, unsigned> generation_;
+    unsigned nextGeneration_ = 0;
+};
+
+}  // namespace kit
