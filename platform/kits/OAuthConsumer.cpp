@@ -4,7 +4,7 @@
 #include "foundation/Text.h"
 
 #include <algorithm>
-#include <chrono>
+#include "foundation/Clock.h"
 
 namespace kit {
 
@@ -36,8 +36,7 @@ std::string signingKey(const std::string& consumerSecret, const std::string& tok
 }
 
 std::string timestamp() {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+    return std::to_string(ns::Clock::nowWholeSeconds());
 }
 
 std::string normalizedUrl(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }

@@ -6,7 +6,7 @@
 #include "foundation/CredentialStore.h"
 #include "foundation/Json.h"
 #include "foundation/Text.h"
-#include "foundation/UrlLoader.h"
+#include "kits/FormDataRequest.h"
 #include "kits/TencentKit.h"
 
 #include <fmt/format.h>
@@ -246,14 +246,15 @@ bool QQWeibo::sendWeibowithPicAddress_Pic_Longitude_Latitude(const std::string& 
 bool QQWeibo::delWeibo(const std::string& tweetId) { return simple("t/del", {{"id", tweetId}}); }
 
 std::optional<ns::Value> QQWeibo::getAddress(const std::string& lngLat) {
-    ns::UrlRequest lookup;
-    lookup.url = ns::BuildSettings::shared().string("map_host") + "/rgeoc/?&lnglat=" +
-                 ns::percentEscape(lngLat, ns::EscapeFlavour::Unreserved) + "&reqsrc=wb";
-    lookup.timeoutSeconds = 15.0;
-    ns::UrlResponse reply = ns::UrlLoader::send(lookup);
-    if (reply.error == ns::UrlError::timedOut) reply = ns::UrlLoader::send(lookup);  // one retry, as the kit does
-    if (reply.status == 0) return std::nullopt;
-    auto decoded = decodeObject(reply.body);
+    auto lookup = kit::FormDataRequest::requestWithURL(ns::BuildSettings::shared().string("map_host") +
+                                                       "/rgeoc/?&lnglat=" +
+                                                       ns::percentEscape(lngLat, ns::EscapeFlavour::Unreserved) +
+                                                       "&reqsrc=wb");
+    lookup->timeOutSeconds = 15.0;
+    lookup->numberOfTimesToRetryOnTimeout = 1;
+    lookup->startSynchronous();
+    if (lookup->error() != kit::RequestError::none) return std::nullopt;
+    auto decoded = decodeObject(lookup->responseData());
     if (!decoded || !(*decoded)["info"].contains("error") || (*decoded)["info"]["error"].intValue() != 0)
         return std::nullopt;
     return (*decoded)["detail"];

@@ -1,0 +1,262 @@
+#include "WeiBoSDK/SinaWeibo/Weibo.h"
+
+#include "WeiBoSDK/SinaWeibo/httpClient/parts/FilePart.h"
+#include "WeiBoSDK/SinaWeibo/httpClient/parts/StringPart.h"
+#include "WeiBoSDK/SinaWeibo/parser/JsonStatusParser.h"
+
+#include "foundation/BuildSettings.h"
+#include "foundation/Json.h"
+#include "foundation/Text.h"
+
+#include <fmt/format.h>
+
+namespace {
+
+// The result, or the exception that carries why there is none.
+template <typename T>
+T orRaise(T result, const ServerSideError& error) {
+    if (!result) throw ServerSideException(error);
+    return result;
+}
+
+void require(bool condition) {
+    if (!condition) throw InvalidParameterException();
+}
+
+}  // namespace
+
+std::string Weibo::baseUrl() { return ns::BuildSettings::shared().string("sina_v1_host") + "/"; }
+
+WeiboClientBase::Text Weibo::get(const std::string& path, const HttpFields& parameters) {
+    return retrieveData_callMethod_body(baseUrl() + path + generateParameterString(parameters), 1, parameters);
+}
+
+WeiboClientBase::Text Weibo::post(const std::string& path, const HttpFields& parameters) {
+    return retrieveData_callMethod_body(baseUrl() + path, 3, parameters);
+}
+
+std::shared_ptr<Status> Weibo::getStatusShow(std::uint64_t statusId) {
+    return JsonStatusParser::parseToStatus_Error(get(fmt::format("statuses/show/{}.json", statusId), {}), nullptr);
+}
+
+std::shared_ptr<Status> Weibo::statusUpdate_inReplyToStatusId_latitude_longitude(const std::string& text,
+                                                                                std::uint64_t replyId,
+                                                                                double latitude, double longitude) {
+    require(!text.empty());
+    HttpFields parameters{{"status", text}};
+    if (replyId != 0) parameters.set("in_reply_to_status_id", std::to_string(replyId));
+    if (latitude != kNoLocation) parameters.set("lat", fmt::format("{:f}", latitude));
+    if (longitude != kNoLocation) parameters.set("long", fmt::format("{:f}", longitude));
+    ServerSideError error;
+    return orRaise(JsonStatusParser::parseToStatus_Error(post("statuses/update.json", parameters), &error), error);
+}
+
+std::shared_ptr<Status> Weibo::statusUpload_pic_latitude_longitude(const std::string& text,
+                                                                  const std::string& picture, double latitude,
+                                                                  double longitude) {
+    require(!text.empty() && !picture.empty());
+    ServerSideError error;
+    const Text reply = uploadData_url_picture_lat_log(text, baseUrl() + "statuses/upload.json", picture, latitude,
+                                                      longitude);
+    return orRaise(JsonStatusParser::parseToStatus_Error(reply, &error), error);
+}
+
+WeiboClientBase::Text Weibo::uploadData_url_picture_lat_log(const std::string& text, const std::string& url,
+                                                            const std::string& picture, double latitude,
+                                                            double longitude) {
+    auto method = std::make_shared<HttpMethod>(HttpMethod::MultipartPost);
+    method->setUrl(url);
+    method->addPart(std::make_shared<StringPart>(text, "status"));
+    method->addPart(std::make_shared<FilePart>(picture));
+    HttpFields signedParameters{{"status", text}};
+    auto addCoordinate = [&](const char* name, double value) {
+        if (value == kNoLocation) return;
+        const std::string formatted = fmt::format("{:f}", value);
+        method->addPart(std::make_shared<StringPart>(formatted, name));
+        signedParameters.set(name, formatted);
+    };
+    addCoordinate("lat", latitude);
+    addCoordinate("long", longitude);
+    method->setHeaderFieldsWithDictionary(setAuthWithURL_HttpMethod_Parameters(url, 3, signedParameters));
+    auto response = client.executeMethod(method);
+    return response ? response->responseString() : Text("");
+}
+
+StatusList Weibo::getFriendsTimeline_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId, std::int32_t count,
+                                                      std::int32_t page) {
+    HttpFields parameters;
+    addPaging(parameters, sinceId, maxId, count, page);
+    ServerSideError error;
+    return *orRaise(JsonStatusParser::parseToStatuses_Error(get("statuses/friends_timeline.json", parameters), &error),
+                    error);
+}
+
+StatusList Weibo::getUserTimeline_sinceId_maxId_count_page_feature(std::uint64_t userId, std::uint64_t sinceId,
+                                                                   std::uint64_t maxId, std::int32_t count,
+                                                                   std::int32_t page, std::int32_t feature) {
+    HttpFields parameters{{"user_id", signedId(userId)}};
+    addPaging(parameters, sinceId, maxId, count, page);
+    parameters.set("feature", std::to_string(feature));
+    ServerSideError error;
+    return *orRaise(JsonStatusParser::parseToStatuses_Error(get("statuses/user_timeline.json", parameters), &error),
+                    error);
+}
+
+StatusList Weibo::getMentions_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId, std::int32_t count,
+                                               std::int32_t page) {
+    HttpFields parameters;
+    addPaging(parameters, sinceId, maxId, count, page);
+    ServerSideError error;
+    return *orRaise(JsonStatusParser::parseToStatuses_Error(get("statuses/mentions.json", parameters), &error), error);
+}
+
+StatusList Weibo::getRepostBymeTimeline_sinceId_maxId_count_page(std::uint64_t userId, std::uint64_t sinceId,
+                                                                 std::uint64_t maxId, std::int32_t count,
+                                                                 std::int32_t page) {
+    HttpFields parameters{{"user_id", signedId(userId)}};
+    addPaging(parameters, sinceId, maxId, count, page);
+    ServerSideError error;
+    return *orRaise(JsonStatusParser::parseToStatuses_Error(get("statuses/repost_by_me.json", parameters), &error),
+                    error);
+}
+
+CommentList Weibo::getCommentsByMe_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId, std::int32_t count,
+                                                    std::int32_t page) {
+    HttpFields parameters;
+    addPaging(parameters, sinceId, maxId, count, page);
+    ServerSideError error;
+    return *orRaise(JsonStatusParser::parseToComments_Error(get("statuses/comments_by_me.json", parameters), &error),
+                    error);
+}
+
+CommentList Weibo::getCommentsToMe_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId, std::int32_t count,
+                                                    std::int32_t page) {
+    HttpFields parameters;
+    addPaging(parameters, sinceId, maxId, count, page);
+    ServerSideError error;
+    return *orRaise(JsonStatusParser::parseToComments_Error(get("statuses/comments_to_me.json", parameters), &error),
+                    error);
+}
+
+CommentList Weibo::getComments_count_page(std::uint64_t statusId, std::int32_t count, std::int32_t page) {
+    HttpFields parameters{{"id", signedId(statusId)}, {"count", std::to_string(count)}, {"page", std::to_string(page)}};
+    ServerSideError error;
+    return *orRaise(JsonStatusParser::parseToComments_Error(get("statuses/comments.json", parameters), &error), error);
+}
+
+std::optional<ns::Value> Weibo::getStatusCounts(const std::vector<std::uint64_t>& statusIds) {
+    std::string ids;
+    for (std::uint64_t id : statusIds) ids += signedId(id) + ",";
+    const Text reply = get("statuses/counts.json", HttpFields{{"ids", ids}});
+    std::optional<ns::Value> decoded = reply ? ns::parseJson(*reply) : std::nullopt;
+    if (!decoded || !decoded->isArray()) return std::nullopt;
+    return decoded;
+}
+
+std::shared_ptr<Comment> Weibo::comment_commentString(std::uint64_t statusId, const std::string& text) {
+    require(statusId != 0 && !text.empty());
+    ServerSideError error;
+    HttpFields parameters{{"id", signedId(statusId)}, {"comment", text}};
+    return orRaise(JsonStatusParser::parseToComment_Error(post("statuses/comment.json", parameters), &error), error);
+}
+
+std::optional<StatusList> Weibo::getTrends(const std::string& trendName) {
+    if (trendName.empty()) return std::nullopt;
+    return JsonStatusParser::parseToStatuses_Error(post("trends/statuses.json", HttpFields{{"trend_name", trendName}}),
+                                                   nullptr);
+}
+
+std::shared_ptr<Status> Weibo::statusDestroy(std::uint64_t statusId) {
+    return JsonStatusParser::parseToStatus_Error(post(fmt::format("statuses/destroy/{}.json", signedId(statusId)), {}),
+                                                 nullptr);
+}
+
+std::shared_ptr<Status> Weibo::statusRepost_status_withComment(std::uint64_t statusId, const std::string& text,
+                                                               std::int32_t isComment) {
+    require(statusId != 0 && !text.empty());
+    HttpFields parameters{{"id", signedId(statusId)}, {"status", text}, {"is_comment", std::to_string(isComment)}};
+    ServerSideError error;
+    return orRaise(JsonStatusParser::parseToStatus_Error(post("statuses/repost.json", parameters), &error), error);
+}
+
+std::shared_ptr<Comment> Weibo::commentDestroy(std::uint64_t commentId) {
+    require(commentId != 0);
+    ServerSideError error;
+    return orRaise(JsonStatusParser::parseToComment_Error(
+                       post(fmt::format("statuses/comment_destroy/{}.json", signedId(commentId)), {}), &error),
+                   error);
+}
+
+std::shared_ptr<Comment> Weibo::statusReply_comment_statusId(std::uint64_t commentId, const std::string& text,
+                                                             std::uint64_t statusId) {
+    require(!text.empty());
+    HttpFields parameters{{"cid", signedId(commentId)}, {"comment", text}, {"id", signedId(statusId)}};
+    ServerSideError error;
+    return orRaise(JsonStatusParser::parseToComment_Error(post("statuses/reply.json", parameters), &error), error);
+}
+
+std::shared_ptr<User> Weibo::getUserShow(std::uint64_t userId) {
+    ServerSideError error;
+    return orRaise(
+        JsonStatusParser::parseToUser_Error(get("users/show.json", HttpFields{{"user_id", signedId(userId)}}), &error),
+        error);
+}
+
+std::shared_ptr<FriendShip> Weibo::getUserFriends_cursor_count(std::uint64_t userId, std::int32_t cursor,
+                                                               std::int32_t count) {
+    HttpFields parameters{
+        {"user_id", signedId(userId)}, {"cursor", std::to_string(cursor)}, {"count", std::to_string(count)}};
+    ServerSideError error;
+    return orRaise(JsonStatusParser::parseToFriendShip_Error(get("/statuses/friends.json", parameters), &error), error);
+}
+
+std::shared_ptr<FriendShip> Weibo::getUserFollowers_cursor_count(std::uint64_t userId, std::int32_t cursor,
+                                                                 std::int32_t count) {
+    HttpFields parameters{
+        {"user_id", signedId(userId)}, {"cursor", std::to_string(cursor)}, {"count", std::to_string(count)}};
+    ServerSideError error;
+    return orRaise(JsonStatusParser::parseToFriendShip_Error(get("/statuses/followers.json", parameters), &error),
+                   error);
+}
+
+std::shared_ptr<User> Weibo::friendshipsCreate(std::uint64_t userId) {
+    ServerSideError error;
+    return orRaise(JsonStatusParser::parseToUser_Error(
+                       post("/friendships/create.json", HttpFields{{"user_id", signedId(userId)}}), &error),
+                   error);
+}
+
+std::shared_ptr<User> Weibo::friendshipsDestroy(std::uint64_t userId) {
+    ServerSideError error;
+    return orRaise(JsonStatusParser::parseToUser_Error(
+                       post("/friendships/destroy.json", HttpFields{{"user_id", signedId(userId)}}), &error),
+                   error);
+}
+
+std::shared_ptr<Status> Weibo::favoritesCreate(std::uint64_t statusId) {
+    ServerSideError error;
+    return orRaise(JsonStatusParser::parseToStatus_Error(
+                       post("/favorites/create.json", HttpFields{{"id", signedId(statusId)}}), &error),
+                   error);
+}
+
+std::shared_ptr<Status> Weibo::favoritesDestroy(std::uint64_t statusId) {
+    ServerSideError error;
+    return orRaise(JsonStatusParser::parseToStatus_Error(
+                       post("/favorites/destroy.json", HttpFields{{"id", signedId(statusId)}}), &error),
+                   error);
+}
+
+bool Weibo::requestRequestToken() { return requestRequestTokenAt(baseUrl()); }
+
+bool Weibo::requestRequestToken(const std::string& base) { return requestRequestTokenAt(base); }
+
+std::string Weibo::askUserForAuthorization() {
+    const std::string address = baseUrl() + "oauth/authorize?oauth_token=" +
+                                ns::percentEscape(_requestToken().value_or(kit::OAuthToken{}).key, ns::EscapeFlavour::Unreserved) +
+                                "&oauth_callback=" +
+                                ns::percentEscape(ns::BuildSettings::shared().string("sina_v1_callback"), ns::EscapeFlavour::Unreserved);
+    return address;
+}
+
+bool Weibo::requestAccessToken() { return requestAccessTokenAt(baseUrl() + "oauth/access_token"); }

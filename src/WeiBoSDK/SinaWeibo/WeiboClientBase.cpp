@@ -1,0 +1,179 @@
+#include "WeiBoSDK/SinaWeibo/WeiboClientBase.h"
+
+#include "WeiBoSDK/SinaWeibo/httpClient/Base64.h"
+#include "WeiBoSDK/SinaWeibo/oauthConsumer/OauthSingnature.h"
+
+#include "foundation/Text.h"
+#include "foundation/UserDefaults.h"
+#include "foundation/Value.h"
+
+namespace {
+constexpr const char* kVerifierKey = "accessTokenVerifier";
+}
+
+bool WeiboClientBase::setAccessToken_Secret(const std::string& key, const std::string& secret) {
+    std::lock_guard lock(mutex_);
+    if (!accessToken_) accessToken_ = kit::OAuthToken{};
+    accessToken_->key = key;
+    accessToken_->secret = secret;
+    return true;
+}
+
+std::string WeiboClientBase::generateParameterString(const HttpFields& parameters) {
+    std::string query;
+    for (const auto& [key, value] : parameters)
+        query += (query.empty() ? "?" : "&") + key + "=" + ns::percentEscape(value, ns::EscapeFlavour::Unreserved);
+    return query;
+}
+
+std::string WeiboClientBase::signedId(std::uint64_t id) { return std::to_string(static_cast<std::int64_t>(id)); }
+
+void WeiboClientBase::addPaging(HttpFields& parameters, std::uint64_t sinceId, std::uint64_t maxId,
+                                std::int32_t count, std::int32_t page) {
+    if (sinceId != kNoBound) parameters.set("since_id", signedId(sinceId));
+    if (maxId != kNoBound) parameters.set("max_id", signedId(maxId));
+    parameters.set("count", std::to_string(count));
+    parameters.set("page", std::to_string(page));
+}
+
+void WeiboClientBase::generateBodyDic_paraKey_paraValue(HttpFields& dictionary, const std::string& key,
+                                                        const Text& value) {
+    if (value) dictionary.set(key, *value);
+}
+
+WeiboClientBase::Text WeiboClientBase::retrieveData_callMethod_body(const std::string& url, std::int32_t kind,
+                                                                    const HttpFields& parameters) {
+    return send(url, kind, setAuthWithURL_HttpMethod_Parameters(url, kind, parameters), parameters);
+}
+
+WeiboClientBase::Text WeiboClientBase::send(const std::string& url, std::int32_t kind, const HttpFields& headers,
+                                            const HttpFields& form) {
+    auto method = std::make_shared<HttpMethod>(kind);
+    method->setUrl(url);
+    method->setHeaderFieldsWithDictionary(headers);
+    method->setBodyWithDictionary(form);
+    auto response = client.executeMethod(method);
+    return response ? response->responseString() : Text("");
+}
+
+HttpFields WeiboClientBase::setAuth() const {
+    std::lock_guard lock(mutex_);
+    return HttpFields{{"Authorization", "Basic " + Base64::encode(username_ + ":" + password_)}};
+}
+
+HttpFields WeiboClientBase::setAuthWithURL_HttpMethod_Parameters(const std::string& url, std::int32_t kind,
+                                                                 const HttpFields& parameters) {
+    return oauthHeader(url, kind, parameters, _accessToken().value_or(kit::OAuthToken{}));
+}
+
+HttpFields WeiboClientBase::oauthHeader(const std::string& url, std::int32_t kind, const HttpFields& parameters,
+                                        const kit::OAuthToken& token, const std::string& verifier) const {
+    OauthSingnature signer(url, kit::OAuthConsumer{_consumerKey(), _consumerSecret()}, token);
+    for (const auto& [name, value] : parameters) signer.parameters.push_back({name, value});
+    signer.method = kind;
+    signer.urlStringWithoutQuery = url.substr(0, url.find('?'));
+    signer.setOAuthParameterName_withValue("oauth_verifier", verifier);
+    return HttpFields{{"Authorization", signer.getSingnatureString()}};
+}
+
+bool WeiboClientBase::requestRequestTokenAt(const std::string& base) {
+    const std::string url = base + "oauth/request_token";
+    const Text reply = send(url, 3, oauthHeader(url, 3, {}, {}), {});
+    if (!reply || reply->empty() || reply->find("error_code") != std::string::npos) return false;
+    kit::OAuthToken token = kit::OAuthToken::fromResponseBody(*reply);
+    std::lock_guard lock(mutex_);
+    if (token.key.empty() || token.secret.empty()) {
+        requestToken_.reset();
+        return false;
+    }
+    requestToken_ = token;
+    return true;
+}
+
+bool WeiboClientBase::requestAccessTokenAt(const std::string& url) {
+    auto& defaults = ns::UserDefaults::standard();
+    const std::string verifier = defaults.stringForKey(kVerifierKey).value_or("");
+    // A verifier is good for one exchange only; never leave it behind for a later one.
+    defaults.removeObject(kVerifierKey);
+    std::optional<kit::OAuthToken> requestToken = _requestToken();
+    if (!requestToken) return false;
+    requestToken->verifier = verifier;
+    const Text reply = send(url, 3, oauthHeader(url, 3, {}, *requestToken, verifier), {});
+    if (!reply || reply->empty() || reply->find("error_code") != std::string::npos) return false;
+    kit::OAuthToken token = kit::OAuthToken::fromResponseBody(*reply);
+    if (token.key.empty() || token.secret.empty()) return false;
+    std::lock_guard lock(mutex_);
+    requestToken_ = requestToken;
+    accessToken_ = token;
+    for (const auto& [name, value] : ns::parseQueryString(*reply))
+        if (name == "user_id") {
+            userid_ = static_cast<std::uint64_t>(ns::Value(value).longLongValue());
+            break;
+        }
+    return true;
+}
+
+std::string WeiboClientBase::_consumerKey() const {
+    std::lock_guard lock(mutex_);
+    return consumerKey_;
+}
+void WeiboClientBase::set_consumerKey(const std::string& value) {
+    std::lock_guard lock(mutex_);
+    consumerKey_ = value;
+}
+std::string WeiboClientBase::_consumerSecret() const {
+    std::lock_guard lock(mutex_);
+    return consumerSecret_;
+}
+void WeiboClientBase::set_consumerSecret(const std::string& value) {
+    std::lock_guard lock(mutex_);
+    consumerSecret_ = value;
+}
+std::optional<kit::OAuthToken> WeiboClientBase::_requestToken() const {
+    std::lock_guard lock(mutex_);
+    return requestToken_;
+}
+void WeiboClientBase::set_requestToken(const std::optional<kit::OAuthToken>& value) {
+    std::lock_guard lock(mutex_);
+    requestToken_ = value;
+}
+std::optional<kit::OAuthToken> WeiboClientBase::_accessToken() const {
+    std::lock_guard lock(mutex_);
+    return accessToken_;
+}
+void WeiboClientBase::set_accessToken(const std::optional<kit::OAuthToken>& value) {
+    std::lock_guard lock(mutex_);
+    accessToken_ = value;
+}
+std::string WeiboClientBase::_username() const {
+    std::lock_guard lock(mutex_);
+    return username_;
+}
+void WeiboClientBase::set_username(const std::string& value) {
+    std::lock_guard lock(mutex_);
+    username_ = value;
+}
+std::string WeiboClientBase::_password() const {
+    std::lock_guard lock(mutex_);
+    return password_;
+}
+void WeiboClientBase::set_password(const std::string& value) {
+    std::lock_guard lock(mutex_);
+    password_ = value;
+}
+std::int32_t WeiboClientBase::authType() const {
+    std::lock_guard lock(mutex_);
+    return authType_;
+}
+void WeiboClientBase::setAuthType(std::int32_t value) {
+    std::lock_guard lock(mutex_);
+    authType_ = value;
+}
+std::uint64_t WeiboClientBase::_userid() const {
+    std::lock_guard lock(mutex_);
+    return userid_;
+}
+void WeiboClientBase::set_userid(std::uint64_t value) {
+    std::lock_guard lock(mutex_);
+    userid_ = value;
+}

@@ -1,0 +1,134 @@
+// The Sina API version 1 client against the stand-in, whose independent verifier checks every signature:
+// the three authorization legs, signed reads, form posts and uploads, and how failures are raised.
+#include "WeiBoSDK/SinaWeibo/Weibo.h"
+
+#include "weibo/ClientLog.h"
+
+#include "foundation/BuildSettings.h"
+#include "foundation/Text.h"
+#include "foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using weibotest::requestsTo;
+
+struct SinaV1 : ::testing::Test {
+    hftest::StandIn standIn;
+    Weibo client;
+
+    SinaV1() {
+        client.set_consumerKey(ns::BuildSettings::shared().string("sina_app_key"));
+        client.set_consumerSecret(ns::BuildSettings::shared().string("sina_app_secret"));
+        client.setAuthType(2);
+    }
+
+    void useDemoAccount() {
+        client.setAccessToken_Secret("sina-token-1850000001", "sina-secret-1850000001");
+        client.set_userid(1850000001);
+    }
+
+    // What the authorization page gives the user for the request token: the verifier.
+    std::string grantedVerifier(const std::string& login, const std::string& password) {
+        const auto granted = standIn.send(
+            "sina_v1_host", "POST", "/oauth/authorize",
+            "oauth_token=" + client._requestToken()->key + "&userId=" + ns::percentEscape(login, ns::EscapeFlavour::Unreserved) +
+                "&passwd=" + password,
+            {{"Content-Type", "application/x-www-form-urlencoded"}});
+        const auto query = granted.url.substr(granted.url.find('?') + 1);
+        for (const auto& [name, value] : ns::parseQueryString(query))
+            if (name == "oauth_verifier") return value;
+        return "";
+    }
+};
+
+TEST_F(SinaV1, AddsAnAccountThroughTheThreeLegs) {
+    ASSERT_TRUE(client.requestRequestToken());
+    ASSERT_TRUE(client._requestToken());
+    EXPECT_NE(client.askUserForAuthorization().find("oauth/authorize?oauth_token=" + client._requestToken()->key +
+                                                    "&oauth_callback=null"),
+              std::string::npos);
+    const std::string verifier = grantedVerifier("xiaoyu@demo.test", "sina123");
+    ASSERT_FALSE(verifier.empty());
+    ns::UserDefaults::standard().setObject("accessTokenVerifier", verifier);
+    ASSERT_TRUE(client.requestAccessToken());
+    EXPECT_EQ(client._userid(), 1850000001u);
+    ASSERT_TRUE(client._accessToken());
+    EXPECT_FALSE(client._accessToken()->secret.empty());
+    EXPECT_FALSE(ns::UserDefaults::standard().stringForKey("accessTokenVerifier"));  // good for one exchange only
+
+    auto me = client.getUserShow(client._userid());
+    ASSERT_TRUE(me);
+    EXPECT_EQ(me->screen_name, "林小雨");
+    const auto sent = requestsTo(standIn, "/oauth/access_token");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].header("Authorization").find("oauth_verifier=\"" + verifier + "\""), std::string::npos);
+}
+
+TEST_F(SinaV1, AFailedExchangeStillForgetsTheVerifier) {
+    ns::UserDefaults::standard().setObject("accessTokenVerifier", "12345678");
+    EXPECT_FALSE(client.requestAccessToken());  // no request token: nothing is sent
+    EXPECT_FALSE(ns::UserDefaults::standard().stringForKey("accessTokenVerifier"));
+    ASSERT_TRUE(client.requestRequestToken());
+    ns::UserDefaults::standard().setObject("accessTokenVerifier", "wrong");
+    EXPECT_FALSE(client.requestAccessToken());
+    EXPECT_FALSE(client._accessToken());
+    EXPECT_FALSE(ns::UserDefaults::standard().stringForKey("accessTokenVerifier"));
+}
+
+TEST_F(SinaV1, SignedReadsWritesAndUploadsAreAccepted) {
+    useDemoAccount();
+    auto timeline = client.getFriendsTimeline_maxId_count_page(Weibo::kNoBound, Weibo::kNoBound, 5, 1);
+    ASSERT_FALSE(timeline.empty());
+    EXPECT_EQ(requestsTo(standIn, "/statuses/friends_timeline.json")[0].rawPath,
+              "/statuses/friends_timeline.json?count=5&page=1");
+
+    const std::string text = "新浪一号 & = ~ 你好";
+    auto post = client.statusUpdate_inReplyToStatusId_latitude_longitude(text, 0, 39.9, Weibo::kNoLocation);
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->text, text);
+
+    auto upload = client.statusUpload_pic_latitude_longitude("带图 v1", weibotest::pictureBytes(), 39.9, 116.4);
+    ASSERT_TRUE(upload);
+    EXPECT_TRUE(upload->original_pic);
+
+    auto friends = client.getUserFriends_cursor_count(1850000001, 0, 20);  // a path with "//"
+    ASSERT_TRUE(friends);
+    EXPECT_EQ(requestsTo(standIn, "//statuses/friends.json").size() + requestsTo(standIn, "/statuses/friends.json").size(),
+              1u);
+    auto counts = client.getStatusCounts({timeline[0]->aid});
+    ASSERT_TRUE(counts);
+    EXPECT_TRUE(counts->isArray());
+}
+
+TEST_F(SinaV1, FailuresAreRaised) {
+    useDemoAccount();
+    EXPECT_THROW(client.statusUpdate_inReplyToStatusId_latitude_longitude("", 0, 200.0, 200.0),
+                 InvalidParameterException);
+    EXPECT_THROW(client.comment_commentString(0, "x"), InvalidParameterException);
+
+    standIn.script("sina_v1_host", R"({"path": "/statuses/mentions.json", "drop": true})");
+    try {
+        client.getMentions_maxId_count_page(Weibo::kNoBound, Weibo::kNoBound, 20, 1);
+        FAIL() << "no exception";
+    } catch (const ServerSideException& e) {
+        EXPECT_EQ(e.error.error_code, ServerSideError::kNetErrorCode);
+        EXPECT_EQ(e.error.error, "net error");
+    }
+    standIn.script("sina_v1_host", R"({"path": "/statuses/mentions.json", "status": 502, "body": "<html>502</html>"})");
+    EXPECT_THROW(client.getMentions_maxId_count_page(Weibo::kNoBound, Weibo::kNoBound, 20, 1), ServerSideException);
+
+    client.setAccessToken_Secret("sina-token-1850000001", "wrong-secret");
+    try {
+        client.getUserShow(1850000001);
+        FAIL() << "no exception";
+    } catch (const ServerSideException& e) {
+        EXPECT_EQ(e.error.error_code, 401);
+        EXPECT_EQ(e.error.request, "/users/show.json");
+    }
+    standIn.script("sina_v1_host", R"({"path": "/trends/statuses.json", "drop": true})");
+    EXPECT_FALSE(client.getTrends("话题"));  // this read gives nothing instead of raising
+}
+
+}  // namespace
