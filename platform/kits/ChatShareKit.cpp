@@ -1,0 +1,69 @@
+#include "kits/ChatShareKit.h"
+
+#include "foundation/Url.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace kit {
+
+namespace {
+
+std::string lowercased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+}  // namespace
+
+ChatShareKit& ChatShareKit::shared() {
+    static ChatShareKit kit;
+    return kit;
+}
+
+void ChatShareKit::registerApp(const std::string& appId) {
+    std::lock_guard lock(mutex_);
+    appId_ = appId;
+}
+
+std::string ChatShareKit::appId() const {
+    std::lock_guard lock(mutex_);
+    return appId_;
+}
+
+bool ChatShareKit::handleOpenURL(const std::string& url, const std::weak_ptr<ChatShareDelegate>& delegate) {
+    {
+        std::lock_guard lock(mutex_);
+        const std::string scheme = ns::urlScheme(url);
+        if (appId_.empty() || scheme.empty() || scheme != lowercased(appId_)) return false;
+        handled_.push_back(url);
+    }
+    if (auto target = delegate.lock()) target->chatApplicationDidReturn(url);
+    return true;
+}
+
+bool ChatShareKit::sendRequest(const ChatSendRequest& request) {
+    std::lock_guard lock(mutex_);
+    if (appId_.empty()) return false;
+    if (!request.textOnly && request.message.webpageUrl.empty()) return false;
+    sent_.push_back(request);
+    return true;
+}
+
+std::vector<ChatSendRequest> ChatShareKit::sentRequests() const {
+    std::lock_guard lock(mutex_);
+    return sent_;
+}
+
+std::vector<std::string> ChatShareKit::handledURLs() const {
+    std::lock_guard lock(mutex_);
+    return handled_;
+}
+
+void ChatShareKit::clearRecords() {
+    std::lock_guard lock(mutex_);
+    sent_.clear();
+    handled_.clear();
+}
+
+}  // namespace kit
