@@ -1,4 +1,5 @@
 #include "WeiBoSDK/SinaWeibo/httpClient/Base64.h"
+#include "WeiBoSDK/SinaWeibo/httpClient/HttpResponse.h"
 #include "WeiBoSDK/SinaWeibo/httpClient/method/HttpMethod.h"
 #include "WeiBoSDK/SinaWeibo/httpClient/method/MultipartPostMethod.h"
 #include "WeiBoSDK/SinaWeibo/httpClient/parts/FilePart.h"
@@ -106,3 +107,12 @@ TEST(Base64Test, EncodesAndDecodesOnlyWholeGroups) {
 }
 
 }  // namespace
+
+TEST(HttpResponseTest, TextOnlyFromValidUtf8AndHeadersByAnyCase) {
+    HttpResponse reply(200, HttpFields{{"Content-Type", "application/json"}}, "{\"t\":\"微博\"}");
+    EXPECT_EQ(reply.responseString(), "{\"t\":\"微博\"}");
+    EXPECT_EQ(reply.HTTPHeaderForKey("content-type"), "application/json");
+    EXPECT_EQ(reply.HTTPHeaderForKey("X-Missing"), std::nullopt);
+    EXPECT_EQ(HttpResponse(200, {}, "\xe5\xbe").responseString(), std::nullopt);  // cut inside a character
+    EXPECT_EQ(HttpResponse(0, {}, "").responseString(), "");
+}

@@ -1,0 +1,141 @@
+// The NetEase and Sohu clients against the stand-in: the token legs, the own profile and posts with and without
+// a picture, each signature checked by the stand-in's independent verifier.
+#include "WeiBoSDK/MultiPlat/multiPlatWeibo.h"
+
+#include "weibo/ClientLog.h"
+
+#include "foundation/BuildSettings.h"
+#include "foundation/Files.h"
+#include "foundation/Paths.h"
+#include "foundation/Text.h"
+#include "foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+using weibotest::requestsTo;
+
+template <typename Client>
+void identify(Client& client, const std::string& service) {
+    client.set_consumerKey(ns::BuildSettings::shared().string(service + "_app_key"));
+    client.set_consumerSecret(ns::BuildSettings::shared().string(service + "_app_secret"));
+    client.setAuthType(2);
+}
+
+// Logs in on the authorization page of the request token; the verifier the page shows or sends back.
+std::string grant(hftest::StandIn& standIn, const std::string& hostKey, const std::string& token,
+                  const std::string& login, const std::string& password) {
+    const auto page = standIn.send(hostKey, "POST", "/oauth/authorize",
+                                   "oauth_token=" + token + "&userId=" + ns::percentEscape(login, ns::EscapeFlavour::Unreserved) +
+                                       "&passwd=" + password,
+                                   {{"Content-Type", "application/x-www-form-urlencoded"}});
+    std::smatch pin;
+    if (std::regex_search(page.body, pin, std::regex("<h1>([0-9]+)</h1>"))) return pin[1];
+    for (const auto& [name, value] : ns::parseQueryString(page.url.substr(page.url.find('?') + 1)))
+        if (name == "oauth_verifier") return value;
+    return "";
+}
+
+TEST(NetEase, AuthorizesWithThePinAndReadsTheProfile) {
+    hftest::StandIn standIn;
+    EaseWeibo client;
+    identify(client, "netease");
+    ASSERT_TRUE(client.requestRequestToken(EaseWeibo::apiBase()));
+    EXPECT_NE(client.askUserForAuthorization().find("oauth/authenticate?oauth_token=" + client._requestToken()->key +
+                                                    "&oauth_callback=oob"),
+              std::string::npos);
+    const std::string pin = grant(standIn, "netease_host", client._requestToken()->key, "xiaoyu@163.test", "wy123");
+    ASSERT_EQ(pin.size(), 8u);
+    ns::UserDefaults::standard().setObject("accessTokenVerifier", pin);
+    ASSERT_TRUE(client.requestAccessToken(EaseWeibo::apiBase() + "oauth/access_token"));
+    EXPECT_FALSE(ns::UserDefaults::standard().stringForKey("accessTokenVerifier"));
+    auto profile = client.getUserShow();
+    ASSERT_TRUE(profile);
+    EXPECT_EQ((*profile)["id"].stringValue(), "6500000000000000001");
+}
+
+TEST(NetEase, PostsThePictureAddressAfterTheText) {
+    hftest::StandIn standIn;
+    EaseWeibo client;
+    identify(client, "netease");
+    client.setAccessToken_Secret("netease-token-6500000000000000001", "netease-secret-6500000000000000001");
+
+    ASSERT_TRUE(client.statusUpload_pic("网易 & 文字", ""));
+    EXPECT_TRUE(requestsTo(standIn, "/statuses/upload.json").empty());
+    EXPECT_EQ(ns::parseQueryString(requestsTo(standIn, "/statuses/update.json")[0].body),
+              (std::vector<std::pair<std::string, std::string>>{{"status", "网易 & 文字"}}));
+
+    ASSERT_TRUE(client.statusUpload_pic("网易带图", weibotest::pictureBytes()));
+    const auto updates = requestsTo(standIn, "/statuses/update.json");
+    ASSERT_EQ(updates.size(), 2u);
+    const std::string status = ns::parseQueryString(updates[1].body)[0].second;
+    EXPECT_EQ(status.rfind("网易带图http://", 0), 0u);
+
+    // An upload that names no picture address posts nothing, rather than the text without its picture.
+    standIn.script("netease_host", R"({"path": "/statuses/upload.json", "status": 200, "body": "{\"id\":1}"})");
+    EXPECT_FALSE(client.statusUpload_pic("不会单独发出", weibotest::pictureBytes()));
+    EXPECT_EQ(requestsTo(standIn, "/statuses/update.json").size(), 2u);
+    // A service error inside a decodable reply is a failure.
+    standIn.script("netease_host", R"({"path": "/statuses/update.json", "status": 400,
+                                       "body": "{\"request\":\"/statuses/update.json\",\"error_code\":400,\"error\":\"x\"}"})");
+    EXPECT_FALSE(client.statusUpload_pic("被拒绝", ""));
+    standIn.script("netease_host", R"({"path": "/statuses/update.json", "drop": true})");
+    EXPECT_FALSE(client.statusUpload_pic("没有回复", ""));
+}
+
+TEST(Sohu, AuthorizesAndPostsWithTheStatusEncodedBeforeSigning) {
+    hftest::StandIn standIn;
+    SohuWeibo client;
+    identify(client, "sohu");
+    ASSERT_TRUE(client.requestRequestToken(SohuWeibo::apiBase()));
+    const std::string verifier = grant(standIn, "sohu_host", client._requestToken()->key, "xiaoyu@sohu.test", "sh123");
+    ASSERT_FALSE(verifier.empty());
+    ns::UserDefaults::standard().setObject("accessTokenVerifier", verifier);
+    ASSERT_TRUE(client.requestAccessToken(SohuWeibo::apiBase() + "oauth/access_token"));
+    EXPECT_EQ(client._userid(), 300000001u);
+    auto profile = client.getUserShow();
+    ASSERT_TRUE(profile);
+    EXPECT_EQ((*profile)["id"].stringValue(), "300000001");
+
+    ASSERT_TRUE(client.statusUpload_pic("a b 搜狐", ""));
+    const auto text = requestsTo(standIn, "/statuses/update.json");
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_NE(text[0].body.find("status=a%2520b%2520%25E6%2590%259C%25E7%258B%2590&"), std::string::npos);
+    EXPECT_NE(text[0].body.find("&oauth_signature="), std::string::npos);
+
+    ASSERT_TRUE(client.statusUpload_pic("搜狐带图", weibotest::pictureBytes()));
+    const auto upload = requestsTo(standIn, "/statuses/upload.json");
+    ASSERT_EQ(upload.size(), 1u);
+    EXPECT_EQ(upload[0].header("Content-Type"), "multipart/form-data; boundary=0xKhTmLbOuNdArY");
+    EXPECT_NE(upload[0].body.find("name=\"status\"\r\n\r\n%E6%90%9C%E7%8B%90%E5%B8%A6%E5%9B%BE\r\n"), std::string::npos);
+    EXPECT_NE(upload[0].body.find("name=\"pic\"; filename=\"sohu.png\"\r\nContent-Type: image/jpeg\r\n\r\n" +
+                                  weibotest::pictureBytes()),
+              std::string::npos);
+    EXPECT_FALSE(ns::fileExists(ns::appendPathComponent(ns::temporaryFolder(), "sohu.png")));
+}
+
+TEST(Sohu, ErrorsOfTheReply) {
+    const struct {
+        std::optional<std::string> reply;
+        std::optional<std::string> error;
+    } cases[] = {
+        {std::nullopt, "网络异常"},
+        {"", "网络异常"},
+        {"<html>502</html>", "网络异常"},
+        {R"({"code":401,"error":"signature invalid","request":"/statuses/update.json"})", "signature invalid"},
+        {R"({"id":1,"text":"这条微博里有 error 这个词"})", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SohuWeibo::getErr(c.reply), c.error) << c.reply.value_or("(none)");
+
+    hftest::StandIn standIn;
+    SohuWeibo client;
+    identify(client, "sohu");
+    client.setAccessToken_Secret("sohu-token-300000001", "wrong");
+    EXPECT_FALSE(client.statusUpload_pic("签名不对", ""));
+    EXPECT_FALSE(client.getUserShow());
+}
+
+}  // namespace
