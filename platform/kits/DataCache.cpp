@@ -102,6 +102,11 @@ void DataCache::cancelForDelegate(const DataCacheDelegate* delegate) {
 
 void DataCache::clearMemory() { memory_.clear(); }
 
+void DataCache::removeURL(const std::string& url) {
+    memory_.erase(url);
+    disk_.removeKey(url);
+}
+
 void DataCache::clearDisk() { disk_.clear(); }
 
 void DataCache::sweepExpired() { disk_.sweepExpired(); }

@@ -37,6 +37,8 @@ public:
     void cancelForDelegate(const DataCacheDelegate* delegate);
 
     void clearMemory();  // on a memory warning
+    // Forgets one address's kept data (bytes that turned out unusable), in memory and on disk.
+    void removeURL(const std::string& url);
     void clearDisk();
     void sweepExpired();
     DiskCache& disk() { return disk_; }

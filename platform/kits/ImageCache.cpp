@@ -1,0 +1,170 @@
+#include "kits/ImageCache.h"
+
+#include "kits/DataCache.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+
+#include <algorithm>
+
+namespace kit {
+
+// One load on behalf of one view or delegate; the data download-and-cache holds it only weakly, so dropping it
+// from the pending list is what cancels it.
+class ImageCache::Fetch : public DataCacheDelegate {
+public:
+    Fetch(ImageCache& cache, const void* owner, Show show) : cache_(cache), owner_(owner), show_(std::move(show)) {}
+
+    void dataDownloadDidFinish(const std::string& url, const std::string& data, bool) override {
+        cache_.finish(owner_, this, url, &data);
+    }
+    void dataDownloadDidFail(const std::string& url) override { cache_.finish(owner_, this, url, nullptr); }
+    void show(const gfx::Image::Ptr& image) const { show_(image); }
+
+private:
+    ImageCache& cache_;
+    const void* owner_;
+    Show show_;
+};
+
+namespace {
+
+std::size_t pixelBytes(const gfx::Image& image) {
+    const std::size_t frames = std::max<std::size_t>(1, image.frames().size());
+    return static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight()) * 4 * frames;
+}
+
+}  // namespace
+
+ImageCache& ImageCache::shared() {
+    static ImageCache cache;
+    return cache;
+}
+
+ImageCache::ImageCache() {
+    memoryWarning_ = ns::NotificationCenter::defaultCenter().addObserver(
+        ui::kApplicationDidReceiveMemoryWarningNotification, [this](const ns::Notification&) { clearMemory(); });
+}
+
+void ImageCache::setImageWithURL(ui::ImageView& view, const std::string& url, gfx::Image::Ptr placeholder) {
+    cancel(&view);
+    if (auto image = cachedImage(url)) {
+        view.setImage(image);
+        return;
+    }
+    view.setImage(std::move(placeholder));
+    std::weak_ptr<ui::ImageView> target = view.sharedAs<ui::ImageView>();
+    load(&view, url, [target](const gfx::Image::Ptr& image) {
+        if (auto shown = target.lock(); shown && image) shown->setImage(image);
+    });
+}
+
+void ImageCache::setImageWithURL(ui::Button& button, const std::string& url, gfx::Image::Ptr placeholder,
+                                 unsigned state) {
+    cancel(&button);
+    if (auto image = cachedImage(url)) {
+        button.setImage(image, state);
+        return;
+    }
+    button.setImage(std::move(placeholder), state);
+    std::weak_ptr<ui::Button> target = button.sharedAs<ui::Button>();
+    load(&button, url, [target, state](const gfx::Image::Ptr& image) {
+        if (auto shown = target.lock(); shown && image) shown->setImage(image, state);
+    });
+}
+
+void ImageCache::cancelCurrentImageLoad(const ui::View& view) { cancel(&view); }
+
+gfx::Image::Ptr ImageCache::cachedImage(const std::string& url) {
+    if (auto kept = memory_.find(url); kept != memory_.end()) {
+        uses_.splice(uses_.begin(), uses_, kept->second.use);
+        return kept->second.image;
+    }
+    auto data = DataCache::shared().disk().dataForKey(url);
+    if (!data) return nullptr;
+    auto image = gfx::Image::decode(*data);
+    if (!image) {
+        DataCache::shared().removeURL(url);
+        return nullptr;
+    }
+    remember(url, image);
+    return image;
+}
+
+void ImageCache::downloadWithURL(const std::string& url, const std::weak_ptr<WebImageManagerDelegate>& delegate) {
+    auto target = delegate.lock();
+    if (!target) return;
+    cancel(target.get());
+    if (auto image = cachedImage(url)) {
+        target->webImageManager_didFinishWithImage(*this, image);
+        return;
+    }
+    load(target.get(), url, [this, delegate, url](const gfx::Image::Ptr& image) {
+        auto told = delegate.lock();
+        if (!told) return;
+        if (image)
+            told->webImageManager_didFinishWithImage(*this, image);
+        else
+            told->webImageManager_didFailWithURL(*this, url);
+    });
+}
+
+void ImageCache::cancelForDelegate(const WebImageManagerDelegate* delegate) { cancel(delegate); }
+
+void ImageCache::load(const void* owner, const std::string& url, Show show) {
+    auto fetch = std::make_shared<Fetch>(*this, owner, std::move(show));
+    pending_[owner] = fetch;
+    DataCache::shared().requestURL(url, fetch);
+}
+
+void ImageCache::cancel(const void* owner) {
+    auto pending = pending_.find(owner);
+    if (pending == pending_.end()) return;
+    DataCache::shared().cancelForDelegate(pending->second.get());
+    pending_.erase(pending);
+}
+
+void ImageCache::finish(const void* owner, const Fetch* fetch, const std::string& url, const std::string* data) {
+    auto pending = pending_.find(owner);
+    if (pending == pending_.end() || pending->second.get() != fetch) return;
+    const std::shared_ptr<Fetch> done = pending->second;
+    pending_.erase(pending);
+
+    gfx::Image::Ptr image;
+    if (data) {
+        image = gfx::Image::decode(*data);
+        // Bytes that are no picture (an error page, say) are not kept, so the next try loads again.
+        if (image)
+            remember(url, image);
+        else
+            DataCache::shared().removeURL(url);
+    }
+    done->show(image);
+}
+
+void ImageCache::remember(const std::string& url, const gfx::Image::Ptr& image) {
+    const std::size_t bytes = pixelBytes(*image);
+    if (bytes > kMemoryBudgetBytes) return;
+    if (auto old = memory_.find(url); old != memory_.end()) {
+        memoryBytes_ -= old->second.bytes;
+        uses_.erase(old->second.use);
+        memory_.erase(old);
+    }
+    uses_.push_front(url);
+    memory_[url] = {image, bytes, uses_.begin()};
+    memoryBytes_ += bytes;
+    while (memoryBytes_ > kMemoryBudgetBytes) {
+        auto oldest = memory_.find(uses_.back());
+        memoryBytes_ -= oldest->second.bytes;
+        memory_.erase(oldest);
+        uses_.pop_back();
+    }
+}
+
+void ImageCache::clearMemory() {
+    memory_.clear();
+    uses_.clear();
+    memoryBytes_ = 0;
+}
+
+}  // namespace kit

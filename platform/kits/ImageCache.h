@@ -1,0 +1,81 @@
+#pragma once
+
+#include "foundation/NotificationCenter.h"
+#include "graphics/Image.h"
+#include "ui/Control.h"
+
+#include <cstddef>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace ui {
+class Button;
+class ImageView;
+class View;
+}  // namespace ui
+
+namespace kit {
+
+class ImageCache;
+
+// Told on the main thread when a picture it asked for is there (at once when it was kept).
+class WebImageManagerDelegate {
+public:
+    virtual ~WebImageManagerDelegate() = default;
+    virtual void webImageManager_didFinishWithImage(ImageCache& manager, const gfx::Image::Ptr& image) = 0;
+    virtual void webImageManager_didFailWithURL(ImageCache& /*manager*/, const std::string& /*url*/) {}
+};
+
+// The image download-and-cache: pictures of web addresses (http and https only), decoded ones kept in memory
+// and their bytes in the data download-and-cache (memory and the caches folder's disk cache, named by a hash
+// of the address). A kept picture is shown at once, inside the call; others arrive later on the main thread.
+// A memory warning drops the decoded pictures; the disk copies stay. Used from the main thread.
+class ImageCache {
+public:
+    static ImageCache& shared();
+
+    // Cancels the view's pending load; shows a kept picture at once, else the placeholder (when given) until
+    // the picture arrives. The placeholder stays when the address is unusable or the load fails.
+    void setImageWithURL(ui::ImageView& view, const std::string& url, gfx::Image::Ptr placeholder = {});
+    void setImageWithURL(ui::Button& button, const std::string& url, gfx::Image::Ptr placeholder = {},
+                         unsigned state = ui::ControlStateNormal);
+    void cancelCurrentImageLoad(const ui::View& view);
+
+    // The kept picture (memory, then disk), without loading anything.
+    gfx::Image::Ptr cachedImage(const std::string& url);
+    // Answers the delegate at once when the picture is kept, else when it arrives; one load per delegate.
+    void downloadWithURL(const std::string& url, const std::weak_ptr<WebImageManagerDelegate>& delegate);
+    void cancelForDelegate(const WebImageManagerDelegate* delegate);
+
+    bool isInMemory(const std::string& url) const { return memory_.count(url) > 0; }
+    void clearMemory();
+    // Decoded pictures kept in memory, in pixel bytes; the least recently used go beyond it.
+    static constexpr std::size_t kMemoryBudgetBytes = 48u << 20;
+
+private:
+    class Fetch;
+    using Show = std::function<void(const gfx::Image::Ptr&)>;  // null when the load failed
+
+    ImageCache();
+    // Starts (or answers at once) one load on behalf of `owner`, replacing any pending one of that owner.
+    void load(const void* owner, const std::string& url, Show show);
+    void cancel(const void* owner);
+    void finish(const void* owner, const Fetch* fetch, const std::string& url, const std::string* data);
+    void remember(const std::string& url, const gfx::Image::Ptr& image);
+
+    struct Kept {
+        gfx::Image::Ptr image;
+        std::size_t bytes;
+        std::list<std::string>::iterator use;
+    };
+    std::map<std::string, Kept> memory_;
+    std::list<std::string> uses_;  // most recently used first
+    std::size_t memoryBytes_ = 0;
+    std::map<const void*, std::shared_ptr<Fetch>> pending_;
+    ns::ObserverToken memoryWarning_;
+};
+
+}  // namespace kit

@@ -1,0 +1,116 @@
+#include "kits/ImageCache.h"
+
+#include "foundation/RunLoop.h"
+#include "foundation/testing/TestHttpServer.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kit::ImageCache;
+using ns::test::TestHttpServer;
+
+std::string pngOf(std::uint32_t argb) {
+    const auto png = gfx::Image::fromPixels(2, 2, std::vector<std::uint32_t>(4, argb))->pngData();
+    return {png.begin(), png.end()};
+}
+
+std::uint32_t argbOf(const gfx::Image::Ptr& image) { return image ? image->pixels().at(0) : 0; }
+
+bool runUntil(const std::function<bool()>& done) { return ns::RunLoop::main().runUntil(done, 20); }
+
+constexpr std::uint32_t kRed = 0xffff0000, kGreen = 0xff00ff00;
+
+TEST(ImageCache, AKeptPictureShowsAtOnceWithoutASecondRequestEvenAfterAMemoryWarning) {
+    TestHttpServer server;
+    server.script("/avatar.png", {200, {}, pngOf(kRed)});
+    const std::string url = server.url("/avatar.png");
+    auto& cache = ImageCache::shared();
+    auto placeholder = gfx::Image::blank(1, 1);
+
+    auto first = std::make_shared<ui::ImageView>();
+    cache.setImageWithURL(*first, url, placeholder);
+    EXPECT_EQ(first->image(), placeholder) << "the placeholder shows while the picture loads";
+    ASSERT_TRUE(runUntil([&] { return first->image() != placeholder; }));
+    EXPECT_EQ(argbOf(first->image()), kRed);
+
+    auto second = std::make_shared<ui::ImageView>();
+    cache.setImageWithURL(*second, url, placeholder);
+    EXPECT_EQ(argbOf(second->image()), kRed) << "a picture in memory shows inside the call";
+
+    ui::Application::shared().receiveMemoryWarning();
+    EXPECT_FALSE(cache.isInMemory(url));
+    auto button = std::make_shared<ui::Button>();
+    cache.setImageWithURL(*button, url, placeholder, ui::ControlStateHighlighted);
+    EXPECT_EQ(argbOf(button->imageForState(ui::ControlStateHighlighted)), kRed) << "the disk copy shows at once";
+    EXPECT_TRUE(cache.isInMemory(url));
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST(ImageCache, ThePlaceholderStaysWhenTheLoadFails) {
+    TestHttpServer server;
+    server.script("/missing.png", {404, {}, "not found"});
+    server.script("/page.png", {200, {}, "<html>no picture</html>", 0, false, false, true});
+    auto placeholder = gfx::Image::blank(1, 1);
+    auto& cache = ImageCache::shared();
+
+    const std::vector<std::string> urls{server.url("/missing.png"), server.url("/page.png"), "file:///etc/passwd",
+                                        "javascript:alert(1)", ""};
+    std::vector<std::shared_ptr<ui::ImageView>> views;
+    for (const auto& url : urls) {
+        views.push_back(std::make_shared<ui::ImageView>());
+        cache.setImageWithURL(*views.back(), url, placeholder);
+    }
+    ns::RunLoop::main().runUntil([&] { return server.requests().size() >= 2; }, 20);
+    ns::RunLoop::main().runUntil([] { return false; }, 0.5);
+    for (std::size_t i = 0; i < urls.size(); ++i) EXPECT_EQ(views[i]->image(), placeholder) << urls[i];
+    EXPECT_EQ(server.requests().size(), 2u) << "only http and https addresses are asked for";
+
+    // Bytes that were no picture are not kept: the next view asks again.
+    cache.setImageWithURL(*views[1], urls[1], placeholder);
+    EXPECT_EQ(views[1]->image(), placeholder);
+    EXPECT_TRUE(runUntil([&] { return server.requests().size() == 3; }));
+}
+
+TEST(ImageCache, ANewAddressCancelsTheViewsPendingLoad) {
+    TestHttpServer server;
+    server.script("/slow.png", {200, {}, pngOf(kRed), 0.3});
+    server.script("/fast.png", {200, {}, pngOf(kGreen)});
+    auto view = std::make_shared<ui::ImageView>();
+    auto& cache = ImageCache::shared();
+    cache.setImageWithURL(*view, server.url("/slow.png"));
+    cache.setImageWithURL(*view, server.url("/fast.png"));
+    ASSERT_TRUE(runUntil([&] { return view->image() != nullptr; }));
+    ns::RunLoop::main().runUntil([] { return false; }, 0.8);
+    EXPECT_EQ(argbOf(view->image()), kGreen);
+}
+
+struct Receiver : kit::WebImageManagerDelegate {
+    std::vector<gfx::Image::Ptr> images;
+    std::vector<std::string> failed;
+    void webImageManager_didFinishWithImage(ImageCache&, const gfx::Image::Ptr& image) override {
+        images.push_back(image);
+    }
+    void webImageManager_didFailWithURL(ImageCache&, const std::string& url) override { failed.push_back(url); }
+};
+
+TEST(ImageCache, DelegatesHearOfLoadsAndKeptPicturesAlike) {
+    TestHttpServer server;
+    server.script("/p.png", {200, {}, pngOf(kGreen)});
+    auto receiver = std::make_shared<Receiver>();
+    auto& cache = ImageCache::shared();
+    cache.downloadWithURL(server.url("/p.png"), receiver);
+    EXPECT_TRUE(receiver->images.empty());
+    ASSERT_TRUE(runUntil([&] { return receiver->images.size() == 1; }));
+    cache.downloadWithURL(server.url("/p.png"), receiver);
+    ASSERT_EQ(receiver->images.size(), 2u) << "kept: answered inside the call";
+    EXPECT_EQ(argbOf(cache.cachedImage(server.url("/p.png"))), kGreen);
+
+    cache.downloadWithURL("ftp://x/y.png", receiver);
+    EXPECT_EQ(receiver->failed, std::vector<std::string>{"ftp://x/y.png"});
+}
+
+}  // namespace
