@@ -1,0 +1,188 @@
+#include "ui/DesktopHost.h"
+
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/RunLoop.h"
+#include "graphics/Context.h"
+#include "graphics/Text.h"
+#include "ui/Application.h"
+#include "ui/Keyboard.h"
+#include "ui/Renderer.h"
+#include "ui/Screen.h"
+#include "ui/ScrollView.h"
+#include "ui/Window.h"
+
+extern char** environ;
+
+namespace ui {
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60;
+constexpr int kFinger = 0;
+
+bool hasScheme(const std::string& url, const char* scheme) {
+    const std::size_t n = std::strlen(scheme);
+    if (url.size() <= n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    return true;
+}
+
+struct Host {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    double scale = 2;
+    int width = 0, height = 0;
+    bool pressed = false;
+    bool quit = false;
+    unsigned long paintedGeneration = ~0ul;
+    double lastPaint = -1;
+
+    ~Host() {
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+
+    gfx::Point toPoints(int x, int y) const { return {x / scale, y / scale}; }
+
+    void scrollToTop() {
+        Window* key = Application::shared().keyWindow();
+        if (!key) return;
+        findView(*key, [](View& v) {
+            auto* scroll = dynamic_cast<ScrollView*>(&v);
+            return scroll && !scroll->isHidden() && scroll->scrollToTop();
+        });
+    }
+
+    void handle(const SDL_Event& e) {
+        Window* key = Application::shared().keyWindow();
+        switch (e.type) {
+            case SDL_QUIT: quit = true; break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button != SDL_BUTTON_LEFT || !key) break;
+                if (!Application::shared().isStatusBarHidden() &&
+                    toPoints(e.button.x, e.button.y).y < Screen::kStatusBarHeight) {
+                    scrollToTop();
+                    break;
+                }
+                pressed = true;
+                key->touchDown(kFinger, toPoints(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (pressed && key) key->touchMove(kFinger, toPoints(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button != SDL_BUTTON_LEFT || !pressed) break;
+                pressed = false;
+                if (key) key->touchUp(kFinger, toPoints(e.button.x, e.button.y));
+                break;
+            case SDL_TEXTINPUT: Keyboard::shared().type(e.text.text); break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_BACKSPACE) Keyboard::shared().deleteBackward();
+                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                    Keyboard::shared().pressReturn();
+                break;
+            default: break;
+        }
+    }
+
+    void paint() {
+        Window* key = Application::shared().keyWindow();
+        const double now = ns::RunLoop::main().now();
+        // Repaint on change, and now and then for what moves by time (spinners, animated pictures).
+        if (View::displayGeneration() == paintedGeneration && now - lastPaint < 0.1) return;
+        paintedGeneration = View::displayGeneration();
+        lastPaint = now;
+        const gfx::Size size = Screen::main().bounds().size;
+        gfx::Context context(size, scale, true);
+        if (key) {
+            key->layoutIfNeeded();
+            renderView(*key, context);
+        }
+        if (Keyboard::shared().isVisible()) {
+            // Where the phone's keyboard would be: typing goes to the desktop keyboard.
+            const gfx::Rect k = Keyboard::shared().frame();
+            context.setFillColor(gfx::Color::rgb255(200, 204, 212));
+            context.fillRect(k);
+            gfx::drawText(context, "键盘：请用电脑键盘输入", k.insetBy(10, k.height() / 2 - 12),
+                          gfx::Font::systemFontOfSize(16), gfx::Color::white(0.3), gfx::LineBreakMode::Clip,
+                          gfx::TextAlignment::Center);
+        }
+        auto image = context.image();
+        SDL_UpdateTexture(texture, nullptr, image->pixels().data(), image->pixelWidth() * 4);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+    }
+
+    void tick() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
+        if (Keyboard::shared().isVisible() != static_cast<bool>(SDL_IsTextInputActive())) {
+            if (Keyboard::shared().isVisible())
+                SDL_StartTextInput();
+            else
+                SDL_StopTextInput();
+        }
+        if (quit) {
+            ns::RunLoop::main().stop();
+            return;
+        }
+        paint();
+        ns::performAfter(kFrameSeconds, [this] { tick(); });
+    }
+};
+
+}  // namespace
+
+bool DesktopHost::openOnDesktop(const std::string& url) {
+    if (!hasScheme(url, "http://") && !hasScheme(url, "https://") && !hasScheme(url, "mailto:")) return false;
+    // Handed over as one argument, never through a shell.
+    std::string program = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool DesktopHost::run(const Options& options, std::string* error) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    Host host;
+    host.scale = options.scale;
+    const gfx::Size size = Screen::main().bounds().size;
+    host.width = static_cast<int>(std::ceil(size.width * host.scale));
+    host.height = static_cast<int>(std::ceil(size.height * host.scale));
+    host.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, host.width,
+                                   host.height, SDL_WINDOW_SHOWN);
+    if (host.window) host.renderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
+    if (host.renderer)
+        host.texture = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         host.width, host.height);
+    if (!host.texture) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    SDL_StopTextInput();
+    Application::shared().setURLOpener([](const std::string& url) { return openOnDesktop(url); });
+    ns::performAfter(0, [&host] { host.tick(); });
+    ns::RunLoop::main().run();
+    Application::shared().setURLOpener(nullptr);
+    return true;
+}
+
+}  // namespace ui
