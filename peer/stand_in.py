@@ -91,11 +91,7 @@ def main():
 
     def ticker():
         while not stop.wait(1.0):
-            for service in services:
-                try:
-                    service.tick(world, world.now())
-                except Exception as error:
-                    print("stand-in: tick of %s failed: %r" % (service.name, error), file=sys.stderr)
+            control.tick()
     ticking = threading.Thread(target=ticker, name="ticker", daemon=True)
     ticking.start()
 

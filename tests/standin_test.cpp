@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/Crypto.h"
+#include "foundation/Text.h"
 #include "support/StandIn.h"
 
 namespace {
@@ -61,6 +63,57 @@ TEST(StandIn, ProductLoginSetsSessionCookieThatCallsNeed) {
     ASSERT_TRUE(accounts["tencent"].is_array());
     EXPECT_EQ(accounts["tencent"][0]["bind_username"], "linxiaoyu");
     EXPECT_EQ(accounts["163"][0]["bind_extra"]["bind_uid"], "6500000000000000001");
+}
+
+// The product server keeps China time: "date", "hour" and "minute" of a timed post are read in UTC+8.
+struct ChinaTime {
+    std::string date, hour, minute;
+};
+
+ChinaTime chinaTime(std::int64_t secondsSinceEpoch) {
+    const std::time_t shifted = static_cast<std::time_t>(secondsSinceEpoch + 8 * 3600);
+    std::tm parts{};
+    ::gmtime_r(&shifted, &parts);
+    char date[16], hour[4], minute[4];
+    std::strftime(date, sizeof date, "%Y-%m-%d", &parts);
+    std::strftime(hour, sizeof hour, "%H", &parts);
+    std::strftime(minute, sizeof minute, "%M", &parts);
+    return {date, hour, minute};
+}
+
+TEST(StandIn, TimedPostIsSentToItsServiceAtItsTime) {
+    StandIn standIn;
+    standIn.send("product_api_host", "POST", kLoginPath, "username=demo&password=demo123", kForm);
+    const std::int64_t start = standIn.clock() / 60 * 60;
+    standIn.setClock(start);
+    const auto when = chinaTime(start + 2 * 3600);
+    const std::string text = "两小时后发出的定时微博";
+    const auto saved = standIn.send("product_api_host", "POST", "/api/index.php?type=sina",
+                                    "mod=send&action=save&account=1850000001&content=" + ns::percentEscape(text, ns::EscapeFlavour::Unreserved) +
+                                        "&date=" + when.date + "&hour=" + when.hour + "&minute=" + when.minute +
+                                        "&istimer=1&inajax=1&from=iphone",
+                                    kForm);
+    EXPECT_EQ(parsed(saved.body)["msg"], "定时微博提交成功");
+
+    const std::string records = "/time/index.php?mod=list&action=sendJson";
+    const std::string day = "account=1850000001&date=" + when.date + "&page=1&inajax=1&from=iphone";
+    auto statusOf = [&] {
+        const auto reply = parsed(standIn.send("product_api_host", "POST", records, day, kForm).body);
+        for (const auto& row : reply["rowset"])
+            if (row["content"] == text) return row["status"].get<int>();
+        return -1;
+    };
+    standIn.tick();
+    EXPECT_EQ(statusOf(), 0);
+
+    standIn.setClock(start + 2 * 3600);
+    standIn.tick();
+    EXPECT_EQ(statusOf(), 1);
+    const auto timeline = parsed(standIn.send("sina_v2_host", "GET",
+                                              "/2/statuses/user_timeline.json?access_token=sina-access-1850000001")
+                                     .body);
+    ASSERT_TRUE(timeline["statuses"].is_array());
+    EXPECT_EQ(timeline["statuses"][0]["text"], text);
 }
 
 TEST(StandIn, ScriptedRepliesDelaysAndDroppedConnectionsHappenOnce) {

@@ -31,6 +31,7 @@ class Control:
         self._lock = threading.Lock()
         self._log = []
         self._rules = []
+        self._tick_lock = threading.Lock()
 
     # -- log -------------------------------------------------------------------------------
 
@@ -95,6 +96,15 @@ class Control:
         with self._lock:
             self._rules.clear()
 
+    def tick(self):
+        """Runs every service's timed work once, at the world's time."""
+        with self._tick_lock:
+            for service in self.services:
+                try:
+                    service.tick(self.world, self.world.now())
+                except Exception:
+                    traceback.print_exc(file=sys.stderr)
+
     # -- the control API ------------------------------------------------------------------
 
     def answer(self, service, req):
@@ -122,6 +132,9 @@ class Control:
                 return json_reply({"ok": True, "now": self.world.now()})
             if req.method == "GET" and req.path == "/__clock":
                 return json_reply({"now": self.world.now()})
+            if req.method == "POST" and req.path == "/__tick":
+                self.tick()
+                return json_reply({"ok": True, "now": self.world.now()})
         except (ValueError, TypeError, AttributeError) as error:
             return json_reply({"ok": False, "error": str(error)}, 400)
         return json_reply({"ok": False, "error": "no such control call"}, 404)

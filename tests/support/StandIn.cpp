@@ -160,6 +160,14 @@ void StandIn::setClock(std::int64_t secondsSinceEpoch) {
     control("POST", "/__clock", nlohmann::json{{"now", secondsSinceEpoch}}.dump());
 }
 
+std::int64_t StandIn::clock() {
+    const auto reply = nlohmann::json::parse(control("GET", "/__clock"), nullptr, false);
+    if (!reply.contains("now") || !reply["now"].is_number_integer()) throw std::runtime_error("unreadable clock");
+    return reply["now"].get<std::int64_t>();
+}
+
+void StandIn::tick() { control("POST", "/__tick"); }
+
 int StandIn::stop() {
     if (input_ >= 0) {
         ::close(input_);  // the stand-in ends when its input closes

@@ -34,6 +34,8 @@ public:
     std::string log(const std::string& service = "");  // the request log as JSON text
     void clearLog();
     void setClock(std::int64_t secondsSinceEpoch);
+    std::int64_t clock();
+    void tick();  // runs the timed work (due timed posts) now
 
     // One plain request to the stand-in (through the application's HTTP client and its cookie store).
     ns::UrlResponse send(const std::string& hostKey, const std::string& method, const std::string& pathAndQuery,

@@ -112,8 +112,8 @@ def _authorized_account(call):
 def _figures(uid, day):
     """One day of an account: the follower count at its end and the change in each hour."""
     rng = random.Random("%s/%s" % (uid, day.isoformat()))
-    base = 800 + int(uid[-4:] if uid[-4:].isdigit() else 0) % 500 + (day.toordinal() % 1000) * 3
-    changes = [rng.randint(-2, 6) for _ in range(24)]
+    base = 800 + int(uid[-4:] if uid[-4:].isdigit() else 0) % 500 + (day.toordinal() % 1000) * 36
+    changes = [rng.randint(-1, 4) for _ in range(24)]
     return base, changes
 
 

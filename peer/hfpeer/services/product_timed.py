@@ -5,6 +5,7 @@ import datetime
 import re
 
 from ..core import json_reply, text_reply
+from . import microblog as mb
 from .product_store import (BUILT_IN_SOURCE, SERVER_TZ, SERVICE_OF_TYPE, add_picture, binding_of,
                             picture_by_reference, picture_entry, refused)
 
@@ -130,9 +131,7 @@ def save_relay(call):
     if problem:
         return problem
     wid = (call.field("relay_wid") or "").strip()
-    post = call.world.query_one("SELECT id FROM posts WHERE id = ? AND service = ? AND deleted = 0",
-                                (_int(wid, -1), SERVICE_OF_TYPE[type_name]))
-    if post is None:
+    if mb.post(call.world, SERVICE_OF_TYPE[type_name], wid) is None:
         return refused("要转发的微博不存在")
     values = (call.field("content") or "", timing[0], timing[1], wid, call.field("relay_username") or "",
               call.field("relay_nickname") or "")
@@ -243,12 +242,13 @@ def send_due(world, now):
     with world.transaction():
         for record in world.query("SELECT * FROM product_timed WHERE status = 0 AND sendtime <= ? ORDER BY sendtime",
                                   (now,)):
-            post_id = _send(world, record, now)
+            post_id = _send(world, record)
             world.execute("UPDATE product_timed SET status = ?, post_id = ? WHERE cid = ?",
                           (1 if post_id else 2, post_id, record["cid"]))
 
 
-def _send(world, record, now):
+def _send(world, record):
+    """Posts a due record through its account; returns the new post's id, or None when it cannot be sent."""
     binding = binding_of(world, record["user_id"], record["type"], record["account"])
     if binding is None:
         return None
@@ -258,25 +258,17 @@ def _send(world, record, now):
         app = world.query_one("SELECT a.appname FROM product_app_binds b JOIN product_apps a ON a.appid = b.appid "
                               "WHERE b.bid = ?", (binding["mybid"],))
         source = app["appname"] if app else BUILT_IN_SOURCE
-    picture, repost_of = None, None
-    if record["pid"] is not None:
-        row = world.query_one("SELECT upload FROM product_pictures WHERE pid = ?", (record["pid"],))
-        picture = row and row["upload"]
-    if record["kind"] == "relay":
-        original = world.query_one("SELECT id FROM posts WHERE id = ? AND service = ? AND deleted = 0",
-                                   (_int(record["relay_wid"], -1), service))
-        if original is None:
-            return None
-        repost_of = original["id"]
-    post_id = world.next_post_id()
-    world.execute("INSERT INTO posts (id, service, author_uid, text, picture, created_at, repost_of, source) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                  (post_id, service, binding["uid"], record["content"], picture, now, repost_of, source))
-    world.execute("UPDATE mb_accounts SET statuses_count = statuses_count + 1 WHERE service = ? AND uid = ?",
-                  (service, binding["uid"]))
-    if repost_of is not None:
-        world.execute("UPDATE posts SET reposts_count = reposts_count + 1 WHERE id = ?", (repost_of,))
-    return post_id
+    try:
+        if record["kind"] == "relay":
+            return mb.repost(world, service, binding["uid"], record["relay_wid"], record["content"], source)["id"]
+        picture = None
+        if record["pid"] is not None:
+            row = world.query_one("SELECT upload FROM product_pictures WHERE pid = ?", (record["pid"],))
+            picture = row and row["upload"]
+        return mb.create_post(world, service, binding["uid"], record["content"], source, picture=picture,
+                              allow_empty=picture is not None)["id"]
+    except mb.Refused:
+        return None
 
 
 ROUTES = {
