@@ -1,0 +1,145 @@
+#include "Share_Logic/GlobalMethods.h"
+
+#include "Share_Logic/OverallData.h"
+#include "foundation/Clock.h"
+#include "foundation/Files.h"
+#include "foundation/Paths.h"
+#include "foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(GlobalMethods, ColoursFollowTheStoredTheme) {
+    auto& defaults = ns::UserDefaults::standard();
+    EXPECT_EQ(GlobalMethods::usernameColor(), gfx::Color::rgb255(85, 119, 168));
+    EXPECT_EQ(defaults.stringForKey("theme_used"), "normal");
+    EXPECT_EQ(GlobalMethods::backgroundColor(), gfx::Color::rgb255(245, 245, 245));
+
+    defaults.setObject("theme_used", ns::Value("night"));
+    EXPECT_EQ(GlobalMethods::usernameColor(), gfx::Color::rgb255(77, 189, 253));
+    EXPECT_EQ(GlobalMethods::backgroundColor(), gfx::Color::rgb255(86, 86, 86));
+    EXPECT_EQ(GlobalMethods::separatorColor(), gfx::Color::rgb255(57, 57, 57));
+    EXPECT_EQ(GlobalMethods::contentColor(), gfx::Color::rgb255(210, 210, 210));
+}
+
+TEST(GlobalMethods, OverdueTextCountsDaysHoursAndMinutesLeft) {
+    const std::int32_t now = 1'700'000'000;
+    ns::Clock::set(now);
+    const struct {
+        std::int32_t ahead;
+        const char* text;
+    } cases[] = {
+        {30, "已过期"},
+        {-86400, "已过期"},
+        {90, "约0日0时1分后过期"},
+        {86400, "约1日0时0分后过期"},
+        {26 * 3600 + 5 * 60, "约1日2时5分后过期"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GlobalMethods::getTheOverdueTime(now + c.ahead), c.text) << c.ahead;
+    ns::Clock::useRealTime();
+}
+
+std::vector<ns::Value> drafts() {
+    const auto list = GlobalMethods::unsendList();
+    return list ? list->items() : std::vector<ns::Value>{};
+}
+
+ns::Value draft(const char* content) { return ns::Value::dictionary({{"content", content}, {"savetime", "05-01 09:30"}}); }
+
+TEST(GlobalMethods, DraftsAreKeptNewestFirstAndEditedInPlace) {
+    EXPECT_FALSE(GlobalMethods::unsendList());
+    const auto picture = GlobalMethods::savePhoto(*gfx::Image::blank(8, 8));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(ns::lastPathComponent(*picture), "picture-00001.jpg");
+    EXPECT_TRUE(ns::fileExists(*picture));
+    EXPECT_EQ(ns::UserDefaults::standard().integerForKey("nextNumber"), 2);
+
+    ns::Value first = draft("第一条");
+    first.set("localpicture", *picture);
+    GlobalMethods::saveUnsendWeibo_Index(first, -1);
+    GlobalMethods::saveUnsendWeibo_Index(draft("second"), -1);
+    ASSERT_EQ(drafts().size(), 2u);
+    EXPECT_EQ(drafts()[0]["content"], ns::Value("second"));
+    EXPECT_EQ(drafts()[1], first);
+
+    GlobalMethods::saveUnsendWeibo_Index(draft("first, edited"), 1);
+    EXPECT_EQ(drafts()[1]["content"], ns::Value("first, edited"));
+    GlobalMethods::saveUnsendWeibo_Index(draft("index past the end"), 7);
+    EXPECT_EQ(drafts()[0]["content"], ns::Value("index past the end"));
+    ASSERT_EQ(drafts().size(), 3u);
+
+    GlobalMethods::deleteUnsendWeibo(-1);
+    GlobalMethods::deleteUnsendWeibo(3);
+    EXPECT_EQ(drafts().size(), 3u);
+    GlobalMethods::deleteUnsendWeibo(2);
+    ASSERT_EQ(drafts().size(), 2u);
+    EXPECT_EQ(drafts()[1]["content"], ns::Value("second"));
+
+    // A deleted draft's picture stays, and picture names are never handed out twice.
+    EXPECT_TRUE(ns::fileExists(*picture));
+    EXPECT_EQ(GlobalMethods::name(), "picture-00002.jpg");
+}
+
+TEST(GlobalMethods, UnreadableDraftListIsKeptAsideNeverOverwritten) {
+    const std::string path = GlobalMethods::getLoadDataPath("unsendList");
+    EXPECT_EQ(path, ns::appendPathComponent(ns::cachesFolder(), "UnsendList/unsendList.plist"));
+    ASSERT_TRUE(ns::writeFileAtomically(path, "not a property list"));
+
+    EXPECT_FALSE(GlobalMethods::unsendList());
+    GlobalMethods::deleteUnsendWeibo(0);
+    EXPECT_EQ(ns::readFile(path), "not a property list");
+
+    GlobalMethods::saveUnsendWeibo_Index(draft("kept"), -1);
+    EXPECT_EQ(ns::readFile(path + ".unreadable"), "not a property list");
+    ASSERT_EQ(drafts().size(), 1u);
+    EXPECT_EQ(drafts()[0]["content"], ns::Value("kept"));
+}
+
+TEST(GlobalMethods, PicturePreparationSizes) {
+    const auto data = OverallData::sharedOverallData();
+    const struct {
+        int width, height, limitWidth, limitHeight, outWidth, outHeight;
+    } cases[] = {
+        {2448, 3264, 3000, 3000, 2448, 3264},  // tall photos keep their size at full quality
+        {3264, 2448, 3000, 3000, 3000, 2250},
+        {4000, 3000, 3000, 3000, 3000, 2250},  // kept by the fit, bounded by the height limit
+        {2448, 3264, 520, 688, 516, 688},      // a low quality setting holds for large photos too
+        {1200, 1600, 520, 688, 516, 688},
+        {1600, 1200, 136, 180, 136, 102},
+        {1936, 2592, 520, 688, 513, 686},
+    };
+    for (const auto& c : cases) {
+        data->setNPicQuality_width(c.limitWidth);
+        data->setNPicQuality_height(c.limitHeight);
+        const auto result = GlobalMethods::rotateImage(*gfx::Image::blank(c.width, c.height));
+        ASSERT_TRUE(result) << c.width << "x" << c.height;
+        EXPECT_EQ(result->pixelWidth(), c.outWidth) << c.width << "x" << c.height << " in " << c.limitWidth;
+        EXPECT_EQ(result->pixelHeight(), c.outHeight) << c.width << "x" << c.height << " in " << c.limitWidth;
+        EXPECT_EQ(result->scale(), 1);
+    }
+}
+
+TEST(GlobalMethods, PreparedPictureIsUpright) {
+    // Stored 40 × 20 with the left half red, shown turned a quarter clockwise: 20 × 40, red on top.
+    std::vector<std::uint32_t> pixels(40 * 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) pixels[y * 40 + x] = x < 20 ? 0xFFFF0000u : 0xFF0000FFu;
+    const auto stored = gfx::Image::fromPixels(40, 20, std::move(pixels), 1, gfx::Orientation::Right);
+    OverallData::sharedOverallData()->setNPicQuality_width(3000);
+    OverallData::sharedOverallData()->setNPicQuality_height(3000);
+
+    const auto result = GlobalMethods::rotateImage(*stored);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->orientation(), gfx::Orientation::Up);
+    ASSERT_EQ(result->pixelWidth(), 20);
+    ASSERT_EQ(result->pixelHeight(), 40);
+    EXPECT_GT(result->pixelAt(10, 5).r, 0.8);
+    EXPECT_LT(result->pixelAt(10, 5).b, 0.2);
+    EXPECT_GT(result->pixelAt(10, 35).b, 0.8);
+    EXPECT_LT(result->pixelAt(10, 35).r, 0.2);
+}
+
+}  // namespace

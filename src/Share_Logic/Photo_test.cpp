@@ -1,0 +1,61 @@
+#include "Share_Logic/Photo.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Photo, FittingKeepsProportionsAndNeverEnlarges) {
+    const struct {
+        int width, height;
+        double boundWidth, boundHeight;
+        int outWidth, outHeight;
+    } cases[] = {
+        {100, 50, 320, 320, 100, 50},
+        {1200, 1600, 520, 688, 516, 688},
+        {1600, 1200, 136, 180, 136, 102},
+        {1936, 2592, 520, 688, 513, 686},  // the cut stays inside the drawn picture
+    };
+    for (const auto& c : cases) {
+        const auto result = Photo::scaleImageFrame_ScaleFrame(*gfx::Image::blank(c.width, c.height),
+                                                              {c.boundWidth, c.boundHeight});
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->pixelWidth(), c.outWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(result->pixelHeight(), c.outHeight) << c.width << "x" << c.height;
+    }
+}
+
+TEST(Photo, ScalingCutsTheTargetOutOfTheMiddle) {
+    // 50 × 100, top half red: widened to 100 it is drawn 100 × 200 and rows 50 to 150 are cut out.
+    std::vector<std::uint32_t> pixels(50 * 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 50; ++x) pixels[y * 50 + x] = y < 50 ? 0xFFFF0000u : 0xFF0000FFu;
+    const auto result =
+        Photo::scaleImage_toWidth_toHeight(*gfx::Image::fromPixels(50, 100, std::move(pixels)), 100, 100);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->pixelWidth(), 100);
+    EXPECT_EQ(result->pixelHeight(), 100);
+    EXPECT_GT(result->pixelAt(50, 25).r, 0.9);
+    EXPECT_GT(result->pixelAt(50, 75).b, 0.9);
+
+    // Narrowing applies before heightening: 100 × 50 into 50 × 50 comes out 50 × 25.
+    const auto narrowed = Photo::scaleImage_toWidth_toHeight(*gfx::Image::blank(100, 50), 50, 50);
+    ASSERT_TRUE(narrowed);
+    EXPECT_EQ(narrowed->pixelWidth(), 50);
+    EXPECT_EQ(narrowed->pixelHeight(), 25);
+}
+
+TEST(Photo, RoundedPictureIsTransparentOutsideItsCorners) {
+    std::vector<std::uint32_t> pixels(100 * 100, 0xFF00FF00u);
+    const auto result =
+        Photo::createRoundedRectImage_size(*gfx::Image::fromPixels(100, 100, std::move(pixels)), {50.7, 50});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->pixelWidth(), 50);
+    EXPECT_EQ(result->pixelHeight(), 50);
+    for (const auto& corner : {gfx::Point{0, 0}, gfx::Point{49, 0}, gfx::Point{0, 49}, gfx::Point{49, 49}})
+        EXPECT_EQ(result->pixelAt(int(corner.x), int(corner.y)).a, 0) << corner.x << "," << corner.y;
+    EXPECT_EQ(result->pixelAt(25, 25).a, 1);
+    EXPECT_EQ(result->pixelAt(25, 0).a, 1);
+    EXPECT_FALSE(Photo::createRoundedRectImage_size(*gfx::Image::blank(4, 4), {0, 10}));
+}
+
+}  // namespace

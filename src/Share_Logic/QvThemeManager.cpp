@@ -1,0 +1,85 @@
+#include "Share_Logic/QvThemeManager.h"
+
+#include "foundation/Files.h"
+#include "foundation/Log.h"
+#include "foundation/Paths.h"
+#include "foundation/PropertyList.h"
+#include "foundation/UserDefaults.h"
+
+#include <vector>
+
+namespace {
+
+constexpr const char* kThemeKey = "theme_used";
+
+ns::Value loadThemeConfiguration() {
+    const std::string path = ns::appendPathComponent(ns::resourcesFolder(), "NightThemeConfig.plist");
+    const auto bytes = ns::readFile(path);
+    auto config = bytes ? ns::parsePropertyList(*bytes) : std::nullopt;
+    if (!config || !config->isDictionary()) {
+        ns::log::warn("theme configuration missing or unreadable: {}", path);
+        return ns::Value::dictionary();
+    }
+    return *config;
+}
+
+}  // namespace
+
+QvThemeManager& QvThemeManager::sharedThemeManager() {
+    static QvThemeManager instance;
+    return instance;
+}
+
+QvThemeManager::QvThemeManager() : themeDictionary_(loadThemeConfiguration()) {
+    const bool night = isNightTheme(storedTheme());
+    currentThemeIndex_ = night ? 1 : 0;
+    currentTheme_ = night ? "night" : "normal";
+}
+
+std::string QvThemeManager::storedTheme() {
+    auto& defaults = ns::UserDefaults::standard();
+    if (const auto theme = defaults.objectForKey(kThemeKey).asString()) return *theme;
+    defaults.setObject(kThemeKey, ns::Value("normal"));
+    return "normal";
+}
+
+ns::Value QvThemeManager::themeDictionary() const {
+    std::lock_guard lock(mutex_);
+    return themeDictionary_;
+}
+
+void QvThemeManager::setThemeDictionary(ns::Value dictionary) {
+    std::lock_guard lock(mutex_);
+    themeDictionary_ = std::move(dictionary);
+}
+
+std::string QvThemeManager::currentTheme() const {
+    std::lock_guard lock(mutex_);
+    return currentTheme_;
+}
+
+void QvThemeManager::setCurrentTheme(std::string theme) {
+    std::lock_guard lock(mutex_);
+    currentTheme_ = std::move(theme);
+}
+
+std::string QvThemeManager::pathForThemeFile(std::string_view fileName) const {
+    const std::string resources = ns::resourcesFolder();
+    ns::Value config;
+    std::string theme;
+    {
+        std::lock_guard lock(mutex_);
+        config = themeDictionary_;
+        theme = currentTheme_;
+    }
+    std::vector<std::string> themes{theme};
+    if (theme != "normal") themes.emplace_back("normal");
+    for (const std::string& name : themes) {
+        const auto folder = config[name].asString();
+        if (!folder || folder->empty()) continue;
+        const std::string path = ns::appendPathComponent(ns::appendPathComponent(resources, *folder), fileName);
+        if (ns::fileExists(path)) return path;
+        ns::log::warn("theme picture missing: {}", path);
+    }
+    return ns::appendPathComponent(resources, fileName);
+}
