@@ -1,0 +1,104 @@
+#include "Share_Logic/ServiceRequest.h"
+
+#include "foundation/BuildSettings.h"
+#include "foundation/Json.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Text.h"
+
+namespace {
+
+constexpr double kKeepAliveSeconds = 15.0;
+constexpr int kRetriesOnTimeout = 1;
+
+std::shared_ptr<kit::FormDataRequest> prepared(const std::string& url, const std::string& method) {
+    auto request = kit::FormDataRequest::requestWithURL(url);
+    request->setRequestMethod(method);
+    request->persistentConnectionTimeoutSeconds = kKeepAliveSeconds;
+    request->numberOfTimesToRetryOnTimeout = kRetriesOnTimeout;
+    return request;
+}
+
+ServiceReply sent(kit::FormDataRequest& request) {
+    request.startSynchronous();
+    return ServiceReply(request);
+}
+
+}  // namespace
+
+ServiceReply::ServiceReply(const kit::FormDataRequest& request)
+    : transportFailed_(request.error() != kit::RequestError::none || request.responseStatusCode() == 0),
+      status_(request.responseStatusCode()) {
+    if (transportFailed_) return;
+    text_ = request.responseString();
+    if (text_) json_ = ns::parseJson(*text_).value_or(ns::Value());
+}
+
+bool ServiceReply::passes(Test test) const {
+    if (!isObject()) return false;
+    switch (test) {
+        case Test::errorNotSet: return !errorFlag();
+        case Test::msgOk: return msgIs("ok");
+        case Test::msgSuccess: return msgIs("success");
+        case Test::msgOkNoErrorCode: return msgIs("ok") && number("error_code") == 0;
+        case Test::errorIsZero: return number("error") == 0;
+    }
+    return false;
+}
+
+std::string ServiceReply::failureText() const {
+    const auto text = msg();
+    return text && !text->empty() ? *text : kNetworkErrorText;
+}
+
+void ServiceReply::report(bool succeeded, std::string* errorMsg) const {
+    if (!errorMsg) return;
+    *errorMsg = succeeded ? msg().value_or("") : failureText();
+}
+
+std::string ServiceRequest::escaped(std::string_view value) {
+    return ns::percentEscape(value, ns::EscapeFlavour::Unreserved);
+}
+
+std::string ServiceRequest::url(const std::string& hostKey, std::string_view pathAndQuery,
+                                std::initializer_list<std::string_view> values) {
+    std::string url = ns::BuildSettings::shared().string(hostKey);
+    auto value = values.begin();
+    for (std::size_t at = 0; at < pathAndQuery.size();) {
+        const std::size_t placeholder = pathAndQuery.find("%@", at);
+        url += pathAndQuery.substr(at, placeholder - at);
+        if (placeholder == std::string_view::npos) break;
+        if (value != values.end()) url += escaped(*value++);
+        at = placeholder + 2;
+    }
+    return url;
+}
+
+ServiceReply ServiceRequest::post(const std::string& url, const ns::HeaderList& fields) {
+    auto request = prepared(url, "POST");
+    for (const auto& [key, value] : fields) request->addPostValue(key, value);
+    return sent(*request);
+}
+
+ServiceReply ServiceRequest::get(const std::string& url) { return sent(*prepared(url, "GET")); }
+
+ServiceReply ServiceRequest::upload(const std::string& url, const ns::HeaderList& fields, const std::string& fileField,
+                                    const ns::Bytes& data) {
+    auto request = prepared(url, "POST");
+    for (const auto& [key, value] : fields) request->addPostValue(key, value);
+    request->addData(fileField, std::string(data.begin(), data.end()), "upload.jpg", "multipart/form-data");
+    return sent(*request);
+}
+
+void ServiceRequest::getInBackground(const std::string& url, std::weak_ptr<kit::FormDataRequestDelegate> delegate) {
+    auto request = prepared(url, "GET");
+    ns::startWorker([request, delegate = std::move(delegate)] {
+        request->startSynchronous();
+        const bool accepted = ServiceReply(*request).passes(ServiceReply::Test::errorNotSet);
+        ns::performOnMain([request, delegate, accepted] {
+            const auto told = delegate.lock();
+            if (!told) return;
+            if (accepted) told->requestFinished(*request);
+            else told->requestFailed(*request);
+        });
+    });
+}
