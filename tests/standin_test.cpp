@@ -65,6 +65,40 @@ TEST(StandIn, ProductLoginSetsSessionCookieThatCallsNeed) {
     EXPECT_EQ(accounts["163"][0]["bind_extra"]["bind_uid"], "6500000000000000001");
 }
 
+std::string isbind(const std::string& token, const std::string& uid) {
+    return "/api/index.php?action=isbind&mod=member&inajax=1&from=iphone&type=sina&token=" + token +
+           "&secret=&appuid=" + uid + "&expires_in=86400";
+}
+
+bool listsSina(const json& lists, const std::string& uid) {
+    for (const auto& entry : lists["sina"])
+        if (entry["bind_username"] == uid) return true;
+    return false;
+}
+
+TEST(StandIn, UnboundMicroblogLoginIsBoundToTheNextProductLogin) {
+    StandIn standIn;
+    const std::string stranger = "1850000011";  // a public account no product user has bound
+    EXPECT_EQ(parsed(standIn.send("product_api_host", "POST", isbind("sina-access-1850000001", stranger)).body)["msg"],
+              "授权无效");
+
+    const std::string strangerLogin = isbind("sina-access-" + stranger, stranger);
+    const auto unbound = parsed(standIn.send("product_api_host", "POST", strangerLogin).body);
+    EXPECT_EQ(unbound["msg"], "unbound");
+    EXPECT_FALSE(unbound.contains("bindinfo"));
+
+    standIn.send("product_api_host", "POST", kLoginPath, "username=zhangwei&password=zhang123", kForm);
+    const std::string sync = "/api/index.php?action=sync&mod=member&from=iphone&inajax=1&more=1&type=sina";
+    const auto synced = parsed(standIn.send("product_api_host", "POST", sync).body);
+    EXPECT_TRUE(listsSina(synced["bindinfo"], stranger));
+    EXPECT_TRUE(listsSina(synced["bindinfo"], "1850000002"));
+
+    // From now on the microblog login alone opens zhangwei's product account.
+    const auto bound = parsed(standIn.send("product_api_host", "POST", strangerLogin).body);
+    EXPECT_EQ(bound["msg"], "success");
+    EXPECT_TRUE(listsSina(bound["bindinfo"], "1850000002"));
+}
+
 // The product server keeps China time: "date", "hour" and "minute" of a timed post are read in UTC+8.
 struct ChinaTime {
     std::string date, hour, minute;
@@ -88,11 +122,10 @@ TEST(StandIn, TimedPostIsSentToItsServiceAtItsTime) {
     standIn.setClock(start);
     const auto when = chinaTime(start + 2 * 3600);
     const std::string text = "两小时后发出的定时微博";
-    const auto saved = standIn.send("product_api_host", "POST", "/api/index.php?type=sina",
-                                    "mod=send&action=save&account=1850000001&content=" + ns::percentEscape(text, ns::EscapeFlavour::Unreserved) +
-                                        "&date=" + when.date + "&hour=" + when.hour + "&minute=" + when.minute +
-                                        "&istimer=1&inajax=1&from=iphone",
-                                    kForm);
+    const std::string form = "mod=send&action=save&account=1850000001&content=" +
+                             ns::percentEscape(text, ns::EscapeFlavour::Unreserved) + "&date=" + when.date +
+                             "&hour=" + when.hour + "&minute=" + when.minute + "&istimer=1&inajax=1&from=iphone";
+    const auto saved = standIn.send("product_api_host", "POST", "/api/index.php?type=sina", form, kForm);
     EXPECT_EQ(parsed(saved.body)["msg"], "定时微博提交成功");
 
     const std::string records = "/time/index.php?mod=list&action=sendJson";

@@ -42,9 +42,12 @@ std::string awaitReady(int fd) {
     for (;;) {
         if (const auto start = seen.find(kReadyLine); start != std::string::npos) {
             const auto end = seen.find('\n', start);
-            if (end != std::string::npos) return seen.substr(start + kReadyLine.size(), end - start - kReadyLine.size());
+            if (end != std::string::npos) {
+                return seen.substr(start + kReadyLine.size(), end - start - kReadyLine.size());
+            }
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) throw std::runtime_error("the stand-in did not become ready");
         pollfd waiting{fd, POLLIN, 0};
         const int ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
