@@ -149,6 +149,20 @@ TEST_F(ServiceTest, InstallRecordAndIdentityCallsFailOnUnreadableReplies) {
     });
 }
 
+TEST_F(ServiceTest, TheErrorFlagReadsAsTheServerMeantIt) {
+    const std::pair<const char*, bool> cases[] = {
+        {R"({"error": "0"})", true},     {R"({"error": "no"})", true},    {R"({"error": 0})", true},
+        {R"({"msg": "ok"})", true},      {R"({"error": null})", true},    {R"({"error": "true"})", false},
+        {R"({"error": " -007"})", false}, {R"({"error": "Yes"})", false}, {R"({"error": 2})", false},
+    };
+    for (const auto& [body, accepted] : cases) {
+        SCOPED_TRACE(body);
+        server().reset();
+        reply(body);
+        EXPECT_EQ(Service::recordInst(), accepted);
+    }
+}
+
 TEST_F(ServiceTest, RecordListsAndDeletesTreatARefusalAsAFailure) {
     expectFamily(replyFamily(R"({"error": false, "msg": "", "rowset": []})", "untouched"), [] {
         std::string text = "untouched";
