@@ -1,0 +1,94 @@
+#include "kits/AnimatedImageView.h"
+
+#include "ui/testing/Driver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kit::AnimatedImageView;
+
+// A 1 × 1 GIF of two frames, red for 0.2 s then green for 0.5 s, looping.
+std::string twoFrameGif() {
+    using namespace std::string_literals;
+    const std::string header = "GIF89a\x01\x00\x01\x00\x80\x00\x00"s + "\xff\x00\x00\x00\xff\x00"s;
+    const std::string loop = "\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00"s;
+    auto frame = [](char delayHundredths, char pixelCodes) {
+        return "\x21\xf9\x04\x00"s + delayHundredths + "\x00\x00\x00"s + "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00"s +
+               "\x02\x02"s + pixelCodes + "\x01\x00"s;
+    };
+    return header + loop + frame(20, '\x44') + frame(50, '\x4c') + "\x3b";
+}
+
+std::string pngBytes() {
+    const auto png = gfx::Image::fromPixels(1, 1, {0xff0000ff})->pngData();
+    return {png.begin(), png.end()};
+}
+
+std::uint32_t shownPixel(const AnimatedImageView& view) { return view.image()->pixels().at(0); }
+
+constexpr std::uint32_t kRed = 0xffff0000, kGreen = 0xff00ff00, kBlue = 0xff0000ff;
+
+TEST(AnimatedImageView, RecognisesGifsByTheirFirstFourBytes) {
+    struct Case {
+        std::string data;
+        bool gif;
+    };
+    for (const Case& c : std::vector<Case>{{"", false},
+                                           {"GIF", false},
+                                           {"GIF8", true},
+                                           {"GIF87a", true},
+                                           {"gif89a", false},
+                                           {"\x89PNG\r\n", false},
+                                           {" GIF89a", false}})
+        EXPECT_EQ(AnimatedImageView::isGIF(c.data), c.gif) << c.data;
+}
+
+TEST(AnimatedImageView, PlaysEachFrameForItsOwnDelayInVirtualTime) {
+    ui::testing::startApplication();
+    auto view = std::make_shared<AnimatedImageView>(gfx::Rect(0, 0, 80, 80));
+    ASSERT_TRUE(view->setData(twoFrameGif()));
+    ASSERT_EQ(view->frameCount(), 2u);
+    EXPECT_EQ(shownPixel(*view), kRed);
+
+    struct Step {
+        double advance;
+        std::uint32_t pixel;
+        std::size_t frame;
+    };
+    for (const Step& step : std::vector<Step>{{0.19, kRed, 0}, {0.01, kGreen, 1}, {0.49, kGreen, 1},
+                                              {0.01, kRed, 0}, {0.2, kGreen, 1}}) {
+        ui::testing::advance(step.advance);
+        EXPECT_EQ(shownPixel(*view), step.pixel);
+        EXPECT_EQ(view->currentFrameIndex(), step.frame);
+    }
+
+    // A still picture ends the animation.
+    ASSERT_TRUE(view->setData(pngBytes()));
+    EXPECT_FALSE(view->isPlaying());
+    ui::testing::advance(1.0);
+    EXPECT_EQ(shownPixel(*view), kBlue);
+}
+
+TEST(AnimatedImageView, BytesThatMakeNoPictureLeaveTheViewAsItWas) {
+    ui::testing::startApplication();
+    auto placeholder = gfx::Image::blank(2, 2);
+    auto view = std::make_shared<AnimatedImageView>(placeholder);
+    const std::string gif = twoFrameGif();
+    struct Case {
+        std::string data;
+        std::string errorStart;
+    };
+    for (const Case& c : std::vector<Case>{{"", "not a picture"},
+                                           {"hello", "not a picture"},
+                                           {"GIF8", "unreadable GIF"},
+                                           {"GIF89a" + std::string(40, '\xff'), "unreadable GIF"},
+                                           {gif.substr(0, 30), "unreadable GIF"}}) {
+        std::string error;
+        EXPECT_FALSE(view->setData(c.data, &error)) << c.errorStart;
+        EXPECT_EQ(error.rfind(c.errorStart, 0), 0u) << error;
+        EXPECT_EQ(view->image(), placeholder);
+    }
+}
+
+}  // namespace
