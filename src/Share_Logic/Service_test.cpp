@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/Log.h"
 #include "foundation/Reachability.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
@@ -388,6 +389,22 @@ TEST_F(ServiceTest, PictureUploadGivesTheStoredAddressOrNothing) {
     EXPECT_EQ(request.parts[1].fileName, "upload.jpg");
     EXPECT_EQ(request.parts[1].contentType, "multipart/form-data");
     EXPECT_EQ(request.parts[1].body, std::string(jpeg.begin(), jpeg.end()));
+}
+
+TEST_F(ServiceTest, PasswordsAndTokensStayOutOfTheDebugLog) {
+    ::setenv("HFPILOT_LOG", "debug", 1);
+    if (!ns::log::enabled(ns::log::Level::debug)) GTEST_SKIP() << "the log level was fixed earlier in this process";
+    reply(R"({"error": true, "msg": "密码错误"})");
+    reply(R"({"error": true})");
+    server().script("*", {.drop = true, .repeat = true});
+    testing::internal::CaptureStderr();
+    Service::loginWithAllAccount_Password_ErrorMsg("demo", "pw-Secret-1", nullptr);
+    Service::weiboLoginAccount_Secret_Type_UID_ExpiresIn("tok-Secret-2", "sec-Secret-3", "sina", "1", "60");
+    Service::saveSinaAccessToken_Expires_UID("acc-Secret-4", "60", "1");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("/tongji/sina/authorize/account"), std::string::npos) << log;
+    for (const char* secret : {"pw-Secret-1", "tok-Secret-2", "sec-Secret-3", "acc-Secret-4"})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
 }
 
 // -- Replies turned into records ---------------------------------------------------------------------------
