@@ -10,6 +10,9 @@
 #include "foundation/PropertyList.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/Context.h"
+#include "ui/Animation.h"
+#include "ui/Layer.h"
+#include "ui/View.h"
 
 #include <fmt/format.h>
 
@@ -59,6 +62,17 @@ gfx::Color GlobalMethods::usernameColor() {
 
 gfx::Color GlobalMethods::contentColor() {
     return themed(gfx::Color::rgb255(86, 86, 86), gfx::Color::rgb255(210, 210, 210));
+}
+
+void GlobalMethods::upDownAnimation_fromFrame_toFrame(ui::View& view, const gfx::Rect& from, const gfx::Rect& to) {
+    view.setFrame(from);
+    auto push = std::make_shared<ui::Transition>();
+    push->type = "push";
+    push->subtype = from.y() < to.y() ? "fromBottom" : "fromTop";
+    push->duration = 0.2;
+    push->timingFunction = ui::TimingFunction::Linear;
+    view.layer().addAnimation(push, "animation");
+    view.setFrame(to);
 }
 
 gfx::Image::Ptr GlobalMethods::rotateImage(const gfx::Image& image) {

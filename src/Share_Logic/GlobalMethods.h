@@ -2,13 +2,18 @@
 
 #include "foundation/Value.h"
 #include "graphics/Color.h"
+#include "graphics/Geometry.h"
 #include "graphics/Image.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-// Small shared tools: the theme colours, the preparation of a photo for upload, the time left before an
+namespace ui {
+class View;
+}
+
+// Small shared tools: the theme colours, the push animation, the preparation of a photo for upload, the time left before an
 // authorization expires, and the store of unsent posts (drafts).
 class GlobalMethods {
 public:
@@ -17,6 +22,10 @@ public:
     static gfx::Color separatorColor();
     static gfx::Color usernameColor();
     static gfx::Color contentColor();
+
+    // Moves the view from one frame to the other with a 0.2 s push transition, from the bottom when it moves
+    // down, else from the top; it stands at the end frame at once.
+    static void upDownAnimation_fromFrame_toFrame(ui::View& view, const gfx::Rect& from, const gfx::Rect& to);
 
     // Prepares a photo for upload: upright, scaled to the picture-quality limits of the session state (a
     // picture 3000 high or more keeps its own size when the limits are 3000 or more), recompressed as JPEG.

@@ -4,7 +4,11 @@
 #include "foundation/Clock.h"
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
+#include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "ui/Animation.h"
+#include "ui/Layer.h"
+#include "ui/View.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +27,26 @@ TEST(GlobalMethods, ColoursFollowTheStoredTheme) {
     EXPECT_EQ(GlobalMethods::backgroundColor(), gfx::Color::rgb255(86, 86, 86));
     EXPECT_EQ(GlobalMethods::separatorColor(), gfx::Color::rgb255(57, 57, 57));
     EXPECT_EQ(GlobalMethods::contentColor(), gfx::Color::rgb255(210, 210, 210));
+}
+
+TEST(GlobalMethods, PushAnimationComesFromTheSideTheViewMovesAwayFrom) {
+    const auto bar = std::make_shared<ui::View>();
+    GlobalMethods::upDownAnimation_fromFrame_toFrame(*bar, {0, 460, 320, 216}, {0, 244, 320, 216});
+    EXPECT_EQ(bar->frame(), gfx::Rect(0, 244, 320, 216));
+    auto push = std::dynamic_pointer_cast<ui::Transition>(bar->layer().animationForKey("animation"));
+    ASSERT_TRUE(push);
+    EXPECT_EQ(push->type, "push");
+    EXPECT_EQ(push->subtype, "fromTop");
+    EXPECT_EQ(push->duration, 0.2);
+
+    GlobalMethods::upDownAnimation_fromFrame_toFrame(*bar, {0, 244, 320, 216}, {0, 460, 320, 216});
+    push = std::dynamic_pointer_cast<ui::Transition>(bar->layer().animationForKey("animation"));
+    ASSERT_TRUE(push);
+    EXPECT_EQ(push->subtype, "fromBottom");
+    EXPECT_EQ(bar->layer().animationKeys().size(), 1u);
+    ns::RunLoop::main().advance(0.2);
+    EXPECT_FALSE(bar->layer().animationForKey("animation"));
+    EXPECT_EQ(bar->frame(), gfx::Rect(0, 460, 320, 216));
 }
 
 TEST(GlobalMethods, OverdueTextCountsDaysHoursAndMinutesLeft) {

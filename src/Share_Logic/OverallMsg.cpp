@@ -5,13 +5,22 @@
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
+#include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "ui/AlertView.h"
 
 #include <fmt/format.h>
 
 namespace {
 
 constexpr const char* kProductLoginKey = "HFAccount_2.0";
+
+std::shared_ptr<ui::AlertView> makeAlert(const std::string& message, std::weak_ptr<ui::AlertViewDelegate> delegate,
+                                         bool choice) {
+    if (choice) return std::make_shared<ui::AlertView>("提示", message, std::move(delegate), "取消",
+                                                       std::vector<std::string>{"确定"});
+    return std::make_shared<ui::AlertView>("提示", message, std::move(delegate), "确定");
+}
 
 bool saveDecimal(const char* key, long long value) {
     ns::UserDefaults::standard().setObject(key, ns::Value(fmt::format("{}", value)));
@@ -33,6 +42,30 @@ bool isSafeListName(const std::string& name) {
 OverallMsg& OverallMsg::sharedOverallMsg() {
     static OverallMsg instance;
     return instance;
+}
+
+void OverallMsg::showPrompt_delegatetag(const std::optional<std::string>& message,
+                                        std::weak_ptr<ui::AlertViewDelegate> delegate) {
+    if (message) makeAlert(*message, std::move(delegate), false)->show();
+}
+
+void OverallMsg::showPromptMain(const std::optional<std::string>& message) {
+    if (!message) return;
+    const auto alert = makeAlert(*message, {}, false);
+    ns::performOnMainAndWait([alert] { alert->show(); });
+}
+
+void OverallMsg::showSelectPrompt_delegatetag(const std::optional<std::string>& message,
+                                              std::weak_ptr<ui::AlertViewDelegate> delegate) {
+    if (message) makeAlert(*message, std::move(delegate), true)->show();
+}
+
+void OverallMsg::showSelectPromptWithTage_delegatetag_tag(const std::optional<std::string>& message,
+                                                          std::weak_ptr<ui::AlertViewDelegate> delegate, int tag) {
+    if (!message) return;
+    const auto alert = makeAlert(*message, std::move(delegate), true);
+    alert->setTag(tag);
+    alert->show();
 }
 
 bool OverallMsg::savePicLoad(int value) { return saveDecimal("picdownloads", value); }

@@ -3,15 +3,32 @@
 #include "foundation/Value.h"
 #include "graphics/Geometry.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
-// The user's saved settings, the stored product login and the offline lists of the content library.
-// It keeps no state of its own: every operation writes to or reads from the user-defaults store, the
-// credential store or the caches folder, each safe from any thread.
+namespace ui {
+class AlertViewDelegate;
+}
+
+// The standard alerts, the user's saved settings, the stored product login and the offline lists of the
+// content library. It keeps no state of its own: every operation shows an alert, or writes to or reads from
+// the user-defaults store, the credential store or the caches folder, each safe from any thread.
 class OverallMsg {
 public:
     static OverallMsg& sharedOverallMsg();
+
+    // Alerts titled "提示", shown on the main thread (handed there from any other); nothing for no message.
+    // One button "确定" (index 0):
+    void showPrompt_delegatetag(const std::optional<std::string>& message,
+                                std::weak_ptr<ui::AlertViewDelegate> delegate);
+    // Called from a worker, this waits until the alert is on screen.
+    void showPromptMain(const std::optional<std::string>& message);
+    // "取消" (index 0) and "确定" (index 1):
+    void showSelectPrompt_delegatetag(const std::optional<std::string>& message,
+                                      std::weak_ptr<ui::AlertViewDelegate> delegate);
+    void showSelectPromptWithTage_delegatetag_tag(const std::optional<std::string>& message,
+                                                  std::weak_ptr<ui::AlertViewDelegate> delegate, int tag);
 
     // Settings are stored as decimal text ("17"); readers ask for integers. Each write is flushed at once.
     bool savePicLoad(int value);

@@ -4,11 +4,66 @@
 #include "foundation/CredentialStore.h"
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
+#include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/testing/Driver.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
+
+struct ChoiceDelegate : ui::AlertViewDelegate {
+    std::vector<std::pair<int, int>> clicks;  // alert tag, button index
+    void alertView_clickedButtonAtIndex(ui::AlertView& alert, int index) override {
+        clicks.emplace_back(alert.tag(), index);
+    }
+};
+
+TEST(OverallMsg, AlertFormsAndTheirButtons) {
+    const auto window = ui::testing::startApplication();
+    auto& msg = OverallMsg::sharedOverallMsg();
+    auto& app = ui::Application::shared();
+    const auto delegate = std::make_shared<ChoiceDelegate>();
+
+    msg.showPromptMain(std::nullopt);
+    msg.showPrompt_delegatetag(std::nullopt, delegate);
+    msg.showSelectPrompt_delegatetag(std::nullopt, delegate);
+    msg.showSelectPromptWithTage_delegatetag_tag(std::nullopt, delegate, 3);
+    EXPECT_TRUE(app.shownAlerts().empty());
+
+    msg.showPromptMain("网络异常");
+    msg.showSelectPromptWithTage_delegatetag_tag("确定删除？", delegate, 10);
+    const auto alerts = app.visibleAlerts();
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(alerts[0]->title(), "提示");
+    EXPECT_EQ(alerts[0]->message(), "网络异常");
+    ASSERT_EQ(alerts[0]->numberOfButtons(), 1);
+    EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "确定");
+    EXPECT_EQ(alerts[0]->cancelButtonIndex(), 0);
+    ASSERT_EQ(alerts[1]->numberOfButtons(), 2);
+    EXPECT_EQ(alerts[1]->buttonTitleAtIndex(0), "取消");
+    EXPECT_EQ(alerts[1]->buttonTitleAtIndex(1), "确定");
+    EXPECT_EQ(alerts[1]->cancelButtonIndex(), 0);
+    ASSERT_TRUE(ui::testing::pressAlertButton("确定"));
+    EXPECT_EQ(delegate->clicks, (std::vector<std::pair<int, int>>{{10, 1}}));
+}
+
+TEST(OverallMsg, WorkerWaitsUntilItsAlertIsShownOnTheMainThread) {
+    const auto window = ui::testing::startApplication();
+    std::atomic<bool> returned = false;
+    ns::startWorker([&] {
+        OverallMsg::sharedOverallMsg().showPromptMain("发送成功！");
+        returned = true;
+    });
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return returned.load(); }, 10));
+    const auto alerts = ui::Application::shared().visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->message(), "发送成功！");
+}
 
 TEST(OverallMsg, SettingsAreStoredAsDecimalTextAndReadBackAsIntegers) {
     auto& msg = OverallMsg::sharedOverallMsg();
