@@ -9,16 +9,18 @@ using Test = ServiceReply::Test;
 
 constexpr const char* kNoMoreText = "没有更多信息";
 
-// A page of the content library: the list under `listKey`, or the whole reply when `listKey` is empty.
-// The error text is the server's "msg", or "没有更多信息" when the page is empty.
-ns::Value contentPage(const ServiceReply& reply, const char* listKey, std::string* errorMsg) {
+enum class PageResult { list, wholeReply };
+
+// A page of the content library: the items under `listKey`, or the whole reply. The error text is the server's
+// "msg", or "没有更多信息" when the page holds no item.
+ns::Value contentPage(const ServiceReply& reply, const char* listKey, PageResult result, std::string* errorMsg) {
     if (!reply.passes(Test::errorNotSet)) {
         reply.report(false, errorMsg);
         return {};
     }
-    const ns::Value& list = reply[*listKey ? listKey : "rowset"];
+    const ns::Value& list = reply[listKey];
     if (errorMsg) *errorMsg = list.isArray() && !list.empty() ? reply.msg().value_or("") : kNoMoreText;
-    if (!*listKey) return reply.json();
+    if (result == PageResult::wholeReply) return reply.json();
     return list.isArray() ? list : ns::Value();
 }
 
@@ -52,7 +54,7 @@ ns::Value Service::getContentLibrary_Tid_Page_Offset_nType_ErrorMsg(const std::s
                                             {{"action", "list"}, {"mod", "library"}, {"account", account},
                                              {"tid", tid}, {"page", page}, {"offset", offset}, {"from", "iphone"},
                                              {"inajax", "1"}}),
-                       "rowset", errorMsg);
+                       "rowset", PageResult::list, errorMsg);
 }
 
 ns::Value Service::getNewContentLibrary_Tid_Page_Offset_nType_ErrorMsg(const std::string& account,
@@ -64,7 +66,7 @@ ns::Value Service::getNewContentLibrary_Tid_Page_Offset_nType_ErrorMsg(const std
                                             {{"type", nType != 0 ? "tencent" : "sina"}, {"action", "list"},
                                              {"mod", "library"}, {"account", account}, {"tid", tid}, {"page", page},
                                              {"size", pageSize}, {"from", "iphone"}, {"inajax", "1"}}),
-                       "data", errorMsg);
+                       "data", PageResult::list, errorMsg);
 }
 
 ns::Value Service::getMyFavContentList_nType_ErrorMsg(const std::string& page, int nType, std::string* errorMsg) {
@@ -72,7 +74,7 @@ ns::Value Service::getMyFavContentList_nType_ErrorMsg(const std::string& page, i
     return contentPage(
         ServiceRequest::post(ServiceRequest::productUrl(app + "/index.php?mod=library&action=list&op=favorite&inajax=1"),
                              {{"page", page}, {"offset", "20"}, {"from", "iphone"}}),
-        "", errorMsg);
+        "rowset", PageResult::wholeReply, errorMsg);
 }
 
 ns::Value Service::searchLibrary_KeyWord_PageSize_nType_Page_ErrorMsg(const std::optional<std::string>& account,
