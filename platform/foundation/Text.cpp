@@ -213,4 +213,14 @@ std::vector<std::pair<std::string, std::string>> parseQueryString(std::string_vi
     return pairs;
 }
 
+std::optional<std::string> smartURLForString(std::string_view text) {
+    std::string trimmed = trimWhitespace(text);
+    if (trimmed.empty()) return std::nullopt;
+    const std::size_t separator = trimmed.find("://");
+    if (separator == std::string::npos) return "http://" + trimmed;
+    const std::string_view scheme = std::string_view(trimmed).substr(0, separator);
+    if (!equalsCaseInsensitive(scheme, "http") && !equalsCaseInsensitive(scheme, "https")) return std::nullopt;
+    return trimmed;
+}
+
 }  // namespace ns

@@ -65,4 +65,8 @@ std::optional<std::string> percentDecode(std::string_view text);
 // name replaces the earlier one in its place.
 std::vector<std::pair<std::string, std::string>> parseQueryString(std::string_view query);
 
+// A web address read leniently: trimmed, "http://" put in front when it names no scheme; nothing
+// when it is blank or its scheme is neither http nor https (in any letter case).
+std::optional<std::string> smartURLForString(std::string_view text);
+
 }  // namespace ns

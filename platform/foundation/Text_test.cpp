@@ -111,3 +111,12 @@ TEST(Text, QueryStrings) {
     EXPECT_EQ(pairs, expected);
     EXPECT_TRUE(parseQueryString("").empty());
 }
+
+TEST(Text, SmartURLForStringAcceptsOnlyWebAddresses) {
+    EXPECT_EQ(ns::smartURLForString("  t.cn/abc \n"), "http://t.cn/abc");
+    EXPECT_EQ(ns::smartURLForString("HTTPS://h/p?q=1"), "HTTPS://h/p?q=1");
+    EXPECT_EQ(ns::smartURLForString("http://127.0.0.1:18088/users/show.json"), "http://127.0.0.1:18088/users/show.json");
+    EXPECT_EQ(ns::smartURLForString("ftp://h/file"), std::nullopt);
+    EXPECT_EQ(ns::smartURLForString("javascript://x"), std::nullopt);
+    EXPECT_EQ(ns::smartURLForString(" \t "), std::nullopt);
+}

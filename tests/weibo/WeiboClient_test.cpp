@@ -7,6 +7,7 @@
 #include "foundation/BuildSettings.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
+#include "ui/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +47,10 @@ struct SinaV1 : ::testing::Test {
 TEST_F(SinaV1, AddsAnAccountThroughTheThreeLegs) {
     ASSERT_TRUE(client.requestRequestToken());
     ASSERT_TRUE(client._requestToken());
-    EXPECT_NE(client.askUserForAuthorization().find("oauth/authorize?oauth_token=" + client._requestToken()->key +
-                                                    "&oauth_callback=null"),
-              std::string::npos);
+    const std::string page = client.askUserForAuthorization();
+    EXPECT_EQ(page, Weibo::baseUrl() + "oauth/authorize?oauth_token=" + client._requestToken()->key +
+                        "&oauth_callback=null");
+    EXPECT_EQ(ui::Application::shared().openedURLs().back(), page);
     const std::string verifier = grantedVerifier("xiaoyu@demo.test", "sina123");
     ASSERT_FALSE(verifier.empty());
     ns::UserDefaults::standard().setObject("accessTokenVerifier", verifier);

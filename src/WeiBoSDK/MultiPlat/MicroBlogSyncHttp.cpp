@@ -2,16 +2,23 @@
 
 #include "foundation/Text.h"
 
+namespace {
+
+// Only a web address is ever requested; anything else is left empty and fails to send.
+std::string webAddress(const std::string& text) { return ns::smartURLForString(text).value_or(""); }
+
+}  // namespace
+
 ns::UrlRequest MicroBlogMutableURLRequest::requestGet_queryString(const std::string& url, const std::string& query) {
     ns::UrlRequest request;
-    request.url = query.empty() ? url : url + "?" + query;
+    request.url = webAddress(query.empty() ? url : url + "?" + query);
     request.timeoutSeconds = kTimeoutSeconds;
     return request;
 }
 
 ns::UrlRequest MicroBlogMutableURLRequest::requestPost_queryString(const std::string& url, const std::string& query) {
     ns::UrlRequest request;
-    request.url = url;
+    request.url = webAddress(url);
     request.method = "POST";
     request.addHeader("Content-Type", "application/x-www-form-urlencoded");
     request.body = query;
@@ -23,7 +30,7 @@ ns::UrlRequest MicroBlogMutableURLRequest::requestPostWithFile_url_queryString(c
                                                                                const std::string& url,
                                                                                const std::string& query) {
     ns::UrlRequest request;
-    request.url = url;
+    request.url = webAddress(url);
     request.method = "POST";
     request.addHeader("Content-Type", std::string("multipart/form-data; boundary=") + kFileBoundary);
     request.body = kit::fileFormBody(kFileBoundary, ns::parseQueryString(query), file);

@@ -16,6 +16,7 @@ std::string multiPlatWeibo::askUserForAuthorization() {
     const std::string address = EaseWeibo::apiBase() + "oauth/authenticate?oauth_token=" +
                                 kit::oauth::encode(_requestToken().value_or(kit::OAuthToken{}).key) +
                                 "&oauth_callback=oob";
+    openInBrowser(address);
     return address;
 }
 

@@ -256,6 +256,7 @@ std::string Weibo::askUserForAuthorization() {
                                 ns::percentEscape(_requestToken().value_or(kit::OAuthToken{}).key, ns::EscapeFlavour::Unreserved) +
                                 "&oauth_callback=" +
                                 ns::percentEscape(ns::BuildSettings::shared().string("sina_v1_callback"), ns::EscapeFlavour::Unreserved);
+    openInBrowser(address);
     return address;
 }
 

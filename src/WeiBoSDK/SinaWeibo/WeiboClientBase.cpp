@@ -3,9 +3,11 @@
 #include "WeiBoSDK/SinaWeibo/httpClient/Base64.h"
 #include "WeiBoSDK/SinaWeibo/oauthConsumer/OauthSingnature.h"
 
+#include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/Value.h"
+#include "ui/Application.h"
 
 namespace {
 constexpr const char* kVerifierKey = "accessTokenVerifier";
@@ -34,6 +36,14 @@ void WeiboClientBase::addPaging(HttpFields& parameters, std::uint64_t sinceId, s
     if (maxId != kNoBound) parameters.set("max_id", signedId(maxId));
     parameters.set("count", std::to_string(count));
     parameters.set("page", std::to_string(page));
+}
+
+void WeiboClientBase::openInBrowser(const std::string& address) {
+    auto open = [address] { ui::Application::shared().openURL(address); };
+    if (ns::isMainThread())
+        open();
+    else
+        ns::performOnMain(open);
 }
 
 void WeiboClientBase::generateBodyDic_paraKey_paraValue(HttpFields& dictionary, const std::string& key,
