@@ -104,4 +104,18 @@ DateComponents dateComponents(double secondsSince1970, std::string_view timeZone
     return c;
 }
 
+double dateFromComponents(const DateComponents& c, std::string_view timeZone) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::GregorianCalendar calendar(makeZone(timeZone), status);
+    calendar.clear();
+    calendar.set(UCAL_EXTENDED_YEAR, c.year);
+    calendar.set(UCAL_MONTH, c.month - 1);
+    calendar.set(UCAL_DATE, c.day);
+    calendar.set(UCAL_HOUR_OF_DAY, c.hour);
+    calendar.set(UCAL_MINUTE, c.minute);
+    calendar.set(UCAL_SECOND, c.second);
+    const UDate date = calendar.getTime(status);
+    return U_FAILURE(status) ? 0 : date / 1000.0;
+}
+
 }  // namespace ns

@@ -42,5 +42,8 @@ struct DateComponents {
     int weekday = 0;  // 1 = Sunday ... 7 = Saturday
 };
 DateComponents dateComponents(double secondsSince1970, std::string_view timeZone = {});
+// The date of the calendar fields (the weekday is not read); fields out of range carry over, as day 32 of
+// January is 1 February.
+double dateFromComponents(const DateComponents& components, std::string_view timeZone = {});
 
 }  // namespace ns

@@ -73,6 +73,11 @@ TEST_F(DateFormatterTest, CalendarComponents) {
     EXPECT_EQ(utc.day, 6);
     EXPECT_EQ(utc.hour, 23);
     EXPECT_EQ(utc.weekday, 2);
+
+    // And back, in both zones; a day past the month's end carries over.
+    EXPECT_EQ(ns::dateFromComponents(c), kMoment);
+    EXPECT_EQ(ns::dateFromComponents(utc, "GMT"), kMoment - 9 * 3600);
+    EXPECT_EQ(ns::dateComponents(ns::dateFromComponents({2013, 2, 30, 12, 0, 0}, "GMT"), "GMT").day, 2);
 }
 
 TEST_F(DateFormatterTest, SettableClock) {

@@ -1,0 +1,239 @@
+#include "ui/ImagePickerController.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+
+#include "foundation/Log.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/PhotoAlbum.h"
+#include "ui/ScrollView.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double kThumb = 75;
+constexpr double kThumbGap = 4;
+
+std::mutex cameraMutex;
+bool cameraSet = false;
+gfx::Image::Ptr cameraPicture;
+
+gfx::Image::Ptr camera() {
+    std::lock_guard lock(cameraMutex);
+    if (!cameraSet) {
+        cameraSet = true;
+        if (const char* path = std::getenv("HFPILOT_CAMERA_PICTURE"); path && *path) {
+            std::string error;
+            cameraPicture = gfx::Image::fromFile(path, &error);
+            if (!cameraPicture) ns::log::warn("HFPILOT_CAMERA_PICTURE is not a picture: {}", error);
+        }
+    }
+    return cameraPicture;
+}
+
+// The picker a screen of its stack belongs to.
+ImagePickerController* pickerOf(ViewController& screen) {
+    return dynamic_cast<ImagePickerController*>(screen.navigationController());
+}
+
+// The centred square of the picture: what the move-and-scale step keeps when the person leaves it as shown.
+gfx::Image::Ptr centredSquare(const gfx::Image::Ptr& picture) {
+    const gfx::Size size = picture->size();
+    const double side = std::min(size.width, size.height);
+    const gfx::Image::Ptr upright = picture->resized(size, picture->scale());
+    const double s = upright->scale();
+    return upright->cropped({(size.width - side) / 2 * s, (size.height - side) / 2 * s, side * s, side * s});
+}
+
+std::shared_ptr<BarButtonItem> cancelItem(ViewController& screen) {
+    return std::make_shared<BarButtonItem>("取消", BarButtonItemStyle::Bordered, [&screen](BarButtonItem&) {
+        if (auto* picker = pickerOf(screen)) picker->cancel();
+    });
+}
+
+}  // namespace
+
+gfx::Image::Ptr PickedMedia::imageForKey(std::string_view key) const {
+    if (key == kImagePickerControllerOriginalImage) return originalImage;
+    if (key == kImagePickerControllerEditedImage) return editedImage;
+    return nullptr;
+}
+
+void ImagePickerControllerDelegate::imagePickerController_didFinishPickingMediaWithInfo(ImagePickerController& picker,
+                                                                                       const PickedMedia&) {
+    picker.dismissViewController(true);
+}
+
+void ImagePickerControllerDelegate::imagePickerControllerDidCancel(ImagePickerController& picker) {
+    picker.dismissViewController(true);
+}
+
+// The photo album as a grid of thumbnails; a tap picks the picture.
+class ImagePickerController::LibraryScreen : public ViewController {
+protected:
+    void loadView() override {
+        auto scroll = std::make_shared<ScrollView>(gfx::Rect{0, 0, 320, 416});
+        scroll->setBackgroundColor(gfx::Color::white());
+        scroll->alwaysBounceVertical = true;
+        setView(scroll);
+    }
+    void viewDidLoad() override {
+        setTitle("照片");
+        navigationItem().setRightBarButtonItem(cancelItem(*this));
+        auto& scroll = static_cast<ScrollView&>(*view());
+        const auto paths = PhotoAlbum::picturePaths();
+        const int perRow = 4;
+        int index = 0;
+        for (const std::string& path : paths) {
+            auto picture = gfx::Image::fromFile(path);
+            if (!picture) continue;
+            auto button = std::make_shared<Button>(gfx::Rect{kThumbGap + (index % perRow) * (kThumb + kThumbGap),
+                                                             kThumbGap + (index / perRow) * (kThumb + kThumbGap),
+                                                             kThumb, kThumb});
+            button->setImage(picture->resized({kThumb, kThumb}, 2));
+            button->setTag(index);
+            button->addTarget(
+                [this, picture](Control&) {
+                    if (auto* picker = pickerOf(*this)) picker->pick(picture);
+                },
+                ControlEventTouchUpInside);
+            scroll.addSubview(button);
+            ++index;
+        }
+        if (index == 0) {
+            auto empty = std::make_shared<Label>(gfx::Rect{0, 150, 320, 30});
+            empty->setText("没有照片");
+            empty->setTextAlignment(gfx::TextAlignment::Center);
+            empty->setTextColor(gfx::Color::gray());
+            scroll.addSubview(empty);
+        }
+        const int rows = (index + perRow - 1) / perRow;
+        scroll.setContentSize({320, kThumbGap + rows * (kThumb + kThumbGap)});
+    }
+};
+
+// What the camera sees, with the shutter.
+class ImagePickerController::CameraScreen : public ViewController {
+protected:
+    void viewDidLoad() override {
+        view()->setBackgroundColor(gfx::Color::black());
+        const gfx::Rect bounds = view()->bounds();
+        auto preview = std::make_shared<ImageView>(gfx::Rect{0, 0, bounds.size.width, bounds.size.height - 54});
+        preview->setContentMode(ContentMode::ScaleAspectFit);
+        preview->setImage(camera());
+        preview->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+        view()->addSubview(preview);
+        auto shutter = Button::buttonWithType(ButtonType::RoundedRect);
+        shutter->setFrame({bounds.size.width / 2 - 50, bounds.size.height - 47, 100, 40});
+        shutter->setAutoresizingMask(AutoresizingFlexibleTopMargin);
+        shutter->setTitle("拍照");
+        shutter->addTarget(
+            [this](Control&) {
+                if (auto* picker = pickerOf(*this)) picker->pick(camera());
+            },
+            ControlEventTouchUpInside);
+        view()->addSubview(shutter);
+        auto cancel = Button::buttonWithType(ButtonType::RoundedRect);
+        cancel->setFrame({10, bounds.size.height - 47, 70, 40});
+        cancel->setAutoresizingMask(AutoresizingFlexibleTopMargin);
+        cancel->setTitle("取消");
+        cancel->addTarget(
+            [this](Control&) {
+                if (auto* picker = pickerOf(*this)) picker->cancel();
+            },
+            ControlEventTouchUpInside);
+        view()->addSubview(cancel);
+    }
+    void viewWillAppear(bool animated) override {
+        if (auto* nav = navigationController()) nav->setNavigationBarHidden(true, animated);
+    }
+};
+
+// The chosen picture once more, with the square that will be kept.
+class ImagePickerController::EditScreen : public ViewController {
+public:
+    explicit EditScreen(gfx::Image::Ptr picture) : picture_(std::move(picture)) {}
+
+protected:
+    void viewDidLoad() override {
+        setTitle("移动和缩放");
+        navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(
+            "选取", BarButtonItemStyle::Done, [this](BarButtonItem&) {
+                if (auto* picker = pickerOf(*this)) picker->finish(picture_);
+            }));
+        view()->setBackgroundColor(gfx::Color::black());
+        auto image = std::make_shared<ImageView>(view()->bounds());
+        image->setContentMode(ContentMode::ScaleAspectFit);
+        image->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+        image->setImage(picture_);
+        view()->addSubview(image);
+    }
+    void viewWillAppear(bool animated) override {
+        if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, animated);
+    }
+
+private:
+    gfx::Image::Ptr picture_;
+};
+
+ImagePickerController::ImagePickerController() = default;
+
+bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType type) {
+    return type != ImagePickerSourceType::Camera || camera() != nullptr;
+}
+
+void ImagePickerController::setCameraPicture(gfx::Image::Ptr picture) {
+    std::lock_guard lock(cameraMutex);
+    cameraSet = true;
+    cameraPicture = std::move(picture);
+}
+
+void ImagePickerController::setSourceType(ImagePickerSourceType type) {
+    sourceType_ = type;
+    if (isViewLoaded()) showSource();
+}
+
+void ImagePickerController::viewDidLoad() {
+    NavigationController::viewDidLoad();
+    showSource();
+}
+
+void ImagePickerController::showSource() {
+    if (sourceType_ == ImagePickerSourceType::Camera)
+        setViewControllers({std::make_shared<CameraScreen>()});
+    else
+        setViewControllers({std::make_shared<LibraryScreen>()});
+}
+
+void ImagePickerController::pick(const gfx::Image::Ptr& picture) {
+    if (!picture) return;
+    if (allowsEditing && !dynamic_cast<EditScreen*>(topViewController().get()))
+        pushViewController(std::make_shared<EditScreen>(picture), true);
+    else
+        finish(picture);
+}
+
+void ImagePickerController::finish(const gfx::Image::Ptr& original) {
+    PickedMedia info;
+    info.originalImage = original;
+    if (allowsEditing) info.editedImage = centredSquare(original);
+    auto delegate = pickerDelegate_.lock();
+    if (delegate)
+        delegate->imagePickerController_didFinishPickingMediaWithInfo(*this, info);
+    else
+        dismissViewController(true);
+}
+
+void ImagePickerController::cancel() {
+    if (auto delegate = pickerDelegate_.lock())
+        delegate->imagePickerControllerDidCancel(*this);
+    else
+        dismissViewController(true);
+}
+
+}  // namespace ui

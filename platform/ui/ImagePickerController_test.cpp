@@ -1,0 +1,100 @@
+#include "ui/ImagePickerController.h"
+
+#include "foundation/RunLoop.h"
+#include "ui/Button.h"
+#include "ui/PhotoAlbum.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace t = ui::testing;
+using ui::ImagePickerController;
+using ui::ImagePickerSourceType;
+
+gfx::Image::Ptr solid(int w, int h, std::uint32_t argb) {
+    return gfx::Image::fromPixels(w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, argb));
+}
+
+struct Recorder : ui::ImagePickerControllerDelegate {
+    std::vector<ui::PickedMedia> picked;
+    int cancels = 0;
+    void imagePickerController_didFinishPickingMediaWithInfo(ImagePickerController& picker,
+                                                            const ui::PickedMedia& info) override {
+        picked.push_back(info);
+        picker.dismissViewController(true);
+    }
+    void imagePickerControllerDidCancel(ImagePickerController& picker) override {
+        ++cancels;
+        picker.dismissViewController(true);
+    }
+};
+
+struct ImagePickerTest : ::testing::Test {
+    std::shared_ptr<ui::Window> window = t::startApplication();
+    std::shared_ptr<ui::ViewController> root = std::make_shared<ui::ViewController>();
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+
+    ImagePickerTest() {
+        window->setRootViewController(root);
+        t::settle();
+    }
+    std::shared_ptr<ImagePickerController> present(ImagePickerSourceType source, bool editing) {
+        auto picker = std::make_shared<ImagePickerController>();
+        picker->setSourceType(source);
+        picker->allowsEditing = editing;
+        picker->setPickerDelegate(recorder);
+        root->presentViewController(picker, true);
+        t::advance(1);
+        return picker;
+    }
+};
+
+TEST_F(ImagePickerTest, ThePhotoLibraryShowsTheAlbumAndHandsOverTheTappedPicture) {
+    ui::PhotoAlbum::saveImage(solid(30, 20, 0xffff0000));
+    ui::PhotoAlbum::saveImage(solid(40, 10, 0xff0000ff));
+    ns::RunLoop::main().runUntilIdle();
+
+    auto picker = present(ImagePickerSourceType::PhotoLibrary, false);
+    ASSERT_TRUE(t::findByText(*window, "照片"));
+    auto* second = dynamic_cast<ui::Button*>(t::findByTag(*picker->topViewController()->view(), 1));
+    ASSERT_TRUE(second);
+    t::tap(*second);
+    t::advance(1);
+    ASSERT_EQ(recorder->picked.size(), 1u);
+    const auto original = recorder->picked[0].imageForKey(ui::kImagePickerControllerOriginalImage);
+    ASSERT_TRUE(original);
+    EXPECT_EQ(original->size(), (gfx::Size{40, 10}));
+    EXPECT_FALSE(recorder->picked[0].imageForKey(ui::kImagePickerControllerEditedImage));
+    EXPECT_FALSE(root->presentedViewController());
+
+    present(ImagePickerSourceType::SavedPhotosAlbum, false);
+    ASSERT_TRUE(t::tapText("取消"));
+    t::advance(1);
+    EXPECT_EQ(recorder->cancels, 1);
+    EXPECT_EQ(recorder->picked.size(), 1u);
+    EXPECT_FALSE(root->presentedViewController());
+}
+
+TEST_F(ImagePickerTest, TheCameraTakesTheSetPictureAndEditingKeepsItsSquare) {
+    ImagePickerController::setCameraPicture(nullptr);
+    EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera));
+    EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::PhotoLibrary));
+    ImagePickerController::setCameraPicture(solid(60, 100, 0xff00ff00));
+    ASSERT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera));
+
+    present(ImagePickerSourceType::Camera, true);
+    ASSERT_TRUE(t::tapText("拍照"));
+    t::advance(1);
+    EXPECT_TRUE(recorder->picked.empty()) << "editing shows the picture once more first";
+    ASSERT_TRUE(t::tapText("选取"));
+    t::advance(1);
+    ASSERT_EQ(recorder->picked.size(), 1u);
+    EXPECT_EQ(recorder->picked[0].originalImage->size(), (gfx::Size{60, 100}));
+    ASSERT_TRUE(recorder->picked[0].editedImage);
+    EXPECT_EQ(recorder->picked[0].editedImage->size(), (gfx::Size{60, 60}));
+}
+
+}  // namespace
