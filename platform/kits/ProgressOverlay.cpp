@@ -1,11 +1,11 @@
 #include "kits/ProgressOverlay.h"
 
 #include "graphics/Context.h"
+#include "ui/ActivityIndicatorView.h"
 #include "ui/Label.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace kit {
 
@@ -14,32 +14,12 @@ namespace {
 constexpr double kMargin = 20;
 constexpr double kPadding = 4;
 constexpr double kCornerRadius = 10;
-constexpr double kSpinnerSide = 37;
 
-// Twelve spokes fading round the circle, in the look of the platform's large white spinner.
-class Spinner : public ui::View {
-public:
-    Spinner() : ui::View(gfx::Rect(0, 0, kSpinnerSide, kSpinnerSide)) {
-        setOpaque(false);
-        setUserInteractionEnabled(false);
-    }
-
-    void draw(gfx::Context& context, const gfx::Rect&) override {
-        const gfx::Point c{bounds().midX(), bounds().midY()};
-        const double outer = bounds().width() / 2, inner = outer * 0.45;
-        context.setLineWidth(outer * 0.22);
-        context.setLineCap(gfx::LineCap::Round);
-        for (int i = 0; i < 12; ++i) {
-            const double angle = i * std::numbers::pi / 6;
-            const double dx = std::sin(angle), dy = -std::cos(angle);
-            context.setStrokeColor(gfx::Color::white(1, 0.25 + 0.75 * i / 11.0));
-            context.beginPath();
-            context.moveTo({c.x + dx * inner, c.y + dy * inner});
-            context.lineTo({c.x + dx * (outer - 2), c.y + dy * (outer - 2)});
-            context.strokePath();
-        }
-    }
-};
+ui::View::Ptr makeSpinner() {
+    auto spinner = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::WhiteLarge);
+    spinner->startAnimating();
+    return spinner;
+}
 
 std::shared_ptr<ui::Label> makeLabel(const gfx::Font& font, int lines) {
     auto label = std::make_shared<ui::Label>();
@@ -62,7 +42,7 @@ ProgressOverlay::ProgressOverlay(const gfx::Rect& frame)
     : ui::View(frame),
       label_(makeLabel(gfx::Font::boldSystemFontOfSize(16), 1)),
       detailsLabel_(makeLabel(gfx::Font::boldSystemFontOfSize(12), 0)),
-      spinner_(std::make_shared<Spinner>()) {
+      spinner_(makeSpinner()) {
     setOpaque(false);
     setBackgroundColor(gfx::Color::clear());
     setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
