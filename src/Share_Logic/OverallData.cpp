@@ -1,5 +1,6 @@
 #include "Share_Logic/OverallData.h"
 
+#include "Share_Logic/Service.h"
 #include "WeiBoSDK/SinaWeibo/Weibo.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
@@ -114,6 +115,53 @@ bool OverallData::bCheckSet() const { return read(bCheckSet_); }
 void OverallData::setBCheckSet(bool value) { write(bCheckSet_, value); }
 bool OverallData::bCheckloadPic() const { return read(bCheckloadPic_); }
 void OverallData::setBCheckloadPic(bool value) { write(bCheckloadPic_, value); }
+
+bool OverallData::getWeiboAccount(const ns::Value& list) {
+    if (!list.isArray()) {
+        std::lock_guard lock(mutex_);
+        accountArray_ = ns::Value();
+        setUsingAccount(ns::Value());
+        getAccountClassification(ns::Value());
+        usedUserDic_ = ns::Value();
+        return false;
+    }
+    if (list.empty()) {
+        std::lock_guard lock(mutex_);
+        accountArray_ = list;
+        setUsingAccount(ns::Value());
+        usedUserDic_ = ns::Value();
+        getAccountClassification(list);
+        return true;
+    }
+    const ns::Value current = list[static_cast<std::size_t>(getUsedAccount(list))];
+    const ns::Value identity = getSourceArray(current);
+    std::lock_guard lock(mutex_);
+    accountArray_ = list;
+    setUsingAccount_AccountSourceDic(current, identity);
+    setUsingAccount(current);
+    getAccountClassification(list);
+    return true;
+}
+
+ns::Value OverallData::getSourceArray(const ns::Value& record) {
+    const ns::Value info = Service::getSourceList_Sync_ErrorMsg(1, "7", nullptr);
+    if (!info.isDictionary()) return {};
+    const ns::Value tencent = getPlatformSource_AccountArray_SourName(info["custom"]["tencent"], info["tencent"],
+                                                                     Platform::tencent, nullptr);
+    const ns::Value sina =
+        getPlatformSource_AccountArray_SourName(info["custom"]["sina"], info["sina"], Platform::sina, nullptr);
+    {
+        std::lock_guard lock(mutex_);
+        tencentAcountSourceDic_ = tencent;
+        sinaAcountSourceDic_ = sina;
+    }
+    // An account of an unknown type is a Sina account here too, as for its clients.
+    const ns::Value& identities = (isTencent(record) ? tencent : sina)[record["name"].stringValue()];
+    for (const auto& [name, identity] : identities.members()) {
+        if (identity["selectType"].intValue() != 0) return identity;
+    }
+    return {};
+}
 
 void OverallData::getAccountClassification(const ns::Value& list) {
     ns::Value tencent = ns::Value::array();

@@ -19,7 +19,7 @@ class sinaWeibo20;
 // The main thread and the workers share it. sharedOverallData() hands out the instance itself, so a worker
 // that holds it keeps using the same state even when a logout replaces it (ClearOverallData); every field is
 // read and replaced whole under the instance's lock, and the operations that change several fields at once
-// do so in one step. The identity request of getWeiboAccount runs outside the lock.
+// (the switches, getWeiboAccount) do so in one step. The identity request runs outside the lock.
 class OverallData {
 public:
     static std::shared_ptr<OverallData> sharedOverallData();
@@ -95,6 +95,9 @@ public:
     bool bCheckloadPic() const;
     void setBCheckloadPic(bool value);
 
+    // Makes the login result's "ST" list the bound accounts and one of them current: the one named by
+    // "HFused_2.0", else the first. No list (absent) clears everything and answers false.
+    bool getWeiboAccount(const ns::Value& list);
     // Splits the list into the Tencent records ("type" "QQ") and the Sina records (all others), in order.
     void getAccountClassification(const ns::Value& list);
     // Configures the built-in identity's client of the record's service with the account's own token.
@@ -104,6 +107,9 @@ public:
     void setUsingAccount_AccountSourceDic(const ns::Value& record, const ns::Value& identity);
     // The position of the stored current account ("HFused_2.0") in the list; 0 when it is not there.
     int getUsedAccount(const ns::Value& list) const;
+    // Fetches the posting identities of all bound accounts and rebuilds both maps; answers the record's
+    // selected identity, or absent (and both maps unchanged when the fetch failed).
+    ns::Value getSourceArray(const ns::Value& record);
     // The per-account identity maps of one service from its own-app map and its account list. `sourceName`
     // (may be null) receives the name of each selected identity found.
     static ns::Value getPlatformSource_AccountArray_SourName(const ns::Value& apps, const ns::Value& accounts,
@@ -136,7 +142,8 @@ private:
     const std::shared_ptr<sinaWeibo20> sinaREVodez2_tools_;
     const std::shared_ptr<QQWeibo> tencentREVodez_tools_;
 
-    mutable std::mutex mutex_;
+    // Recursive: the compound operations call the simple ones while they hold it.
+    mutable std::recursive_mutex mutex_;
     ns::Value accountArray_;
     ns::Value usedUserDic_;
     ns::Value tencentAccountList_;

@@ -5,6 +5,8 @@
 #include "foundation/BuildSettings.h"
 #include "foundation/Json.h"
 #include "foundation/UserDefaults.h"
+#include "Share_Logic/Service.h"
+#include "support/StandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,39 @@ TEST(OverallData, SettingsDefaultsAndTheTimedPostInterval) {
     EXPECT_FALSE(data.sentDate());
     data.getTimeInterval();
     EXPECT_EQ(data.timeInterval(), 15);
+}
+
+TEST(OverallData, AccountListFromTheProductServerMakesTheStoredAccountCurrent) {
+    hftest::StandIn standIn;
+    std::string error;
+    const ns::Value lists = Service::loginWithAllAccount_Password_ErrorMsg("demo", "demo123", &error);
+    ASSERT_EQ(lists["ST"].size(), 2u) << error;
+    OverallData data;
+    data.setSinaAcountSourceDic(ns::Value::dictionary({{"earlier", ns::Value::dictionary()}}));
+
+    // The identity list cannot be fetched: the maps stay, and the current account posts through the built-in
+    // identity with its own token rather than with no key at all.
+    standIn.script("product_api_host", R"({"path": "/api/index.php", "status": 500, "body": "busy"})");
+    ASSERT_TRUE(data.getWeiboAccount(lists["ST"]));
+    EXPECT_EQ(data.SinaAcountSourceDic().keys(), std::vector<std::string>{"earlier"});
+    const ns::Value current = data.usedUserDic();
+    EXPECT_EQ(current, lists["ST"][0]);  // nothing stored under "HFused_2.0": the first account
+    EXPECT_EQ(ns::UserDefaults::standard().stringForKey("HFused_2.0"), current["name"].asString());
+    EXPECT_EQ(data.nUsedType(), 0);
+    EXPECT_EQ(data.tencentWeibo_tools()->appKey(), ns::BuildSettings::shared().string("tencent_app_key"));
+    EXPECT_EQ(data.tencentWeibo_tools()->tokenKey(), current["key"].stringValue());
+
+    // Fetched: the maps hold every bound account.
+    ASSERT_TRUE(data.getWeiboAccount(lists["ST"]));
+    EXPECT_EQ(data.SinaAcountSourceDic().keys(), std::vector<std::string>{"1850000001"});
+    EXPECT_EQ(data.TencentAcountSourceDic().keys(), std::vector<std::string>{"linxiaoyu"});
+
+    EXPECT_TRUE(data.getWeiboAccount(ns::Value::array()));
+    EXPECT_TRUE(data.usedUserDic().isAbsent());
+    EXPECT_EQ(data.nUsedType(), 1);
+    EXPECT_FALSE(data.getWeiboAccount(ns::Value()));
+    EXPECT_TRUE(data.accountArray().isAbsent());
+    EXPECT_EQ(data.sinaAccountList(), ns::Value::array());
 }
 
 TEST(OverallData, LogoutReplacesTheStateWithoutFreeingWhatAWorkerHolds) {

@@ -1,0 +1,105 @@
+#include "Classes/StoredLogin.h"
+
+#include "Share_Logic/OverallData.h"
+#include "Share_Logic/OverallMsg.h"
+#include "Share_Logic/Service.h"
+#include "foundation/CredentialStore.h"
+#include "foundation/Json.h"
+#include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
+
+#include <exception>
+#include <string>
+
+namespace {
+
+constexpr const char* kWeiboLoginKey = "HFWeboAccount_2.0";
+constexpr const char* kTokenFields[] = {"token", "key", "secret"};
+
+// A login result fills the session state: the bound lists, the current account and its clients.
+void takeLogin(const ns::Value& result) {
+    const auto data = OverallData::sharedOverallData();
+    data->setBCheckHFAccount(true);
+    data->getWeiboAccount(result["ST"]);
+    data->setEaseAccount(result["163"]);
+    data->setSohuAccount(result["sohu"]);
+}
+
+bool productLogin(const OverallMsg::ProductLogin& login) {
+    std::string error;
+    const ns::Value result = Service::loginWithAllAccount_Password_ErrorMsg(login.userName, login.password, &error);
+    if (result.isAbsent()) {
+        OverallMsg::sharedOverallMsg().showPromptMain(error);
+        return false;
+    }
+    takeLogin(result);
+    return true;
+}
+
+bool weiboLogin(const ns::Value& record) {
+    const std::string type = record["type"].asString() == "QQ" ? "tencent" : "sina";
+    const std::string expires = record.contains("time") ? record["time"].stringValue() : "123";
+    const std::string token = record.contains("token") ? record["token"].stringValue() : record["key"].stringValue();
+    const ns::Value result = Service::weiboLoginAccount_Secret_Type_UID_ExpiresIn(
+        token, record["secret"].stringValue(), type, record["name"].stringValue(), expires);
+    if (!result["ST"].isArray()) {
+        OverallMsg::sharedOverallMsg().showPromptMain("绑定账号信息过期，请重新登陆鹤帆账号！");
+        return false;
+    }
+    takeLogin(result);
+    return true;
+}
+
+}  // namespace
+
+bool StoredLogin::AutoLogin() {
+    try {
+        if (const auto login = OverallMsg::sharedOverallMsg().storedAccount()) return productLogin(*login);
+        const ns::Value record = weiboAccount();
+        if (record.isDictionary()) return weiboLogin(record);
+        return false;
+    } catch (const std::exception& e) {
+        ns::log::debug("exception:{}", e.what());
+    } catch (...) {
+        ns::log::debug("exception:unknown");
+    }
+    return false;
+}
+
+bool StoredLogin::saveWeiboAccount(const ns::Value& record) {
+    ns::Value tokens = ns::Value::dictionary();
+    ns::Value plain = record;
+    for (const char* field : kTokenFields) {
+        if (record.contains(field)) tokens.set(field, record[field]);
+        plain.remove(field);
+    }
+    const std::string name = record["name"].stringValue();
+    auto& credentials = ns::CredentialStore::shared();
+    if (!credentials.set(kWeiboLoginKey, name, ns::toJson(tokens))) {
+        ns::log::warn("the microblog login could not be kept in the credential store");
+        return false;
+    }
+    auto& defaults = ns::UserDefaults::standard();
+    const auto earlier = defaults.objectForKey(kWeiboLoginKey)["name"];
+    if (!earlier.isAbsent() && earlier.stringValue() != name) credentials.remove(kWeiboLoginKey, earlier.stringValue());
+    defaults.setObject(kWeiboLoginKey, plain);
+    return true;
+}
+
+ns::Value StoredLogin::weiboAccount() {
+    ns::Value record = ns::UserDefaults::standard().objectForKey(kWeiboLoginKey);
+    if (!record.isDictionary()) return {};
+    const auto secret = ns::CredentialStore::shared().get(kWeiboLoginKey, record["name"].stringValue());
+    const auto tokens = secret ? ns::parseJson(*secret) : std::nullopt;
+    if (tokens) {
+        for (const auto& [field, value] : tokens->members()) record.set(field, value);
+    }
+    return record;
+}
+
+void StoredLogin::removeWeiboAccount() {
+    auto& defaults = ns::UserDefaults::standard();
+    const ns::Value record = defaults.objectForKey(kWeiboLoginKey);
+    if (record.isDictionary()) ns::CredentialStore::shared().remove(kWeiboLoginKey, record["name"].stringValue());
+    defaults.removeObject(kWeiboLoginKey);
+}

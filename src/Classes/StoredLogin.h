@@ -1,0 +1,24 @@
+#pragma once
+
+#include "foundation/Value.h"
+
+// The logins an earlier session left, and the automatic login at launch that uses them.
+//
+// The product login is kept by OverallMsg::saveAccount_PassWord. The microblog login is the account record
+// last used to log in with a microblog account: the record under the user-defaults key "HFWeboAccount_2.0"
+// without its token fields ("token", "key", "secret"), which the credential store keeps (service
+// "HFWeboAccount_2.0", account the record's "name").
+class StoredLogin {
+public:
+    // Tries the stored product login, else the stored microblog login, and fills the session state on
+    // success. A failure shows the server's message (or "绑定账号信息过期，请重新登陆鹤帆账号！" for the
+    // microblog login) and leaves the stored logins for the next launch. Blocks for the requests; may run on
+    // a worker, whose alert is then shown on the main thread.
+    static bool AutoLogin();
+
+    // False, with nothing stored, when the credential store refuses the token fields.
+    static bool saveWeiboAccount(const ns::Value& record);
+    // The stored record with its token fields; absent when none is stored.
+    static ns::Value weiboAccount();
+    static void removeWeiboAccount();
+};
