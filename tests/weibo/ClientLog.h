@@ -4,6 +4,7 @@
 
 #include "foundation/Crypto.h"
 #include "foundation/Json.h"
+#include "graphics/Image.h"
 #include "support/StandIn.h"
 
 #include <string>
@@ -38,7 +39,10 @@ inline std::vector<LoggedRequest> requestsTo(hftest::StandIn& standIn, const std
     return found;
 }
 
-// A few bytes that stand for a picture: the services store what they are given.
-inline std::string pictureBytes() { return std::string("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01picture\xff\xd9", 22); }
+// A small JPEG picture.
+inline std::string pictureBytes() {
+    const std::vector<std::uint8_t> jpeg = gfx::Image::blank(8, 6)->jpegData(0.9);
+    return std::string(jpeg.begin(), jpeg.end());
+}
 
 }  // namespace weibotest

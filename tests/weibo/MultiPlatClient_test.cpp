@@ -111,9 +111,9 @@ TEST(Sohu, AuthorizesAndPostsWithTheStatusEncodedBeforeSigning) {
     ASSERT_EQ(upload.size(), 1u);
     EXPECT_EQ(upload[0].header("Content-Type"), "multipart/form-data; boundary=0xKhTmLbOuNdArY");
     EXPECT_NE(upload[0].body.find("name=\"status\"\r\n\r\n%E6%90%9C%E7%8B%90%E5%B8%A6%E5%9B%BE\r\n"), std::string::npos);
-    EXPECT_NE(upload[0].body.find("name=\"pic\"; filename=\"sohu.png\"\r\nContent-Type: image/jpeg\r\n\r\n" +
-                                  weibotest::pictureBytes()),
+    EXPECT_NE(upload[0].body.find("name=\"pic\"; filename=\"sohu.png\"\r\nContent-Type: image/jpeg\r\n\r\n\xff\xd8"),
               std::string::npos);
+    EXPECT_FALSE(client.statusUpload_pic("不是图片", "not a picture"));
     EXPECT_FALSE(ns::fileExists(ns::appendPathComponent(ns::temporaryFolder(), "sohu.png")));
 }
 

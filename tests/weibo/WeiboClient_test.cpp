@@ -79,6 +79,27 @@ TEST_F(SinaV1, AFailedExchangeStillForgetsTheVerifier) {
     EXPECT_FALSE(ns::UserDefaults::standard().stringForKey("accessTokenVerifier"));
 }
 
+TEST_F(SinaV1, TokenRepliesWithoutASecretOrAnErrorGiveNo) {
+    standIn.script("sina_v1_host", R"({"path": "/oauth/request_token", "status": 200, "body": "oauth_token=abc"})");
+    EXPECT_FALSE(client.requestRequestToken());
+    EXPECT_FALSE(client._requestToken());
+    standIn.script("sina_v1_host", R"({"path": "/oauth/request_token", "status": 401,
+                                       "body": "{\"error_code\":401,\"error\":\"40101:Error: consumer\"}"})");
+    EXPECT_FALSE(client.requestRequestToken());
+
+    ASSERT_TRUE(client.requestRequestToken());
+    standIn.script("sina_v1_host", R"({"path": "/oauth/access_token", "status": 200,
+                                       "body": "oauth_token=t1&oauth_token_secret=s1&user_id=%35000000001"})");
+    ASSERT_TRUE(client.requestAccessToken());
+    EXPECT_EQ(client._userid(), 5000000001u);
+    EXPECT_EQ(client._accessToken()->key, "t1");
+    // A page that is no token reply is no success.
+    ASSERT_TRUE(client.requestRequestToken());
+    standIn.script("sina_v1_host", R"({"path": "/oauth/access_token", "status": 502, "body": "<html>502</html>"})");
+    EXPECT_FALSE(client.requestAccessToken());
+    EXPECT_EQ(client._accessToken()->key, "t1");
+}
+
 TEST_F(SinaV1, SignedReadsWritesAndUploadsAreAccepted) {
     useDemoAccount();
     auto timeline = client.getFriendsTimeline_maxId_count_page(Weibo::kNoBound, Weibo::kNoBound, 5, 1);
