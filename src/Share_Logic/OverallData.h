@@ -62,7 +62,8 @@ public:
     std::shared_ptr<sinaWeibo20> sinaREVodez2_tools() const { return sinaREVodez2_tools_; }
     std::shared_ptr<QQWeibo> tencentREVodez_tools() const { return tencentREVodez_tools_; }
 
-    // Posting identities: account name → (identity name → posting-identity record).
+    // Posting identities: account name → (identity name → posting-identity record). Readers get a copy; a
+    // screen that changes a record (the identity chooser) writes the map back with its setter.
     ns::Value SinaAcountSourceDic() const;
     void setSinaAcountSourceDic(ns::Value map);
     ns::Value TencentAcountSourceDic() const;
