@@ -84,6 +84,11 @@ TEST(NetEase, PostsThePictureAddressAfterTheText) {
     EXPECT_FALSE(client.statusUpload_pic("被拒绝", ""));
     standIn.script("netease_host", R"({"path": "/statuses/update.json", "drop": true})");
     EXPECT_FALSE(client.statusUpload_pic("没有回复", ""));
+    standIn.script("netease_host", R"({"path": "/statuses/update.json", "cut": 10})");
+    EXPECT_FALSE(client.statusUpload_pic("半截回复", ""));
+    standIn.stop();  // the port is closed now
+    EXPECT_FALSE(client.statusUpload_pic("端口关了", ""));
+    EXPECT_FALSE(client.getUserShow());
 }
 
 TEST(Sohu, AuthorizesAndPostsWithTheStatusEncodedBeforeSigning) {
@@ -136,6 +141,13 @@ TEST(Sohu, ErrorsOfTheReply) {
     client.setAccessToken_Secret("sohu-token-300000001", "wrong");
     EXPECT_FALSE(client.statusUpload_pic("签名不对", ""));
     EXPECT_FALSE(client.getUserShow());
+    client.setAccessToken_Secret("sohu-token-300000001", "sohu-secret-300000001");
+    standIn.script("sohu_host", R"({"path": "/statuses/update.json", "cut": 10})");
+    EXPECT_FALSE(client.statusUpload_pic("半截回复", ""));
+    standIn.script("sohu_host", R"({"path": "/statuses/update.json", "status": 502, "body": "<html>502</html>"})");
+    EXPECT_FALSE(client.statusUpload_pic("网页", ""));
+    standIn.stop();  // the port is closed now
+    EXPECT_FALSE(client.statusUpload_pic("端口关了", ""));
 }
 
 }  // namespace

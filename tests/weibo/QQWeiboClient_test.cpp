@@ -89,9 +89,15 @@ TEST_F(Tencent, WritesNeedOkWhileSimpleCallsNeedOnlyRetZero) {
     EXPECT_FALSE(client.delWeibo("1"));
     standIn.script("tencent_api_host", R"({"path": "/api/statuses/home_timeline", "status": 502, "body": "<html/>"})");
     EXPECT_FALSE(client.getHomeLine_pageTime_nReqNum(0, "0", 20));
+    standIn.script("tencent_api_host", R"({"path": "/api/statuses/home_timeline", "cut": 40})");
+    EXPECT_FALSE(client.getHomeLine_pageTime_nReqNum(0, "0", 20));
     client.setTokenSecret("wrong");
     EXPECT_FALSE(client.getUserInfo());
     EXPECT_FALSE(client.sendWeibo("签名不对"));
+    standIn.stop();  // the port is closed now
+    client.setTokenSecret("tencent-secret-linxiaoyu");
+    EXPECT_FALSE(client.getHomeLine_pageTime_nReqNum(0, "0", 20));
+    EXPECT_FALSE(client.favoritesCreate("1"));
 }
 
 TEST_F(Tencent, PrivateLettersHandBackTheReply) {

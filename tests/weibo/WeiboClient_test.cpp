@@ -152,6 +152,22 @@ TEST_F(SinaV1, FailuresAreRaised) {
     }
     standIn.script("sina_v1_host", R"({"path": "/trends/statuses.json", "drop": true})");
     EXPECT_FALSE(client.getTrends("话题"));  // this read gives nothing instead of raising
+
+    useDemoAccount();
+    standIn.script("sina_v1_host", R"({"path": "/statuses/mentions.json", "cut": 30})");
+    try {
+        client.getMentions_maxId_count_page(Weibo::kNoBound, Weibo::kNoBound, 20, 1);
+        FAIL() << "no exception";
+    } catch (const ServerSideException& e) {
+        EXPECT_EQ(e.error.error_code, ServerSideError::kNetErrorCode);  // a reply cut short is no reply
+    }
+    standIn.stop();  // the port is closed now
+    try {
+        client.getUserShow(1850000001);
+        FAIL() << "no exception";
+    } catch (const ServerSideException& e) {
+        EXPECT_EQ(e.error.error_code, ServerSideError::kNetErrorCode);
+    }
 }
 
 }  // namespace
