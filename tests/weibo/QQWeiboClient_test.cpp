@@ -100,6 +100,32 @@ TEST_F(Tencent, WritesNeedOkWhileSimpleCallsNeedOnlyRetZero) {
     EXPECT_FALSE(client.favoritesCreate("1"));
 }
 
+TEST_F(Tencent, EveryListReadIsAcceptedAndAnswered) {
+    auto mentions = client.getMentionsTimeLine_Pagetime_Reqnum_Lastid_nType(0, "0", 20, "0", 0);
+    ASSERT_TRUE(mentions);
+    for (const auto& tweet : *mentions) EXPECT_NE(tweet->type, 7);
+    auto all = client.getMentionsTimeLine_Pagetime_Reqnum_Lastid_nType(0, "0", 20, "0", 0x40);
+    ASSERT_TRUE(all);
+    EXPECT_GE(all->size(), mentions->size());
+    auto followers = client.getUserFanAndFriend_reqnum_startindex_flag("linxiaoyu", 30, 0, 1);
+    ASSERT_TRUE(followers);
+    EXPECT_FALSE(followers->empty());
+    EXPECT_TRUE(client.getUserFanAndFriend_reqnum_startindex_flag("linxiaoyu", 30, 0, 0));
+    EXPECT_FALSE(client.getUserFanAndFriend_reqnum_startindex_flag("", 30, 0, 0));
+    EXPECT_TRUE(client.getUserForId("zhangwei88"));
+    EXPECT_TRUE(client.getPrivateMsg_Pagetime_Reqnum_Lastid(0, "0", 20, "0"));
+    EXPECT_TRUE(client.getFavlist_t_pagetime_reqnum_lastid(0, "0", 20, "0"));
+    EXPECT_TRUE(client.getHotRepost(20));
+    EXPECT_TRUE(client.searchFriend_PageSize("zhang", 10));
+    auto home = client.getHomeLine_pageTime_nReqNum(0, "0", 5);
+    ASSERT_TRUE(home && !home->empty());
+    const std::string id = *(*home)[0]->weiboid;
+    auto tweet = client.getWeibo(id);
+    ASSERT_TRUE(tweet);
+    EXPECT_EQ(tweet->weiboid, id);
+    EXPECT_TRUE(client.getCommentLine_rootid_pageflag_pagetime_reqnum_twitterid(1, id, 0, "0", 20, "0"));
+}
+
 TEST_F(Tencent, PrivateLettersHandBackTheReply) {
     std::string message;
     ASSERT_TRUE(client.sentPrivateMsg_Content_ErrorMsg("zhangwei88", "私信内容", &message));

@@ -149,6 +149,27 @@ TEST_F(SinaV2, ReadsCommentsCountsUsersAndLists) {
     EXPECT_FALSE(client.comment_commentString(0, "x"));  // no request: checked first
 }
 
+TEST_F(SinaV2, EveryReadOfTheAccountIsAnswered) {
+    const auto noBound = sinaWeibo20::kNoBound;
+    EXPECT_TRUE(client.getUserTimeline_sinceId_maxId_count_page_feature(1850000001, noBound, noBound, 20, 1, 0));
+    EXPECT_TRUE(client.getRepostBymeTimeline_sinceId_maxId_count_page(1850000001, noBound, noBound, 20, 1));
+    EXPECT_TRUE(client.getCommentsByMe_maxId_count_page(noBound, noBound, 20, 1));
+    EXPECT_TRUE(client.getMentions_maxId_count_page(noBound, noBound, 20, 1));
+    EXPECT_TRUE(client.getUserFollowers_cursor_count(1850000001, 0, 20));
+    auto favourites = client.favoriteslist_count(1, 20);
+    ASSERT_TRUE(favourites);
+    auto home = client.getFriendsTimeline_maxId_count_page(noBound, noBound, 5, 1);
+    ASSERT_TRUE(home && !home->empty());
+    auto shown = client.getStatusShow((*home)[0]->aid);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->aid, (*home)[0]->aid);
+    auto repost = client.statusRepost_status_withComment((*home)[0]->aid, "转发理由", 0);
+    ASSERT_TRUE(repost);
+    ASSERT_TRUE(repost->retweeted_status);
+    EXPECT_EQ(repost->retweeted_status->aid, (*home)[0]->aid);
+    EXPECT_TRUE(client.statusDestroy(repost->aid));
+}
+
 TEST(SinaV2Layer, AClosedPortGivesStatusZeroAndAnEmptyText) {
     HttpClient http;
     auto method = std::make_shared<HttpMethod>(HttpMethod::Get);

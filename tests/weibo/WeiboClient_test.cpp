@@ -125,6 +125,34 @@ TEST_F(SinaV1, SignedReadsWritesAndUploadsAreAccepted) {
     EXPECT_TRUE(counts->isArray());
 }
 
+TEST_F(SinaV1, EveryOperationOfTheAccountIsAnswered) {
+    useDemoAccount();
+    const auto noBound = Weibo::kNoBound;
+    auto home = client.getFriendsTimeline_maxId_count_page(noBound, noBound, 5, 1);
+    ASSERT_FALSE(home.empty());
+    const std::uint64_t first = home[0]->aid;
+    EXPECT_TRUE(client.getStatusShow(first));
+    client.getUserTimeline_sinceId_maxId_count_page_feature(1850000001, noBound, noBound, 20, 1, 0);
+    client.getRepostBymeTimeline_sinceId_maxId_count_page(1850000001, noBound, noBound, 20, 1);
+    client.getMentions_maxId_count_page(noBound, noBound, 20, 1);
+    client.getCommentsByMe_maxId_count_page(noBound, noBound, 20, 1);
+    client.getCommentsToMe_maxId_count_page(noBound, noBound, 20, 1);
+    client.getComments_count_page(first, 20, 1);
+    client.getUserFollowers_cursor_count(1850000001, 0, 20);
+    auto comment = client.comment_commentString(first, "一号评论");
+    ASSERT_TRUE(comment);
+    EXPECT_TRUE(client.statusReply_comment_statusId(comment->aid, "回复评论", first));
+    EXPECT_TRUE(client.commentDestroy(comment->aid));
+    auto repost = client.statusRepost_status_withComment(first, "一号转发", 1);
+    ASSERT_TRUE(repost);
+    EXPECT_TRUE(client.statusDestroy(repost->aid));
+    EXPECT_TRUE(client.favoritesCreate(first));
+    EXPECT_TRUE(client.favoritesDestroy(first));
+    EXPECT_TRUE(client.friendshipsCreate(5000000001));
+    EXPECT_TRUE(client.friendshipsDestroy(5000000001));
+    EXPECT_TRUE(client.getTrends("话题"));
+}
+
 TEST_F(SinaV1, FailuresAreRaised) {
     useDemoAccount();
     EXPECT_THROW(client.statusUpdate_inReplyToStatusId_latitude_longitude("", 0, 200.0, 200.0),
