@@ -1,20 +1,9 @@
 #include "kits/ChatShareKit.h"
 
+#include "foundation/Text.h"
 #include "foundation/Url.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace kit {
-
-namespace {
-
-std::string lowercased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-}  // namespace
 
 ChatShareKit& ChatShareKit::shared() {
     static ChatShareKit kit;
@@ -35,7 +24,7 @@ bool ChatShareKit::handleOpenURL(const std::string& url, const std::weak_ptr<Cha
     {
         std::lock_guard lock(mutex_);
         const std::string scheme = ns::urlScheme(url);
-        if (appId_.empty() || scheme.empty() || scheme != lowercased(appId_)) return false;
+        if (appId_.empty() || scheme.empty() || !ns::equalsCaseInsensitive(scheme, appId_)) return false;
         handled_.push_back(url);
     }
     if (auto target = delegate.lock()) target->chatApplicationDidReturn(url);
