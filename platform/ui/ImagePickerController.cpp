@@ -95,7 +95,7 @@ protected:
             auto button = std::make_shared<Button>(gfx::Rect{kThumbGap + (index % perRow) * (kThumb + kThumbGap),
                                                              kThumbGap + (index / perRow) * (kThumb + kThumbGap),
                                                              kThumb, kThumb});
-            button->setImage(picture->resized({kThumb, kThumb}, 2));
+            button->setImage(centredSquare(picture)->resized({kThumb, kThumb}, 2));
             button->setTag(index);
             button->addTarget(
                 [this, picture](Control&) {

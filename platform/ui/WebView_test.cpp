@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 namespace t = ui::testing;
@@ -32,6 +34,11 @@ struct Recorder : ui::WebViewDelegate {
     void webViewDidFinishLoad(ui::WebView&) override { events.push_back("finish"); }
     void webView_didFailLoadWithError(ui::WebView&, const std::string&) override { events.push_back("fail"); }
 };
+
+std::string logoPng() {
+    const auto png = gfx::Image::blank(24, 12)->pngData();
+    return {png.begin(), png.end()};
+}
 
 struct WebViewTest : ::testing::Test {
     ns::test::TestHttpServer server;
@@ -57,7 +64,8 @@ struct WebViewTest : ::testing::Test {
 };
 
 TEST_F(WebViewTest, AsksBeforeEveryHopOfATappedLinkAndStopsWhereRefused) {
-    server.script("/start", {200, {}, "<html><body><h1>Welcome</h1><p>Pick one.</p>"
+    server.script("/logo.png", {200, {{"Content-Type", "image/png"}}, logoPng()});
+    server.script("/start", {200, {}, "<html><body><h1>Welcome</h1><img src='logo.png'><p>Pick one.</p>"
                                       "<a href='/go'>Go on</a> <a href='/bad'>Leave</a></body></html>",
                             0, false, false, true});
     server.script("/go", {302, {{"Location", "/hop"}}});
@@ -67,6 +75,12 @@ TEST_F(WebViewTest, AsksBeforeEveryHopOfATappedLinkAndStopsWhereRefused) {
     load("/start");
     ASSERT_TRUE(t::findByText(*window, "Welcome"));
     ASSERT_TRUE(t::findByText(*window, "Pick one."));
+    // The page's picture comes through the data cache, relative to the page.
+    const auto pictures = t::findAll<ui::ImageView>(web->scrollView());
+    ASSERT_TRUE(ns::RunLoop::main().runUntil(
+        [&] { return std::any_of(pictures.begin(), pictures.end(), [](auto* p) { return p->image() != nullptr; }); },
+        20));
+    EXPECT_EQ(server.requests().at(1).path, "/logo.png");
 
     recorder->events.clear();
     ASSERT_TRUE(t::tapText("Go on"));
