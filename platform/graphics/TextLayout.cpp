@@ -240,6 +240,23 @@ std::optional<std::size_t> TextFrame::characterIndexAtPoint(Point p) const {
     return std::nullopt;
 }
 
+Rect TextFrame::caretRectForIndex(std::size_t index) const {
+    ps::TextLock lock;
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(layout_->layout.get(), layout_->map.byte(index), &strong, nullptr);
+    return Rect(rect_.x() + ps::points(strong.x), rect_.y() + ps::points(strong.y), 0, ps::points(strong.height));
+}
+
+std::size_t TextFrame::caretIndexNearestPoint(Point p) const {
+    ps::TextLock lock;
+    int index = 0, trailing = 0;
+    pango_layout_xy_to_index(layout_->layout.get(), ps::pangoUnits(p.x - rect_.x()), ps::pangoUnits(p.y - rect_.y()),
+                             &index, &trailing);
+    const char* text = pango_layout_get_text(layout_->layout.get());
+    const char* caret = g_utf8_offset_to_pointer(text + index, trailing);
+    return layout_->map.units(int(caret - text));
+}
+
 std::vector<Rect> TextFrame::rectsForRange(ns::TextRange range) const {
     std::vector<Rect> rects;
     ps::TextLock lock;

@@ -105,6 +105,13 @@ public:
     std::size_t stringIndexForPosition(std::size_t line, double x) const;
     // The character under a point (y-down coordinates), or nothing outside every line.
     std::optional<std::size_t> characterIndexAtPoint(Point p) const;
+    // The caret before a UTF-16 index (y-down coordinates): a rectangle of no width as high as its font. The end
+    // of a text that ends with a line break is on the empty line below; an empty text has its caret on a first
+    // line of the text's font.
+    Rect caretRectForIndex(std::size_t index) const;
+    // The caret position (UTF-16 index) nearest to a point anywhere (y-down coordinates): on the nearest line,
+    // at the nearest character boundary.
+    std::size_t caretIndexNearestPoint(Point p) const;
     // One rectangle per line that the range touches (y-down coordinates), from line top to line bottom.
     std::vector<Rect> rectsForRange(ns::TextRange range) const;
 

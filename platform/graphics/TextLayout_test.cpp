@@ -109,6 +109,32 @@ TEST(TextLayout, HitTestingAndRangeFrames) {
     EXPECT_EQ(frame.stringIndexForPosition(1, h.x() - frame.rect().x() + h.width() * 0.8), 18u);
 }
 
+TEST(TextLayout, CaretRectsAndTheNearestCaretForEditing) {
+    const AttributedString s = post();
+    const TextFrame frame = framed(s, 150);
+    const Rect h = frame.rectsForRange({17, 1})[0];  // "h", the second line's first character
+    const Rect caret = frame.caretRectForIndex(17);
+    EXPECT_NEAR(caret.x(), h.x(), 1e-6);
+    // As high as the character's font, within its line (which the Chinese face makes taller).
+    EXPECT_GE(caret.y(), h.y());
+    EXPECT_LE(caret.maxY(), h.maxY() + 1e-6);
+    EXPECT_GT(caret.height(), 15);
+    EXPECT_EQ(caret.width(), 0);
+    EXPECT_EQ(frame.caretIndexNearestPoint({h.x() + h.width() * 0.8, h.midY()}), 18u);
+    // Beyond the last line and to its right: the end of the text.
+    EXPECT_EQ(frame.caretIndexNearestPoint({frame.rect().maxX() + 50, frame.rect().maxY() + 50}), s.length());
+
+    // A text ending with a line break ends on an empty line below; an empty text still has a caret line.
+    const AttributedString broken("第一行\n", kHelvetica);
+    const TextFrame twoLines(broken, Rect(0, 0, 150, 1000));
+    const Rect first = twoLines.caretRectForIndex(0), end = twoLines.caretRectForIndex(broken.length());
+    EXPECT_EQ(end.x(), 0);
+    EXPECT_GE(end.y(), first.maxY() - 1e-6);
+    const TextFrame empty(AttributedString("", kHelvetica), Rect(5, 5, 150, 1000));
+    EXPECT_EQ(empty.caretRectForIndex(0).origin, (Point{5, 5}));
+    EXPECT_GT(empty.caretRectForIndex(0).height(), 15);
+}
+
 TEST(TextLayout, OnlyLinesThatFitAreInTheFrame) {
     const AttributedString s = post();
     const TextFrame two(s, Rect(0, 0, 150, 45));

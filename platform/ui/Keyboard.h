@@ -21,6 +21,11 @@ inline constexpr const char* kKeyboardFrameEndKey = "KeyboardFrameEnd";
 inline constexpr const char* kKeyboardAnimationDurationKey = "KeyboardAnimationDuration";
 inline constexpr const char* kKeyboardAnimationCurveKey = "KeyboardAnimationCurve";
 
+// The keys a text input asks the keyboard for.
+enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad,
+                          EmailAddress };
+enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall };
+
 // Something that takes typed text: the text field, the text view, the search bar's field.
 class TextInput {
 public:

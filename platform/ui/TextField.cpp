@@ -8,28 +8,17 @@
 
 namespace ui {
 
-std::string replaceUtf16Range(const std::string& text, ns::TextRange range, const std::string& replacement) {
-    const std::size_t length = ns::utf16Length(text);
-    const std::size_t start = std::min(range.location, length);
-    const std::size_t end = std::min(range.location + range.length, length);
-    return ns::utf16Substring(text, 0, start) + replacement + ns::utf16Substring(text, end);
-}
-
 TextField::TextField() = default;
 
 TextField::TextField(const gfx::Rect& frame) : Control(frame) {}
 
 void TextField::setText(const std::string& text) {
-    text_ = text;
-    selection_ = {ns::utf16Length(text_), 0};
+    editing_.setText(text);
     setNeedsDisplay();
 }
 
 void TextField::setSelectedRange(ns::TextRange range) {
-    const std::size_t length = ns::utf16Length(text_);
-    range.location = std::min(range.location, length);
-    range.length = std::min(range.length, length - range.location);
-    selection_ = range;
+    editing_.setSelection(range);
     setNeedsDisplay();
 }
 
@@ -45,8 +34,7 @@ bool TextField::canResignFirstResponder() const {
 }
 
 void TextField::didBecomeFirstResponder() {
-    if (clearsOnBeginEditing) text_.clear();
-    selection_ = {ns::utf16Length(text_), 0};
+    editing_.setText(clearsOnBeginEditing ? std::string() : editing_.text());
     setNeedsDisplay();
     if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidBegin);
@@ -63,9 +51,7 @@ void TextField::didResignFirstResponder() {
 void TextField::replace(ns::TextRange range, const std::string& replacement) {
     if (auto d = delegate(); d && !d->textField_shouldChangeCharactersInRange_replacementString(*this, range, replacement))
         return;
-    text_ = replaceUtf16Range(text_, range, replacement);
-    selection_ = {std::min(range.location, ns::utf16Length(text_)) + ns::utf16Length(replacement), 0};
-    selection_.location = std::min(selection_.location, ns::utf16Length(text_));
+    editing_.replace(range, replacement);
     setNeedsDisplay();
     sendActionsForControlEvents(ControlEventEditingChanged);
     ns::NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, weak_from_this().lock());
@@ -78,19 +64,11 @@ void TextField::insertText(const std::string& text) {
         sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
         return;
     }
-    replace(selection_, text);
+    replace(editing_.selection(), text);
 }
 
 void TextField::deleteBackward() {
-    ns::TextRange range = selection_;
-    if (range.length == 0) {
-        if (range.location == 0) return;
-        // A character outside the basic plane is two units and goes as one.
-        const std::string last = ns::utf16Substring(text_, range.location - 1, 1);
-        const bool lowSurrogate = last == "\xEF\xBF\xBD" && range.location >= 2;
-        range = lowSurrogate ? ns::TextRange{range.location - 2, 2} : ns::TextRange{range.location - 1, 1};
-    }
-    replace(range, "");
+    if (auto range = editing_.rangeToDeleteBackward()) replace(*range, "");
 }
 
 void TextField::touchesEnded(const TouchSet& touches, const Event& event) {
@@ -119,10 +97,10 @@ void TextField::draw(gfx::Context& context, const gfx::Rect&) {
         context.strokeRect(b.insetBy(0.5, 0.5));
     }
     const gfx::Rect inner = b.insetBy(borderStyle_ == TextBorderStyle::None ? 0 : 7, 0);
-    std::string shown = text_;
+    std::string shown = editing_.text();
     if (secure_) {
         shown.clear();
-        for (std::size_t i = 0; i < ns::utf16Length(text_); ++i) shown += "●";
+        for (std::size_t i = 0; i < editing_.length(); ++i) shown += "●";
     }
     const bool placeholderShown = shown.empty();
     const std::string& drawn = placeholderShown ? placeholder_ : shown;

@@ -7,6 +7,7 @@
 #include "graphics/Font.h"
 #include "graphics/Text.h"
 #include "ui/Control.h"
+#include "ui/EditableText.h"
 #include "ui/Keyboard.h"
 
 namespace ui {
@@ -14,9 +15,6 @@ namespace ui {
 class TextField;
 
 enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
-enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad,
-                          EmailAddress };
-enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall };
 enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 
 // Notification names of text fields (the field is the object).
@@ -47,7 +45,7 @@ public:
     TextField();
     explicit TextField(const gfx::Rect& frame);
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return editing_.text(); }
     void setText(const std::string& text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(const std::string& placeholder) { placeholder_ = placeholder, setNeedsDisplay(); }
@@ -67,7 +65,7 @@ public:
     bool autocapitalization = true;
     void setBackgroundImage(gfx::Image::Ptr image) { background_ = std::move(image), setNeedsDisplay(); }
     bool isEditing() const { return isFirstResponder(); }
-    ns::TextRange selectedRange() const { return selection_; }
+    ns::TextRange selectedRange() const { return editing_.selection(); }
     void setSelectedRange(ns::TextRange range);
 
     void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -76,7 +74,7 @@ public:
     // Text input.
     void insertText(const std::string& text) override;
     void deleteBackward() override;
-    bool hasText() const override { return !text_.empty(); }
+    bool hasText() const override { return !editing_.text().empty(); }
 
     bool canBecomeFirstResponder() const override;
     bool canResignFirstResponder() const override;
@@ -90,18 +88,15 @@ protected:
     void didResignFirstResponder() override;
 
 private:
-    std::string text_, placeholder_;
+    EditableText editing_;
+    std::string placeholder_;
     gfx::Font font_ = gfx::Font::systemFontOfSize(17);
     TextBorderStyle borderStyle_ = TextBorderStyle::None;
     bool secure_ = false;
     gfx::Image::Ptr background_;
-    ns::TextRange selection_;
     std::weak_ptr<TextFieldDelegate> delegate_;
 
     void replace(ns::TextRange range, const std::string& replacement);
 };
-
-// Replaces the UTF-16 range of `text` (clamped) with `replacement`.
-std::string replaceUtf16Range(const std::string& text, ns::TextRange range, const std::string& replacement);
 
 }  // namespace ui

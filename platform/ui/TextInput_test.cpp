@@ -1,9 +1,13 @@
-// Text fields with the virtual keyboard and its notifications.
+// Text fields and text views with the virtual keyboard and its notifications.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
 
 #include "foundation/NotificationCenter.h"
 #include "ui/Keyboard.h"
 #include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
@@ -88,6 +92,113 @@ TEST(TextInput, TheDelegateSeesUtf16RangesAndMayRefuseAChange) {
     EXPECT_EQ(field->text(), "中文");
     EXPECT_FALSE(field->isFirstResponder());
     EXPECT_FALSE(ui::Keyboard::shared().type("a"));
+}
+
+}  // namespace
+
+namespace {
+
+// Records what a text view tells its delegate, refusing the texts in `refused`.
+class Editor : public ui::TextViewDelegate {
+public:
+    std::vector<std::string> calls;
+    std::vector<std::pair<ns::TextRange, std::string>> changes;
+    std::set<std::string> refused;
+    bool mayBegin = true;
+
+    bool textViewShouldBeginEditing(ui::TextView&) override {
+        calls.push_back("shouldBegin");
+        return mayBegin;
+    }
+    void textViewDidBeginEditing(ui::TextView&) override { calls.push_back("didBegin"); }
+    void textViewDidEndEditing(ui::TextView&) override { calls.push_back("didEnd"); }
+    bool textView_shouldChangeTextInRange_replacementText(ui::TextView&, ns::TextRange range,
+                                                          const std::string& text) override {
+        changes.emplace_back(range, text);
+        return !refused.count(text);
+    }
+    void textViewDidChange(ui::TextView&) override { calls.push_back("didChange"); }
+};
+
+TEST(TextInput, TypingIntoATextViewGrowsItsContentAndKeepsTheCaretInSight) {
+    auto window = ui::testing::startApplication();
+    auto view = std::make_shared<ui::TextView>(gfx::Rect(0, 0, 320, 100));
+    view->setFont(gfx::Font::systemFontOfSize(15));
+    auto editor = std::make_shared<Editor>();
+    view->setDelegate(editor);
+    window->addSubview(view);
+    const double emptyHeight = view->contentSize().height;
+    EXPECT_GT(emptyHeight, 15);
+
+    ASSERT_TRUE(ui::testing::typeInto(*view, "今天天气不错"));
+    EXPECT_TRUE(ui::Keyboard::shared().isVisible());
+    EXPECT_EQ(view->text(), "今天天气不错");
+    EXPECT_EQ(editor->calls, (std::vector<std::string>{"shouldBegin", "didBegin", "didChange"}));
+    // Still one line (the Chinese face's line is a little taller than the empty one).
+    EXPECT_LT(view->contentSize().height, emptyHeight + 10);
+
+    // Return goes through the delegate and into the text as a line break; lines below grow the content, which
+    // scrolls to keep the caret in sight.
+    ui::Keyboard::shared().type("\n第二行\n第三行\n第四行\n第五行");
+    EXPECT_EQ(editor->changes[1], (std::pair<ns::TextRange, std::string>{{6, 0}, "\n"}));
+    EXPECT_EQ(view->text(), "今天天气不错\n第二行\n第三行\n第四行\n第五行");
+    EXPECT_GT(view->contentSize().height, 4 * emptyHeight - 4 * ui::TextView::kTextInset);
+    EXPECT_GT(view->contentOffset().y, 0);
+    const gfx::Rect caret = view->caretRect();
+    EXPECT_GE(caret.minY(), view->bounds().minY());
+    EXPECT_LE(caret.maxY(), view->bounds().maxY());
+
+    // A long line wraps within the width.
+    const double before = view->contentSize().height;
+    ui::Keyboard::shared().type(std::string(200, 'w') + " end");
+    EXPECT_GT(view->contentSize().height, before + 20);
+
+    // Deleting an emoji takes both of its units at once.
+    view->setText("好😀");
+    ui::Keyboard::shared().deleteBackward();
+    EXPECT_EQ(editor->changes.back(), (std::pair<ns::TextRange, std::string>{{1, 2}, ""}));
+    EXPECT_EQ(view->text(), "好");
+
+    view->resignFirstResponder();
+    EXPECT_EQ(editor->calls.back(), "didEnd");
+    EXPECT_FALSE(view->isFirstResponder());
+}
+
+TEST(TextInput, TextViewDelegateMayRefuseAndTheCaretFollowsTheSelectionAndTheFinger) {
+    auto window = ui::testing::startApplication();
+    auto view = std::make_shared<ui::TextView>(gfx::Rect(0, 0, 320, 200));
+    auto editor = std::make_shared<Editor>();
+    editor->refused = {"\n", "坏"};
+    view->setDelegate(editor);
+    view->setText("[哈哈]好");
+    window->addSubview(view);
+
+    ASSERT_TRUE(ui::testing::typeInto(*view, "坏\n"));
+    EXPECT_EQ(view->text(), "[哈哈]好");
+    EXPECT_EQ(std::count(editor->calls.begin(), editor->calls.end(), "didChange"), 0);
+
+    // Text goes in at a selection that was set, replacing what it covers.
+    view->setSelectedRange({4, 1});
+    ui::Keyboard::shared().type("[微笑]");
+    EXPECT_EQ(view->text(), "[哈哈][微笑]");
+    EXPECT_EQ(view->selectedRange(), (ns::TextRange{8, 0}));
+
+    // A tap at the start of the first line puts the caret there.
+    ui::testing::tapAt(*window, {ui::TextView::kTextInset + 1, ui::TextView::kTextInset + 8});
+    EXPECT_EQ(view->selectedRange(), (ns::TextRange{0, 0}));
+    ui::Keyboard::shared().type("#");
+    EXPECT_EQ(view->text(), "#[哈哈][微笑]");
+
+    // A delegate that refuses to begin, or a read-only view, takes no keyboard.
+    view->resignFirstResponder();
+    ui::testing::advance(ui::Keyboard::kAnimationDuration);
+    editor->mayBegin = false;
+    EXPECT_FALSE(ui::testing::typeInto(*view, "a"));
+    editor->mayBegin = true;
+    view->setEditable(false);
+    EXPECT_FALSE(ui::testing::typeInto(*view, "a"));
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    EXPECT_EQ(view->text(), "#[哈哈][微笑]");
 }
 
 }  // namespace

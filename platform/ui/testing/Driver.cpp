@@ -14,6 +14,7 @@
 #include "ui/Screen.h"
 #include "ui/TabBarController.h"
 #include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/Window.h"
 
 namespace ui::testing {
@@ -51,6 +52,7 @@ View* findByText(View& root, std::string_view text) {
         if (auto* button = dynamic_cast<Button*>(&v)) return button->currentTitle() == text;
         if (auto* field = dynamic_cast<TextField*>(&v))
             return field->text() == text || (field->text().empty() && field->placeholder() == text);
+        if (auto* textView = dynamic_cast<TextView*>(&v)) return textView->text() == text;
         return false;
     });
 }
@@ -108,9 +110,9 @@ void longPress(View& view, double seconds) {
     settle();
 }
 
-bool typeInto(TextField& field, std::string_view text) {
-    tap(field);
-    if (!field.isFirstResponder()) return false;
+bool typeInto(View& input, std::string_view text) {
+    tap(input);
+    if (!input.isFirstResponder()) return false;
     const bool typed = Keyboard::shared().type(text);
     settle();
     return typed;

@@ -14,7 +14,6 @@ class Window;
 class ViewController;
 class AlertView;
 class ActionSheet;
-class TextField;
 }  // namespace ui
 
 // Driving the user interface from tests as a person would: find what is on screen, tap it, type, drag, answer
@@ -29,8 +28,8 @@ void settle();
 // Moves virtual time on, running what falls due.
 void advance(double seconds);
 
-// The first visible view (depth first) showing `text`: a label's text, a button's title, a text field's text or
-// placeholder.
+// The first visible view (depth first) showing `text`: a label's text, a button's title, a text field's or search
+// bar's text or placeholder, a text view's text.
 View* findByText(View& root, std::string_view text);
 View* findByTag(View& root, int tag);
 template <class T>
@@ -52,8 +51,9 @@ bool tapText(std::string_view text);
 // A finger put on `view`'s middle, moved by (dx, dy) in steps, then lifted.
 void drag(View& view, double dx, double dy, int steps = 10);
 void longPress(View& view, double seconds = 1.0);
-// Taps the field and types (a "\n" presses return).
-bool typeInto(TextField& field, std::string_view text);
+// Taps the text input (a text field, text view or search bar) and types (a "\n" presses return); false when
+// the tap did not make it the first responder.
+bool typeInto(View& input, std::string_view text);
 
 // The alerts and action sheets on screen, oldest first; press a button of the newest by title.
 std::vector<std::shared_ptr<AlertView>> visibleAlerts();

@@ -1,0 +1,160 @@
+#include "ui/TextView.h"
+
+#include <algorithm>
+
+#include "foundation/NotificationCenter.h"
+#include "graphics/Context.h"
+#include "graphics/TextLayout.h"
+#include "ui/Touch.h"
+
+namespace ui {
+
+namespace {
+constexpr double kUnbounded = 1e7;
+}  // namespace
+
+TextView::TextView() : TextView(gfx::Rect()) {}
+
+TextView::TextView(const gfx::Rect& frame) : ScrollView(frame) {
+    setBackgroundColor(gfx::Color::white());
+    alwaysBounceVertical = true;
+    textDidChangeLayout();
+}
+
+void TextView::setText(const std::string& text) {
+    editing_.setText(text);
+    textDidChangeLayout();
+}
+
+void TextView::setFont(const gfx::Font& font) {
+    font_ = font;
+    textDidChangeLayout();
+}
+
+void TextView::setTextColor(const gfx::Color& color) {
+    textColor_ = color;
+    setNeedsDisplay();
+}
+
+void TextView::setTextAlignment(gfx::TextAlignment alignment) {
+    alignment_ = alignment;
+    textDidChangeLayout();
+}
+
+void TextView::setEditable(bool editable) {
+    editable_ = editable;
+    if (!editable && isFirstResponder()) resignFirstResponder();
+}
+
+void TextView::setSelectedRange(ns::TextRange range) {
+    editing_.setSelection(range);
+    setNeedsDisplay();
+    if (auto d = textDelegate()) d->textViewDidChangeSelection(*this);
+}
+
+void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate) {
+    delegate_ = delegate;
+    ScrollView::setDelegate(std::move(delegate));
+}
+
+gfx::Rect TextView::textRect() const {
+    return gfx::Rect(kTextInset, kTextInset, std::max(0.0, bounds().width() - 2 * kTextInset), kUnbounded);
+}
+
+gfx::TextFrame TextView::layOutText() const {
+    gfx::AttributedString string(editing_.text(), font_);
+    string.setAlignment(alignment_);
+    return gfx::TextFrame(string, textRect());
+}
+
+gfx::Rect TextView::caretRect() const { return layOutText().caretRectForIndex(editing_.selection().end()); }
+
+void TextView::scrollRangeToVisible(ns::TextRange range) {
+    const gfx::Rect caret = layOutText().caretRectForIndex(range.end());
+    scrollRectToVisible(gfx::Rect(caret.x(), caret.y() - kTextInset, 1, caret.height() + 2 * kTextInset), false);
+}
+
+void TextView::textDidChangeLayout() {
+    const gfx::Rect box = textRect();
+    const double measured = gfx::measureText(editing_.text(), font_, {box.width(), kUnbounded},
+                                             gfx::LineBreakMode::WordWrap).height;
+    // A last empty line (after a line break, or of an empty text) still takes the caret's height.
+    const double endLine = layOutText().caretRectForIndex(editing_.length()).maxY() - kTextInset;
+    setContentSize({bounds().width(), std::max(measured, endLine) + 2 * kTextInset});
+    setNeedsDisplay();
+}
+
+void TextView::boundsSizeDidChange(gfx::Size oldSize) {
+    ScrollView::boundsSizeDidChange(oldSize);
+    if (oldSize.width != bounds().width()) textDidChangeLayout();
+}
+
+bool TextView::canBecomeFirstResponder() const {
+    if (!editable_) return false;
+    auto d = textDelegate();
+    return !d || d->textViewShouldBeginEditing(const_cast<TextView&>(*this));
+}
+
+bool TextView::canResignFirstResponder() const {
+    auto d = textDelegate();
+    return !d || d->textViewShouldEndEditing(const_cast<TextView&>(*this));
+}
+
+void TextView::didBecomeFirstResponder() {
+    setNeedsDisplay();
+    if (auto d = textDelegate()) d->textViewDidBeginEditing(*this);
+    ns::NotificationCenter::defaultCenter().post(kTextViewTextDidBeginEditingNotification, weak_from_this().lock());
+}
+
+void TextView::didResignFirstResponder() {
+    setNeedsDisplay();
+    if (auto d = textDelegate()) d->textViewDidEndEditing(*this);
+    ns::NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification, weak_from_this().lock());
+}
+
+void TextView::replace(ns::TextRange range, const std::string& replacement) {
+    auto keep = weak_from_this().lock();
+    if (auto d = textDelegate(); d && !d->textView_shouldChangeTextInRange_replacementText(*this, range, replacement))
+        return;
+    editing_.replace(range, replacement);
+    textDidChangeLayout();
+    scrollRangeToVisible(editing_.selection());
+    if (auto d = textDelegate()) d->textViewDidChange(*this);
+    ns::NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, keep);
+}
+
+void TextView::insertText(const std::string& text) {
+    if (editable_) replace(editing_.selection(), text);
+}
+
+void TextView::deleteBackward() {
+    if (!editable_) return;
+    if (auto range = editing_.rangeToDeleteBackward()) replace(*range, "");
+}
+
+void TextView::touchesBegan(const TouchSet& touches, const Event& event) {
+    if (!editable_) ScrollView::touchesBegan(touches, event);
+}
+
+void TextView::touchesEnded(const TouchSet& touches, const Event& event) {
+    if (!editable_ || touches.empty()) {
+        ScrollView::touchesEnded(touches, event);
+        return;
+    }
+    const gfx::Point at = touches.front()->locationInView(this);
+    if (!isFirstResponder() && !becomeFirstResponder()) return;
+    setSelectedRange({layOutText().caretIndexNearestPoint(at), 0});
+}
+
+void TextView::draw(gfx::Context& context, const gfx::Rect&) {
+    const gfx::Rect box = textRect();
+    gfx::drawText(context, editing_.text(), gfx::Rect(box.origin, {box.width(), contentSize().height}), font_,
+                  textColor_, gfx::LineBreakMode::WordWrap, alignment_);
+    if (isEditing() && editing_.selection().length == 0) {
+        const gfx::Rect caret = caretRect();
+        context.setFillColor(gfx::Color::rgb255(66, 107, 242));
+        context.fillRect(gfx::Rect(caret.x(), caret.y(), 2, caret.height()));
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "foundation/Text.h"
+#include "graphics/Font.h"
+#include "graphics/Text.h"
+#include "ui/EditableText.h"
+#include "ui/Keyboard.h"
+#include "ui/ScrollView.h"
+
+namespace gfx {
+class TextFrame;
+}
+
+namespace ui {
+
+class TextView;
+
+// Notification names of text views (the view is the object).
+inline constexpr const char* kTextViewTextDidBeginEditingNotification = "TextViewTextDidBeginEditingNotification";
+inline constexpr const char* kTextViewTextDidChangeNotification = "TextViewTextDidChangeNotification";
+inline constexpr const char* kTextViewTextDidEndEditingNotification = "TextViewTextDidEndEditingNotification";
+
+// What a text view asks and tells while it is edited; it also hears of the view's scrolling.
+class TextViewDelegate : public ScrollViewDelegate {
+public:
+    virtual bool textViewShouldBeginEditing(TextView&) { return true; }
+    virtual void textViewDidBeginEditing(TextView&) {}
+    virtual bool textViewShouldEndEditing(TextView&) { return true; }
+    virtual void textViewDidEndEditing(TextView&) {}
+    // Asked before typed text (a "\n" for the return key) or a deletion changes the text; the range counts UTF-16
+    // units of the current text. False refuses the change.
+    virtual bool textView_shouldChangeTextInRange_replacementText(TextView&, ns::TextRange, const std::string&) {
+        return true;
+    }
+    virtual void textViewDidChange(TextView&) {}
+    virtual void textViewDidChangeSelection(TextView&) {}
+};
+
+// Several lines of text that scroll: the text wraps at words within the width, the content grows with it, and
+// the caret is kept in sight while typing. When editable, a tap makes it the first responder (the keyboard
+// rises) and puts the caret where the finger was; return inserts a line break.
+class TextView : public ScrollView, public TextInput {
+public:
+    TextView();
+    explicit TextView(const gfx::Rect& frame);
+
+    const std::string& text() const { return editing_.text(); }
+    void setText(const std::string& text);
+    const gfx::Font& font() const { return font_; }
+    void setFont(const gfx::Font& font);
+    const gfx::Color& textColor() const { return textColor_; }
+    void setTextColor(const gfx::Color& color);
+    gfx::TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(gfx::TextAlignment alignment);
+    bool isEditable() const { return editable_; }
+    // Making it read-only ends editing.
+    void setEditable(bool editable);
+    KeyboardType keyboardType = KeyboardType::Default;
+    ReturnKeyType returnKeyType = ReturnKeyType::Default;
+    bool autocorrection = true;
+    bool autocapitalization = true;
+
+    ns::TextRange selectedRange() const { return editing_.selection(); }
+    void setSelectedRange(ns::TextRange range);
+    void scrollRangeToVisible(ns::TextRange range);
+    bool isEditing() const { return isFirstResponder(); }
+    // Space between the bounds and the text.
+    static constexpr double kTextInset = 8;
+    // Where the caret stands (content coordinates).
+    gfx::Rect caretRect() const;
+
+    // Also the scroll view's delegate.
+    void setDelegate(std::weak_ptr<TextViewDelegate> delegate);
+    std::shared_ptr<TextViewDelegate> textDelegate() const { return delegate_.lock(); }
+
+    // Text input.
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    bool hasText() const override { return !editing_.text().empty(); }
+
+    bool canBecomeFirstResponder() const override;
+    bool canResignFirstResponder() const override;
+    bool usesKeyboard() const override { return true; }
+
+    void touchesBegan(const TouchSet& touches, const Event& event) override;
+    void touchesEnded(const TouchSet& touches, const Event& event) override;
+    void draw(gfx::Context& context, const gfx::Rect& rect) override;
+
+protected:
+    void didBecomeFirstResponder() override;
+    void didResignFirstResponder() override;
+    void boundsSizeDidChange(gfx::Size oldSize) override;
+
+private:
+    EditableText editing_;
+    gfx::Font font_ = gfx::Font::systemFontOfSize(17);
+    gfx::Color textColor_ = gfx::Color::black();
+    gfx::TextAlignment alignment_ = gfx::TextAlignment::Left;
+    bool editable_ = true;
+    std::weak_ptr<TextViewDelegate> delegate_;
+
+    void replace(ns::TextRange range, const std::string& replacement);
+    void textDidChangeLayout();
+    gfx::Rect textRect() const;
+    gfx::TextFrame layOutText() const;
+};
+
+}  // namespace ui
