@@ -186,12 +186,12 @@ std::shared_ptr<View> WebView::makeBlockView(const HtmlDocument::Block& block) {
         }
         case Kind::Field:
         case Kind::Button:
-            return makeFieldView(block.index >> 16, block.index & 0xffff);
+            return makeFieldView(block.index >> 16, block.index & 0xffff, block.text);
     }
     return nullptr;
 }
 
-std::shared_ptr<View> WebView::makeFieldView(int form, int field) {
+std::shared_ptr<View> WebView::makeFieldView(int form, int field, const std::string& label) {
     const auto& f = page_->document().forms()[static_cast<std::size_t>(form)].fields[static_cast<std::size_t>(field)];
     const int tag = form << 16 | field;
     auto fieldAt = [this, form, field]() -> HtmlDocument::Field& {
@@ -199,7 +199,7 @@ std::shared_ptr<View> WebView::makeFieldView(int form, int field) {
     };
     if (f.type == "submit" || f.type == "button") {
         auto button = Button::buttonWithType(ButtonType::RoundedRect);
-        button->setTitle(f.value.empty() ? std::string("Submit") : f.value);
+        button->setTitle(label.empty() ? std::string("Submit") : label);
         button->setTag(tag);
         if (f.type == "submit") {
             const std::string name = f.name;

@@ -85,7 +85,7 @@ private:
     void rebuild();
     void layoutBlocks();
     std::shared_ptr<View> makeBlockView(const HtmlDocument::Block& block);
-    std::shared_ptr<View> makeFieldView(int form, int field);
+    std::shared_ptr<View> makeFieldView(int form, int field, const std::string& label);
     void loadPicture(const std::string& src, PictureSlot& slot);
     void pictureLoaded(const std::string& url, const std::string& bytes);
     void submit(int form, const std::string& submitName);

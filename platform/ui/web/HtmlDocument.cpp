@@ -144,6 +144,8 @@ private:
         const GumboElement& element = node->v.element;
         HtmlDocument::Field field;
         field.name = attribute(element, "name");
+        // What a button shows: its content; the value is what it sends.
+        std::string label;
         if (element.tag == GUMBO_TAG_TEXTAREA) {
             field.type = "textarea";
             field.value = textOf(node);
@@ -151,7 +153,8 @@ private:
             const std::string type = lower(attribute(element, "type"));
             field.type = type.empty() ? "submit" : type;
             field.value = attribute(element, "value");
-            if (field.value.empty()) field.value = textOf(node);
+            label = textOf(node);
+            if (field.value.empty()) field.value = label;
         } else if (element.tag == GUMBO_TAG_SELECT) {
             field.type = "select";
             for (unsigned i = 0; i < element.children.length; ++i) {
@@ -174,7 +177,8 @@ private:
         const bool button = fields.back().type == "submit" || fields.back().type == "button";
         if (fields.back().type != "hidden")
             block(button ? HtmlDocument::Block::Kind::Button : HtmlDocument::Block::Kind::Field,
-                  button ? fields.back().value : fields.back().name, form << 16 | int(fields.size() - 1));
+                  button ? (label.empty() ? fields.back().value : label) : fields.back().name,
+                  form << 16 | int(fields.size() - 1));
     }
 
     HtmlDocument& doc_;
