@@ -23,9 +23,10 @@ public:
 
     virtual bool canBecomeFirstResponder() const { return false; }
     virtual bool canResignFirstResponder() const { return true; }
-    bool becomeFirstResponder();
-    bool resignFirstResponder();
-    bool isFirstResponder() const;
+    // Virtual so that a compound view (the search bar) can hand them to the input inside it.
+    virtual bool becomeFirstResponder();
+    virtual bool resignFirstResponder();
+    virtual bool isFirstResponder() const;
     static Responder* firstResponder();
     // Whether this responder, while first, shows the virtual keyboard.
     virtual bool usesKeyboard() const { return false; }

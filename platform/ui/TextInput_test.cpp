@@ -1,4 +1,4 @@
-// Text fields and text views with the virtual keyboard and its notifications.
+// Text fields, text views and search bars with the virtual keyboard and its notifications.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,6 +6,8 @@
 
 #include "foundation/NotificationCenter.h"
 #include "ui/Keyboard.h"
+#include "ui/Button.h"
+#include "ui/SearchBar.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
@@ -199,6 +201,84 @@ TEST(TextInput, TextViewDelegateMayRefuseAndTheCaretFollowsTheSelectionAndTheFin
     EXPECT_FALSE(ui::testing::typeInto(*view, "a"));
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
     EXPECT_EQ(view->text(), "#[哈哈][微笑]");
+}
+
+}  // namespace
+
+namespace {
+
+// The contact list's way with its search bar: the cancel button comes with editing, retitled.
+class Searcher : public ui::SearchBarDelegate {
+public:
+    std::vector<std::string> calls;
+    bool mayBegin = true;
+
+    bool searchBarShouldBeginEditing(ui::SearchBar& bar) override {
+        calls.push_back("shouldBegin");
+        if (!mayBegin) return false;
+        bar.setShowsCancelButton(true);
+        for (auto* button : ui::testing::findAll<ui::Button>(bar)) button->setTitle("取消");
+        return true;
+    }
+    void searchBarTextDidBeginEditing(ui::SearchBar&) override { calls.push_back("didBegin"); }
+    void searchBarTextDidEndEditing(ui::SearchBar& bar) override {
+        calls.push_back("didEnd");
+        bar.setShowsCancelButton(false);
+    }
+    void searchBar_textDidChange(ui::SearchBar&, const std::string& text) override { calls.push_back("change:" + text); }
+    void searchBarSearchButtonClicked(ui::SearchBar& bar) override {
+        calls.push_back("search:" + bar.text());
+        bar.resignFirstResponder();
+    }
+    void searchBarCancelButtonClicked(ui::SearchBar& bar) override {
+        calls.push_back("cancel");
+        bar.resignFirstResponder();
+    }
+};
+
+TEST(TextInput, SearchBarTellsItsDelegateAsAPersonSearchesAndCancels) {
+    auto window = ui::testing::startApplication();
+    auto bar = std::make_shared<ui::SearchBar>(gfx::Rect(0, 0, 320, 40));
+    bar->setPlaceholder("搜索好友名称");
+    bar->setKeyboardType(ui::KeyboardType::NamePhonePad);
+    auto searcher = std::make_shared<Searcher>();
+    bar->setDelegate(searcher);
+    window->addSubview(bar);
+    EXPECT_EQ(ui::testing::findByText(*window, "Cancel"), nullptr);
+
+    ASSERT_TRUE(ui::testing::tapText("搜索好友名称"));
+    EXPECT_TRUE(bar->isFirstResponder());
+    EXPECT_TRUE(ui::Keyboard::shared().isVisible());
+    ui::testing::settle();
+    ASSERT_NE(ui::testing::findByText(*window, "取消"), nullptr);
+    // The field makes room for the cancel button.
+    EXPECT_LE(bar->searchField().frame().maxX(), bar->cancelButton().frame().minX());
+
+    ui::Keyboard::shared().type("张");
+    ui::Keyboard::shared().type("三\n");
+    EXPECT_EQ(searcher->calls, (std::vector<std::string>{"shouldBegin", "didBegin", "change:张", "change:张三",
+                                                         "search:张三", "didEnd"}));
+    EXPECT_FALSE(bar->isFirstResponder());
+    EXPECT_EQ(ui::testing::findByText(*window, "取消"), nullptr);
+
+    // Back into the bar, clear the text, then cancel.
+    searcher->calls.clear();
+    ASSERT_TRUE(ui::testing::typeInto(*bar, ""));
+    ui::Keyboard::shared().deleteBackward();
+    ui::Keyboard::shared().deleteBackward();
+    ASSERT_TRUE(ui::testing::tapText("取消"));
+    EXPECT_EQ(searcher->calls, (std::vector<std::string>{"shouldBegin", "didBegin", "change:张", "change:",
+                                                         "cancel", "didEnd"}));
+    EXPECT_EQ(bar->text(), "");
+
+    // Setting the text tells nothing; a delegate that says no keeps the keyboard away.
+    searcher->calls.clear();
+    bar->setText("李四");
+    searcher->mayBegin = false;
+    EXPECT_FALSE(ui::testing::typeInto(*bar, "x"));
+    EXPECT_FALSE(bar->becomeFirstResponder());
+    EXPECT_EQ(searcher->calls, (std::vector<std::string>{"shouldBegin", "shouldBegin"}));
+    EXPECT_EQ(bar->text(), "李四");
 }
 
 }  // namespace
