@@ -89,10 +89,14 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
 Responder* Window::nextResponder() const { return &Application::shared(); }
 
 void Window::layoutSubviews() {
-    // Controllers' views (the root and presented ones) fill the application frame.
+    // The root and presented controllers' views fill the application frame; other views put on the window keep
+    // the frames their owner gives them (screens slide aside and back).
     const gfx::Rect app = Screen::main().applicationFrame();
-    for (auto& sub : subviews())
-        if (sub->viewController() && !sub->viewController()->parentViewController()) sub->setFrame(app);
+    for (auto& sub : subviews()) {
+        auto* controller = sub->viewController();
+        if (!controller || controller->parentViewController()) continue;
+        if (controller == root_.get() || controller->presentingViewController()) sub->setFrame(app);
+    }
 }
 
 // ----- touches -----

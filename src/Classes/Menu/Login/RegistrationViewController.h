@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "Classes/Menu/Login/LoginFormViewController.h"
+
+// Creates a product account from a name, an e-mail address and a password, logs into it at once and enters the
+// application; without bound microblog accounts the side menu is uncovered and the user is asked to bind one.
+class RegistrationViewController : public LoginFormViewController {
+public:
+    RegistrationViewController() = default;
+
+    // The first rule the form breaks, as its alert text; empty when the form passes.
+    static std::string CheckInformation(const std::string& name, const std::string& email,
+                                        const std::string& password);
+    static bool stringIsValidEmail(const std::string& text);
+
+    void RegistrationButtonClick();
+    void endRegistration(bool registered, const std::string& userName);
+    void CancleButtonClick();
+    void ShowLogin();
+    void authorizeButtonbuttonClick(int tag) override;
+    void LoginAuthorize();
+
+    // Presented by the login screen rather than pushed by the welcome screen.
+    bool bCheck = false;
+    bool bCheckBangDing = false;
+
+protected:
+    void viewDidLoad() override;
+    void backTapped() override { CancleButtonClick(); }
+
+private:
+    void registration(const std::string& name, const std::string& email, const std::string& password);
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "graphics/Geometry.h"
+#include "ui/ViewController.h"
+
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+}  // namespace ui
+class NewBaseAccountListViewController;
+
+// The base of the screens the side menu opens. Each is the root of a navigation stack lying on the window over the
+// side menu; the base gives it the menu button that slides the stack aside to uncover the menu, a title showing
+// the current microblog account that opens the account switcher, and page logging under `viewNameMsg`.
+class BaseMenuViewController : public ui::ViewController {
+public:
+    BaseMenuViewController();  // initWithNibName:bundle:
+    ~BaseMenuViewController() override;
+
+    // Set by the creator before the view loads.
+    bool bCheckShowAccount() const { return bCheckShowAccount_; }
+    void setBCheckShowAccount(bool show) { bCheckShowAccount_ = show; }
+    const std::string& viewNameMsg() const { return viewNameMsg_; }
+    void setViewNameMsg(std::string name) { viewNameMsg_ = std::move(name); }
+
+    // The title button: opens the switcher over the navigation view.
+    virtual void accountListButton();
+    // Refreshes the title from the session state; also the observer of "ChangeBase".
+    virtual void changeAccountShow();
+    // Slides the navigation view back to x = 0 and removes the catcher.
+    void restoreViewLocation();
+    // Slides the navigation view to x = 265, uncovering the side menu.
+    void moveToRightSide();
+    void animateHomeViewToSide(const gfx::Rect& frame);
+    void leftBarBtnTapped() { moveToRightSide(); }
+
+    static constexpr int kCatcherTag = 10086;
+    static constexpr double kOpenX = 265;
+
+protected:
+    void loadView() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidUnload() override;
+
+    // The menu button of the navigation bar's left side.
+    void setMenuButton();
+    // The view that slides: the navigation controller's view.
+    ui::View* navigationView();
+
+    std::shared_ptr<ui::ImageView> logImageView;
+    std::shared_ptr<ui::Label> nameLable;
+    std::shared_ptr<ui::Button> accountButton;
+    std::shared_ptr<ui::ImageView> listlogbaseView;
+    std::shared_ptr<NewBaseAccountListViewController> accountListView;
+    int nTypeChange = 0;
+
+private:
+    bool bCheckShowAccount_ = true;
+    std::string viewNameMsg_ = "BaseViewController";
+
+    void buildTitleView();
+};

@@ -1,0 +1,272 @@
+// The application shell against the stand-in, used as a person would: launch, welcome, registration, login,
+// side menu and sections, the version check, and snapshots of the shell's screens.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Classes/Menu/HomePageVC/HomeViewController.h"
+#include "Classes/Menu/MainMenuViewController.h"
+#include "Classes/StoredLogin.h"
+#include "Classes/testing/ShellFixture.h"
+#include "Share_Logic/OverallMsg.h"
+#include "Share_View/BaseMenuViewController.h"
+#include "foundation/CookieStore.h"
+#include "foundation/Json.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "support/StandIn.h"
+#include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Keyboard.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/Renderer.h"
+#include "ui/TextField.h"
+
+using shelltest::Shell;
+
+namespace {
+
+// The store knows no newer version, so no update offer lies over the screens.
+void quietStore(hftest::StandIn& standIn) {
+    standIn.script("appstore_host",
+                   R"({"path": "/lookup", "count": 20, "status": 200, "body": "{\"resultCount\":0,\"results\":[]}"})");
+}
+
+// Launches and waits (in real time, for the stand-in) until the first screen is up.
+void launch(Shell& shell) {
+    ui::Application::shared().launch();
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return !shell.app->isLaunching(); }, 30));
+    ui::testing::settle();
+}
+
+int installRecords(hftest::StandIn& standIn) {
+    const auto log = ns::parseJson(standIn.log("product_api"));
+    int count = 0;
+    if (log)
+        for (const auto& request : log->items())
+            if (request["path"].stringValue() == "/client/index.php") ++count;
+    return count;
+}
+
+bool waitFor(const std::function<bool()>& done) {
+    return ns::RunLoop::main().runUntil(
+        [&] {
+            ui::testing::settle();
+            return done();
+        },
+        30);
+}
+
+ui::View& topView(Shell& shell) { return *shell.window->subviews().back(); }
+
+void typeField(ui::View& root, std::size_t index, const std::string& text) {
+    auto fields = ui::testing::findAll<ui::TextField>(root);
+    ASSERT_LT(index, fields.size());
+    ASSERT_TRUE(ui::testing::typeInto(*fields[index], text));
+}
+
+void tapIn(ui::View& root, const std::string& text) {
+    auto* view = ui::testing::findByText(root, text);
+    ASSERT_NE(view, nullptr) << text;
+    ui::testing::tap(*view);
+}
+
+// Opens the side menu from the section screen on top with its menu button.
+void openMenu(Shell& shell) {
+    auto* top = shell.layers().back();
+    auto* navigation = dynamic_cast<ui::NavigationController*>(top);
+    ASSERT_NE(navigation, nullptr);
+    auto button = navigation->topViewController()->navigationItem().leftBarButtonItem();
+    ASSERT_TRUE(button && button->customView());
+    ui::testing::tap(*button->customView());
+    ui::testing::advance(0.3);
+    EXPECT_EQ(top->view()->frame().origin.x, BaseMenuViewController::kOpenX);
+}
+
+void expectAlert(const std::string& message) {
+    ASSERT_TRUE(waitFor([] { return !ui::testing::visibleAlerts().empty(); })) << message;
+    EXPECT_EQ(ui::testing::visibleAlerts().back()->message(), message);
+    ui::testing::pressAlertButton("确定");
+}
+
+}  // namespace
+
+TEST(ShellLaunch, FirstLaunchSendsOneInstallRecordAndShowsTheWelcomeScreen) {
+    hftest::StandIn standIn;
+    quietStore(standIn);
+    {
+        Shell shell;
+        launch(shell);
+        EXPECT_EQ(installRecords(standIn), 1);
+        EXPECT_EQ(ns::UserDefaults::standard().objectForKey("hfinst").stringValue(), "1.60");
+        EXPECT_EQ(ns::UserDefaults::standard().objectForKey("kAFKReviewTrollerRunCountDefault").intValue(), 0);
+        ASSERT_EQ(shell.layers().size(), 1u);
+        EXPECT_EQ(shell.layers()[0], shell.app->loginNavigat.get());
+        EXPECT_TRUE(ui::testing::visibleAlerts().empty() ||
+                    ui::testing::visibleAlerts().back()->title().rfind("鹤帆助手", 0) == 0);
+    }
+    Shell again;
+    launch(again);
+    EXPECT_EQ(installRecords(standIn), 1);
+}
+
+TEST(ShellLaunch, AnOlderRecordedVersionCountsAsAFirstLaunch) {
+    hftest::StandIn standIn;
+    quietStore(standIn);
+    ns::UserDefaults::standard().setObject("hfinst", "1.50");
+    Shell shell;
+    launch(shell);
+    EXPECT_EQ(installRecords(standIn), 1);
+}
+
+TEST(ShellLaunch, StoredProductLoginFillsTheSessionAndShowsTheHomePage) {
+    hftest::StandIn standIn;
+    quietStore(standIn);
+    ASSERT_TRUE(OverallMsg::sharedOverallMsg().saveAccount_PassWord("demo", "demo123"));
+    Shell shell;
+    launch(shell);
+    auto data = OverallData::sharedOverallData();
+    EXPECT_TRUE(data->bCheckHFAccount());
+    EXPECT_EQ(data->accountArray().size(), 2u);
+    EXPECT_FALSE(data->usedUserDic().isAbsent());
+    EXPECT_EQ(data->easeyAccountList().size(), 1u);
+    EXPECT_EQ(data->souhuAccountList().size(), 1u);
+    EXPECT_FALSE(ns::CookieStore::shared().cookiesForUrl(standIn.host("product_api_host") + "/api/index.php").empty());
+    ASSERT_EQ(shell.layers().size(), 2u);
+    EXPECT_EQ(shell.layers()[0], shell.app->mainMenuNavigat.get());
+    EXPECT_EQ(shell.layers()[1], shell.app->homePageNavigat.get());
+}
+
+TEST(ShellLaunch, RefusedStoredLoginShowsTheServersMessageThenTheWelcomeScreen) {
+    hftest::StandIn standIn;
+    quietStore(standIn);
+    ASSERT_TRUE(OverallMsg::sharedOverallMsg().saveAccount_PassWord("demo", "wrong-password"));
+    Shell shell;
+    ui::Application::shared().launch();
+    ASSERT_TRUE(waitFor([] { return !ui::testing::visibleAlerts().empty(); }));
+    EXPECT_EQ(ui::testing::visibleAlerts().front()->title(), "提示");
+    ASSERT_TRUE(waitFor([&] { return !shell.app->isLaunching(); }));
+    EXPECT_FALSE(OverallData::sharedOverallData()->bCheckHFAccount());
+    EXPECT_EQ(shell.layers().back(), shell.app->loginNavigat.get());
+}
+
+TEST(ShellLaunch, StoredMicroblogLoginThatIsNoLongerBoundAsksForTheProductLogin) {
+    hftest::StandIn standIn;
+    quietStore(standIn);
+    StoredLogin::saveWeiboAccount(ns::Value::dictionary(
+        {{"name", "9999999999"}, {"type", "SINA"}, {"key", "unknown-token"}, {"secret", "unknown-token"}}));
+    Shell shell;
+    ui::Application::shared().launch();
+    expectAlert("绑定账号信息过期，请重新登陆鹤帆账号！");
+    ASSERT_TRUE(waitFor([&] { return !shell.app->isLaunching(); }));
+    EXPECT_EQ(shell.layers().back(), shell.app->loginNavigat.get());
+}
+
+TEST(ShellJourney, WelcomeRegisterLoginMenuAndEverySection) {
+    hftest::StandIn standIn;
+    quietStore(standIn);
+    Shell shell;
+    launch(shell);
+
+    // Registration of a new account: the menu is uncovered and the user is asked to bind an account.
+    tapIn(topView(shell), "注册");
+    ui::testing::advance(1.0);
+    auto& registration = topView(shell);
+    ASSERT_NE(ui::testing::findByText(registration, "注册帐户"), nullptr);
+    typeField(registration, 0, "newuser1");
+    typeField(registration, 1, "newuser1@example.com");
+    typeField(registration, 2, "secret123");
+    tapIn(registration, "注册");
+    expectAlert("您的鹤帆帐号:newuser1已经注册成功，请绑定微博账号");
+    ui::testing::advance(1.0);
+    ASSERT_EQ(shell.layers().size(), 1u);
+    EXPECT_EQ(shell.layers()[0], shell.app->mainMenuNavigat.get());
+    EXPECT_TRUE(OverallData::sharedOverallData()->bCheckHFAccount());
+
+    // Log out the way the settings screen does, then log in with the demo account.
+    OverallData::ClearOverallData();
+    shell.app->clearAllView();
+    shell.app->LoginShow();
+    ui::testing::settle();
+    tapIn(topView(shell), "登录");
+    ui::testing::advance(1.0);
+    typeField(topView(shell), 0, "demo");
+    typeField(topView(shell), 1, "demo123");
+    tapIn(topView(shell), "登录");
+    ASSERT_TRUE(waitFor([&] { return shell.layers().back() == shell.app->homePageNavigat.get(); }));
+    EXPECT_EQ(shell.layers().front(), shell.app->mainMenuNavigat.get());
+
+    // Every section from the side menu, the five-tab area last (its screens have no menu button).
+    const std::pair<const char*, ui::ViewController*> sections[] = {
+        {"信息源", shell.app->sourcesInformationNavigat.get()}, {"图片库", shell.app->picsourcesNavigat.get()},
+        {"话题跟踪", shell.app->topicNavigat.get()},           {"设置", shell.app->accountNavigat.get()},
+        {"首页", shell.app->homePageNavigat.get()},            {"我的微博", shell.app->tabBarController.get()},
+    };
+    for (const auto& [row, stack] : sections) {
+        openMenu(shell);
+        tapIn(*shell.app->mainMenuNavigat->view(), row);
+        ui::testing::advance(1.0);
+        EXPECT_EQ(shell.layers().back(), stack) << row;
+        EXPECT_EQ(stack->view()->frame().origin.x, 0) << row;
+    }
+}
+
+TEST(ShellVersionCheck, OffersAnUpdateOnlyForANewerStoreVersion) {
+    hftest::StandIn standIn;
+    Shell shell;
+    const std::pair<const char*, bool> cases[] = {{"1.61", true}, {"2.0", true}, {"1.60", false},
+                                                  {"1.6", false}, {"1.6.1", false}};
+    for (const auto& [version, offered] : cases) {
+        standIn.script("appstore_host", std::string(R"({"path": "/lookup", "status": 200, "body": )") +
+                                            R"("{\"resultCount\":1,\"results\":[{\"version\":\")" + version +
+                                            R"(\",\"releaseNotes\":\"notes\"}]}"})");
+        const auto before = ui::testing::visibleAlerts().size();
+        shell.app->checkVersion();
+        ui::testing::settle();
+        const auto alerts = ui::testing::visibleAlerts();
+        EXPECT_EQ(alerts.size(), before + (offered ? 1 : 0)) << version;
+        if (offered) {
+            EXPECT_EQ(alerts.back()->title(), std::string("鹤帆助手") + version);
+            EXPECT_EQ(alerts.back()->message(), "notes");
+            ui::testing::pressAlertButton("升级");
+            EXPECT_NE(ui::Application::shared().openedURLs().back().find("/cn/app/he-fan-zhu-shou/id700000001?mt=8"),
+                      std::string::npos);
+        }
+    }
+}
+
+TEST(ShellSnapshots, WelcomeLoginRegistrationMenuAndHomeRenderTheirTexts) {
+    hftest::StandIn standIn;
+    quietStore(standIn);
+    Shell shell;
+    launch(shell);
+    auto shoot = [&](const char* name, std::initializer_list<const char*> texts) {
+        for (const char* text : texts) EXPECT_NE(ui::testing::findByText(*shell.window, text), nullptr) << name;
+        const auto path = ui::testing::snapshot(*shell.window, name);
+        auto image = ui::renderToImage(*shell.window, 1);
+        ASSERT_TRUE(image);
+        // Something is drawn: the picture is not one flat colour.
+        const auto& pixels = image->pixels();
+        bool varied = false;
+        for (std::size_t i = 0; i < pixels.size() && !varied; i += 7) varied = pixels[i] != pixels[pixels.size() / 2];
+        EXPECT_TRUE(varied) << name;
+        EXPECT_TRUE(std::filesystem::exists(path)) << name;
+    };
+    shoot("welcome", {"登录", "注册"});
+    tapIn(topView(shell), "注册");
+    ui::testing::advance(1.0);
+    shoot("registration", {"注册帐户", "昵称:", "邮箱:", "密码:", "你还可以从以下微博登陆"});
+    tapIn(topView(shell), "登录");
+    ui::testing::advance(1.0);
+    shoot("login", {"登陆", "昵称:", "密码:", "你还可以从以下微博登陆"});
+    typeField(topView(shell), 0, "demo");
+    typeField(topView(shell), 1, "demo123");
+    tapIn(topView(shell), "登录");
+    ASSERT_TRUE(waitFor([&] { return shell.layers().back() == shell.app->homePageNavigat.get(); }));
+    ui::testing::advance(1.0);
+    shoot("home", {"写微博", "信息源", "图片库", "我的微博", "话题跟踪", "添加", "林小雨"});
+    openMenu(shell);
+    shoot("menu", {"首页", "我的微博", "信息源", "图片库", "话题跟踪", "设置"});
+}
