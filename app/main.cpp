@@ -1,8 +1,21 @@
 #include "AppVersion.h"
+#include "Classes/HFPilot_2_0AppDelegate.h"
+#include "Classes/Menu/Login/LoginHomeViewController.h"
+#include "Classes/Menu/Login/LoginViewController.h"
+#include "Share_View/BaseMenuViewController.h"
 #include "foundation/BuildSettings.h"
+#include "foundation/RunLoop.h"
+#include "ui/Application.h"
+#include "ui/DesktopHost.h"
+#include "ui/NavigationController.h"
+#include "ui/Renderer.h"
+#include "ui/TextField.h"
+#include "ui/Window.h"
 
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -11,9 +24,75 @@ void printSettings() {
         std::cout << key << " = " << value << "\n";
 }
 
+std::shared_ptr<HFPilot_2_0AppDelegate> startApplication() {
+    auto app = std::make_shared<HFPilot_2_0AppDelegate>();
+    app->window = std::make_shared<ui::Window>();
+    ui::Application::shared().setDelegate(app);
+    ui::Application::shared().launch();
+    return app;
+}
+
+// The delegate and its screens go before the process's shared objects do.
+void endApplication(std::shared_ptr<HFPilot_2_0AppDelegate>& app) {
+    ui::Application::shared().setDelegate(nullptr);
+    app.reset();
+}
+
+// Lets the run loop work (in real time) until `done`, then lets animations end.
+void waitUntil(const std::function<bool()>& done, double seconds = 30) {
+    ns::RunLoop::main().runUntil(done, seconds);
+    ns::RunLoop::main().advance(1.5);
+}
+
+bool shoot(ui::Window& window, const std::filesystem::path& dir, const std::string& name) {
+    window.layoutIfNeeded();
+    std::string error;
+    const auto path = dir / (name + ".png");
+    if (!ui::renderToPng(window, path, 2, &error)) {
+        std::cerr << "hfpilot: " << path.string() << ": " << error << "\n";
+        return false;
+    }
+    std::cout << "hfpilot: " << path.string() << "\n";
+    return true;
+}
+
+// Without a window: launches, shows the first screen, and when a login is given logs in through the login
+// screen, then shows the home page and the side menu; each screen shown is written to `dir` as PNG.
+int runSnapshots(const std::filesystem::path& dir, const std::string& user, const std::string& password) {
+    std::filesystem::create_directories(dir);
+    auto app = startApplication();
+    waitUntil([&] { return !app->isLaunching(); });
+    bool ok = shoot(*app->window, dir, "01-first-screen");
+    if (!user.empty() && app->loginNavigat && app->loginNavigat->view()->window()) {
+        auto welcome = std::dynamic_pointer_cast<LoginHomeViewController>(app->loginNavigat->topViewController());
+        if (welcome) welcome->loginButtonClick();
+        ns::RunLoop::main().advance(1.0);
+        auto login = std::dynamic_pointer_cast<LoginViewController>(app->loginNavigat->topViewController());
+        if (!login) {
+            endApplication(app);
+            return 1;
+        }
+        login->field(0)->setText(user);
+        login->field(1)->setText(password);
+        ok = shoot(*app->window, dir, "02-login") && ok;
+        login->loginButtonClick();
+        waitUntil([&] { return app->homePageNavigat && app->homePageNavigat->view()->window(); });
+    }
+    if (app->homePageNavigat && app->homePageNavigat->view()->window()) {
+        ok = shoot(*app->window, dir, "03-home") && ok;
+        auto home = std::dynamic_pointer_cast<BaseMenuViewController>(app->homePageNavigat->topViewController());
+        if (home) home->moveToRightSide();
+        ns::RunLoop::main().advance(1.0);
+        ok = shoot(*app->window, dir, "04-side-menu") && ok;
+    }
+    endApplication(app);
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string snapshots, user, password;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::cout << "hfpilot " << kAppVersion << "\n";
@@ -23,8 +102,25 @@ int main(int argc, char** argv) {
             printSettings();
             return 0;
         }
+        if (std::strcmp(argv[i], "--snapshots") == 0 && i + 1 < argc) {
+            snapshots = argv[++i];
+        } else if (std::strcmp(argv[i], "--login") == 0 && i + 2 < argc) {
+            user = argv[++i];
+            password = argv[++i];
+        } else {
+            std::cerr << "usage: hfpilot [--version | --settings | --snapshots DIR [--login NAME PASSWORD]]\n";
+            return 2;
+        }
     }
-    std::cout << "hfpilot " << kAppVersion << "\n";
-    printSettings();
+    if (!snapshots.empty()) return runSnapshots(snapshots, user, password);
+
+    auto app = startApplication();
+    std::string error;
+    const bool shown = ui::DesktopHost::run({}, &error);
+    endApplication(app);
+    if (!shown) {
+        std::cerr << "hfpilot: no window: " << error << " (try --snapshots DIR)\n";
+        return 1;
+    }
     return 0;
 }
