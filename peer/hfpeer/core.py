@@ -365,12 +365,12 @@ class World:
     def execute(self, sql, params=()):
         """Runs one statement; returns the cursor (lastrowid, rowcount)."""
         with self._lock:
-            return self._db.execute(sql, params)
+            return self._db.execute(sql, _storable(params))
 
     def query(self, sql, params=()):
         """Rows of a query as dicts."""
         with self._lock:
-            return [dict(row) for row in self._db.execute(sql, params).fetchall()]
+            return [dict(row) for row in self._db.execute(sql, _storable(params)).fetchall()]
 
     def query_one(self, sql, params=()):
         rows = self.query(sql, params)
@@ -441,6 +441,15 @@ class World:
 
 # Above 2**53, so a client that reads ids through a double gets them wrong and shows it.
 FIRST_POST_ID = 9007199254740993
+
+
+INT64_MIN, INT64_MAX = -2 ** 63, 2 ** 63 - 1
+
+
+def _storable(params):
+    """Numbers from requests may exceed SQLite's 64 bits; clamped, they compare with every stored value as they
+    would unclamped (no stored value reaches the limits), so a huge id finds nothing instead of failing."""
+    return tuple(min(max(value, INT64_MIN), INT64_MAX) if type(value) is int else value for value in params)
 
 
 def _extension_for(content_type, data):

@@ -156,7 +156,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
             self._send(Response(413, b"request too large"))
             return
-        except (ValueError, OSError):
+        except ValueError:
+            self.close_connection = True
+            self._send(json_reply({"error": "malformed request body"}, 400))
+            return
+        except OSError:
             self.close_connection = True
             return
         # The request target as sent: http.server folds a leading "//" into "/", but a signed path keeps both.
