@@ -3,10 +3,12 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "foundation/Text.h"
 
@@ -131,6 +133,100 @@ std::optional<Value> toValue(plist_t node, std::size_t depth, std::string& error
     }
 }
 
+// The library reads nested containers recursively, so a file nested deep enough exhausts the stack before any
+// limit of ours applies; the nesting is measured first, without recursion.
+
+// XML: opening and closing <array> and <dict> tags are counted (an empty "<array/>" opens nothing).
+bool xmlNestingWithin(std::string_view xml, std::size_t limit) {
+    std::size_t depth = 0;
+    for (std::size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at + 1)) {
+        const std::string_view tag = xml.substr(at + 1);
+        const bool closing = tag.starts_with('/');
+        const std::string_view name = closing ? tag.substr(1) : tag;
+        const std::size_t length = name.starts_with("array") ? 5 : name.starts_with("dict") ? 4 : 0;
+        if (length == 0 || (name.size() > length && std::isalnum(static_cast<unsigned char>(name[length])))) continue;
+        if (closing) {
+            if (depth > 0) --depth;
+        } else if (const std::size_t end = name.find('>'); end == std::string_view::npos || name[end - 1] != '/') {
+            if (++depth > limit) return false;
+        }
+    }
+    return true;
+}
+
+// Binary: the object graph from the top object is walked depth-first with an explicit stack; a reference back
+// into the path being walked (a loop) or a path longer than the limit refuses the list.
+bool binaryNestingWithin(std::string_view data, std::size_t limit) {
+    constexpr std::size_t kTrailer = 32;
+    if (data.size() < 8 + kTrailer) return true;  // too short to hold anything nested; the library refuses it
+    auto bigEndian = [&data](std::uint64_t at, std::size_t width) -> std::optional<std::uint64_t> {
+        if (width == 0 || width > 8 || at > data.size() || data.size() - at < width) return std::nullopt;
+        std::uint64_t n = 0;
+        for (std::size_t i = 0; i < width; ++i) n = n << 8 | static_cast<unsigned char>(data[at + i]);
+        return n;
+    };
+    const std::size_t trailer = data.size() - kTrailer;
+    const std::size_t offsetSize = static_cast<unsigned char>(data[trailer + 6]);
+    const std::size_t refSize = static_cast<unsigned char>(data[trailer + 7]);
+    const std::uint64_t objects = bigEndian(trailer + 8, 8).value_or(0);
+    const std::uint64_t top = bigEndian(trailer + 16, 8).value_or(0);
+    const std::uint64_t table = bigEndian(trailer + 24, 8).value_or(0);
+    if (objects == 0 || top >= objects || offsetSize == 0 || offsetSize > 8 || objects > data.size()) return true;
+
+    // The references held by an object: none unless it is an array, a set or a dictionary.
+    auto references = [&](std::uint64_t object) {
+        std::vector<std::uint64_t> out;
+        const auto offset = bigEndian(table + object * offsetSize, offsetSize);
+        if (!offset || *offset >= data.size()) return out;
+        const unsigned marker = static_cast<unsigned char>(data[*offset]);
+        const unsigned kind = marker >> 4;
+        if (kind != 0xa && kind != 0xb && kind != 0xc && kind != 0xd) return out;
+        std::uint64_t count = marker & 0xf;
+        std::uint64_t refsAt = *offset + 1;
+        if (count == 0xf) {  // the count follows as an integer object
+            if (refsAt >= data.size() || static_cast<unsigned char>(data[refsAt]) >> 4 != 0x1) return out;
+            const std::size_t width = std::size_t{1} << (static_cast<unsigned char>(data[refsAt]) & 0x3);
+            count = bigEndian(refsAt + 1, width).value_or(0);
+            refsAt += 1 + width;
+        }
+        if (kind == 0xd) count *= 2;
+        if (refSize == 0 || count > data.size() / refSize) return out;
+        for (std::uint64_t i = 0; i < count; ++i)
+            if (auto ref = bigEndian(refsAt + i * refSize, refSize); ref && *ref < objects) out.push_back(*ref);
+        return out;
+    };
+
+    enum : std::uint8_t { unseen, onPath, done };
+    std::vector<std::uint8_t> state(objects, unseen);
+    struct Step {
+        std::vector<std::uint64_t> children;
+        std::size_t next = 0;
+        std::uint64_t object;
+    };
+    std::vector<Step> path;
+    path.push_back({references(top), 0, top});
+    state[top] = onPath;
+    while (!path.empty()) {
+        if (path.size() > limit) return false;
+        Step& step = path.back();
+        if (step.next == step.children.size()) {
+            state[step.object] = done;
+            path.pop_back();
+            continue;
+        }
+        const std::uint64_t child = step.children[step.next++];
+        if (state[child] == onPath) return false;
+        if (state[child] == done) continue;
+        state[child] = onPath;
+        path.push_back({references(child), 0, child});
+    }
+    return true;
+}
+
+bool nestingWithin(std::string_view data, std::size_t limit) {
+    return data.starts_with("bplist00") ? binaryNestingWithin(data, limit) : xmlNestingWithin(data, limit);
+}
+
 // Null for a value a property list cannot hold (null, absent).
 plist_t toNode(const Value& v, std::size_t depth) {
     if (depth > kMaxDepth) return nullptr;
@@ -177,6 +273,8 @@ std::optional<Value> parsePropertyList(std::string_view data, std::string* error
     std::optional<Value> result;
     if (data.empty() || data.size() > std::numeric_limits<uint32_t>::max()) {
         reason = "not a property list";
+    } else if (!nestingWithin(data, kMaxDepth)) {
+        reason = "nesting too deep";
     } else {
         plist_t raw = nullptr;
         plist_from_memory(data.data(), static_cast<uint32_t>(data.size()), &raw);
