@@ -7,6 +7,7 @@
 
 #include <gif_lib.h>
 #include <jpeglib.h>
+#include <jerror.h>
 #include <libexif/exif-data.h>
 #include <png.h>
 
@@ -59,7 +60,11 @@ void jpegErrorExit(j_common_ptr cinfo) {
     std::longjmp(err->jump, 1);
 }
 
-void jpegSilence(j_common_ptr, int) {}
+// Warnings are not printed; data that ends early is remembered, because the library would fill the rest of
+// the picture with grey and call it decoded.
+void jpegSilence(j_common_ptr cinfo, int level) {
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) cinfo->err->num_warnings++;
+}
 
 int exifOrientation(std::string_view bytes) {
     ExifData* exif = exif_data_new_from_data(reinterpret_cast<const unsigned char*>(bytes.data()),
@@ -90,14 +95,15 @@ Image::Ptr decodeJpeg(std::string_view bytes, double scale, std::string* error) 
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     jpeg_read_header(&cinfo, TRUE);
+    // Checked before decoding starts: a progressive picture's whole coefficient buffer is allocated then.
+    if (!sizeAcceptable(cinfo.image_width, cinfo.image_height, error)) {
+        jpeg_destroy_decompress(&cinfo);
+        return nullptr;
+    }
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&cinfo);
     const unsigned w = cinfo.output_width, h = cinfo.output_height;
-    if (!sizeAcceptable(w, h, error)) {
-        jpeg_destroy_decompress(&cinfo);
-        return nullptr;
-    }
     pixels.resize(std::size_t(w) * h);
     row.resize(std::size_t(w) * cinfo.output_components);
     while (cinfo.output_scanline < h) {
@@ -117,7 +123,12 @@ Image::Ptr decodeJpeg(std::string_view bytes, double scale, std::string* error) 
         }
     }
     jpeg_finish_decompress(&cinfo);
+    const bool cutShort = err.mgr.num_warnings > 0;
     jpeg_destroy_decompress(&cinfo);
+    if (cutShort) {
+        setError(error, "JPEG: data ends before the picture does");
+        return nullptr;
+    }
     return Image::fromPixels(int(w), int(h), std::move(pixels), scale, orientationFromExif(exifOrientation(bytes)));
 }
 
@@ -165,22 +176,27 @@ int gifRead(GifFileType* gif, GifByteType* buffer, int length) {
     return int(n);
 }
 
+// The library has no text for some of its failures (and none for "no error").
+std::string gifReason(int code) {
+    const char* text = GifErrorString(code);
+    return std::string("GIF: ") + (text ? text : "unreadable data");
+}
+
 Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error) {
     GifSource source{bytes};
     int code = 0;
     GifFileType* gif = DGifOpen(&source, gifRead, &code);
     if (!gif) {
-        setError(error, std::string("GIF: ") + GifErrorString(code));
+        setError(error, gifReason(code));
         return nullptr;
     }
-    if (DGifSlurp(gif) != GIF_OK && gif->ImageCount == 0) {
-        setError(error, std::string("GIF: ") + GifErrorString(gif->Error));
-        DGifCloseFile(gif, &code);
-        return nullptr;
-    }
+    // A file that ends early keeps the frames before the last one begun: that one may be only partly read,
+    // and the library leaves the rest of its pixels unset.
+    const bool cutShort = DGifSlurp(gif) != GIF_OK;
+    const int frameCount = std::max(0, gif->ImageCount - (cutShort ? 1 : 0));
     const int w = gif->SWidth, h = gif->SHeight;
-    if (gif->ImageCount == 0 || !sizeAcceptable(std::uint64_t(std::max(w, 0)), std::uint64_t(std::max(h, 0)), error)) {
-        if (gif->ImageCount == 0) setError(error, "GIF: no frames");
+    if (frameCount == 0 || !sizeAcceptable(std::uint64_t(std::max(w, 0)), std::uint64_t(std::max(h, 0)), error)) {
+        if (frameCount == 0) setError(error, cutShort ? gifReason(gif->Error) : "GIF: no frames");
         DGifCloseFile(gif, &code);
         return nullptr;
     }
@@ -189,7 +205,7 @@ Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error) {
     std::vector<double> durations;
     // Every frame is a whole canvas; an animation that would exceed the pixel budget keeps its first frames.
     const int frameBudget = int(std::max<std::uint64_t>(1, kMaxPixels / (std::uint64_t(w) * h)));
-    for (int i = 0; i < std::min(gif->ImageCount, frameBudget); ++i) {
+    for (int i = 0; i < std::min(frameCount, frameBudget); ++i) {
         const SavedImage& saved = gif->SavedImages[i];
         GraphicsControlBlock gcb{};
         gcb.TransparentColor = NO_TRANSPARENT_COLOR;

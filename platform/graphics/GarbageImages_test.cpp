@@ -1,0 +1,162 @@
+// Pictures cut short, corrupted or claiming huge sizes: decoding refuses them with a reason, never shows a
+// part of one as a whole picture and never allocates what the header claims before checking it.
+#include "graphics/Image.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graphics/testing/PixelTesting.h"
+
+namespace gfx {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A picture with detail everywhere, so every part of the encoded data matters.
+Image::Ptr noisy(int w, int h) {
+    std::vector<testing::Pixel> set;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) set.push_back({x, y, Color::rgb255((x * 37) % 256, (y * 91) % 256, (x * y) % 256)});
+    return testing::picture(w, h, Color::white(), set);
+}
+
+Bytes progressiveJpeg(int w, int h) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &length);
+    cinfo.image_width = unsigned(w);
+    cinfo.image_height = unsigned(h);
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(static_cast<std::size_t>(w));
+    while (cinfo.next_scanline < cinfo.image_height) {
+        for (int x = 0; x < w; ++x) row[std::size_t(x)] = static_cast<unsigned char>((x * 31 + cinfo.next_scanline * 7) % 256);
+        unsigned char* rows[] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    Bytes out(buffer, buffer + length);
+    std::free(buffer);
+    return out;
+}
+
+// One frame of w × h pixels of every colour of a 4-colour table.
+Bytes gif(int w, int h) {
+    Bytes out;
+    int err = 0;
+    GifFileType* file = EGifOpen(&out, [](GifFileType* g, const GifByteType* data, int n) {
+        auto* o = static_cast<Bytes*>(g->UserData);
+        o->insert(o->end(), data, data + n);
+        return n;
+    }, &err);
+    GifColorType colors[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
+    ColorMapObject* map = GifMakeMapObject(4, colors);
+    EGifPutScreenDesc(file, w, h, 2, 0, map);
+    EGifPutImageDesc(file, 0, 0, w, h, false, nullptr);
+    std::vector<GifByteType> row(static_cast<std::size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) row[std::size_t(x)] = GifByteType((x * 7 + y * 3) % 4);
+        EGifPutLine(file, row.data(), w);
+    }
+    EGifCloseFile(file, &err);
+    GifFreeMapObject(map);
+    return out;
+}
+
+void putBigEndian(Bytes& bytes, std::size_t at, std::uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) bytes[at + std::size_t(i)] = std::uint8_t(value >> (8 * (width - 1 - i)));
+}
+
+std::size_t find(const Bytes& bytes, std::initializer_list<std::uint8_t> marker) {
+    const auto at = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end());
+    return at == bytes.end() ? bytes.size() : std::size_t(at - bytes.begin());
+}
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t n) {
+    std::uint32_t crc = 0xffffffffu;
+    for (std::size_t i = 0; i < n; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = crc & 1 ? (crc >> 1) ^ 0xedb88320u : crc >> 1;
+    }
+    return ~crc;
+}
+
+void expectRefused(const Bytes& bytes, const std::string& what) {
+    std::string error;
+    EXPECT_EQ(Image::decode(bytes, &error), nullptr) << what;
+    EXPECT_FALSE(error.empty()) << what;
+}
+
+TEST(GarbageImages, PicturesCutShortAreRefusedNotShownInPart) {
+    const Bytes png = noisy(24, 24)->pngData();
+    const Bytes jpeg = noisy(24, 24)->jpegData(0.9);
+    const Bytes progressive = progressiveJpeg(24, 24);
+    const Bytes picture = gif(24, 24);
+    ASSERT_TRUE(Image::decode(png));
+    ASSERT_TRUE(Image::decode(jpeg));
+    ASSERT_TRUE(Image::decode(progressive));
+    ASSERT_TRUE(Image::decode(picture));
+    // The last bytes of each only close the file (PNG's end chunk, JPEG's end marker, GIF's trailer).
+    const struct {
+        const char* name;
+        const Bytes& bytes;
+        std::size_t closing;
+    } cases[] = {{"png", png, 12}, {"jpeg", jpeg, 2}, {"progressive jpeg", progressive, 2}, {"gif", picture, 1}};
+    for (const auto& c : cases) {
+        for (std::size_t length = 0; length + c.closing < c.bytes.size(); ++length) {
+            expectRefused(Bytes(c.bytes.begin(), c.bytes.begin() + std::ptrdiff_t(length)),
+                          std::string(c.name) + " cut at " + std::to_string(length));
+        }
+    }
+}
+
+TEST(GarbageImages, HugeClaimedSizesAreRefusedBeforeAnythingIsAllocated) {
+    Bytes png = noisy(4, 4)->pngData();
+    putBigEndian(png, 16, 100000, 4);  // IHDR width and height, then its checksum
+    putBigEndian(png, 20, 100000, 4);
+    putBigEndian(png, 29, crc32(png.data() + 12, 17), 4);
+    expectRefused(png, "png 100000 × 100000");
+
+    // A progressive JPEG keeps the whole picture's coefficients in memory, so its size must be checked
+    // before decoding starts.
+    for (Bytes jpeg : {noisy(16, 16)->jpegData(0.8), progressiveJpeg(16, 16)}) {
+        std::size_t frame = find(jpeg, {0xff, 0xc0});
+        if (frame == jpeg.size()) frame = find(jpeg, {0xff, 0xc2});
+        ASSERT_LT(frame, jpeg.size());
+        putBigEndian(jpeg, frame + 5, 65000, 2);  // height, then width
+        putBigEndian(jpeg, frame + 7, 65000, 2);
+        expectRefused(jpeg, "jpeg 65000 × 65000");
+    }
+
+    Bytes screen = gif(4, 4);
+    putBigEndian(screen, 6, 0xffff, 2);  // the logical screen, little-endian but all ones either way
+    putBigEndian(screen, 8, 0xffff, 2);
+    expectRefused(screen, "gif screen 65535 × 65535");
+}
+
+TEST(GarbageImages, RightMagicThenJunkIsRefused) {
+    for (const std::string& magic : {std::string("\x89PNG\r\n\x1a\n"), std::string("\xff\xd8\xff"),
+                                     std::string("GIF89a"), std::string("GIF87a")}) {
+        for (const std::string& junk : {std::string(), std::string(64, '\0'), std::string(64, '\xff'),
+                                        std::string("<html><body>404 Not Found</body></html>")}) {
+            const std::string bytes = magic + junk;
+            expectRefused(Bytes(bytes.begin(), bytes.end()), "magic of size " + std::to_string(magic.size()));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace gfx
