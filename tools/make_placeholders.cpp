@@ -1,4 +1,4 @@
-// Draws a placeholder for every picture the application names: a tinted tile with a short label.
+// Draws a placeholder for every picture the application names: a tinted tile, icons with a short label.
 // Usage: hf_make_placeholders LIST OUTPUT_FOLDER
 // LIST holds one file name per line; "folder/name.png" lines go into that subfolder.
 #include "foundation/Files.h"
@@ -41,9 +41,12 @@ bool drawPlaceholder(const std::string& relative, const std::string& outFolder) 
     context.setStrokeColor(gfx::Color::white(night ? 0.6 : 0.2, 0.6));
     context.setLineWidth(1);
     context.strokeRect({0.5, 0.5, size.width - 1, size.height - 1});
-    const std::string label = stem.size() > 14 ? stem.substr(0, 14) : stem;
-    gfx::drawText(context, label, gfx::Rect(2, 2, size.width - 4, size.height - 4), gfx::Font::systemFontOfSize(8),
-                  night ? gfx::Color::white(0.9) : gfx::Color::white(0.1), gfx::LineBreakMode::CharacterWrap);
+    // Backgrounds and bars are stretched by the screens; a label on them would smear, so only tiles carry one.
+    if (size == gfx::Size{48, 48}) {
+        const std::string label = stem.size() > 14 ? stem.substr(0, 14) : stem;
+        gfx::drawText(context, label, gfx::Rect(2, 2, size.width - 4, size.height - 4), gfx::Font::systemFontOfSize(8),
+                      night ? gfx::Color::white(0.9) : gfx::Color::white(0.1), gfx::LineBreakMode::CharacterWrap);
+    }
     const std::string path = ns::appendPathComponent(outFolder, relative);
     ns::createFolder(ns::deleteLastPathComponent(path));
     const bool jpeg = file.size() > 4 && file.compare(file.size() - 4, 4, ".jpg") == 0;
