@@ -68,6 +68,9 @@ void paint(View& view, gfx::Context& context, double inheritedAlpha) {
         paint(*sub, context, alpha);
         context.restore();
     }
+    context.save();
+    view.drawOverSubviews(context, b);
+    context.restore();
 
     if (layer.borderWidth() > 0) {
         const double w = layer.borderWidth();

@@ -14,7 +14,8 @@ namespace ui {
 class View;
 
 // Paints `view` and its subviews into `context`, whose user space is the view's bounds coordinates: background
-// (colour or pattern), layer shadow and contents, the view's own draw(), subviews in order, then the border;
+// (colour or pattern), layer shadow and contents, the view's own draw(), subviews in order, what the view paints
+// over its subviews, then the border;
 // clipping and rounded corners where asked; alpha multiplies down the tree. A window also gets its status bar.
 void renderView(View& view, gfx::Context& context);
 // The view laid out and painted at `scale` pixels per point.

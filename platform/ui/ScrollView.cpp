@@ -3,7 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/Context.h"
+
 namespace ui {
+
+namespace {
+constexpr double kIndicatorThickness = 3;
+constexpr double kIndicatorMargin = 2;
+constexpr double kIndicatorMinimumLength = 9;
+
+// Where an indicator stands along its track: as long as the part in sight, as far along as the offset.
+std::pair<double, double> indicatorSpan(double trackStart, double trackLength, double visible, double total,
+                                        double offset, double minOffset, double maxOffset) {
+    const double length = std::clamp(trackLength * visible / total, kIndicatorMinimumLength, trackLength);
+    const double progress = maxOffset > minOffset ? std::clamp((offset - minOffset) / (maxOffset - minOffset), 0.0, 1.0) : 0;
+    return {trackStart + (trackLength - length) * progress, length};
+}
+}  // namespace
 
 ScrollView::ScrollView() { setUp(); }
 
@@ -137,6 +153,7 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
                 else
                     target.x = dragStartOffset_.x;
             }
+            keepIndicatorsShown(kIndicatorLinger);
             const gfx::Point clamped = clampedOffset(target);
             // Past an end the content follows the finger at half speed, or not at all without bouncing.
             if (bounces)
@@ -152,6 +169,7 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
             const gfx::Point velocity = pan.velocityInView(this->superviewPointer());
             const gfx::Point rest = restingOffset(velocity);
             const bool decelerate = rest != contentOffset();
+            keepIndicatorsShown(decelerate ? kSettleDuration + kIndicatorLinger : kIndicatorLinger);
             if (auto d = delegate()) d->scrollViewDidEndDragging_willDecelerate(*this, decelerate);
             if (!decelerate) break;
             decelerating_ = true;
@@ -254,6 +272,56 @@ bool ScrollView::scrollToTop() {
     setContentOffset({contentOffset().x, -contentInset_.top}, true);
     if (d) d->scrollViewDidScrollToTop(*this);
     return true;
+}
+
+void ScrollView::flashScrollIndicators() { keepIndicatorsShown(kIndicatorLinger); }
+
+void ScrollView::keepIndicatorsShown(double seconds) {
+    indicatorsUntil_ = std::max(indicatorsUntil_, ns::RunLoop::main().now() + seconds);
+    setNeedsDisplay();
+    // Paint again once they are due to go.
+    indicatorTimer_.cancel();
+    std::weak_ptr<Responder> weak = weak_from_this();
+    indicatorTimer_ = ns::performAfter(indicatorsUntil_ - ns::RunLoop::main().now(), [weak] {
+        if (auto self = std::static_pointer_cast<ScrollView>(weak.lock())) self->setNeedsDisplay();
+    });
+}
+
+bool ScrollView::areScrollIndicatorsShown() const {
+    return dragging_ || decelerating_ || ns::RunLoop::main().now() < indicatorsUntil_;
+}
+
+gfx::Rect ScrollView::verticalScrollIndicatorRect() const {
+    const gfx::Rect b = bounds();
+    const double total = contentSize_.height + contentInset_.top + contentInset_.bottom;
+    if (!showsVerticalScrollIndicator || total <= b.height()) return {};
+    const gfx::EdgeInsets& in = scrollIndicatorInsets;
+    const double trackLength = b.height() - in.top - in.bottom - 2 * kIndicatorMargin;
+    const auto [y, length] = indicatorSpan(b.minY() + in.top + kIndicatorMargin, trackLength, b.height(), total,
+                                           b.minY(), minimumOffset().y, maximumOffset().y);
+    return gfx::Rect(b.maxX() - in.right - kIndicatorMargin - kIndicatorThickness, y, kIndicatorThickness, length);
+}
+
+gfx::Rect ScrollView::horizontalScrollIndicatorRect() const {
+    const gfx::Rect b = bounds();
+    const double total = contentSize_.width + contentInset_.left + contentInset_.right;
+    if (!showsHorizontalScrollIndicator || total <= b.width()) return {};
+    const gfx::EdgeInsets& in = scrollIndicatorInsets;
+    const double trackLength = b.width() - in.left - in.right - 2 * kIndicatorMargin;
+    const auto [x, length] = indicatorSpan(b.minX() + in.left + kIndicatorMargin, trackLength, b.width(), total,
+                                           b.minX(), minimumOffset().x, maximumOffset().x);
+    return gfx::Rect(x, b.maxY() - in.bottom - kIndicatorMargin - kIndicatorThickness, length, kIndicatorThickness);
+}
+
+void ScrollView::drawOverSubviews(gfx::Context& context, const gfx::Rect&) {
+    if (!areScrollIndicatorsShown()) return;
+    context.setFillColor(gfx::Color::black().withAlpha(0.5));
+    for (const gfx::Rect& r : {verticalScrollIndicatorRect(), horizontalScrollIndicatorRect()}) {
+        if (r.isEmpty()) continue;
+        context.beginPath();
+        context.addRoundedRect(r, kIndicatorThickness / 2);
+        context.fillPath();
+    }
 }
 
 }  // namespace ui

@@ -74,7 +74,14 @@ public:
     void scrollRectToVisible(const gfx::Rect& rect, bool animated);
     // What a tap on the status bar does; false when this view does not scroll to the top.
     bool scrollToTop();
-    void flashScrollIndicators() {}
+    // The indicators (thin bars at the right and bottom edges showing what part of the content is in sight) show
+    // while the content is dragged or settles, and a moment after; flashing shows them for that moment.
+    void flashScrollIndicators();
+    bool areScrollIndicatorsShown() const;
+    // Where each indicator stands (bounds coordinates); empty when it is switched off or the content fits.
+    gfx::Rect verticalScrollIndicatorRect() const;
+    gfx::Rect horizontalScrollIndicatorRect() const;
+    static constexpr double kIndicatorLinger = 0.5;
 
     void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
     std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
@@ -90,6 +97,7 @@ public:
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void touchesCancelled(const TouchSet& touches, const Event& event) override;
+    void drawOverSubviews(gfx::Context& context, const gfx::Rect& rect) override;
 
 protected:
     // After every change of the offset, before the delegate hears of it.
@@ -106,6 +114,8 @@ private:
     std::shared_ptr<PanGestureRecognizer> pan_;
     std::shared_ptr<PinchGestureRecognizer> pinch_;
     ns::TimerToken settleTimer_;
+    double indicatorsUntil_ = -1;
+    ns::TimerToken indicatorTimer_;
 
     void setUp();
     bool canScrollHorizontally() const;
@@ -115,6 +125,7 @@ private:
     gfx::Point clampedOffset(gfx::Point offset) const;
     gfx::Point restingOffset(gfx::Point velocity) const;
     void applyZoom(double scale);
+    void keepIndicatorsShown(double seconds);
 };
 
 }  // namespace ui

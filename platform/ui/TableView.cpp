@@ -342,6 +342,7 @@ void TableView::tile() {
             cell->separatorColor_ = separatorColor_;
             cell->setFrame(rect);
             cell->setSelected(selected_ == ip, false);
+            cell->setEditingStyle(editingStyleForRow(ip));
             if (cell->isEditing() != editing_) cell->setEditing(editing_, false);
             insertSubview(cell, backgroundView_ ? 1 : 0);
             if (d) d->tableView_willDisplayCell_forRowAtIndexPath(*this, *cell, ip);
@@ -533,16 +534,38 @@ void TableView::cellTouchCancelled(TableViewCell& cell) {
 
 void TableView::setEditing(bool editing, bool animated) {
     editing_ = editing;
-    for (auto& [ip, cell] : visible_) cell->setEditing(editing, animated);
+    for (auto& [ip, cell] : visible_) {
+        cell->setEditingStyle(editingStyleForRow(ip));
+        cell->setEditing(editing, animated);
+    }
+}
+
+TableViewCellEditingStyle TableView::editingStyleForRow(const IndexPath& ip) {
+    auto ds = dataSource();
+    if (!ds || !ds->tableView_canEditRowAtIndexPath(*this, ip)) return TableViewCellEditingStyle::None;
+    auto d = tableDelegate();
+    return d ? d->tableView_editingStyleForRowAtIndexPath(*this, ip) : TableViewCellEditingStyle::Delete;
+}
+
+void TableView::editingControlTapped(TableViewCell& cell) {
+    const auto ip = indexPathForCell(cell);
+    if (!ip) return;
+    if (cell.editingStyle() == TableViewCellEditingStyle::Insert) {
+        if (auto ds = dataSource())
+            ds->tableView_commitEditingStyle_forRowAtIndexPath(*this, TableViewCellEditingStyle::Insert, *ip);
+        return;
+    }
+    const bool wasShowing = cell.isShowingDeleteConfirmation();
+    // One delete button at a time.
+    for (auto& [other, c] : visible_) c->hideDeleteConfirmation();
+    if (!wasShowing) showDeleteConfirmationForRow(*ip);
 }
 
 bool TableView::showDeleteConfirmationForRow(const IndexPath& ip) {
-    auto ds = dataSource();
-    if (!ds || !ds->tableView_canEditRowAtIndexPath(*this, ip)) return false;
-    auto d = tableDelegate();
-    if (d && d->tableView_editingStyleForRowAtIndexPath(*this, ip) != TableViewCellEditingStyle::Delete) return false;
+    if (editingStyleForRow(ip) != TableViewCellEditingStyle::Delete) return false;
     auto cell = cellForRowAtIndexPath(ip);
     if (!cell) return false;
+    auto d = tableDelegate();
     const std::string title = d ? d->tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(*this, ip) : "Delete";
     std::weak_ptr<Responder> weak = weak_from_this();
     cell->showDeleteConfirmation(title, [weak, ip] {

@@ -146,6 +146,9 @@ public:
     void cellTouchBegan(TableViewCell& cell);
     void cellTouchEnded(TableViewCell& cell);
     void cellTouchCancelled(TableViewCell& cell);
+    // The editing control of a row was tapped: a delete control offers (or takes back) the delete button, an
+    // insert control commits the insertion.
+    void editingControlTapped(TableViewCell& cell);
 
 private:
     struct Section {
@@ -182,6 +185,7 @@ private:
     void tile();
     void handleSwipe(GestureRecognizer& recognizer);
     void select(const IndexPath& indexPath);
+    TableViewCellEditingStyle editingStyleForRow(const IndexPath& indexPath);
 };
 
 }  // namespace ui

@@ -10,7 +10,38 @@ namespace {
 constexpr double kAccessorySize = 20;
 constexpr double kMargin = 10;
 constexpr double kDeleteButtonWidth = 64;
+constexpr double kEditingControlSize = 22;
+constexpr double kEditingIndent = 38;
 }  // namespace
+
+// The round control at the left of a row being edited: a red minus that turns upright while the row offers its
+// delete button, or a green plus.
+class TableViewCell::EditingControl : public Control {
+public:
+    explicit EditingControl(TableViewCell& cell) : Control(gfx::Rect(0, 0, kEditingControlSize, kEditingControlSize)), cell_(cell) {
+        setOpaque(false);
+    }
+
+    void draw(gfx::Context& context, const gfx::Rect&) override {
+        const gfx::Rect b = bounds().insetBy(1, 1);
+        const bool insert = cell_.editingStyle_ == TableViewCellEditingStyle::Insert;
+        context.setFillColor(insert ? gfx::Color::rgb255(45, 170, 60) : gfx::Color::rgb255(204, 30, 30));
+        context.fillEllipse(b);
+        context.setFillColor(gfx::Color::white());
+        const double bar = b.width() * 0.55, thick = 3;
+        const gfx::Rect across(b.midX() - bar / 2, b.midY() - thick / 2, bar, thick);
+        const gfx::Rect upright(b.midX() - thick / 2, b.midY() - bar / 2, thick, bar);
+        if (insert) {
+            context.fillRect(across);
+            context.fillRect(upright);
+        } else {
+            context.fillRect(cell_.isShowingDeleteConfirmation() ? upright : across);
+        }
+    }
+
+private:
+    TableViewCell& cell_;  // the cell owns this control
+};
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
     : View(gfx::Rect(0, 0, 320, 44)), style_(style), reuseIdentifier_(std::move(reuseIdentifier)) {
@@ -116,6 +147,30 @@ void TableViewCell::updateSelectionLook() {
 void TableViewCell::setEditing(bool editing, bool) {
     editing_ = editing;
     if (!editing) hideDeleteConfirmation();
+    updateEditingControl();
+    setNeedsLayout();
+}
+
+void TableViewCell::setEditingStyle(TableViewCellEditingStyle style) {
+    editingStyle_ = style;
+    updateEditingControl();
+}
+
+void TableViewCell::updateEditingControl() {
+    const bool shown = editing_ && editingStyle_ != TableViewCellEditingStyle::None;
+    if (shown && !editingControl_) {
+        editingControl_ = std::make_shared<EditingControl>(*this);
+        editingControl_->addTarget(
+            [this](Control&) {
+                if (auto* table = tableView()) table->editingControlTapped(*this);
+            },
+            ControlEventTouchUpInside);
+        addSubview(editingControl_);
+    } else if (!shown && editingControl_) {
+        editingControl_->removeFromSuperview();
+        editingControl_.reset();
+    }
+    if (editingControl_) editingControl_->setNeedsDisplay();
     setNeedsLayout();
 }
 
@@ -133,6 +188,7 @@ void TableViewCell::showDeleteConfirmation(const std::string& title, std::functi
     deleteButton_->layer().setCornerRadius(5);
     deleteButton_->addTarget([confirm = std::move(onConfirm)](Control&) { confirm(); }, ControlEventTouchUpInside);
     addSubview(deleteButton_);
+    if (editingControl_) editingControl_->setNeedsDisplay();
     setNeedsLayout();
 }
 
@@ -140,6 +196,7 @@ void TableViewCell::hideDeleteConfirmation() {
     if (!deleteButton_) return;
     deleteButton_->removeFromSuperview();
     deleteButton_.reset();
+    if (editingControl_) editingControl_->setNeedsDisplay();
     setNeedsLayout();
 }
 
@@ -153,7 +210,11 @@ double TableViewCell::accessoryWidth() const {
 void TableViewCell::layoutSubviews() {
     const gfx::Rect b = bounds();
     const double accessory = accessoryWidth();
-    contentView_->setFrame(gfx::Rect(0, 0, b.width() - accessory, b.height()));
+    const double indent = editingControl_ ? kEditingIndent : 0;
+    contentView_->setFrame(gfx::Rect(indent, 0, b.width() - accessory - indent, b.height()));
+    if (editingControl_)
+        editingControl_->setFrame(gfx::Rect(kMargin, b.midY() - kEditingControlSize / 2, kEditingControlSize,
+                                            kEditingControlSize));
     if (backgroundView_) backgroundView_->setFrame(b);
     if (selectedBackgroundView_) selectedBackgroundView_->setFrame(b);
     if (deleteButton_)

@@ -53,6 +53,10 @@ public:
     virtual void setHighlighted(bool highlighted, bool animated);
     bool isEditing() const { return editing_; }
     virtual void setEditing(bool editing, bool animated);
+    // What the row's editing control does while editing (the table sets it from its data source and delegate).
+    TableViewCellEditingStyle editingStyle() const { return editingStyle_; }
+    // The red minus (delete) or green plus (insert) at the row's left while editing; null otherwise.
+    Control* editingControl() const { return editingControl_.get(); }
     bool isShowingDeleteConfirmation() const { return deleteButton_ != nullptr; }
     // The confirmation button shown after a swipe (or a tap on the editing control); null when none.
     Button* deleteConfirmationButton() const { return deleteButton_.get(); }
@@ -75,6 +79,9 @@ private:
     std::shared_ptr<ImageView> imageView_;
     std::shared_ptr<View> accessoryView_, backgroundView_, selectedBackgroundView_;
     std::shared_ptr<Button> deleteButton_;
+    class EditingControl;
+    std::shared_ptr<Control> editingControl_;
+    TableViewCellEditingStyle editingStyle_ = TableViewCellEditingStyle::None;
     TableViewCellAccessoryType accessoryType_ = TableViewCellAccessoryType::None;
     bool selected_ = false, highlighted_ = false, editing_ = false;
     TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::SingleLine;
@@ -83,6 +90,8 @@ private:
     TableView* tableView() const;
     void showDeleteConfirmation(const std::string& title, std::function<void()> onConfirm);
     void hideDeleteConfirmation();
+    void setEditingStyle(TableViewCellEditingStyle style);
+    void updateEditingControl();
     void updateSelectionLook();
     double accessoryWidth() const;
 };

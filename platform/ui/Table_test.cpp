@@ -15,6 +15,7 @@ public:
     int created = 0;
     std::set<const ui::TableViewCell*> distinct;
     std::vector<ui::IndexPath> selected, deleted;
+    std::set<int> fixedRows;  // rows that may not be edited
 
     int tableView_numberOfRowsInSection(ui::TableView&, int) override { return rows; }
     std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView& table,
@@ -38,6 +39,9 @@ public:
     std::string tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView&,
                                                                             const ui::IndexPath&) override {
         return "删除";
+    }
+    bool tableView_canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath& ip) override {
+        return !fixedRows.count(ip.row);
     }
     void tableView_commitEditingStyle_forRowAtIndexPath(ui::TableView& table, ui::TableViewCellEditingStyle,
                                                         const ui::IndexPath& ip) override {
@@ -100,6 +104,57 @@ TEST(Table, TapSelectsAndSwipeOffersDeletion) {
     ui::testing::settle();
     EXPECT_EQ(table->numberOfRowsInSection(0), 2);
     EXPECT_EQ(ui::testing::findByText(*window, "第2行"), nullptr);
+}
+
+TEST(Table, EditingModeDeletesThroughTheRedControlAndTheDeleteButton) {
+    auto window = ui::testing::startApplication();
+    auto table = std::make_shared<ui::TableView>(gfx::Rect(0, 0, 320, 416));
+    auto rows = std::make_shared<Rows>();
+    rows->rows = 4;
+    rows->fixedRows = {1};
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    window->addSubview(table);
+    ui::testing::settle();
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->editingControl(), nullptr);
+
+    table->setEditing(true, true);
+    ui::testing::settle();
+    auto cell = [&](int row) { return table->cellForRowAtIndexPath({0, row}); };
+    ASSERT_NE(cell(2)->editingControl(), nullptr);
+    EXPECT_EQ(cell(1)->editingControl(), nullptr);
+    // The row's content moves right to make room for the control.
+    EXPECT_GE(cell(2)->contentView().frame().minX(), cell(2)->editingControl()->frame().maxX());
+    EXPECT_EQ(cell(1)->contentView().frame().minX(), 0);
+
+    // A tap on a row while editing selects nothing.
+    ASSERT_TRUE(ui::testing::tapText("第3行"));
+    EXPECT_TRUE(rows->selected.empty());
+
+    // The red control offers the delete button, and takes it back when tapped again.
+    ui::testing::tap(*cell(2)->editingControl());
+    ASSERT_TRUE(cell(2)->isShowingDeleteConfirmation());
+    EXPECT_EQ(cell(2)->deleteConfirmationButton()->currentTitle(), "删除");
+    ui::testing::tap(*cell(2)->editingControl());
+    EXPECT_FALSE(cell(2)->isShowingDeleteConfirmation());
+    // Only one row offers its button at a time.
+    ui::testing::tap(*cell(2)->editingControl());
+    ui::testing::tap(*cell(0)->editingControl());
+    EXPECT_FALSE(cell(2)->isShowingDeleteConfirmation());
+    ASSERT_TRUE(cell(0)->isShowingDeleteConfirmation());
+
+    ASSERT_TRUE(ui::testing::tapText("删除"));
+    EXPECT_EQ(rows->deleted, (std::vector<ui::IndexPath>{{0, 0}}));
+    ui::testing::settle();
+    EXPECT_EQ(table->numberOfRowsInSection(0), 3);
+    EXPECT_EQ(ui::testing::findByText(*window, "删除"), nullptr);
+    // The rows that come back are still in editing mode.
+    ASSERT_NE(cell(0)->editingControl(), nullptr);
+    EXPECT_TRUE(cell(0)->isEditing());
+
+    table->setEditing(false, true);
+    EXPECT_EQ(cell(0)->editingControl(), nullptr);
+    EXPECT_FALSE(cell(0)->isEditing());
 }
 
 }  // namespace

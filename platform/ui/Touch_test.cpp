@@ -4,6 +4,7 @@
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
+#include "ui/Renderer.h"
 #include "ui/ScrollView.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
@@ -127,6 +128,49 @@ TEST(TouchRouting, DraggingScrollsAndCancelsTheTouchedButton) {
     scroll->pagingEnabled = true;
     ui::testing::drag(*scroll, 0, -250);
     EXPECT_EQ(scroll->contentOffset(), (gfx::Point{0, 400}));
+}
+
+TEST(TouchRouting, ScrollIndicatorsShowWhileDraggingAndGoAMomentAfter) {
+    auto window = ui::testing::startApplication();
+    auto scroll = std::make_shared<ui::ScrollView>(gfx::Rect(0, 0, 320, 400));
+    scroll->setBackgroundColor(gfx::Color::white());
+    scroll->setContentSize({320, 1600});
+    window->addSubview(scroll);
+    ui::testing::settle();
+    EXPECT_FALSE(scroll->areScrollIndicatorsShown());
+    // A quarter of the content is in sight: the bar is a quarter of the track, at its top.
+    const gfx::Rect atTop = scroll->verticalScrollIndicatorRect();
+    EXPECT_NEAR(atTop.height(), 396 / 4.0, 1e-9);
+    EXPECT_EQ(atTop.minY(), 2);
+    EXPECT_TRUE(scroll->horizontalScrollIndicatorRect().isEmpty());
+
+    auto darkAt = [&](gfx::Point p) {
+        auto image = ui::renderToImage(*window, 1);
+        return image->pixelAt(static_cast<int>(p.x), static_cast<int>(p.y)).r < 0.8;
+    };
+    // Half way through a drag the bar stands further down, drawn over the content.
+    window->touchDown(0, {160, 300});
+    for (int y = 290; y >= 0; y -= 10) window->touchMove(0, {160, static_cast<double>(y)});
+    ui::testing::settle();
+    ASSERT_TRUE(scroll->areScrollIndicatorsShown());
+    const gfx::Rect moved = scroll->verticalScrollIndicatorRect();
+    const double offset = scroll->contentOffset().y;
+    EXPECT_NEAR(moved.minY() - offset, 2 + (396 - moved.height()) * offset / 1200, 1e-9);
+    EXPECT_TRUE(darkAt({moved.midX(), moved.midY() - offset}));
+    EXPECT_FALSE(darkAt({moved.midX(), 398}));
+
+    window->touchUp(0, {160, 0});
+    ui::testing::settle();
+    EXPECT_TRUE(scroll->areScrollIndicatorsShown());
+    ui::testing::advance(ui::ScrollView::kIndicatorLinger);
+    EXPECT_FALSE(scroll->areScrollIndicatorsShown());
+    EXPECT_FALSE(darkAt({moved.midX(), moved.midY() - offset}));
+
+    // Switched off, or asked to flash.
+    scroll->flashScrollIndicators();
+    EXPECT_TRUE(scroll->areScrollIndicatorsShown());
+    scroll->showsVerticalScrollIndicator = false;
+    EXPECT_TRUE(scroll->verticalScrollIndicatorRect().isEmpty());
 }
 
 TEST(TouchRouting, LongPressAndSwipeRecognizeInVirtualTime) {

@@ -133,6 +133,8 @@ public:
 
     // Drawing: draw() paints the view's own content over its background; setNeedsDisplay asks for a new paint.
     virtual void draw(gfx::Context& context, const gfx::Rect& rect);
+    // Paints over the subviews (the scroll indicators of a scroll view); nothing by default.
+    virtual void drawOverSubviews(gfx::Context&, const gfx::Rect&) {}
     void setNeedsDisplay();
     void setNeedsDisplayInRect(const gfx::Rect&) { setNeedsDisplay(); }
     // Counts every change that can alter what is shown on screen, so a host knows when to paint again.
