@@ -44,6 +44,7 @@ protected:
     void willDismiss(int index) override;
     void didDismiss(int index) override;
     void layoutPanel() override;
+    bool isOtherButton(int index) const override { return index != cancelIndex_ && index != destructiveIndex_; }
     // Height the panel grows by for views a subclass adds above the buttons.
     virtual double extraContentHeight() const { return 0; }
 

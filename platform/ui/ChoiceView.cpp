@@ -44,7 +44,7 @@ std::string ChoiceView::buttonTitleAtIndex(int index) const {
 
 int ChoiceView::firstOtherButtonIndex() const {
     for (int i = 0; i < numberOfButtons(); ++i)
-        if (i != cancelIndex_) return i;
+        if (isOtherButton(i)) return i;
     return -1;
 }
 

@@ -42,6 +42,8 @@ protected:
     virtual void willDismiss(int /*index*/) {}
     virtual void didDismiss(int /*index*/) {}
     virtual void didPresent() {}
+    // Whether a button counts among the "other" buttons (neither cancel nor, on a sheet, destructive).
+    virtual bool isOtherButton(int index) const { return index != cancelIndex_; }
     // Lays out the panel and the buttons inside the overlay's bounds.
     virtual void layoutPanel() = 0;
 
