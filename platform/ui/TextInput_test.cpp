@@ -5,6 +5,8 @@
 #include <set>
 
 #include "foundation/NotificationCenter.h"
+#include "ui/Application.h"
+#include "ui/Renderer.h"
 #include "ui/Keyboard.h"
 #include "ui/Button.h"
 #include "ui/SearchBar.h"
@@ -201,6 +203,48 @@ TEST(TextInput, TextViewDelegateMayRefuseAndTheCaretFollowsTheSelectionAndTheFin
     EXPECT_FALSE(ui::testing::typeInto(*view, "a"));
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
     EXPECT_EQ(view->text(), "#[哈哈][微笑]");
+}
+
+TEST(TextInput, AReadOnlyTextViewShowsDetectedLinksAndATapOpensThem) {
+    auto window = ui::testing::startApplication();
+    auto view = std::make_shared<ui::TextView>(gfx::Rect(10, 10, 300, 120));
+    view->setFont(gfx::Font::systemFontOfSize(16));
+    view->setText("原文在这里 http://t.cn/abc 欢迎转发");
+    view->setEditable(false);
+    view->setDataDetectorTypes(ui::DataDetectorTypeLink);
+    window->addSubview(view);
+    ui::testing::settle();
+
+    // Find the link's place by asking along the first line.
+    std::optional<gfx::Point> onLink;
+    for (double x = 10; x < 290 && !onLink; x += 2)
+        if (view->linkAtPoint({x, 18})) onLink = gfx::Point{x, 18};
+    ASSERT_TRUE(onLink);
+    EXPECT_EQ(view->linkAtPoint(*onLink), "http://t.cn/abc");
+    EXPECT_EQ(view->linkAtPoint({12, 18}), std::nullopt);
+
+    // Drawn in the link colour, the rest in black.
+    auto image = ui::renderToImage(*window, 1);
+    bool blue = false;
+    for (int dy = -6; dy <= 6; ++dy)
+        for (int dx = 0; dx < 20; ++dx) {
+            const gfx::Color c = image->pixelAt(static_cast<int>(onLink->x) + 10 + dx, static_cast<int>(onLink->y) + 10 + dy);
+            blue = blue || (c.b > 0.6 && c.r < 0.3);
+        }
+    EXPECT_TRUE(blue);
+
+    ui::testing::tapAt(*window, {onLink->x + 10, onLink->y + 10});
+    EXPECT_EQ(ui::Application::shared().openedURLs(), (std::vector<std::string>{"http://t.cn/abc"}));
+    EXPECT_FALSE(view->isFirstResponder());
+    ui::testing::tapAt(*window, {22, 28});
+    EXPECT_EQ(ui::Application::shared().openedURLs().size(), 1u);
+
+    // While editable the same text is only text.
+    view->setEditable(true);
+    EXPECT_EQ(view->linkAtPoint(*onLink), std::nullopt);
+    ui::testing::tapAt(*window, {onLink->x + 10, onLink->y + 10});
+    EXPECT_EQ(ui::Application::shared().openedURLs().size(), 1u);
+    EXPECT_TRUE(view->isFirstResponder());
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include "foundation/NotificationCenter.h"
 #include "graphics/Context.h"
 #include "graphics/TextLayout.h"
+#include "kits/LinkScanner.h"
+#include "ui/Application.h"
 #include "ui/Touch.h"
 
 namespace ui {
 
 namespace {
-constexpr double kUnbounded = 1e7;
+const gfx::Color kLinkColor = gfx::Color::rgb255(0, 80, 200);
 }  // namespace
 
 TextView::TextView() : TextView(gfx::Rect()) {}
@@ -44,6 +46,7 @@ void TextView::setTextAlignment(gfx::TextAlignment alignment) {
 void TextView::setEditable(bool editable) {
     editable_ = editable;
     if (!editable && isFirstResponder()) resignFirstResponder();
+    setNeedsDisplay();
 }
 
 void TextView::setSelectedRange(ns::TextRange range) {
@@ -58,13 +61,38 @@ void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate) {
 }
 
 gfx::Rect TextView::textRect() const {
-    return gfx::Rect(kTextInset, kTextInset, std::max(0.0, bounds().width() - 2 * kTextInset), kUnbounded);
+    return gfx::Rect(kTextInset, kTextInset, std::max(0.0, bounds().width() - 2 * kTextInset), kUnboundedHeight);
 }
 
-gfx::TextFrame TextView::layOutText() const {
-    gfx::AttributedString string(editing_.text(), font_);
+gfx::AttributedString TextView::attributedText() const {
+    gfx::AttributedString string(editing_.text(), font_, textColor_);
     string.setAlignment(alignment_);
-    return gfx::TextFrame(string, textRect());
+    if (detectsLinks())
+        for (const kit::ScannedLink& link : kit::scanLinks(editing_.text())) {
+            string.setForegroundColor(link.range, kLinkColor);
+            string.setUnderline(link.range, gfx::UnderlineStyle::Single);
+            string.setLink(link.range, link.url);
+        }
+    return string;
+}
+
+gfx::TextFrame TextView::layOutText(double height) const {
+    const gfx::Rect box = textRect();
+    return gfx::TextFrame(attributedText(), gfx::Rect(box.origin, {box.width(), height}));
+}
+
+bool TextView::detectsLinks() const { return !editable_ && (dataDetectorTypes_ & DataDetectorTypeLink); }
+
+void TextView::setDataDetectorTypes(unsigned types) {
+    dataDetectorTypes_ = types;
+    setNeedsDisplay();
+}
+
+std::optional<std::string> TextView::linkAtPoint(gfx::Point point) const {
+    if (!detectsLinks()) return std::nullopt;
+    const gfx::AttributedString string = attributedText();
+    const auto index = gfx::TextFrame(string, textRect()).characterIndexAtPoint(point);
+    return index ? string.linkAt(*index) : std::nullopt;
 }
 
 gfx::Rect TextView::caretRect() const { return layOutText().caretRectForIndex(editing_.selection().end()); }
@@ -76,7 +104,7 @@ void TextView::scrollRangeToVisible(ns::TextRange range) {
 
 void TextView::textDidChangeLayout() {
     const gfx::Rect box = textRect();
-    const double measured = gfx::measureText(editing_.text(), font_, {box.width(), kUnbounded},
+    const double measured = gfx::measureText(editing_.text(), font_, {box.width(), kUnboundedHeight},
                                              gfx::LineBreakMode::WordWrap).height;
     // A last empty line (after a line break, or of an empty text) still takes the caret's height.
     const double endLine = layOutText().caretRectForIndex(editing_.length()).maxY() - kTextInset;
@@ -137,6 +165,12 @@ void TextView::touchesBegan(const TouchSet& touches, const Event& event) {
 }
 
 void TextView::touchesEnded(const TouchSet& touches, const Event& event) {
+    if (!editable_ && !touches.empty()) {
+        if (auto link = linkAtPoint(touches.front()->locationInView(this))) {
+            Application::shared().openURL(*link);
+            return;
+        }
+    }
     if (!editable_ || touches.empty()) {
         ScrollView::touchesEnded(touches, event);
         return;
@@ -147,9 +181,13 @@ void TextView::touchesEnded(const TouchSet& touches, const Event& event) {
 }
 
 void TextView::draw(gfx::Context& context, const gfx::Rect&) {
-    const gfx::Rect box = textRect();
-    gfx::drawText(context, editing_.text(), gfx::Rect(box.origin, {box.width(), contentSize().height}), font_,
-                  textColor_, gfx::LineBreakMode::WordWrap, alignment_);
+    // The frame draws in a y-up space: flip the context about the frame's middle.
+    const gfx::TextFrame frame = layOutText(std::max(contentSize().height, bounds().height()));
+    context.save();
+    context.translate(0, 2 * frame.rect().y() + frame.rect().height());
+    context.scaleBy(1, -1);
+    frame.draw(context);
+    context.restore();
     if (isEditing() && editing_.selection().length == 0) {
         const gfx::Rect caret = caretRect();
         context.setFillColor(gfx::Color::rgb255(66, 107, 242));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/Text.h"
@@ -11,6 +12,7 @@
 #include "ui/ScrollView.h"
 
 namespace gfx {
+class AttributedString;
 class TextFrame;
 }
 
@@ -22,6 +24,13 @@ class TextView;
 inline constexpr const char* kTextViewTextDidBeginEditingNotification = "TextViewTextDidBeginEditingNotification";
 inline constexpr const char* kTextViewTextDidChangeNotification = "TextViewTextDidChangeNotification";
 inline constexpr const char* kTextViewTextDidEndEditingNotification = "TextViewTextDidEndEditingNotification";
+
+// What a read-only text view finds in its text and makes tappable (flags combine).
+enum DataDetectorTypes : unsigned {
+    DataDetectorTypeNone = 0,
+    DataDetectorTypeLink = 1 << 1,
+    DataDetectorTypeAll = ~0u,
+};
 
 // What a text view asks and tells while it is edited; it also hears of the view's scrolling.
 class TextViewDelegate : public ScrollViewDelegate {
@@ -41,7 +50,8 @@ public:
 
 // Several lines of text that scroll: the text wraps at words within the width, the content grows with it, and
 // the caret is kept in sight while typing. When editable, a tap makes it the first responder (the keyboard
-// rises) and puts the caret where the finger was; return inserts a line break.
+// rises) and puts the caret where the finger was; return inserts a line break. When read-only and asked to
+// detect links, it shows the addresses in its text as links and a tap on one opens it outside the application.
 class TextView : public ScrollView, public TextInput {
 public:
     TextView();
@@ -58,6 +68,10 @@ public:
     bool isEditable() const { return editable_; }
     // Making it read-only ends editing.
     void setEditable(bool editable);
+    unsigned dataDetectorTypes() const { return dataDetectorTypes_; }
+    void setDataDetectorTypes(unsigned types);
+    // The address of the detected link under a point (bounds coordinates); none while editable.
+    std::optional<std::string> linkAtPoint(gfx::Point point) const;
     KeyboardType keyboardType = KeyboardType::Default;
     ReturnKeyType returnKeyType = ReturnKeyType::Default;
     bool autocorrection = true;
@@ -100,12 +114,18 @@ private:
     gfx::Color textColor_ = gfx::Color::black();
     gfx::TextAlignment alignment_ = gfx::TextAlignment::Left;
     bool editable_ = true;
+    unsigned dataDetectorTypes_ = DataDetectorTypeNone;
     std::weak_ptr<TextViewDelegate> delegate_;
 
     void replace(ns::TextRange range, const std::string& replacement);
     void textDidChangeLayout();
     gfx::Rect textRect() const;
-    gfx::TextFrame layOutText() const;
+    // The text in the view's font and colour, with the detected links marked.
+    gfx::AttributedString attributedText() const;
+    // The text laid out in the text rectangle, `height` high.
+    gfx::TextFrame layOutText(double height = kUnboundedHeight) const;
+    bool detectsLinks() const;
+    static constexpr double kUnboundedHeight = 1e7;
 };
 
 }  // namespace ui
