@@ -71,10 +71,37 @@ void TextField::deleteBackward() {
     if (auto range = editing_.rangeToDeleteBackward()) replace(*range, "");
 }
 
+bool TextField::isClearButtonShown() const {
+    if (editing_.text().empty()) return false;
+    switch (clearButtonMode) {
+        case TextFieldViewMode::Never: return false;
+        case TextFieldViewMode::WhileEditing: return isEditing();
+        case TextFieldViewMode::UnlessEditing: return !isEditing();
+        case TextFieldViewMode::Always: return true;
+    }
+    return false;
+}
+
+gfx::Rect TextField::clearButtonRect() const {
+    const gfx::Rect b = bounds();
+    const double side = std::min(19.0, b.height());
+    return gfx::Rect(b.maxX() - side - 6, b.midY() - side / 2, side, side);
+}
+
 void TextField::touchesEnded(const TouchSet& touches, const Event& event) {
-    const bool inside = !touches.empty() && bounds().contains(touches.front()->locationInView(this));
+    const gfx::Point at = touches.empty() ? gfx::Point{-1, -1} : touches.front()->locationInView(this);
+    const bool inside = bounds().contains(at);
+    // The clear button answers a little outside its circle, as a fingertip is wide.
+    const bool onClear = isClearButtonShown() && clearButtonRect().insetBy(-6, -6).contains(at);
     Control::touchesEnded(touches, event);
-    if (inside && isEnabled()) becomeFirstResponder();
+    if (!inside || !isEnabled()) return;
+    if (onClear) {
+        auto d = delegate();
+        if (d && !d->textFieldShouldClear(*this)) return;
+        replace({0, editing_.length()}, "");
+        return;
+    }
+    becomeFirstResponder();
 }
 
 void TextField::draw(gfx::Context& context, const gfx::Rect&) {
@@ -96,7 +123,18 @@ void TextField::draw(gfx::Context& context, const gfx::Rect&) {
         context.setLineWidth(1);
         context.strokeRect(b.insetBy(0.5, 0.5));
     }
-    const gfx::Rect inner = b.insetBy(borderStyle_ == TextBorderStyle::None ? 0 : 7, 0);
+    gfx::Rect inner = b.insetBy(borderStyle_ == TextBorderStyle::None ? 0 : 7, 0);
+    if (isClearButtonShown()) {
+        const gfx::Rect clear = clearButtonRect();
+        inner.size.width = std::max(0.0, clear.minX() - 4 - inner.x());
+        context.setFillColor(gfx::Color::white(0.7));
+        context.fillEllipse(clear);
+        context.setStrokeColor(gfx::Color::white());
+        context.setLineWidth(2);
+        const double k = clear.width() * 0.22;
+        context.strokeLineSegments({{clear.midX() - k, clear.midY() - k}, {clear.midX() + k, clear.midY() + k},
+                                    {clear.midX() + k, clear.midY() - k}, {clear.midX() - k, clear.midY() + k}});
+    }
     std::string shown = editing_.text();
     if (secure_) {
         shown.clear();

@@ -59,7 +59,10 @@ public:
     void setSecureTextEntry(bool secure) { secure_ = secure, setNeedsDisplay(); }
     KeyboardType keyboardType = KeyboardType::Default;
     ReturnKeyType returnKeyType = ReturnKeyType::Default;
+    // When the round clear button shows at the right end; a tap on it empties the text once the delegate agrees.
     TextFieldViewMode clearButtonMode = TextFieldViewMode::Never;
+    bool isClearButtonShown() const;
+    gfx::Rect clearButtonRect() const;
     bool clearsOnBeginEditing = false;
     bool autocorrection = true;
     bool autocapitalization = true;

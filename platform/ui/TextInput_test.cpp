@@ -98,6 +98,38 @@ TEST(TextInput, TheDelegateSeesUtf16RangesAndMayRefuseAChange) {
     EXPECT_FALSE(ui::Keyboard::shared().type("a"));
 }
 
+class ClearGuard : public Guard {
+public:
+    bool mayClear = true;
+    bool textFieldShouldClear(ui::TextField&) override { return mayClear; }
+};
+
+TEST(TextInput, TheClearButtonShowsWhileEditingAndEmptiesTheFieldWhenTheDelegateAgrees) {
+    auto window = ui::testing::startApplication();
+    auto field = std::make_shared<ui::TextField>(gfx::Rect(10, 30, 300, 31));
+    field->clearButtonMode = ui::TextFieldViewMode::WhileEditing;
+    auto guard = std::make_shared<ClearGuard>();
+    field->setDelegate(guard);
+    field->setText("张三");
+    window->addSubview(field);
+    EXPECT_FALSE(field->isClearButtonShown());
+
+    ASSERT_TRUE(ui::testing::typeInto(*field, ""));
+    ASSERT_TRUE(field->isClearButtonShown());
+    const gfx::Rect clear = field->convertRect(field->clearButtonRect(), nullptr);
+    EXPECT_LE(clear.maxX(), 310);
+
+    guard->mayClear = false;
+    ui::testing::tapAt(*window, {clear.midX(), clear.midY()});
+    EXPECT_EQ(field->text(), "张三");
+    guard->mayClear = true;
+    ui::testing::tapAt(*window, {clear.midX(), clear.midY()});
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(guard->ranges.back(), (ns::TextRange{0, 2}));
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_FALSE(field->isClearButtonShown());
+}
+
 }  // namespace
 
 namespace {
