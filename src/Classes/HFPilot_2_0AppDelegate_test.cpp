@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Classes/testing/ShellFixture.h"
+#include "Classes/Menu/SourcesInformation/DownloadInfoViewController.h"
 #include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 
 using shelltest::Shell;
@@ -87,13 +90,33 @@ TEST(Overlays, WebPageCoversTheLibraryAndGivesItBack) {
     shell.app->addOperateViewController(2);
     ui::testing::advance(1.0);
     shell.app->showWebView("http://127.0.0.1/page");
+    ui::testing::settle();
     ASSERT_EQ(shell.layers().size(), 1u);
     EXPECT_EQ(shell.layers()[0], shell.app->webViewNavigat.get());
-    shell.app->hideWebView();
+    EXPECT_FALSE(shell.app->webViewNavigat->topViewController()->navigationItem().leftBarButtonItem());
+    ASSERT_TRUE(ui::testing::tapText("Done"));  // the browser's done item
     ASSERT_EQ(shell.layers().size(), 2u);
     EXPECT_EQ(shell.layers()[0], shell.app->mainMenuNavigat.get());
     EXPECT_EQ(shell.layers()[1], shell.app->sourcesInformationNavigat.get());
     EXPECT_FALSE(shell.app->webViewNavigat);
+}
+
+TEST(Overlays, OfflineDownloadScreenHidesItselfAndComesBackTheSame) {
+    Shell shell;
+    Shell::useAccount(true);
+    shell.app->MenuShow();
+    shell.app->Load();
+    ui::testing::settle();
+    auto screen = shell.app->downInfo;
+    EXPECT_EQ(shell.layers().back(), shell.app->downInfoNavigat.get());
+    EXPECT_NE(ui::testing::findByText(*shell.window, "离线下载"), nullptr);
+    ASSERT_TRUE(ui::testing::tapText("隐藏"));
+    EXPECT_EQ(shell.layers().back(), shell.app->homePageNavigat.get());
+    EXPECT_TRUE(shell.app->downInfoNavigat->view()->isHidden());
+    shell.app->Load();
+    EXPECT_EQ(shell.app->downInfo, screen);
+    EXPECT_EQ(shell.layers().back(), shell.app->downInfoNavigat.get());
+    EXPECT_FALSE(shell.app->downInfoNavigat->view()->isHidden());
 }
 
 TEST(TabArea, TheSelectedTabIsNotSelectedAgain) {

@@ -67,6 +67,16 @@ void typeField(ui::View& root, std::size_t index, const std::string& text) {
     ASSERT_TRUE(ui::testing::typeInto(*fields[index], text));
 }
 
+// Taps the field, deletes what it holds key by key and types the new text.
+void retypeField(ui::View& root, std::size_t index, const std::string& text) {
+    auto fields = ui::testing::findAll<ui::TextField>(root);
+    ASSERT_LT(index, fields.size());
+    ASSERT_TRUE(ui::testing::typeInto(*fields[index], ""));
+    for (int key = 0; key < 64 && !fields[index]->text().empty(); ++key) ui::Keyboard::shared().deleteBackward();
+    ASSERT_TRUE(fields[index]->text().empty());
+    ASSERT_TRUE(ui::testing::typeInto(*fields[index], text));
+}
+
 void tapIn(ui::View& root, const std::string& text) {
     auto* view = ui::testing::findByText(root, text);
     ASSERT_NE(view, nullptr) << text;
@@ -185,7 +195,8 @@ TEST(ShellJourney, WelcomeRegisterLoginMenuAndEverySection) {
     EXPECT_EQ(shell.layers()[0], shell.app->mainMenuNavigat.get());
     EXPECT_TRUE(OverallData::sharedOverallData()->bCheckHFAccount());
 
-    // Log out the way the settings screen does, then log in with the demo account.
+    // Log out the way the settings screen does, then log in with the demo account: a wrong password is refused
+    // with the server's reason, the name stays, and the retyped password gets in.
     OverallData::ClearOverallData();
     shell.app->clearAllView();
     shell.app->LoginShow();
@@ -193,7 +204,12 @@ TEST(ShellJourney, WelcomeRegisterLoginMenuAndEverySection) {
     tapIn(topView(shell), "登录");
     ui::testing::advance(1.0);
     typeField(topView(shell), 0, "demo");
-    typeField(topView(shell), 1, "demo123");
+    typeField(topView(shell), 1, "wrong-password");
+    tapIn(topView(shell), "登录");
+    expectAlert("密码错误");
+    EXPECT_EQ(shell.layers().back(), shell.app->loginNavigat.get());
+    ASSERT_NE(ui::testing::findByText(topView(shell), "demo"), nullptr);
+    retypeField(topView(shell), 1, "demo123");
     tapIn(topView(shell), "登录");
     ASSERT_TRUE(waitFor([&] { return shell.layers().back() == shell.app->homePageNavigat.get(); }));
     EXPECT_EQ(shell.layers().front(), shell.app->mainMenuNavigat.get());

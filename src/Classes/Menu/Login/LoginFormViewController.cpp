@@ -1,5 +1,7 @@
 #include "Classes/Menu/Login/LoginFormViewController.h"
 
+#include "Share_Logic/OverallMsg.h"
+#include "foundation/RunLoop.h"
 #include "graphics/NamedImages.h"
 #include "kits/ProgressOverlay.h"
 #include "ui/BarButtonItem.h"
@@ -159,6 +161,13 @@ void LoginFormViewController::showPanel(const std::string& label) {
 
 void LoginFormViewController::hidePanel() {
     if (panel_) panel_->hide(true);
+}
+
+void LoginFormViewController::refuseOnMain(std::weak_ptr<ui::Responder> screen, const std::string& message) {
+    ns::performOnMain([screen = std::move(screen), message] {
+        if (auto alive = std::dynamic_pointer_cast<LoginFormViewController>(screen.lock())) alive->hidePanel();
+        OverallMsg::sharedOverallMsg().showPrompt_delegatetag(message, {});
+    });
 }
 
 bool LoginFormViewController::isPanelShown() const { return panel_ && panel_->isShowing(); }

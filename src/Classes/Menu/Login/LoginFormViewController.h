@@ -53,6 +53,9 @@ protected:
 
     void showPanel(const std::string& label);
     void hidePanel();
+    // From the worker of a refused attempt: on the main thread the panel goes and the reason shows in one step,
+    // so the form never takes a tap while the panel of a finished attempt still covers it.
+    static void refuseOnMain(std::weak_ptr<ui::Responder> screen, const std::string& message);
 
     std::shared_ptr<ui::ScrollView> formView;
     std::shared_ptr<ui::Label> nameLabel;

@@ -21,22 +21,15 @@ gfx::Rect LoginHomeViewController::bottomBarFrame() { return {0, isTallScreen() 
 
 void LoginHomeViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    // The welcome pictures take turns every 3 seconds, round and round.
-    kenView = std::make_shared<ui::ImageView>(slideshowFrame());
-    kenView->setContentMode(ui::ContentMode::ScaleAspectFill);
-    kenView->setClipsToBounds(true);
+    kenView = std::make_shared<kit::SlideshowView>(slideshowFrame());
     kenView->layer().setBorderWidth(1.0);
     kenView->layer().setBorderColor(gfx::Color::black());
+    kenView->setDelegate(sharedAs<kit::SlideshowDelegate>());
     std::vector<gfx::Image::Ptr> pictures;
     for (const char* name : {"New_wellcome_Image1.jpg", "New_wellcome_Image2.jpg", "New_wellcome_Image3.jpg"})
-        if (auto picture = gfx::imageNamed(name)) pictures.push_back(std::move(picture));
-    if (!pictures.empty()) kenView->setImage(pictures.front());
-    const double turns = static_cast<double>(pictures.size());
-    kenView->setAnimationImages(std::move(pictures));
-    kenView->setAnimationDuration(3.0 * turns);
-    kenView->setAnimationRepeatCount(0);
+        pictures.push_back(gfx::imageNamed(name));
     view()->addSubview(kenView);
-    kenView->startAnimating();
+    kenView->animateWithImages(std::move(pictures), 3.0, true, true);
 
     auto bar = std::make_shared<ui::ImageView>(bottomBarFrame());
     bar->setImage(gfx::imageNamed("loginland.png"));
@@ -64,8 +57,17 @@ void LoginHomeViewController::viewWillAppear(bool animated) {
     if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
 }
 
-void LoginHomeViewController::viewDidUnload() {
+LoginHomeViewController::~LoginHomeViewController() { dropSlideshow(); }
+
+void LoginHomeViewController::dropSlideshow() {
+    if (!kenView) return;
+    kenView->setDelegate({});
+    kenView->stopAnimation();
     kenView.reset();
+}
+
+void LoginHomeViewController::viewDidUnload() {
+    dropSlideshow();
     ui::ViewController::viewDidUnload();
 }
 

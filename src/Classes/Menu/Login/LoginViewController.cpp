@@ -90,12 +90,7 @@ void LoginViewController::loginButtonClick() {
 
 void LoginViewController::login(const std::string& userName, const std::string& password) {
     std::weak_ptr<ui::Responder> self = weak_from_this();
-    auto fail = [self](const std::string& message) {
-        OverallMsg::sharedOverallMsg().showPromptMain(message);
-        ns::performOnMain([self] {
-            if (auto alive = std::static_pointer_cast<LoginViewController>(self.lock())) alive->hidePanel();
-        });
-    };
+    auto fail = [self](const std::string& message) { refuseOnMain(self, message); };
     ns::startWorker([self, userName, password, fail] {
         if (userName.empty()) return fail("账号不能为空");
         if (password.empty()) return fail("密码不能为空");

@@ -77,34 +77,25 @@ void RegistrationViewController::RegistrationButtonClick() {
 void RegistrationViewController::registration(const std::string& name, const std::string& email,
                                               const std::string& password) {
     std::weak_ptr<ui::Responder> self = weak_from_this();
-    auto end = [self, name](bool registered, bool synced) {
-        ns::performOnMain([self, name, registered, synced] {
+    ns::startWorker([self, name, email, password] {
+        if (const std::string broken = CheckInformation(name, email, password); !broken.empty())
+            return refuseOnMain(self, broken);
+        std::string error;
+        if (!Service::registrationAccount_Password_Email_ErrorMsg(name, password, email, &error))
+            return refuseOnMain(self, error);
+        bool synced = false;
+        LoginViewController::loginAndFill(name, password, nullptr, &synced);
+        ns::performOnMain([self, name, synced] {
             auto alive = std::static_pointer_cast<RegistrationViewController>(self.lock());
             if (!alive) return;
             alive->bCheckBangDing = synced;
-            alive->endRegistration(registered, name);
+            alive->endRegistration(name);
         });
-    };
-    ns::startWorker([name, email, password, end] {
-        auto& msg = OverallMsg::sharedOverallMsg();
-        if (const std::string broken = CheckInformation(name, email, password); !broken.empty()) {
-            msg.showPromptMain(broken);
-            return end(false, false);
-        }
-        std::string error;
-        if (!Service::registrationAccount_Password_Email_ErrorMsg(name, password, email, &error)) {
-            msg.showPromptMain(error);
-            return end(false, false);
-        }
-        bool synced = false;
-        LoginViewController::loginAndFill(name, password, nullptr, &synced);
-        end(true, synced);
     });
 }
 
-void RegistrationViewController::endRegistration(bool registered, const std::string& userName) {
+void RegistrationViewController::endRegistration(const std::string& userName) {
     hidePanel();
-    if (!registered) return;
     auto delegate = HFPilot_2_0AppDelegate::shared();
     if (!delegate) return;
     delegate->LoginHidde();

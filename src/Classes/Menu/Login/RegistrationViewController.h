@@ -16,7 +16,7 @@ public:
     static bool stringIsValidEmail(const std::string& text);
 
     void RegistrationButtonClick();
-    void endRegistration(bool registered, const std::string& userName);
+    void endRegistration(const std::string& userName);
     void CancleButtonClick();
     void ShowLogin();
     void authorizeButtonbuttonClick(int tag) override;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "graphics/Image.h"
+#include "kits/DataCache.h"
+#include "ui/ImageView.h"
+
+// A user's avatar: the placeholder at once, then the picture fetched through the data download-and-cache,
+// redrawn 50 × 50 with rounded corners. The view's frame decides its size on screen. Used on the main thread.
+class HeadImage : public ui::ImageView, public kit::DataCacheDelegate {
+public:
+    using ui::ImageView::ImageView;  // initWithFrame:
+    ~HeadImage() override;
+
+    // Shows the placeholder and starts the fetch (kept data answers at once); a failed fetch or bytes that are
+    // no picture leave the placeholder.
+    void downloadWithURL_placeholderImage(const std::string& url, gfx::Image::Ptr placeholder);
+    void webDataManager_didFinishWithData_isCache(const std::string& url, const std::string& data, bool isCache);
+
+    static constexpr double kAvatarPixels = 50;
+
+private:
+    void dataDownloadDidFinish(const std::string& url, const std::string& data, bool fromCache) override {
+        webDataManager_didFinishWithData_isCache(url, data, fromCache);
+    }
+};

@@ -1,0 +1,76 @@
+#include "Share_View/HeadImage.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/RunLoop.h"
+#include "foundation/testing/TestHttpServer.h"
+
+namespace {
+
+std::string redSquarePng() {
+    const auto png = gfx::Image::fromPixels(80, 80, std::vector<std::uint32_t>(80 * 80, 0xFFFF0000u))->pngData();
+    return {png.begin(), png.end()};
+}
+
+// Rounded 50 × 50: a clear corner and a red middle.
+bool showsRoundedAvatar(const HeadImage& view) {
+    const auto& image = view.image();
+    return image && image->pixelWidth() == 50 && image->pixelHeight() == 50 && image->pixelAt(0, 0).a == 0 &&
+           image->pixelAt(25, 25).r > 0.9;
+}
+
+// Asks for an address after a view did: the one fetch answers both, the view first.
+struct Probe : kit::DataCacheDelegate {
+    bool answered = false;
+    void dataDownloadDidFinish(const std::string&, const std::string&, bool) override { answered = true; }
+    void dataDownloadDidFail(const std::string&) override { answered = true; }
+};
+
+bool waitForAnswer(const std::string& url) {
+    auto probe = std::make_shared<Probe>();
+    kit::DataCache::shared().requestURL(url, probe);
+    return ns::RunLoop::main().runUntil([&] { return probe->answered; }, 20);
+}
+
+}  // namespace
+
+TEST(HeadImage, ShowsThePlaceholderThenTheRoundedAvatarAndAKeptOneAtOnce) {
+    ns::test::TestHttpServer server;
+    server.script("/avatar", {200, {}, redSquarePng()});
+    const auto placeholder = gfx::Image::blank(8, 8);
+    auto first = std::make_shared<HeadImage>(gfx::Rect{10, 10, 40, 40});
+    first->downloadWithURL_placeholderImage(server.url("/avatar"), placeholder);
+    EXPECT_EQ(first->image(), placeholder);
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return first->image() != placeholder; }, 20));
+    EXPECT_TRUE(showsRoundedAvatar(*first));
+    EXPECT_EQ(first->frame(), (gfx::Rect{10, 10, 40, 40}));
+
+    auto second = std::make_shared<HeadImage>(gfx::Rect{0, 0, 40, 40});
+    second->downloadWithURL_placeholderImage(server.url("/avatar"), placeholder);
+    EXPECT_TRUE(showsRoundedAvatar(*second)) << "a kept avatar is shown inside the call";
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST(HeadImage, AFailedFetchOrBytesThatAreNoPictureLeaveThePlaceholder) {
+    ns::test::TestHttpServer server;
+    server.script("/missing", {.status = 404, .body = "no", .repeat = true});
+    server.script("/garbage", {200, {}, "not a picture"});
+    server.script("/garbage", {.body = redSquarePng(), .repeat = true});
+    const auto placeholder = gfx::Image::blank(8, 8);
+    for (const char* path : {"/missing", "/garbage"}) {
+        auto view = std::make_shared<HeadImage>(gfx::Rect{0, 0, 40, 40});
+        view->downloadWithURL_placeholderImage(server.url(path), placeholder);
+        ASSERT_TRUE(waitForAnswer(server.url(path)));
+        EXPECT_EQ(view->image(), placeholder) << path;
+    }
+    // The unusable bytes were not kept: the next avatar view fetches them again and gets the picture.
+    auto again = std::make_shared<HeadImage>(gfx::Rect{0, 0, 40, 40});
+    again->downloadWithURL_placeholderImage(server.url("/garbage"), placeholder);
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return again->image() != placeholder; }, 20));
+    EXPECT_TRUE(showsRoundedAvatar(*again));
+
+    auto gone = std::make_shared<HeadImage>(gfx::Rect{0, 0, 40, 40});
+    gone->downloadWithURL_placeholderImage(server.url("/never-answered"), placeholder);
+    gone.reset();  // the fetch still runs; its answer must find nobody
+    ASSERT_TRUE(waitForAnswer(server.url("/never-answered")));
+}
