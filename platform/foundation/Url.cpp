@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 
 namespace ns {
@@ -33,6 +34,36 @@ std::string urlScheme(std::string_view url) {
     if (!valid) return {};
     std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
     return scheme;
+}
+
+std::optional<UrlParts> parseUrl(std::string_view url) {
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), curl_url_cleanup);
+    if (!handle) return std::nullopt;
+    const std::string text(url);
+    if (curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        return std::nullopt;
+    auto part = [&handle](CURLUPart which, unsigned flags) -> std::optional<std::string> {
+        char* out = nullptr;
+        if (curl_url_get(handle.get(), which, &out, flags) != CURLUE_OK || !out) return std::nullopt;
+        std::string value(out);
+        curl_free(out);
+        return value;
+    };
+    UrlParts parts;
+    auto scheme = part(CURLUPART_SCHEME, 0);
+    auto host = part(CURLUPART_HOST, 0);
+    if (!scheme || !host || host->empty()) return std::nullopt;
+    auto lower = [](std::string value) {
+        std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::tolower(c); });
+        return value;
+    };
+    parts.scheme = lower(*scheme);
+    parts.host = lower(*host);
+    if (auto port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT)) parts.port = std::atoi(port->c_str());
+    parts.path = part(CURLUPART_PATH, 0).value_or("/");
+    if (parts.path.empty()) parts.path = "/";
+    parts.query = part(CURLUPART_QUERY, 0).value_or("");
+    return parts;
 }
 
 }  // namespace ns

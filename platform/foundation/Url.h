@@ -13,4 +13,20 @@ std::optional<std::string> resolveUrl(std::string_view base, std::string_view re
 // The scheme of an address in lower case ("http"), or "" when it has none.
 std::string urlScheme(std::string_view url);
 
+// An absolute address taken apart. Scheme and host in lower case; the port is the scheme's default when the
+// address names none; the path is at least "/"; the query is as written (not decoded), "" when there is none.
+struct UrlParts {
+    std::string scheme;
+    std::string host;
+    int port = 0;
+    std::string path;
+    std::string query;
+    // Scheme, host, port and path equal: the same place, whatever the query.
+    bool sameEndpoint(const UrlParts& other) const {
+        return scheme == other.scheme && host == other.host && port == other.port && path == other.path;
+    }
+};
+// Nothing when the text is not an absolute address with a host.
+std::optional<UrlParts> parseUrl(std::string_view url);
+
 }  // namespace ns

@@ -1,0 +1,232 @@
+#include "Share_View/AuthorizeWebViewController.h"
+
+#include "Share_Logic/OVerallimage.h"
+#include "Share_Logic/TitleViewLabel.h"
+#include "WeiBoSDK/SinaWeibo/WeiboClientBase.h"
+#include "WeiBoSDK/SinaWeibo/adt/User.h"
+#include "WeiBoSDK/TencentWeibo/QQWeibo.h"
+#include "WeiBoSDK/TencentWeibo/qqUser.h"
+#include "foundation/BuildSettings.h"
+#include "foundation/CookieStore.h"
+#include "foundation/Json.h"
+#include "foundation/Log.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Text.h"
+#include "foundation/Url.h"
+#include "kits/TencentKit.h"
+#include "ui/BarButtonItem.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/ImageView.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+
+namespace {
+
+std::string setting(const char* key) { return ns::BuildSettings::shared().string(key); }
+
+}  // namespace
+
+AuthorizeWebViewController::AuthorizeWebViewController(std::string title, std::string openingLabel)
+    : title_(std::move(title)), openingLabel_(std::move(openingLabel)) {}
+
+AuthorizeWebViewController::~AuthorizeWebViewController() {
+    if (wbrequest_) wbrequest_->setDelegate({});
+    if (panel_) {
+        panel_->setDelegate({});
+        panel_->removeFromSuperview();
+    }
+}
+
+std::optional<std::string> AuthorizeWebViewController::valueForKey_ofQuery(std::string_view key,
+                                                                           std::string_view query) {
+    for (const auto& piece : ns::splitText(query, "&")) {
+        const auto parts = ns::splitText(piece, "=");
+        if (parts.size() == 2 && parts[0] == key) return parts[1];
+    }
+    return std::nullopt;
+}
+
+void AuthorizeWebViewController::viewDidLoad() {
+    auto self = std::static_pointer_cast<AuthorizeWebViewController>(shared_from_this());
+    navigationItem().setTitleView(std::make_shared<TitleViewLabel>(title_));
+    view()->setBackgroundColor(gfx::Color::white(1));
+
+    webView_ = std::make_shared<ui::WebView>(gfx::Rect{0, 0, 320, 480});
+    webView_->setDelegate(self);
+    view()->addSubview(webView_);
+
+    auto* navigation = navigationController();
+    panel_ = kit::ProgressOverlay::initWithView(navigation ? *navigation->view() : *view());
+    view()->addSubview(panel_);
+    panel_->setDelegate(self);
+    panel_->setLabelText(openingLabel_);
+    panel_->setDetailsLabelText("请稍后...");
+    panel_->setSquare(true);
+
+    auto& pictures = OVerallimage::sharedOVerallimage();
+    pictures.getMyWeibo();
+    auto backImage = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 47, 31});
+    backImage->setImage(pictures.mwb_home_backlogImage());
+    backImage->setUserInteractionEnabled(true);
+    backImage->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        [this](ui::GestureRecognizer&) { cancelButtonClick(); }, weak_from_this()));
+    auto back = std::make_shared<ui::BarButtonItem>(backImage);
+    back->setTitle("返回");
+    navigationItem().setLeftBarButtonItem(back);
+
+    bCheck = true;
+}
+
+void AuthorizeWebViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    showPanel(openingLabel_);
+    std::weak_ptr<ui::Responder> weak = weak_from_this();
+    ns::startWorker([weak] {
+        if (auto self = std::static_pointer_cast<AuthorizeWebViewController>(weak.lock())) self->loadWeb();
+    });
+}
+
+void AuthorizeWebViewController::loadWeb() {
+    for (const auto& domain : cookieDomains()) ns::CookieStore::shared().deleteCookiesForDomain(domain);
+    const std::optional<std::string> page = authorizePage();
+    if (!page) return;
+    std::weak_ptr<ui::Responder> weak = weak_from_this();
+    ns::performOnMain([weak, address = *page] {
+        auto self = std::static_pointer_cast<AuthorizeWebViewController>(weak.lock());
+        if (!self) return;
+        ns::UrlRequest request;
+        request.url = address;
+        self->webView_->loadRequest(std::move(request));
+        self->didHandOverPage();
+    });
+}
+
+bool AuthorizeWebViewController::webView_shouldStartLoadWithRequest_navigationType(ui::WebView&,
+                                                                                  const ns::UrlRequest& request,
+                                                                                  ui::WebNavigationType) {
+    const auto target = ns::parseUrl(request.url);
+    const auto callback = ns::parseUrl(callbackAddress());
+    if (!target || !callback || !target->sameEndpoint(*callback)) return true;
+    const std::string& query = target->query;
+
+    const std::string verifier = valueForKey_ofQuery("oauth_verifier", query).value_or("");
+    if (!verifier.empty() && bCheck) {
+        bCheck = false;
+        webView_->setHidden(true);
+        showPanel(exchangingLabel);
+        verifierAccess = verifier;
+        didReceiveVerifier(verifier);
+    } else if (query == kSinaDenialQuery) {
+        if (auto* navigation = navigationController()) navigation->popViewController(false);
+    } else if (query.starts_with("code=") && bCheck) {
+        bCheck = false;
+        requestAccessTokenWithAuthorizeCode(query);
+    }
+    return true;
+}
+
+void AuthorizeWebViewController::requestAccessTokenWithAuthorizeCode(const std::string& query) {
+    if (wbrequest_) wbrequest_->setDelegate({});
+    // Only the code is taken from the callback, so nothing else the page put into it reaches the token request.
+    std::string code;
+    for (const auto& [name, value] : ns::parseQueryString(query))
+        if (name == "code") code = value;
+    const HttpFields parameters{{"client_id", setting("sina_app_key")},
+                                {"client_secret", setting("sina_app_secret")},
+                                {"grant_type", "authorization_code"},
+                                {"redirect_uri", sinaRedirectAddress()},
+                                {"code", code}};
+    wbrequest_ = kit::FormDataRequest::requestWithURL(setting("sina_v2_host") + "/oauth2/access_token" +
+                                                      WeiboClientBase::generateParameterString(parameters));
+    wbrequest_->setRequestMethod("POST");
+    wbrequest_->setDelegate(std::static_pointer_cast<AuthorizeWebViewController>(shared_from_this()));
+    wbrequest_->startAsynchronous();
+}
+
+void AuthorizeWebViewController::requestFinished(kit::FormDataRequest& request) {
+    wbrequest_.reset();
+    std::string error;
+    const auto text = request.responseString();
+    const auto reply = text ? ns::parseJson(*text, &error) : std::nullopt;
+    const int status = request.responseStatusCode();
+    if (status < 200 || status >= 300 || !reply || reply->contains("error_code")) {
+        if (reply) error = (*reply)["error"].stringValue();
+        ns::log::debug("error:{} (status {})", error.empty() ? "unreadable reply" : error, status);
+        return;
+    }
+    request_didFinishLoadingWithResult(*reply);
+}
+
+void AuthorizeWebViewController::requestFailed(kit::FormDataRequest& request) {
+    wbrequest_.reset();
+    ns::log::debug("error:{}", request.error() == kit::RequestError::timedOut ? "timed out" : "connection failure");
+}
+
+void AuthorizeWebViewController::hudWasHidden(kit::ProgressOverlay&) {}
+
+void AuthorizeWebViewController::cancelButtonClick() {
+    if (auto* navigation = navigationController()) navigation->popViewController(true);
+}
+
+void AuthorizeWebViewController::showPanel(const std::string& label) {
+    panel_->setLabelText(label);
+    panel_->show(true);
+}
+
+void AuthorizeWebViewController::hidePanel() { panel_->hide(true); }
+
+std::string AuthorizeWebViewController::sinaRedirectAddress() { return setting("product_api_host"); }
+
+std::string AuthorizeWebViewController::sinaAuthorizePage() {
+    return setting("sina_v2_host") + "/oauth2/authorize" +
+           WeiboClientBase::generateParameterString({{"client_id", setting("sina_app_key")},
+                                                     {"response_type", "code"},
+                                                     {"display", "mobile"},
+                                                     {"redirect_uri", sinaRedirectAddress()}});
+}
+
+std::optional<std::string> AuthorizeWebViewController::tencentAuthorizePage(QQWeibo& client) {
+    if (!client.requestToken() || client.tokenKey().empty()) return std::nullopt;
+    return kit::TencentKit::authorizeUrl(client.tokenKey());
+}
+
+bool AuthorizeWebViewController::tencentAccessToken(QQWeibo& client, const std::string& verifier) {
+    const std::string reply = kit::TencentKit::accessToken(
+        {client.appKey(), client.appSecret(), client.tokenKey(), client.tokenSecret(), verifier, ""});
+    if (reply.empty()) return false;
+    client.parseTokenKeyWithResponse(reply);
+    if (client.tokenKey().empty() || client.tokenSecret().empty()) return false;
+    client.saveDefaultKey();
+    return true;
+}
+
+ns::Value AuthorizeWebViewController::sinaAccountRecord(const ns::Value& tokenReply, const User* user) {
+    if (!user || !user->screen_name) return {};
+    return ns::Value::dictionary({
+        {"bid", "123"},
+        {"head", user->profile_image_url.value_or("")},
+        {"type", "SINA"},
+        {"nickname", *user->screen_name},
+        {"name", std::to_string(static_cast<std::int64_t>(user->uid))},
+        {"appkey", setting("sina_app_key_2")},
+        {"appsecret", setting("sina_app_secret_2")},
+        {"key", tokenReply["access_token"].stringValue()},
+        {"secret", tokenReply["access_token"].stringValue()},
+        {"time", tokenReply["expires_in"].stringValue()},
+    });
+}
+
+ns::Value AuthorizeWebViewController::tencentAccountRecord(const QQWeibo& client, const qqUser* user) {
+    if (!user || !user->name || user->name->empty()) return {};
+    return ns::Value::dictionary({
+        {"bid", "123"},
+        {"head", user->head.value_or("")},
+        {"type", "QQ"},
+        {"nickname", user->nick.value_or("")},
+        {"name", *user->name},
+        {"appkey", setting("tencent_app_key_2")},
+        {"appsecret", setting("tencent_app_secret_2")},
+        {"key", client.tokenKey()},
+        {"secret", client.tokenSecret()},
+    });
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/Value.h"
+#include "kits/FormDataRequest.h"
+#include "kits/ProgressOverlay.h"
+#include "ui/ViewController.h"
+#include "ui/WebView.h"
+
+class User;
+class qqUser;
+class QQWeibo;
+
+// What the screens share on which a person authorizes the application on a microblog service's own page: the
+// full-screen web view with the progress panel and the back image, the page opened on a worker after the
+// service's web cookies are deleted, the watch over every navigation for the service's answer, and the OAuth 2.0
+// code exchange. The answer is taken only from a navigation to the screen's callback address, so no other page
+// can slip a code or verifier in. Each screen gives its own texts, cookie domains, page and callback address and
+// decides what happens with the answer. Used from the main thread; its workers hold the screen weakly.
+class AuthorizeWebViewController : public ui::ViewController,
+                                   public ui::WebViewDelegate,
+                                   public kit::ProgressOverlayDelegate,
+                                   public kit::FormDataRequestDelegate {
+public:
+    ~AuthorizeWebViewController() override;
+
+    int Type = 1;                // 0 Tencent, any other Sina
+    std::string verifierAccess;  // the OAuth 1.0a verifier taken from the callback
+    bool bCheck = false;         // a code may still be exchanged in this visit
+
+    // The value of the first "key=value" piece of the query (split at "&", then "="; a piece with more than one
+    // "=" does not count); nothing when absent. Nothing is percent-decoded.
+    static std::optional<std::string> valueForKey_ofQuery(std::string_view key, std::string_view query);
+
+    // The navigation watch: every navigation is allowed; one to the callback address may carry the answer.
+    bool webView_shouldStartLoadWithRequest_navigationType(ui::WebView& webView, const ns::UrlRequest& request,
+                                                           ui::WebNavigationType type) override;
+    void hudWasHidden(kit::ProgressOverlay& overlay) override;
+    void requestFinished(kit::FormDataRequest& request) override;
+    void requestFailed(kit::FormDataRequest& request) override;
+
+    // The back image: leaves the screen.
+    virtual void cancelButtonClick();
+
+    ui::WebView* webView() const { return webView_.get(); }
+    kit::ProgressOverlay* panel() const { return panel_.get(); }
+
+    // The Sina answer of the OAuth 2.0 denial.
+    static constexpr std::string_view kSinaDenialQuery =
+        "error_uri=%2Foauth2%2Fauthorize&error=access_denied&error_description=user%20denied%20your%20request.&"
+        "error_code=21330";
+
+protected:
+    AuthorizeWebViewController(std::string title, std::string openingLabel);
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    // The worker that deletes the service's cookies and hands the page to the web view.
+    void loadWeb();
+    // Starts the code exchange for the code of a callback query; a running one is cancelled.
+    void requestAccessTokenWithAuthorizeCode(const std::string& query);
+
+    // The Sina OAuth 2.0 page and redirect address of the first Sina application.
+    static std::string sinaAuthorizePage();
+    static std::string sinaRedirectAddress();
+    // The Tencent page for a fresh request token of the client's application, nothing without one.
+    static std::optional<std::string> tencentAuthorizePage(QQWeibo& client);
+    // The Tencent access token for the verifier: true when granted (the client then holds and has stored it).
+    static bool tencentAccessToken(QQWeibo& client, const std::string& verifier);
+
+    // The account records made after a granted authorization, nothing without the user looked up.
+    static ns::Value sinaAccountRecord(const ns::Value& tokenReply, const User* user);
+    static ns::Value tencentAccountRecord(const QQWeibo& client, const qqUser* user);
+
+    // Member values.
+    virtual std::vector<std::string> cookieDomains() const = 0;
+    // Runs on the page worker; nothing when no page could be made.
+    virtual std::optional<std::string> authorizePage() = 0;
+    virtual std::string callbackAddress() const = 0;
+    // The page request was handed to the web view.
+    virtual void didHandOverPage() {}
+    // A verifier arrived (web view hidden, panel showing the exchange label); start the exchange.
+    virtual void didReceiveVerifier(const std::string& verifier) = 0;
+    // The code exchange's decoded reply, on the main thread.
+    virtual void request_didFinishLoadingWithResult(const ns::Value& result) = 0;
+
+    void showPanel(const std::string& label);
+    void hidePanel();
+    std::string exchangingLabel = "正在授权";
+
+private:
+    std::string title_;
+    std::string openingLabel_;
+    std::shared_ptr<ui::WebView> webView_;
+    std::shared_ptr<kit::ProgressOverlay> panel_;
+    std::shared_ptr<kit::FormDataRequest> wbrequest_;
+};
