@@ -202,8 +202,8 @@ std::shared_ptr<View> WebView::makeFieldView(int form, int field, const std::str
         button->setTitle(label.empty() ? std::string("Submit") : label);
         button->setTag(tag);
         if (f.type == "submit") {
-            const std::string name = f.name;
-            button->addTarget([this, form, name](Control&) { submit(form, name); }, ControlEventTouchUpInside);
+            button->addTarget([this, form, field](Control&) { submit(form, static_cast<std::size_t>(field)); },
+                              ControlEventTouchUpInside);
         }
         return button;
     }
@@ -242,9 +242,9 @@ std::shared_ptr<View> WebView::makeFieldView(int form, int field, const std::str
     return text;
 }
 
-void WebView::submit(int form, const std::string& submitName) {
+void WebView::submit(int form, std::optional<std::size_t> submitter) {
     if (auto* responder = Responder::firstResponder()) responder->resignFirstResponder();
-    page_->submitForm(static_cast<std::size_t>(form), submitName);
+    page_->submitForm(static_cast<std::size_t>(form), submitter);
 }
 
 void WebView::loadPicture(const std::string& src, PictureSlot& slot) {

@@ -88,7 +88,7 @@ private:
     std::shared_ptr<View> makeFieldView(int form, int field, const std::string& label);
     void loadPicture(const std::string& src, PictureSlot& slot);
     void pictureLoaded(const std::string& url, const std::string& bytes);
-    void submit(int form, const std::string& submitName);
+    void submit(int form, std::optional<std::size_t> submitter);
 };
 
 }  // namespace ui

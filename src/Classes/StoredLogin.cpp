@@ -16,15 +16,6 @@ namespace {
 constexpr const char* kWeiboLoginKey = "HFWeboAccount_2.0";
 constexpr const char* kTokenFields[] = {"token", "key", "secret"};
 
-// A login result fills the session state: the bound lists, the current account and its clients.
-void takeLogin(const ns::Value& result) {
-    const auto data = OverallData::sharedOverallData();
-    data->setBCheckHFAccount(true);
-    data->getWeiboAccount(result["ST"]);
-    data->setEaseAccount(result["163"]);
-    data->setSohuAccount(result["sohu"]);
-}
-
 bool productLogin(const OverallMsg::ProductLogin& login) {
     std::string error;
     const ns::Value result = Service::loginWithAllAccount_Password_ErrorMsg(login.userName, login.password, &error);
@@ -32,21 +23,17 @@ bool productLogin(const OverallMsg::ProductLogin& login) {
         OverallMsg::sharedOverallMsg().showPromptMain(error);
         return false;
     }
-    takeLogin(result);
+    StoredLogin::takeLogin(result);
     return true;
 }
 
 bool weiboLogin(const ns::Value& record) {
-    const std::string type = record["type"].asString() == "QQ" ? "tencent" : "sina";
-    const std::string expires = record.contains("time") ? record["time"].stringValue() : "123";
-    const std::string token = record.contains("token") ? record["token"].stringValue() : record["key"].stringValue();
-    const ns::Value result = Service::weiboLoginAccount_Secret_Type_UID_ExpiresIn(
-        token, record["secret"].stringValue(), type, record["name"].stringValue(), expires);
-    if (!result["ST"].isArray()) {
+    const ns::Value result = StoredLogin::weiboLoginAccount(record);
+    if (result.isAbsent()) {
         OverallMsg::sharedOverallMsg().showPromptMain("绑定账号信息过期，请重新登陆鹤帆账号！");
         return false;
     }
-    takeLogin(result);
+    StoredLogin::takeLogin(result);
     return true;
 }
 
@@ -64,6 +51,24 @@ bool StoredLogin::AutoLogin() {
         ns::log::debug("exception:unknown");
     }
     return false;
+}
+
+ns::Value StoredLogin::weiboLoginAccount(const ns::Value& record) {
+    const std::string type = record["type"].asString() == "QQ" ? "tencent" : "sina";
+    const std::string expires = record.contains("time") ? record["time"].stringValue() : "123";
+    const std::string token = record.contains("token") ? record["token"].stringValue() : record["key"].stringValue();
+    ns::Value result = Service::weiboLoginAccount_Secret_Type_UID_ExpiresIn(
+        token, record["secret"].stringValue(), type, record["name"].stringValue(), expires);
+    if (!result["ST"].isArray()) return {};
+    return result;
+}
+
+void StoredLogin::takeLogin(const ns::Value& result) {
+    const auto data = OverallData::sharedOverallData();
+    data->setBCheckHFAccount(true);
+    data->getWeiboAccount(result["ST"]);
+    data->setEaseAccount(result["163"]);
+    data->setSohuAccount(result["sohu"]);
 }
 
 bool StoredLogin::saveWeiboAccount(const ns::Value& record) {

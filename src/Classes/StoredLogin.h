@@ -16,6 +16,12 @@ public:
     // a worker, whose alert is then shown on the main thread.
     static bool AutoLogin();
 
+    // Asks the product server for the product account the microblog login record is bound to: the reply with the
+    // account lists, absent when it is bound to none or the server could not be asked.
+    static ns::Value weiboLoginAccount(const ns::Value& record);
+    // A login reply fills the session state: the product account logged in and its bound account lists.
+    static void takeLogin(const ns::Value& result);
+
     // False, with nothing stored, when the credential store refuses the token fields.
     static bool saveWeiboAccount(const ns::Value& record);
     // The stored record with its token fields; absent when none is stored.

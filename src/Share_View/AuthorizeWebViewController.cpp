@@ -117,7 +117,15 @@ bool AuthorizeWebViewController::webView_shouldStartLoadWithRequest_navigationTy
         verifierAccess = verifier;
         didReceiveVerifier(verifier);
     } else if (query == kSinaDenialQuery) {
-        if (auto* navigation = navigationController()) navigation->popViewController(false);
+        // Popped once the web view is done asking: the screen and its web view may go with the pop.
+        std::weak_ptr<ui::Responder> weak = weak_from_this();
+        ns::performOnMain([weak] {
+            auto self = weak.lock();
+            auto* controller = static_cast<AuthorizeWebViewController*>(self.get());
+            if (!controller || !controller->navigationController()) return;
+            auto& navigation = *controller->navigationController();
+            if (navigation.topViewController() == self) navigation.popViewController(false);
+        });
     } else if (query.starts_with("code=") && bCheck) {
         bCheck = false;
         requestAccessTokenWithAuthorizeCode(query);
@@ -201,7 +209,7 @@ bool AuthorizeWebViewController::tencentAccessToken(QQWeibo& client, const std::
 }
 
 ns::Value AuthorizeWebViewController::sinaAccountRecord(const ns::Value& tokenReply, const User* user) {
-    if (!user || !user->screen_name) return {};
+    if (!user || user->uid == 0 || !user->screen_name) return {};
     return ns::Value::dictionary({
         {"bid", "123"},
         {"head", user->profile_image_url.value_or("")},

@@ -229,14 +229,15 @@ std::string HtmlDocument::outerHtml() const {
 }
 
 std::vector<std::pair<std::string, std::string>> HtmlDocument::submission(const Form& form,
-                                                                          const std::string& submitName) {
+                                                                          std::optional<std::size_t> submitter) {
     std::vector<std::pair<std::string, std::string>> pairs;
     bool submitUsed = false;
-    for (const auto& f : form.fields) {
+    for (std::size_t index = 0; index < form.fields.size(); ++index) {
+        const auto& f = form.fields[index];
         if (f.name.empty()) continue;
         if (f.type == "submit") {
             // Only the button that submitted the form is sent.
-            if (submitUsed || (!submitName.empty() && f.name != submitName)) continue;
+            if (submitUsed || (submitter && index != *submitter)) continue;
             submitUsed = true;
         } else if (f.type == "button" || f.type == "reset" || f.type == "file") {
             continue;

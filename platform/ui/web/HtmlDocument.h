@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,10 +56,11 @@ public:
     const std::vector<Form>& forms() const { return forms_; }
     const std::vector<Block>& blocks() const { return blocks_; }
 
-    // The name=value pairs a form sends when submitted with the given submit button
-    // (empty: the first one), in document order, as a browser sends them.
+    // The name=value pairs a form sends when submitted with the submit button at that index of its fields
+    // (none: the first one), in document order, as a browser sends them. Buttons may share a name and differ
+    // by value, so the button is known by its place.
     static std::vector<std::pair<std::string, std::string>> submission(const Form& form,
-                                                                       const std::string& submitName = {});
+                                                                       std::optional<std::size_t> submitter = {});
 
 private:
     std::string source_;

@@ -15,6 +15,7 @@ const char* kLoginPage = R"(<!DOCTYPE html>
   <input type="checkbox" name="remember" checked>
   <input type="checkbox" name="spam">
   <input type="submit" name="action" value="授权"> <input type="submit" name="cancel" value="取消">
+  <button type="submit" name="action" value="deny">拒绝</button>
 </form></body></html>)";
 
 TEST(HtmlDocument, ReadsTitleLinksPicturesAndForms) {
@@ -43,7 +44,15 @@ TEST(HtmlDocument, SubmissionSendsWhatABrowserSends) {
     EXPECT_EQ(ui::HtmlDocument::submission(form),
               (Pairs{{"oauth_token", "abc"}, {"userId", "demo"}, {"passwd", "p&w=d"}, {"remember", "on"},
                      {"action", "授权"}}));
-    EXPECT_EQ(ui::HtmlDocument::submission(form, "cancel").back(), (std::pair<std::string, std::string>{"cancel", "取消"}));
+    // The button that was pressed, known by its place: two may share a name.
+    auto sentBy = [&form](const std::string& value) {
+        for (std::size_t i = 0; i < form.fields.size(); ++i)
+            if (form.fields[i].type == "submit" && form.fields[i].value == value)
+                return ui::HtmlDocument::submission(form, i).back();
+        return std::pair<std::string, std::string>{};
+    };
+    EXPECT_EQ(sentBy("取消"), (std::pair<std::string, std::string>{"cancel", "取消"}));
+    EXPECT_EQ(sentBy("deny"), (std::pair<std::string, std::string>{"action", "deny"}));
 }
 
 TEST(HtmlDocument, OuterHtmlIsThePageAsWritten) {

@@ -137,13 +137,13 @@ bool WebPage::setFieldValue(std::size_t form, const std::string& name, const std
     return true;
 }
 
-bool WebPage::submitForm(std::size_t form, const std::string& submitName) {
+bool WebPage::submitForm(std::size_t form, std::optional<std::size_t> submitter) {
     if (form >= document_.forms().size()) return false;
     const auto& f = document_.forms()[form];
     auto target = ns::resolveUrl(currentUrl_, f.action.empty() ? currentUrl_ : f.action);
     if (!target) return false;
     std::string encoded;
-    for (const auto& [name, value] : HtmlDocument::submission(f, submitName)) {
+    for (const auto& [name, value] : HtmlDocument::submission(f, submitter)) {
         if (!encoded.empty()) encoded += '&';
         encoded += ns::percentEscape(name, ns::EscapeFlavour::Unreserved) + "=" +
                    ns::percentEscape(value, ns::EscapeFlavour::Unreserved);

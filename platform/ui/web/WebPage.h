@@ -55,7 +55,7 @@ public:
     // Navigations a person makes: follow the n-th link; fill a field; submit the n-th form.
     bool followLink(std::size_t index);
     bool setFieldValue(std::size_t form, const std::string& name, const std::string& value);
-    bool submitForm(std::size_t form, const std::string& submitName = {});
+    bool submitForm(std::size_t form, std::optional<std::size_t> submitter = {});
 
 private:
     WebPage() = default;
