@@ -82,7 +82,11 @@ void AuthorizeWebViewController::viewWillAppear(bool animated) {
     showPanel(openingLabel_);
     std::weak_ptr<ui::Responder> weak = weak_from_this();
     ns::startWorker([weak] {
-        if (auto self = std::static_pointer_cast<AuthorizeWebViewController>(weak.lock())) self->loadWeb();
+        auto self = std::static_pointer_cast<AuthorizeWebViewController>(weak.lock());
+        if (!self) return;
+        self->loadWeb();
+        // Handed back, so that a screen left meanwhile ends on the main thread with its views.
+        ns::performOnMain([self = std::move(self)] {});
     });
 }
 

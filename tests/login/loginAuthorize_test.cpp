@@ -143,6 +143,7 @@ TEST_F(LoginWithMicroblog, ForgedCallbacksAreIgnoredAndAGrantedBoundSinaAccountL
 
     auto screen = openMicroblogLogin(kSina);
     ASSERT_TRUE(screen);
+    t::snapshot(*shell->window, "microblog-login-sina");
     std::vector<std::string> domains;
     for (const auto& cookie : cookies.cookies()) domains.push_back(cookie.domain);
     EXPECT_EQ(std::count(domains.begin(), domains.end(), domain), 0);
