@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
+#include <strings.h>
 
 namespace ui {
 
@@ -65,6 +67,59 @@ bool isBlockTag(GumboTag tag) {
         default:
             return false;
     }
+}
+
+// No real page nests deeper; the parser's time grows with the square of the nesting and both its clean-up and
+// the walk below recurse, so a deeper page is refused before it is parsed.
+constexpr std::size_t kMaxNesting = 512;
+
+bool opensLevel(std::string_view name) {
+    // Void elements, and elements whose end tag pages often leave out, add no lasting level.
+    static constexpr std::string_view kFlat[] = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link",
+                                                 "meta", "param", "source", "track", "wbr", "p", "li", "dt", "dd",
+                                                 "tr", "td", "th", "option", "optgroup", "tbody", "thead", "tfoot",
+                                                 "colgroup", "rb", "rt", "rp", "!doctype"};
+    return std::find(std::begin(kFlat), std::end(kFlat), name) == std::end(kFlat);
+}
+
+// Counts start tags against end tags, skipping comments and the raw text of scripts, styles and text areas.
+bool nestingWithin(std::string_view html, std::size_t limit) {
+    std::size_t depth = 0;
+    std::size_t at = 0;
+    while ((at = html.find('<', at)) != std::string_view::npos) {
+        if (html.substr(at, 4) == "<!--") {
+            at = html.find("-->", at + 4);
+            if (at == std::string_view::npos) break;
+            continue;
+        }
+        const bool closing = html.substr(at + 1, 1) == "/";
+        std::size_t nameEnd = at + (closing ? 2 : 1);
+        while (nameEnd < html.size() && (std::isalnum(static_cast<unsigned char>(html[nameEnd])) || html[nameEnd] == '!'))
+            ++nameEnd;
+        const std::string name = lower(std::string(html.substr(at + (closing ? 2 : 1), nameEnd - at - (closing ? 2 : 1))));
+        if (name.empty()) {
+            ++at;
+            continue;
+        }
+        const std::size_t tagEnd = html.find('>', nameEnd);
+        if (tagEnd == std::string_view::npos) break;
+        at = tagEnd + 1;
+        if (closing) {
+            if (depth > 0 && opensLevel(name)) --depth;
+            continue;
+        }
+        if (html[tagEnd - 1] == '/' || !opensLevel(name)) continue;
+        if (name == "script" || name == "style" || name == "textarea" || name == "title") {
+            const std::string endTag = "</" + name;
+            while ((at = html.find("</", at)) != std::string_view::npos &&
+                   (html.size() - at < endTag.size() || strncasecmp(html.data() + at, endTag.data(), endTag.size()) != 0))
+                at += 2;
+            if (at == std::string_view::npos) break;
+            continue;
+        }
+        if (++depth > limit) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -198,7 +253,11 @@ const HtmlDocument::Field* HtmlDocument::Form::field(const std::string& name) co
 HtmlDocument HtmlDocument::parse(const std::string& html) {
     HtmlDocument doc;
     doc.source_ = html;
-    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, doc.source_.data(), doc.source_.size());
+    if (!nestingWithin(html, kMaxNesting)) return doc;
+    // The parser's own error list copies the open elements for each error; nothing here reads it.
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    GumboOutput* output = gumbo_parse_with_options(&options, doc.source_.data(), doc.source_.size());
     if (!output) return doc;
     if (output->root->type == GUMBO_NODE_ELEMENT) {
         // The title lives in the head, which the walk skips.
@@ -216,7 +275,7 @@ HtmlDocument HtmlDocument::parse(const std::string& html) {
     HtmlDocumentBuilder builder(doc);
     builder.walk(output->root, -1);
     builder.flush();
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    gumbo_destroy_output(&options, output);
     return doc;
 }
 

@@ -73,4 +73,34 @@ TEST(HtmlDocument, SurvivesGarbage) {
     EXPECT_EQ(doc.forms()[0].field("b"), nullptr) << "a tag cut off at the end of the page is dropped";
 }
 
+// Nesting deeper than any page costs the parser time and memory that grow with its square: such a page is
+// refused (nothing shown) without being parsed, while real pages with many flat or unclosed tags still read.
+TEST(HtmlDocument, PagesNestedBeyondAnyRealPageAreRefusedUnparsed) {
+    auto repeated = [](const std::string& piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += piece;
+        return out;
+    };
+    for (const std::string tag : {"div", "b", "span", "font"}) {
+        const auto doc = ui::HtmlDocument::parse(repeated("<" + tag + ">", 200000) + "<a href=/x>deep</a>");
+        EXPECT_TRUE(doc.links().empty()) << tag;
+        EXPECT_TRUE(doc.text().empty()) << tag;
+    }
+    const struct {
+        std::string html;
+        std::size_t links;
+    } readable[] = {
+        {repeated("<li><p>item<br><img src=a.png>", 5000) + "<a href=/x>x</a>", 1},
+        {repeated("<div>", 400) + "<a href=/x>x</a>" + repeated("</div>", 400), 1},
+        {repeated("<div><a href=/y>y</a></div>", 3000), 3000},
+        {"<script>" + repeated("document.write('<div>');", 3000) + "</SCRIPT><a href=/x>x</a>", 1},
+        {"<!--" + repeated("<div>", 3000) + "--><a href=/x>x</a>", 1},
+        {repeated("<a", 100000), 0},
+        {repeated("<", 100000) + "<a href=/x>x</a>", 1},
+    };
+    for (const auto& page : readable) {
+        EXPECT_EQ(ui::HtmlDocument::parse(page.html).links().size(), page.links) << page.html.substr(0, 40);
+    }
+}
+
 }  // namespace
