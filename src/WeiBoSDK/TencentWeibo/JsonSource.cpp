@@ -26,7 +26,7 @@ std::uint64_t tweetId(const std::optional<std::string>& id) {
 // "data" of a reply that counts (decodes, "ret" 0, "data" not null), else nothing.
 std::optional<ns::Value> replyData(const std::string& reply) {
     auto decoded = ns::parseJson(reply);
-    if (!decoded || !decoded->isDictionary() || (*decoded)["ret"].intValue() != 0) return std::nullopt;
+    if (!decoded || !JsonSource::retIsZero(*decoded)) return std::nullopt;
     const ns::Value& data = (*decoded)["data"];
     if (!data.isDictionary()) return std::nullopt;
     return data;
@@ -44,6 +44,11 @@ std::optional<SourceList> readTweets(const std::string& reply, bool withoutComme
 }
 
 }  // namespace
+
+bool JsonSource::retIsZero(const ns::Value& reply) {
+    const ns::Value& ret = reply["ret"];
+    return (ret.isNumber() || ret.isString()) && ret.intValue() == 0;
+}
 
 std::optional<SourceList> JsonSource::parseToSourceMention(const std::string& reply) { return readTweets(reply, true); }
 

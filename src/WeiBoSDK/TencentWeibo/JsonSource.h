@@ -13,10 +13,14 @@
 #include <string>
 
 // Reads Tencent replies into tweets and users, and turns those into the shared model for
-// the list rows. A list reply counts only with "ret" 0 and a "data" that is not null.
+// the list rows. A list reply counts only with "ret" 0 and a "data" that is an object.
 class JsonSource {
 public:
     // Without comment items (type 7).
+    // Whether a decoded reply says success: its "ret", a number or a text, reads as the whole number 0. A reply
+    // without "ret" (or with null there) is no answer of the service.
+    static bool retIsZero(const ns::Value& reply);
+
     static std::optional<SourceList> parseToSourceMention(const std::string& reply);
     static std::optional<SourceList> parseToSource(const std::string& reply);
     static std::optional<qqUserList> parseToUser(const std::string& reply);

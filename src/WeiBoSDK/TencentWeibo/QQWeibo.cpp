@@ -26,14 +26,12 @@ std::optional<ns::Value> decodeObject(const std::string& reply) {
     return decoded;
 }
 
-bool retIsZero(const ns::Value& reply) { return reply.contains("ret") && reply["ret"].intValue() == 0; }
-
-bool writeSucceeded(const ns::Value& reply) { return retIsZero(reply) && reply["msg"].asString() == "ok"; }
+bool writeSucceeded(const ns::Value& reply) { return JsonSource::retIsZero(reply) && reply["msg"].asString() == "ok"; }
 
 // "data" of a one-object read, when the reply counts.
 std::optional<ns::Value> objectData(const std::string& reply) {
     auto decoded = decodeObject(reply);
-    if (!decoded || !retIsZero(*decoded) || !(*decoded)["data"].isDictionary()) return std::nullopt;
+    if (!decoded || !JsonSource::retIsZero(*decoded) || !(*decoded)["data"].isDictionary()) return std::nullopt;
     return (*decoded)["data"];
 }
 
@@ -64,7 +62,7 @@ bool QQWeibo::write(const std::string& path, kit::oauth::Parameters parameters, 
 
 bool QQWeibo::simple(const std::string& path, kit::oauth::Parameters parameters) {
     auto reply = decodeObject(request("POST", path, std::move(parameters)));
-    return reply && retIsZero(*reply);
+    return reply && JsonSource::retIsZero(*reply);
 }
 
 bool QQWeibo::requestToken() {
@@ -102,7 +100,7 @@ std::optional<SourceList> QQWeibo::getHomeLine_pageTime_nReqNum(std::int32_t pag
 
 std::shared_ptr<Source> QQWeibo::getWeibo(const std::string& tweetId) {
     auto decoded = decodeObject(request("GET", "t/show", {{"id", tweetId}}));
-    if (!decoded || !retIsZero(*decoded) || !(*decoded)["data"].isDictionary()) return nullptr;
+    if (!decoded || !JsonSource::retIsZero(*decoded) || !(*decoded)["data"].isDictionary()) return nullptr;
     return JsonSource::dicToSource_userDic((*decoded)["data"], (*decoded)["user"]);
 }
 
@@ -268,7 +266,7 @@ std::optional<SourceList> QQWeibo::getNearByWeibo_Latitude_Page_PageSize_getInfo
                                       {{"longitude", coordinate(longitude)}, {"latitude", coordinate(latitude)},
                                        {"pageinfo", pageinfo}, {"pagesize", number(pagesize)}});
     auto decoded = decodeObject(reply);
-    if (!decoded || !retIsZero(*decoded)) return std::nullopt;
+    if (!decoded || !JsonSource::retIsZero(*decoded)) return std::nullopt;
     if (nextPageInfo) *nextPageInfo = (*decoded)["data"]["pageinfo"].asString().value_or("");
     return JsonSource::parseToSource(reply);
 }
