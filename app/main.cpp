@@ -17,6 +17,13 @@
 #include <iostream>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitized build leaves out what system libraries keep for the life of the process, as the tests do.
+extern "C" const char* __lsan_default_options() {
+    return "suppressions=" HF_SOURCE_ROOT "/tests/lsan.supp:print_suppressions=0";
+}
+#endif
+
 namespace {
 
 void printSettings() {

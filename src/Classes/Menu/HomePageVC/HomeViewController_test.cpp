@@ -104,6 +104,10 @@ TEST(HomePage, PinnedCategoriesOfTheCurrentAccountFollowTheSixFixedTiles) {
     EXPECT_EQ(iconOf(all[7]), images.mnu_xiaoshuoImage());
     EXPECT_EQ(iconOf(all[8]), images.mnu_addTopicImage());
     EXPECT_EQ(iconOf(all[9]), gfx::imageNamed("jcshipin.png"));
+    for (auto* tile : all) {
+        EXPECT_TRUE(iconOf(tile)) << tile->tag();
+        EXPECT_TRUE(tile->backgroundImageForState(ui::ControlStateNormal)) << tile->tag();
+    }
     EXPECT_NE(ui::testing::findByText(*shell.window, "未知分类"), nullptr);
 }
 
