@@ -5,6 +5,7 @@
 #include "foundation/Json.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
+#include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/Value.h"
 
@@ -39,6 +40,18 @@ TEST(GarbageInput, JsonThatIsNotOneWholeValueGivesNothingWithAReason) {
         std::string error;
         EXPECT_FALSE(ns::parseJson(text, &error)) << text.substr(0, 40);
         EXPECT_FALSE(error.empty()) << text.substr(0, 40);
+    }
+}
+
+// The reason is made for a log: it names the place and the fault, never the reply's own text.
+TEST(GarbageInput, TheReasonQuotesNothingOfTheReply) {
+    for (const std::string text : {R"({"access_token":"2.00Secret-Token)", R"({"access_token":"2.00Secret-Token" x)",
+                                   R"({"access_token":"2.00Secret-Token",)", "{\"Secret-Token\":\"\xff\"}"}) {
+        std::string error;
+        ASSERT_FALSE(ns::parseJson(text, &error));
+        EXPECT_NE(error.find("parse error"), std::string::npos) << error;
+        EXPECT_EQ(error.find("Secret-Token"), std::string::npos) << error;
+        EXPECT_TRUE(ns::isValidUtf8(error)) << error;
     }
 }
 

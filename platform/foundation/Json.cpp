@@ -17,6 +17,17 @@ namespace {
 // without bound.
 constexpr std::size_t kMaxDepth = 512;
 
+// The parser's message quotes the text it read last, which may be a secret cut short (a token in a reply that
+// ended early) and may not be UTF-8; the reason keeps where and what went wrong, never the text itself.
+std::string withoutQuotedInput(std::string message) {
+    const std::size_t quoted = message.find("; last read: ");
+    if (quoted == std::string::npos) return message;
+    const std::size_t expected = message.rfind("; expected ");
+    const std::string tail = expected != std::string::npos && expected > quoted ? message.substr(expected) : "";
+    message.erase(quoted);
+    return message + tail;
+}
+
 // Builds a Value from the parser's events with an explicit stack of open containers.
 class ValueBuilder {
 public:
@@ -50,7 +61,7 @@ public:
     }
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
-        error_ = e.what();
+        error_ = withoutQuotedInput(e.what());
         return false;
     }
 
