@@ -34,15 +34,17 @@ def raw_exchange(host, head, body=b""):
     return reply.split(b"\r\n")[0].decode("latin-1")
 
 
+def signed(service, method, url, form=None):
+    """Signed as the service's client signs (Tencent in the query), for the demo account."""
+    _, token, secret = account(service)
+    client = signer(service, token, secret)
+    if service == "tencent":
+        client.signature_type = oauth1.SIGNATURE_TYPE_QUERY
+    return signed_call(client, method, url, form)
+
+
 class SignedGarbage(unittest.TestCase):
     """Ids and numbers beyond 64 bits, bad UTF-8 and malformed multipart bodies behind a valid signature."""
-
-    def signed(self, service, method, url, form=None):
-        _, token, secret = account(service)
-        client = signer(service, token, secret)
-        if service == "tencent":
-            client.signature_type = oauth1.SIGNATURE_TYPE_QUERY
-        return signed_call(client, method, url, form)
 
     def test_service_errors_not_failures_of_the_stand_in(self):
         sina, qq = SETTINGS["sina_v1_host"], SETTINGS["tencent_api_host"]
@@ -67,7 +69,7 @@ class SignedGarbage(unittest.TestCase):
         ]
         for service, method, url, form, error_key in cases:
             with self.subTest(url=url, form=form):
-                status, body, _ = self.signed(service, method, url, form)
+                status, body, _ = signed(service, method, url, form)
                 self.assertLess(status, 500, body[:200])
                 reply = json.loads(body)
                 if error_key == "ret":
@@ -96,6 +98,68 @@ class SignedGarbage(unittest.TestCase):
         signed_url, headers, body = client.sign(url, "POST", "status=%FF%FE", {"Content-Type": "application/x-www-form-urlencoded"})
         status, reply, _ = call("POST", signed_url, body.encode("ascii"), headers)
         self.assertLess(status, 500, reply)
+
+
+MICROBLOG_FIELDS = ("cid comment content count cursor display feature flag httext id ids in_reply_to_status_id "
+                    "is_comment jing keyword lastid lat latitude long longitude max_id mid name page pageflag "
+                    "pageinfo pagesize pagetime pos q reid rootid screen_name since_id startindex status trend_name "
+                    "type uid url_short user_id wei").split()
+GARBAGE = [HUGE, "-" + HUGE, "1e999", "nan", "-1", "", "%00", "\xff\xfe", "x" * 1000, "../..", "9007199254740993"]
+
+
+class MicroblogSweep(unittest.TestCase):
+    """Every operation of the Sina (both versions) and Tencent services, signed, with every parameter garbage."""
+
+    def test_every_operation_answers_with_the_services_reply(self):
+        from hfpeer.services import sina_v1, sina_v2, tencent
+        uid, _, _ = account("sina")
+        v2_token = peer.seed.demo_token("sina", uid, "access")
+        services = [("sina", SETTINGS["sina_v1_host"], sina_v1.ROUTES),
+                    ("tencent", SETTINGS["tencent_api_host"] + "/api", tencent.ROUTES),
+                    ("sina_v2", SETTINGS["sina_v2_host"] + "/2", sina_v2.ROUTES)]
+        for service, base, routes in services:
+            for path, (method, _) in sorted(routes.items()):
+                for garbage in GARBAGE:
+                    form = [(name, garbage) for name in MICROBLOG_FIELDS] + [("format", "json")]
+                    with self.subTest(service=service, path=path, garbage=garbage[:20]):
+                        if service == "sina_v2":
+                            form.append(("access_token", v2_token))
+                            body = urllib.parse.urlencode(form, encoding="latin-1")
+                            url = base + path + ("?" + body if method == "GET" else "")
+                            status, reply, _ = call(method, url, None if method == "GET" else body.encode("ascii"),
+                                                    {"Content-Type": "application/x-www-form-urlencoded"})
+                        else:
+                            query = "?" + urllib.parse.urlencode(form, encoding="latin-1") if method == "GET" else ""
+                            status, reply, _ = signed(service, method, base + path + query,
+                                                      None if method == "GET" else dict(form))
+                        self.assertLess(status, 500, reply[:200])
+
+
+class ProductGarbage(unittest.TestCase):
+    """Every call of the product server, logged in, with every field it reads set to the same garbage."""
+
+    FIELDS = ("access account app appid appkey appname appsecret appuid bid bindurl code content contentid date do "
+              "email expires expires_in hour id ids istimer keyword minute oauth_token oauth_token_secret openuid "
+              "page password pid platform pwdconfirm record relay_nickname relay_username relay_wid secret sina tid "
+              "token tokensecret type uid uploadpic username").split()
+    GARBAGE = GARBAGE + ["2013-02-30", "24"]
+
+    def test_every_call_answers_with_the_servers_reply(self):
+        from hfpeer.services import product
+        host = SETTINGS["product_api_host"]
+        login = urllib.parse.urlencode({"username": "demo", "password": "demo123"}).encode()
+        status, body, headers = call("POST", host + "/member.php?mod=login&action=dologin", login,
+                                     {"Content-Type": "application/x-www-form-urlencoded"})
+        self.assertEqual(json.loads(body)["error"], False, body)
+        cookie = headers["Set-Cookie"].split(";")[0]
+        for (path, mod, action) in sorted(product.ROUTES):
+            target = host + ("/time/index.php" if path == "*" else path) + "?mod=%s&action=%s" % (mod, action)
+            for garbage in self.GARBAGE:
+                form = urllib.parse.urlencode([(name, garbage) for name in self.FIELDS], encoding="latin-1")
+                with self.subTest(path=path, mod=mod, action=action, garbage=garbage[:20]):
+                    status, body, _ = call("POST", target, form.encode("ascii"),
+                                           {"Content-Type": "application/x-www-form-urlencoded", "Cookie": cookie})
+                    self.assertLess(status, 500, body[:200])
 
 
 class UnsignedGarbage(unittest.TestCase):

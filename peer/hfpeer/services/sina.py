@@ -203,7 +203,8 @@ def refusal_key(reason, what="post"):
     return {"empty": "empty", "repeated": "repeated", "self": "not_own" if what == "post" else "self_follow",
             "exists": "already_followed" if what == "user" else "already_favorite",
             "absent": "not_followed" if what == "user" else "not_favorite",
-            "missing": {"post": "missing_post", "comment": "missing_comment", "user": "missing_user"}[what]}[reason]
+            "missing": {"post": "missing_post", "favorite": "missing_post", "comment": "missing_comment",
+                        "user": "missing_user"}[what]}[reason]
 
 
 class SinaError(Exception):
