@@ -53,19 +53,19 @@ void DataCache::pump() {
     fetching_ = true;
     const std::string url = pending_.front().url;
     std::weak_ptr<bool> alive = alive_;
+    // The worker only fetches: a fetch may still run while the process exits and this cache is gone, so what
+    // it brings is stored on the main thread, and only while the cache lives.
     ns::startWorker([this, url, alive] {
         std::optional<std::string> data;
         ns::UrlRequest request;
         request.url = url;
         request.timeoutSeconds = 15;
         auto response = ns::UrlLoader::send(request);
-        if (response.status >= 200 && response.status < 300) {
-            data = response.body;
-            disk_.setData(url, *data);
-        }
+        if (response.status >= 200 && response.status < 300) data = response.body;
         ns::performOnMain([this, url, alive, data = std::move(data)] {
             if (alive.expired()) return;
             fetching_ = false;
+            if (data) disk_.setData(url, *data);
             deliver(url, data ? &*data : nullptr);
             pump();
         });

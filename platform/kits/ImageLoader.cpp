@@ -21,25 +21,28 @@ void ImageLoader::loadImageForURL(const std::string& url, std::weak_ptr<ImageLoa
     const std::string scheme = ns::urlScheme(url);
     if (scheme != "http" && scheme != "https") {
         ns::performOnMain([this, url, generation] {
-            if (generation_.count(url) && generation_[url] == generation) finish(url, nullptr);
+            finishIfCurrent(url, generation, nullptr);
+        });
+        return;
+    }
+    // Kept bytes answer from the disk cache; the worker only fetches, and what it brings is stored on the main
+    // thread, since a fetch may still run while the process exits and the caches are gone.
+    if (auto kept = DataCache::shared().disk().dataForKey(url)) {
+        ns::performOnMain([this, url, generation, bytes = std::move(*kept)] {
+            finishIfCurrent(url, generation, &bytes);
         });
         return;
     }
     ns::startWorker([this, url, generation] {
-        DiskCache& disk = DataCache::shared().disk();
-        std::optional<std::string> bytes = disk.dataForKey(url);
-        if (!bytes) {
-            ns::UrlRequest request;
-            request.url = url;
-            request.timeoutSeconds = 30;
-            auto response = ns::UrlLoader::send(request);
-            if (response.status >= 200 && response.status < 300 && !response.body.empty()) {
-                bytes = response.body;
-                disk.setData(url, *bytes);
-            }
-        }
+        std::optional<std::string> bytes;
+        ns::UrlRequest request;
+        request.url = url;
+        request.timeoutSeconds = 30;
+        auto response = ns::UrlLoader::send(request);
+        if (response.status >= 200 && response.status < 300 && !response.body.empty()) bytes = response.body;
         ns::performOnMain([this, url, generation, bytes = std::move(bytes)] {
-            if (generation_.count(url) && generation_[url] == generation) finish(url, bytes ? &*bytes : nullptr);
+            if (bytes) DataCache::shared().disk().setData(url, *bytes);
+            finishIfCurrent(url, generation, bytes ? &*bytes : nullptr);
         });
     });
 }
@@ -47,6 +50,12 @@ void ImageLoader::loadImageForURL(const std::string& url, std::weak_ptr<ImageLoa
 void ImageLoader::cancelLoadForURL(const std::string& url) {
     waiting_.erase(url);
     generation_.erase(url);
+}
+
+void ImageLoader::finishIfCurrent(const std::string& url, unsigned generation, const std::string* bytes) {
+    // A load cancelled, or replaced by a later one, for this address has nobody left to tell.
+    if (auto current = generation_.find(url); current != generation_.end() && current->second == generation)
+        finish(url, bytes);
 }
 
 void ImageLoader::finish(const std::string& url, const std::string* bytes) {

@@ -32,6 +32,7 @@ public:
 
 private:
     ImageLoader() = default;
+    void finishIfCurrent(const std::string& url, unsigned generation, const std::string* bytes);
     void finish(const std::string& url, const std::string* bytes);
 
     std::map<std::string, std::vector<std::weak_ptr<ImageLoaderObserver>>> waiting_;
