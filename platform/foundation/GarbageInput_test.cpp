@@ -6,14 +6,21 @@
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
 #include "foundation/Text.h"
+#include "foundation/UrlLoader.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/Value.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -223,6 +230,37 @@ TEST(GarbageInput, StoresNeverReplaceAFileTheyCouldNotRead) {
     EXPECT_EQ(store.get("svc", "acct"), std::nullopt);
     EXPECT_TRUE(store.set("svc", "acct", "again"));
     EXPECT_EQ(store.get("svc", "acct"), "again");
+}
+
+// A reply whose body never ends (or one compressed into a bomb) fails the exchange before it exhausts memory.
+TEST(GarbageInput, AnEndlessReplyFailsTheExchange) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::thread server([listener] {
+        const int connection = ::accept(listener, nullptr, nullptr);
+        char request[4096];
+        (void)::recv(connection, request, sizeof request, 0);
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n";
+        (void)::send(connection, head.data(), head.size(), MSG_NOSIGNAL);
+        const std::string chunk(1 << 20, 'x');
+        for (int sent = 0; sent < 1024; ++sent)  // 1 GiB at most; the client hangs up long before
+            if (::send(connection, chunk.data(), chunk.size(), MSG_NOSIGNAL) < 0) break;
+        ::close(connection);
+    });
+    ns::UrlRequest request;
+    request.url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/endless";
+    const ns::UrlResponse response = ns::UrlLoader::send(request);
+    server.join();
+    ::close(listener);
+    EXPECT_EQ(response.status, 0);
+    EXPECT_EQ(response.error, ns::UrlError::failed);
+    EXPECT_TRUE(response.body.empty());
 }
 
 }  // namespace

@@ -16,6 +16,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMaxRedirects = 20;
+// No reply the application reads comes near this; a longer one (an endless or decompressed-to-huge body) fails
+// the exchange instead of exhausting memory.
+constexpr std::size_t kMaxBodyBytes = 64 * 1024 * 1024;
 
 bool sameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
@@ -72,6 +75,7 @@ struct Transfer {
 
 size_t onBody(char* data, size_t size, size_t count, void* context) {
     auto* transfer = static_cast<Transfer*>(context);
+    if (size * count > kMaxBodyBytes - transfer->response.body.size()) return 0;  // curl then ends the transfer
     transfer->response.body.append(data, size * count);
     transfer->lastActivity = Clock::now();
     return size * count;
