@@ -227,6 +227,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         while True:
             line = self.rfile.readline(1024)
             size = int(line.split(b";")[0].strip() or b"0", 16)
+            if size < 0:
+                raise ValueError("negative chunk size")
             if size == 0:
                 while self.rfile.readline(1024) not in (b"\r\n", b"\n", b""):
                     pass

@@ -190,6 +190,7 @@ class UnsignedGarbage(unittest.TestCase):
             ("POST /statuses/update.json HTTP/1.1\r\nHost: x\r\nContent-Length: abc", b""),
             ("POST /statuses/update.json HTTP/1.1\r\nHost: x\r\nContent-Length: -5", b""),
             ("POST /statuses/update.json HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked", b"zz\r\nxx\r\n0\r\n\r\n"),
+            ("POST /statuses/update.json HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked", b"-1\r\nxx\r\n0\r\n\r\n"),
             ("POST /statuses/update.json HTTP/1.1\r\nHost: x\r\nContent-Length: %d" % (64 * 1024 * 1024), b""),
         ]:
             with self.subTest(head=head):
