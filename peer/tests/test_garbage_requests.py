@@ -135,6 +135,27 @@ class MicroblogSweep(unittest.TestCase):
                         self.assertLess(status, 500, reply[:200])
 
 
+class AuthorizationGarbage(unittest.TestCase):
+    """The authorization pages and token legs of every service, with garbage in every field they read."""
+
+    FIELDS = ("oauth_token oauth_verifier oauth_callback userId passwd action cancel client_id redirect_uri "
+              "response_type code grant_type client_secret state display").split()
+    LEGS = [("sina_v1_host", "/oauth/"), ("tencent_token_host", "/cgi-bin/"), ("netease_host", "/oauth/"),
+            ("sohu_host", "/oauth/"), ("sina_v2_host", "/oauth2/")]
+
+    def test_every_page_and_leg_answers_without_failing(self):
+        for host, prefix in self.LEGS:
+            for leg in ("request_token", "authorize", "authenticate", "access_token", "callback"):
+                for method in ("GET", "POST"):
+                    for garbage in GARBAGE:
+                        form = urllib.parse.urlencode([(name, garbage) for name in self.FIELDS], encoding="latin-1")
+                        url = SETTINGS[host] + prefix + leg + ("?" + form if method == "GET" else "")
+                        with self.subTest(host=host, leg=leg, method=method, garbage=garbage[:20]):
+                            status, body, _ = call(method, url, None if method == "GET" else form.encode("ascii"),
+                                                   {"Content-Type": "application/x-www-form-urlencoded"})
+                            self.assertLess(status, 500, body[:200])
+
+
 class ProductGarbage(unittest.TestCase):
     """Every call of the product server, logged in, with every field it reads set to the same garbage."""
 
