@@ -147,6 +147,18 @@ TEST(GarbageImages, HugeClaimedSizesAreRefusedBeforeAnythingIsAllocated) {
     expectRefused(screen, "gif screen 65535 × 65535");
 }
 
+// Every scan of a progressive JPEG passes over the whole picture; a few bytes repeated make thousands of them.
+TEST(GarbageImages, AJpegWithEndlessScansIsRefused) {
+    Bytes jpeg = progressiveJpeg(16, 16);
+    std::size_t lastScan = jpeg.size();
+    for (std::size_t at = 0; at + 1 < jpeg.size(); ++at)
+        if (jpeg[at] == 0xff && jpeg[at + 1] == 0xda) lastScan = at;
+    ASSERT_LT(lastScan, jpeg.size() - 2);
+    const Bytes scan(jpeg.begin() + std::ptrdiff_t(lastScan), jpeg.end() - 2);
+    for (int i = 0; i < 2000; ++i) jpeg.insert(jpeg.end() - 2, scan.begin(), scan.end());
+    expectRefused(jpeg, "2000 repeated scans");
+}
+
 TEST(GarbageImages, RightMagicThenJunkIsRefused) {
     for (const std::string& magic : {std::string("\x89PNG\r\n\x1a\n"), std::string("\xff\xd8\xff"),
                                      std::string("GIF89a"), std::string("GIF87a")}) {

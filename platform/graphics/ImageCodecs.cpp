@@ -66,6 +66,17 @@ void jpegSilence(j_common_ptr cinfo, int level) {
     if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) cinfo->err->num_warnings++;
 }
 
+// Encoders write about ten scans; each scan is a pass over the whole picture, so a file of a few bytes repeated
+// could make thousands of passes.
+constexpr int kMaxJpegScans = 100;
+
+void jpegProgress(j_common_ptr cinfo) {
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxJpegScans) return;
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    std::snprintf(err->message, sizeof err->message, "more than %d scans", kMaxJpegScans);
+    std::longjmp(err->jump, 1);
+}
+
 int exifOrientation(std::string_view bytes) {
     ExifData* exif = exif_data_new_from_data(reinterpret_cast<const unsigned char*>(bytes.data()),
                                              static_cast<unsigned>(bytes.size()));
@@ -93,6 +104,9 @@ Image::Ptr decodeJpeg(std::string_view bytes, double scale, std::string* error) 
         return nullptr;
     }
     jpeg_create_decompress(&cinfo);
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = jpegProgress;
+    cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     jpeg_read_header(&cinfo, TRUE);
     // Checked before decoding starts: a progressive picture's whole coefficient buffer is allocated then.
