@@ -158,6 +158,8 @@ bool DesktopHost::openOnDesktop(const std::string& url) {
 }
 
 bool DesktopHost::run(const Options& options, std::string* error) {
+    // The picture is drawn in memory; putting it on screen needs no OpenGL driver behind the window.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         if (error) *error = SDL_GetError();
         return false;
