@@ -74,12 +74,12 @@ bool isBlockTag(GumboTag tag) {
 constexpr std::size_t kMaxNesting = 512;
 
 bool opensLevel(std::string_view name) {
-    // Void elements, and elements whose end tag pages often leave out, add no lasting level.
+    // Void elements, and elements whose end tag pages often leave out, add no lasting level; nor do declarations.
     static constexpr std::string_view kFlat[] = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link",
                                                  "meta", "param", "source", "track", "wbr", "p", "li", "dt", "dd",
                                                  "tr", "td", "th", "option", "optgroup", "tbody", "thead", "tfoot",
-                                                 "colgroup", "rb", "rt", "rp", "!doctype"};
-    return std::find(std::begin(kFlat), std::end(kFlat), name) == std::end(kFlat);
+                                                 "colgroup", "rb", "rt", "rp"};
+    return !name.starts_with('!') && std::find(std::begin(kFlat), std::end(kFlat), name) == std::end(kFlat);
 }
 
 // Counts start tags against end tags, skipping comments and the raw text of scripts, styles and text areas.
@@ -110,11 +110,12 @@ bool nestingWithin(std::string_view html, std::size_t limit) {
         }
         if (html[tagEnd - 1] == '/' || !opensLevel(name)) continue;
         if (name == "script" || name == "style" || name == "textarea" || name == "title") {
+            // Its raw text and its end tag are passed over whole.
             const std::string endTag = "</" + name;
             while ((at = html.find("</", at)) != std::string_view::npos &&
                    (html.size() - at < endTag.size() || strncasecmp(html.data() + at, endTag.data(), endTag.size()) != 0))
                 at += 2;
-            if (at == std::string_view::npos) break;
+            if (at == std::string_view::npos || (at = html.find('>', at)) == std::string_view::npos) break;
             continue;
         }
         if (++depth > limit) return false;

@@ -81,8 +81,8 @@ TEST(HtmlDocument, PagesNestedBeyondAnyRealPageAreRefusedUnparsed) {
         for (int i = 0; i < times; ++i) out += piece;
         return out;
     };
-    for (const std::string tag : {"div", "b", "span", "font"}) {
-        const auto doc = ui::HtmlDocument::parse(repeated("<" + tag + ">", 200000) + "<a href=/x>deep</a>");
+    for (const std::string tag : {"<div>", "<b>", "<span>", "<font>", "<div><script>x</script>", "<span><![CDATA[x]]>"}) {
+        const auto doc = ui::HtmlDocument::parse(repeated(tag, 200000) + "<a href=/x>deep</a>");
         EXPECT_TRUE(doc.links().empty()) << tag;
         EXPECT_TRUE(doc.text().empty()) << tag;
     }
