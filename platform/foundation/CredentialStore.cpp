@@ -54,23 +54,22 @@ std::optional<std::string> CredentialStore::key(bool create) {
     if (auto existing = readFile(keyPath())) {
         if (existing->size() == kKeySize) return existing;
         log::warn("credential key {} is damaged", keyPath());
-        if (!create) return std::nullopt;
-        moveAsideUnreadable(keyPath());
+        if (!create || !moveAsideUnreadable(keyPath())) return std::nullopt;
     }
     if (!create) return std::nullopt;
     // Without its key the old store can never be opened again.
-    if (fileExists(storePath())) moveAsideUnreadable(storePath());
+    if (fileExists(storePath()) && !moveAsideUnreadable(storePath())) return std::nullopt;
     std::string made = randomBytes(kKeySize);
     if (!createFolder(folder_) || !writeFileAtomically(keyPath(), made, 0600)) return std::nullopt;
     return made;
 }
 
-CredentialStore::Items CredentialStore::load() {
-    Items items;
+std::optional<CredentialStore::Items> CredentialStore::load() {
+    if (!fileExists(storePath())) return Items{};
     const auto sealed = readFile(storePath());
-    if (!sealed) return items;
-    const auto secretKey = key(false);
+    const auto secretKey = sealed ? key(false) : std::nullopt;
     const auto plain = secretKey ? aes256GcmOpen(*secretKey, *sealed) : std::nullopt;
+    Items items;
     std::string_view rest = plain ? std::string_view(*plain) : std::string_view();
     while (plain && !rest.empty()) {
         const auto service = readNetstring(rest);
@@ -79,11 +78,10 @@ CredentialStore::Items CredentialStore::load() {
         if (!secret) break;
         items.secrets[{std::string(*service), std::string(*account)}] = std::string(*secret);
     }
-    if (!plain || !rest.empty()) {
-        moveAsideUnreadable(storePath());
-        return Items{};
-    }
-    return items;
+    if (plain && rest.empty()) return items;
+    // A store that cannot be opened is kept aside; when even that fails it stays, and nothing replaces it.
+    if (!moveAsideUnreadable(storePath())) return std::nullopt;
+    return Items{};
 }
 
 bool CredentialStore::save(const Items& items) {
@@ -100,24 +98,27 @@ bool CredentialStore::save(const Items& items) {
 
 bool CredentialStore::set(const std::string& service, const std::string& account, const std::string& secret) {
     std::lock_guard lock(mutex_);
-    Items items = load();
-    items.secrets[{service, account}] = secret;
-    return save(items);
+    auto items = load();
+    if (!items) return false;
+    items->secrets[{service, account}] = secret;
+    return save(*items);
 }
 
 std::optional<std::string> CredentialStore::get(const std::string& service, const std::string& account) {
     std::lock_guard lock(mutex_);
-    Items items = load();
-    const auto it = items.secrets.find({service, account});
-    if (it == items.secrets.end()) return std::nullopt;
+    const auto items = load();
+    if (!items) return std::nullopt;
+    const auto it = items->secrets.find({service, account});
+    if (it == items->secrets.end()) return std::nullopt;
     return it->second;
 }
 
 bool CredentialStore::remove(const std::string& service, const std::string& account) {
     std::lock_guard lock(mutex_);
-    Items items = load();
-    if (items.secrets.erase({service, account}) == 0) return true;
-    return save(items);
+    auto items = load();
+    if (!items) return false;
+    if (items->secrets.erase({service, account}) == 0) return true;
+    return save(*items);
 }
 
 }  // namespace ns

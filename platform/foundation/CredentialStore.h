@@ -8,7 +8,8 @@ namespace ns {
 
 // Generic-password items (service, account → secret) kept apart from the defaults and the caches: one file,
 // mode 0600, enciphered as a whole with AES-256-GCM under a random key that lives in its own 0600 file.
-// A file that does not open (changed, truncated, wrong key) holds no items; it is moved aside, never reused.
+// A file that does not open (changed, truncated, wrong key) holds no items; it is moved aside, never reused, and
+// while it cannot be moved aside nothing is written over it.
 class CredentialStore {
 public:
     static CredentialStore& shared();  // in the Library folder
@@ -24,7 +25,7 @@ public:
 private:
     struct Items;
     std::optional<std::string> key(bool create);
-    Items load();
+    std::optional<Items> load();  // nothing when the store can neither be read nor moved aside
     bool save(const Items& items);
 
     std::string folder_;

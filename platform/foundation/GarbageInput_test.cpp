@@ -230,6 +230,16 @@ TEST(GarbageInput, StoresNeverReplaceAFileTheyCouldNotRead) {
     EXPECT_EQ(store.get("svc", "acct"), std::nullopt);
     EXPECT_TRUE(store.set("svc", "acct", "again"));
     EXPECT_EQ(store.get("svc", "acct"), "again");
+
+    // When every name for keeping it aside is taken, an unreadable store stays where it is and is not replaced.
+    for (int attempt = 1; attempt < 1000; ++attempt)
+        ASSERT_TRUE(ns::writeFileAtomically(
+            store.storePath() + ".unreadable" + (attempt == 1 ? "" : "-" + std::to_string(attempt)), "kept"));
+    ASSERT_TRUE(ns::writeFileAtomically(store.storePath(), "damaged"));
+    EXPECT_FALSE(store.set("svc", "acct", "lost?"));
+    EXPECT_FALSE(store.remove("svc", "acct"));
+    EXPECT_EQ(store.get("svc", "acct"), std::nullopt);
+    EXPECT_EQ(ns::readFile(store.storePath()), "damaged");
 }
 
 // A reply whose body never ends (or one compressed into a bomb) fails the exchange before it exhausts memory.
