@@ -18,8 +18,9 @@ bool TimerToken::isCancelled() const { return cancelled_ && cancelled_->load(); 
 RunLoop::RunLoop() : mainThread_(std::this_thread::get_id()), start_(std::chrono::steady_clock::now()) {}
 
 RunLoop& RunLoop::main() {
-    static RunLoop loop;
-    return loop;
+    // Never destroyed: detached workers may still hand work over while the process exits.
+    static RunLoop* const loop = new RunLoop();
+    return *loop;
 }
 
 RunLoop::Nanos RunLoop::toNanos(double seconds) { return seconds > 0 ? std::llround(seconds * 1e9) : 0; }
