@@ -1,5 +1,6 @@
 #include "foundation/CookieStore.h"
 
+#include "foundation/Url.h"
 #include "foundation/detail/CurlShare.h"
 
 #include <algorithm>
@@ -80,24 +81,6 @@ void apply(const char* command) {
 
 bool isExpired(const Cookie& cookie, std::time_t now) { return cookie.expires != 0 && cookie.expires <= now; }
 
-struct UrlParts {
-    std::string scheme, host, path;
-};
-
-std::optional<UrlParts> partsOf(const std::string& url) {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return std::nullopt;
-    UrlParts out;
-    for (auto [part, into] : {std::pair{CURLUPART_SCHEME, &out.scheme}, std::pair{CURLUPART_HOST, &out.host},
-                              std::pair{CURLUPART_PATH, &out.path}}) {
-        char* text = nullptr;
-        if (curl_url_get(parsed.get(), part, &text, 0) != CURLUE_OK) return std::nullopt;
-        *into = text;
-        curl_free(text);
-    }
-    return out;
-}
-
 bool domainMatches(const Cookie& cookie, const std::string& host) {
     if (cookie.domain.front() != '.') return strcasecmp(cookie.domain.c_str(), host.c_str()) == 0;
     const std::string bare = cookie.domain.substr(1);
@@ -127,12 +110,12 @@ std::vector<Cookie> CookieStore::cookies() const {
 }
 
 std::vector<Cookie> CookieStore::cookiesForUrl(const std::string& url) const {
-    const auto parts = partsOf(url);
+    const auto parts = parseUrl(url);
     if (!parts) return {};
     std::vector<Cookie> out;
     for (auto& cookie : cookies()) {
         if (domainMatches(cookie, parts->host) && pathMatches(cookie.path, parts->path) &&
-            (!cookie.secure || strcasecmp(parts->scheme.c_str(), "https") == 0))
+            (!cookie.secure || parts->scheme == "https"))
             out.push_back(std::move(cookie));
     }
     return out;

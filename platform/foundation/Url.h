@@ -21,10 +21,12 @@ struct UrlParts {
     int port = 0;
     std::string path;
     std::string query;
-    // Scheme, host, port and path equal: the same place, whatever the query.
-    bool sameEndpoint(const UrlParts& other) const {
-        return scheme == other.scheme && host == other.host && port == other.port && path == other.path;
+    // Scheme, host and port equal: a browser's same origin.
+    bool sameOrigin(const UrlParts& other) const {
+        return scheme == other.scheme && host == other.host && port == other.port;
     }
+    // The same origin and path: the same place, whatever the query.
+    bool sameEndpoint(const UrlParts& other) const { return sameOrigin(other) && path == other.path; }
 };
 // Nothing when the text is not an absolute address with a host.
 std::optional<UrlParts> parseUrl(std::string_view url);

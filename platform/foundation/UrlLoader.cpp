@@ -2,10 +2,10 @@
 
 #include "foundation/BuildSettings.h"
 #include "foundation/Log.h"
+#include "foundation/Url.h"
 #include "foundation/detail/CurlShare.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <memory>
 #include <strings.h>
@@ -47,22 +47,6 @@ std::string trim(const std::string& text) {
     if (begin == std::string::npos) return "";
     const auto end = text.find_last_not_of(" \t\r\n");
     return text.substr(begin, end - begin + 1);
-}
-
-// scheme://host:port, with the default port filled in; "" when the address does not parse.
-std::string originOf(const std::string& url) {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return "";
-    std::string origin;
-    for (auto [part, separator] : std::array{std::pair{CURLUPART_SCHEME, "://"}, std::pair{CURLUPART_HOST, ":"},
-                                             std::pair{CURLUPART_PORT, ""}}) {
-        char* text = nullptr;
-        if (curl_url_get(parsed.get(), part, &text, CURLU_DEFAULT_PORT) != CURLUE_OK) return "";
-        origin += text;
-        origin += separator;
-        curl_free(text);
-    }
-    return origin;
 }
 
 struct Transfer {
@@ -214,7 +198,9 @@ Hop nextHop(const Hop& hop, int status, const std::string& url) {
         removeHeaders(next.headers, {"Content-Type", "Content-Length", "Content-Encoding", "Content-Language",
                                      "Content-Location"});
     }
-    if (originOf(url) != originOf(hop.url)) removeHeaders(next.headers, {"Authorization", "Proxy-Authorization", "Cookie"});
+    const auto from = parseUrl(hop.url), to = parseUrl(url);
+    if (!from || !to || !from->sameOrigin(*to))
+        removeHeaders(next.headers, {"Authorization", "Proxy-Authorization", "Cookie"});
     return next;
 }
 
