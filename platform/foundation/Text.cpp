@@ -196,6 +196,15 @@ std::optional<std::string> percentDecode(std::string_view text) {
     return out;
 }
 
+std::string formEncode(std::span<const std::pair<std::string, std::string>> fields, EscapeFlavour flavour) {
+    std::string out;
+    for (const auto& [name, value] : fields) {
+        if (!out.empty()) out += '&';
+        out += percentEscape(name, flavour) + "=" + percentEscape(value, flavour);
+    }
+    return out;
+}
+
 std::vector<std::pair<std::string, std::string>> parseQueryString(std::string_view query) {
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const std::string& piece : splitText(query, "&")) {

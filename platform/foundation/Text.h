@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,6 +65,9 @@ std::optional<std::string> percentDecode(std::string_view text);
 // "=" and one value, or whose value does not decode, gives no pair; a later pair with the same
 // name replaces the earlier one in its place.
 std::vector<std::pair<std::string, std::string>> parseQueryString(std::string_view query);
+// The pairs as "a=b&c=d", names and values escaped: a form body or a query.
+std::string formEncode(std::span<const std::pair<std::string, std::string>> fields,
+                       EscapeFlavour flavour = EscapeFlavour::Unreserved);
 
 // A web address read leniently: trimmed, "http://" put in front when it names no scheme; nothing
 // when it is blank or its scheme is neither http nor https (in any letter case).

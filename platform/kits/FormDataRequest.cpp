@@ -14,16 +14,6 @@
 namespace kit {
 namespace {
 
-std::string formEncoded(const ns::HeaderList& fields) {
-    std::string body;
-    for (const auto& [key, value] : fields) {
-        if (!body.empty()) body += '&';
-        body += ns::percentEscape(key, ns::EscapeFlavour::Unreserved) + "=" +
-                ns::percentEscape(value, ns::EscapeFlavour::Unreserved);
-    }
-    return body;
-}
-
 // Quotes and line breaks escaped as browsers do, so a part's name, file name or type can never end its
 // quoted parameter or its header line.
 std::string headerSafe(const std::string& name) {
@@ -108,7 +98,7 @@ ns::UrlRequest FormDataRequest::build() const {
     if (request.method != "GET" && request.method != "HEAD") {
         if (files_.empty()) {
             request.addHeader("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
-            request.body = formEncoded(fields_);
+            request.body = ns::formEncode(fields_);
         } else {
             const std::string boundary = "HFPilotFormBoundary" + ns::hexString(ns::randomBytes(16));
             request.addHeader("Content-Type", "multipart/form-data; boundary=" + boundary);

@@ -142,12 +142,7 @@ bool WebPage::submitForm(std::size_t form, std::optional<std::size_t> submitter)
     const auto& f = document_.forms()[form];
     auto target = ns::resolveUrl(currentUrl_, f.action.empty() ? currentUrl_ : f.action);
     if (!target) return false;
-    std::string encoded;
-    for (const auto& [name, value] : HtmlDocument::submission(f, submitter)) {
-        if (!encoded.empty()) encoded += '&';
-        encoded += ns::percentEscape(name, ns::EscapeFlavour::Unreserved) + "=" +
-                   ns::percentEscape(value, ns::EscapeFlavour::Unreserved);
-    }
+    const std::string encoded = ns::formEncode(HtmlDocument::submission(f, submitter));
     ns::UrlRequest request;
     request.method = f.method;
     if (f.method == "POST") {

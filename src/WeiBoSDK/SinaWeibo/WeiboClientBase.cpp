@@ -22,10 +22,8 @@ bool WeiboClientBase::setAccessToken_Secret(const std::string& key, const std::s
 }
 
 std::string WeiboClientBase::generateParameterString(const HttpFields& parameters) {
-    std::string query;
-    for (const auto& [key, value] : parameters)
-        query += (query.empty() ? "?" : "&") + key + "=" + ns::percentEscape(value, ns::EscapeFlavour::Unreserved);
-    return query;
+    if (parameters.empty()) return "";
+    return "?" + ns::formEncode({parameters.begin(), parameters.end()});
 }
 
 std::string WeiboClientBase::signedId(std::uint64_t id) { return std::to_string(static_cast<std::int64_t>(id)); }

@@ -23,12 +23,7 @@ PreparedRequest BaseMethod::prepareMethod(const std::string& url, const char* me
     PreparedRequest request{methodName, url, {}, {}};
     request.headers.set("Content-Type", contentType);
     for (const auto& [name, value] : headers) request.headers.set(name, value);
-    if (dataInBody) {
-        for (const auto& [key, value] : bodies) {
-            if (!request.body.empty()) request.body += '&';
-            request.body += ns::percentEscape(key, ns::EscapeFlavour::LettersAndDigits) + "=" + ns::percentEscape(value, ns::EscapeFlavour::LettersAndDigits);
-        }
-    }
+    if (dataInBody) request.body = ns::formEncode({bodies.begin(), bodies.end()}, ns::EscapeFlavour::LettersAndDigits);
     return request;
 }
 
