@@ -18,7 +18,6 @@
 #include "foundation/CookieStore.h"
 #include "foundation/Json.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/RunLoop.h"
 #include "support/StandIn.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
@@ -36,15 +35,6 @@ namespace {
 constexpr int kSina = 1;
 constexpr int kTencent = 0;
 const char* const kUnbound = "未绑定鹤帆账号，登录鹤帆账号或注册新的鹤帆账号";
-
-bool waitFor(const std::function<bool()>& done) {
-    return ns::RunLoop::main().runUntil(
-        [&] {
-            t::settle();
-            return done();
-        },
-        30);
-}
 
 // Requests the stand-in received for a path, as their query texts.
 std::vector<std::string> requests(hftest::StandIn& standIn, const std::string& service, const std::string& path) {
@@ -73,7 +63,7 @@ struct LoginWithMicroblog : ::testing::Test {
         WeibologinBinDingAccount::sharedWeibologinBinDingAccount().clear();
         shell = std::make_unique<Shell>();
         ui::Application::shared().launch();
-        ASSERT_TRUE(waitFor([&] { return !shell->app->isLaunching(); }));
+        ASSERT_TRUE(t::waitFor([&] { return !shell->app->isLaunching(); }));
         for (const char* name : {"LoginSuccess", "LoginAuthorizeSuccess"})
             observers.push_back(ns::NotificationCenter::defaultCenter().addObserver(
                 name, [this, name](const ns::Notification&) { notices.push_back(name); }));
@@ -105,7 +95,7 @@ struct LoginWithMicroblog : ::testing::Test {
         EXPECT_NE(screen, nullptr);
         if (!screen) return nullptr;
         const char* title = service == kSina ? "新浪微博 授权" : "腾讯微博 授权";
-        EXPECT_TRUE(waitFor([&] { return t::findByText(*screen->view(), title) != nullptr; })) << title;
+        EXPECT_TRUE(t::waitFor([&] { return t::findByText(*screen->view(), title) != nullptr; })) << title;
         EXPECT_FALSE(screen->panel()->isShowing()) << "the panel hides once the page is handed over";
         return screen;
     }
@@ -118,12 +108,12 @@ struct LoginWithMicroblog : ::testing::Test {
         ASSERT_TRUE(t::tapText("授权"));
     }
     void expectAlert(const std::string& message) {
-        ASSERT_TRUE(waitFor([] { return !t::visibleAlerts().empty(); })) << message;
+        ASSERT_TRUE(t::waitFor([] { return !t::visibleAlerts().empty(); })) << message;
         EXPECT_EQ(t::visibleAlerts().back()->message(), message);
         t::pressAlertButton("确定");
         t::settle();
     }
-    bool atHome() { return waitFor([&] { return shell->layers().back() == shell->app->homePageNavigat.get(); }); }
+    bool atHome() { return t::waitFor([&] { return shell->layers().back() == shell->app->homePageNavigat.get(); }); }
     void productLogin(const std::string& user, const std::string& password) {
         auto fields = t::findAll<ui::TextField>(*top()->view());
         ASSERT_GE(fields.size(), 2u);
@@ -160,7 +150,7 @@ TEST_F(LoginWithMicroblog, ForgedCallbacksAreIgnoredAndAGrantedBoundSinaAccountL
         ns::UrlRequest request;
         request.url = address;
         screen->webView()->loadRequest(request);
-        ASSERT_TRUE(waitFor([&] { return !screen->webView()->isLoading(); })) << address;
+        ASSERT_TRUE(t::waitFor([&] { return !screen->webView()->isLoading(); })) << address;
     }
     EXPECT_TRUE(requests(standIn, "sina_v2", "/oauth2/access_token").empty());
     EXPECT_EQ(top(), screen.get());
@@ -169,7 +159,7 @@ TEST_F(LoginWithMicroblog, ForgedCallbacksAreIgnoredAndAGrantedBoundSinaAccountL
     auto* web = screen->webView();
     while (!t::findByText(*screen->view(), "新浪微博 授权") && web->canGoBack()) {
         web->goBack();
-        ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }));
+        ASSERT_TRUE(t::waitFor([&] { return !web->isLoading(); }));
     }
     // The demo user's Sina account is bound to the demo product account.
     grant(*screen->view(), "xiaoyu@demo.test", "sina123");
@@ -268,7 +258,7 @@ TEST_F(LoginWithMicroblog, RefusingOnTheSinaPageClosesTheScreen) {
     auto screen = openMicroblogLogin(kSina);
     ASSERT_TRUE(screen);
     ASSERT_TRUE(t::tapText("取消"));
-    ASSERT_TRUE(waitFor([&] { return top() == login; }));
+    ASSERT_TRUE(t::waitFor([&] { return top() == login; }));
     t::advance(1.0);
     EXPECT_TRUE(t::visibleAlerts().empty());
     EXPECT_TRUE(notices.empty());
@@ -297,7 +287,7 @@ TEST_F(LoginWithMicroblog, AFailedAuthorizationSaysSoAndHoldsNothing) {
         ASSERT_TRUE(screen);
         grant(*screen->view(), c.login, c.password);
         expectAlert("授权失败, 请检查网络");
-        ASSERT_TRUE(waitFor([&] { return top() == login; })) << c.path;
+        ASSERT_TRUE(t::waitFor([&] { return top() == login; })) << c.path;
         t::advance(1.0);
         EXPECT_TRUE(t::visibleAlerts().empty()) << c.path;
         EXPECT_FALSE(WeibologinBinDingAccount::sharedWeibologinBinDingAccount().bCheckWeibo()) << c.path;

@@ -13,7 +13,6 @@
 #include "Share_View/BaseMenuViewController.h"
 #include "foundation/CookieStore.h"
 #include "foundation/Json.h"
-#include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "support/StandIn.h"
 #include "ui/AlertView.h"
@@ -37,8 +36,7 @@ void quietStore(hftest::StandIn& standIn) {
 // Launches and waits (in real time, for the stand-in) until the first screen is up.
 void launch(Shell& shell) {
     ui::Application::shared().launch();
-    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return !shell.app->isLaunching(); }, 30));
-    ui::testing::settle();
+    ASSERT_TRUE(ui::testing::waitFor([&] { return !shell.app->isLaunching(); }));
 }
 
 int installRecords(hftest::StandIn& standIn) {
@@ -48,15 +46,6 @@ int installRecords(hftest::StandIn& standIn) {
         for (const auto& request : log->items())
             if (request["path"].stringValue() == "/client/index.php") ++count;
     return count;
-}
-
-bool waitFor(const std::function<bool()>& done) {
-    return ns::RunLoop::main().runUntil(
-        [&] {
-            ui::testing::settle();
-            return done();
-        },
-        30);
 }
 
 ui::View& topView(Shell& shell) { return *shell.window->subviews().back(); }
@@ -96,7 +85,7 @@ void openMenu(Shell& shell) {
 }
 
 void expectAlert(const std::string& message) {
-    ASSERT_TRUE(waitFor([] { return !ui::testing::visibleAlerts().empty(); })) << message;
+    ASSERT_TRUE(ui::testing::waitFor([] { return !ui::testing::visibleAlerts().empty(); })) << message;
     EXPECT_EQ(ui::testing::visibleAlerts().back()->message(), message);
     ui::testing::pressAlertButton("确定");
 }
@@ -155,9 +144,9 @@ TEST(ShellLaunch, RefusedStoredLoginShowsTheServersMessageThenTheWelcomeScreen) 
     ASSERT_TRUE(OverallMsg::sharedOverallMsg().saveAccount_PassWord("demo", "wrong-password"));
     Shell shell;
     ui::Application::shared().launch();
-    ASSERT_TRUE(waitFor([] { return !ui::testing::visibleAlerts().empty(); }));
+    ASSERT_TRUE(ui::testing::waitFor([] { return !ui::testing::visibleAlerts().empty(); }));
     EXPECT_EQ(ui::testing::visibleAlerts().front()->title(), "提示");
-    ASSERT_TRUE(waitFor([&] { return !shell.app->isLaunching(); }));
+    ASSERT_TRUE(ui::testing::waitFor([&] { return !shell.app->isLaunching(); }));
     EXPECT_FALSE(OverallData::sharedOverallData()->bCheckHFAccount());
     EXPECT_EQ(shell.layers().back(), shell.app->loginNavigat.get());
 }
@@ -170,7 +159,7 @@ TEST(ShellLaunch, StoredMicroblogLoginThatIsNoLongerBoundAsksForTheProductLogin)
     Shell shell;
     ui::Application::shared().launch();
     expectAlert("绑定账号信息过期，请重新登陆鹤帆账号！");
-    ASSERT_TRUE(waitFor([&] { return !shell.app->isLaunching(); }));
+    ASSERT_TRUE(ui::testing::waitFor([&] { return !shell.app->isLaunching(); }));
     EXPECT_EQ(shell.layers().back(), shell.app->loginNavigat.get());
 }
 
@@ -211,7 +200,7 @@ TEST(ShellJourney, WelcomeRegisterLoginMenuAndEverySection) {
     ASSERT_NE(ui::testing::findByText(topView(shell), "demo"), nullptr);
     retypeField(topView(shell), 1, "demo123");
     tapIn(topView(shell), "登录");
-    ASSERT_TRUE(waitFor([&] { return shell.layers().back() == shell.app->homePageNavigat.get(); }));
+    ASSERT_TRUE(ui::testing::waitFor([&] { return shell.layers().back() == shell.app->homePageNavigat.get(); }));
     EXPECT_EQ(shell.layers().front(), shell.app->mainMenuNavigat.get());
 
     // Every section from the side menu, the five-tab area last (its screens have no menu button).
@@ -280,7 +269,7 @@ TEST(ShellSnapshots, WelcomeLoginRegistrationMenuAndHomeRenderTheirTexts) {
     typeField(topView(shell), 0, "demo");
     typeField(topView(shell), 1, "demo123");
     tapIn(topView(shell), "登录");
-    ASSERT_TRUE(waitFor([&] { return shell.layers().back() == shell.app->homePageNavigat.get(); }));
+    ASSERT_TRUE(ui::testing::waitFor([&] { return shell.layers().back() == shell.app->homePageNavigat.get(); }));
     ui::testing::advance(1.0);
     shoot("home", {"写微博", "信息源", "图片库", "我的微博", "话题跟踪", "添加", "林小雨"});
     openMenu(shell);

@@ -39,6 +39,15 @@ void advance(double seconds) {
     settle();
 }
 
+bool waitFor(const std::function<bool()>& done, double seconds) {
+    return ns::RunLoop::main().runUntil(
+        [&] {
+            settle();
+            return done();
+        },
+        seconds);
+}
+
 bool isShown(const View& view) {
     for (const View* v = &view; v; v = v->superviewPointer())
         if (v->isHidden() || v->alpha() <= 0) return false;

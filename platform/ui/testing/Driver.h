@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ std::shared_ptr<Window> startApplication();
 void settle();
 // Moves virtual time on, running what falls due.
 void advance(double seconds);
+// Settles until `done` holds, for at most `seconds` of real time: for what waits on a worker thread or a server.
+bool waitFor(const std::function<bool()>& done, double seconds = 30);
 
 // The first visible view (depth first) showing `text`: a label's text, a button's title, a text field's or search
 // bar's text or placeholder, a text view's text.
