@@ -70,15 +70,25 @@ TEST(UserDefaults, WriterKilledMidWriteLosesNothingAlreadyStored) {
         ASSERT_TRUE(defaults.setObject("HFAccount_2.0", ns::Value::dictionary({{"name", "pilot"}})));
         ASSERT_TRUE(defaults.setObject("padding", std::string(200000, 'p')));  // makes each write take a while
     }
+    // The writer reports each stored write through a pipe, so it is killed after five whatever the machine's load.
+    int stored[2];
+    ASSERT_EQ(::pipe(stored), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::close(stored[0]);
         ns::UserDefaults writer(path);
-        for (std::int64_t i = 1;; ++i) writer.setInteger("counter", i);
+        for (std::int64_t i = 1;; ++i)
+            if (!writer.setInteger("counter", i) || ::write(stored[1], "w", 1) != 1) ::_exit(1);
     }
-    for (int i = 0; i < 200 && ns::UserDefaults(path).integerForKey("counter") < 5; ++i) ::usleep(10000);
+    ::close(stored[1]);
+    int reported = 0;
+    char byte;
+    while (reported < 5 && ::read(stored[0], &byte, 1) == 1) ++reported;
+    ::close(stored[0]);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
+    ASSERT_EQ(reported, 5);
 
     ns::UserDefaults after(path);
     EXPECT_EQ(after.objectForKey("HFAccount_2.0")["name"].stringValue(), "pilot");
