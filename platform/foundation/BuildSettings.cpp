@@ -1,10 +1,10 @@
 #include "foundation/BuildSettings.h"
 
-#include <nlohmann/json.hpp>
+#include "foundation/Files.h"
+#include "foundation/Json.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <map>
 
@@ -15,26 +15,22 @@ extern const char* const kCompiledSettings;
 
 namespace {
 
-std::string asText(const nlohmann::json& v) {
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_null()) return "";
-    return v.dump();
-}
-
-void mergeInto(std::map<std::string, std::string>& into, const nlohmann::json& obj) {
-    if (!obj.is_object()) return;
-    for (auto it = obj.begin(); it != obj.end(); ++it) into[it.key()] = asText(it.value());
+// Texts as they stand; any other value as its JSON text, so a port written as a number still reads.
+void mergeInto(std::map<std::string, std::string>& into, const std::optional<Value>& object) {
+    if (!object) return;
+    for (const auto& [key, value] : object->members())
+        into[key] = value.isString() ? value.stringValue() : value.isNull() ? "" : toJson(value);
 }
 
 }  // namespace
 
 BuildSettings::BuildSettings(const std::string& compiledJson, const std::string& overridePath) {
     std::map<std::string, std::string> merged;
-    mergeInto(merged, nlohmann::json::parse(compiledJson, nullptr, false));
+    mergeInto(merged, parseJson(compiledJson));
     if (!overridePath.empty()) {
-        std::ifstream in(overridePath, std::ios::binary);
-        auto parsed = nlohmann::json::parse(in, nullptr, false);
-        if (!in.is_open() || !parsed.is_object())
+        const auto text = readFile(overridePath);
+        const auto parsed = text ? parseJson(*text) : std::nullopt;
+        if (!parsed || !parsed->isDictionary())
             std::cerr << "hfpilot: settings file " << overridePath << " is unreadable; using the compiled settings\n";
         mergeInto(merged, parsed);
     }
