@@ -111,15 +111,16 @@ TEST(FormDataRequest, SendsOnceMoreAfterATimeOutAndNoMore) {
     server.script("/never", {.stallSeconds = 5, .repeat = true});
     server.script("/drop", {.drop = true, .repeat = true});
 
+    // Long enough for the second answer to arrive on a loaded machine, far shorter than the stalls.
     auto recovers = FormDataRequest::requestWithURL(server.url("/once"));
-    recovers->timeOutSeconds = 0.3;
+    recovers->timeOutSeconds = 1;
     recovers->startSynchronous();
     EXPECT_EQ(recovers->error(), RequestError::none);
     EXPECT_EQ(recovers->responseString(), "second");
     EXPECT_EQ(recovers->retryCount(), 1);
 
     auto givesUp = FormDataRequest::requestWithURL(server.url("/never"));
-    givesUp->timeOutSeconds = 0.3;
+    givesUp->timeOutSeconds = 1;
     givesUp->startSynchronous();
     EXPECT_EQ(givesUp->error(), RequestError::timedOut);
     EXPECT_EQ(givesUp->responseStatusCode(), 0);
