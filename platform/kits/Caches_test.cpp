@@ -68,7 +68,11 @@ TEST(DataCache, ACancelledDelegateHearsNothing) {
     auto sink = std::make_shared<Sink>();
     kit::DataCache::shared().requestURL(server.url("/slow"), sink);
     kit::DataCache::shared().cancelForDelegate(sink.get());
-    ns::RunLoop::main().runUntil([] { return false; }, 1.0);
+    // Addresses are fetched one at a time in the order asked: once a later one is answered, so was this one.
+    server.script("/later", {200, {}, "next"});
+    auto later = std::make_shared<Sink>();
+    kit::DataCache::shared().requestURL(server.url("/later"), later);
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return !later->finished.empty(); }, 20));
     EXPECT_TRUE(sink->finished.empty());
 }
 

@@ -24,6 +24,16 @@ bool runUntil(const std::function<bool()>& done) { return ns::RunLoop::main().ru
 
 constexpr std::uint32_t kRed = 0xffff0000, kGreen = 0xff00ff00;
 
+// The data cache fetches one address at a time in the order asked, so once a picture asked for last (from a
+// server of its own) has arrived, every earlier load has been answered: no waiting for a time that is enough.
+bool waitForEarlierLoads() {
+    TestHttpServer marker;
+    marker.script("/marker.png", {200, {}, pngOf(kGreen)});
+    auto view = std::make_shared<ui::ImageView>();
+    ImageCache::shared().setImageWithURL(*view, marker.url("/marker.png"));
+    return runUntil([&] { return view->image() != nullptr; });
+}
+
 TEST(ImageCache, AKeptPictureShowsAtOnceWithoutASecondRequestEvenAfterAMemoryWarning) {
     TestHttpServer server;
     server.script("/avatar.png", {200, {}, pngOf(kRed)});
@@ -64,8 +74,7 @@ TEST(ImageCache, ThePlaceholderStaysWhenTheLoadFails) {
         views.push_back(std::make_shared<ui::ImageView>());
         cache.setImageWithURL(*views.back(), url, placeholder);
     }
-    ns::RunLoop::main().runUntil([&] { return server.requests().size() >= 2; }, 20);
-    ns::RunLoop::main().runUntil([] { return false; }, 0.5);
+    ASSERT_TRUE(waitForEarlierLoads());
     for (std::size_t i = 0; i < urls.size(); ++i) EXPECT_EQ(views[i]->image(), placeholder) << urls[i];
     EXPECT_EQ(server.requests().size(), 2u) << "only http and https addresses are asked for";
 
@@ -84,7 +93,7 @@ TEST(ImageCache, ANewAddressCancelsTheViewsPendingLoad) {
     cache.setImageWithURL(*view, server.url("/slow.png"));
     cache.setImageWithURL(*view, server.url("/fast.png"));
     ASSERT_TRUE(runUntil([&] { return view->image() != nullptr; }));
-    ns::RunLoop::main().runUntil([] { return false; }, 0.8);
+    ASSERT_TRUE(waitForEarlierLoads());
     EXPECT_EQ(argbOf(view->image()), kGreen);
 }
 
