@@ -1,5 +1,6 @@
 #include "foundation/Log.h"
 
+#include "foundation/Text.h"
 #include "foundation/Value.h"
 
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -51,8 +52,7 @@ bool enabled(Level level) { return logger().should_log(toSpd(level)); }
 void write(Level level, std::string_view message) { logger().log(toSpd(level), "{}", message); }
 
 bool isSensitiveKey(std::string_view key) {
-    std::string lower(key);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string lower = lowercaseAscii(key);
     for (const char* word : {"password", "passwd", "token", "secret", "verifier", "signature", "authorization", "cookie"})
         if (lower.find(word) != std::string::npos) return true;
     for (const char* word : {"pwd", "lat", "long", "lon", "latitude", "longitude"})

@@ -108,6 +108,13 @@ int compareLiteral(std::string_view a, std::string_view b) { return toUnicode(a)
 
 std::string uppercaseText(std::string_view text) { return toUtf8(toUnicode(text).toUpper(icu::Locale::getRoot())); }
 
+std::string lowercaseAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
 std::string trimWhitespace(std::string_view text) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(text.size());

@@ -45,6 +45,8 @@ bool equalsCaseInsensitive(std::string_view a, std::string_view b);
 int compareLiteral(std::string_view a, std::string_view b);
 
 std::string uppercaseText(std::string_view text);
+// Only A-Z changed: for names a protocol keeps in ASCII (schemes, hosts, keys, file extensions).
+std::string lowercaseAscii(std::string_view text);
 // Without white space and line breaks (Unicode White_Space, ideographic space included) at both ends.
 std::string trimWhitespace(std::string_view text);
 // The pieces between separators, empty ones included ("a,,b" gives "a", "", "b").

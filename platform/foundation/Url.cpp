@@ -1,5 +1,7 @@
 #include "foundation/Url.h"
 
+#include "foundation/Text.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -31,9 +33,7 @@ std::string urlScheme(std::string_view url) {
                        std::all_of(scheme.begin(), scheme.end(), [](unsigned char c) {
                            return std::isalnum(c) || c == '+' || c == '-' || c == '.';
                        });
-    if (!valid) return {};
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-    return scheme;
+    return valid ? lowercaseAscii(scheme) : std::string();
 }
 
 std::optional<UrlParts> parseUrl(std::string_view url) {
@@ -53,12 +53,8 @@ std::optional<UrlParts> parseUrl(std::string_view url) {
     auto scheme = part(CURLUPART_SCHEME, 0);
     auto host = part(CURLUPART_HOST, 0);
     if (!scheme || !host || host->empty()) return std::nullopt;
-    auto lower = [](std::string value) {
-        std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::tolower(c); });
-        return value;
-    };
-    parts.scheme = lower(*scheme);
-    parts.host = lower(*host);
+    parts.scheme = lowercaseAscii(*scheme);
+    parts.host = lowercaseAscii(*host);
     if (auto port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT)) parts.port = std::atoi(port->c_str());
     parts.path = part(CURLUPART_PATH, 0).value_or("/");
     if (parts.path.empty()) parts.path = "/";

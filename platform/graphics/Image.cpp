@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "foundation/Files.h"
+#include "foundation/Text.h"
 #include "graphics/Context.h"
 
 namespace gfx {
@@ -83,8 +84,7 @@ std::shared_ptr<Image> Image::copy() const {
 }
 
 bool Image::writeFile(const std::filesystem::path& path, std::string* error) const {
-    std::string ext = path.extension().string();
-    for (char& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    const std::string ext = ns::lowercaseAscii(path.extension().string());
     const std::vector<std::uint8_t> data = ext == ".jpg" || ext == ".jpeg" ? jpegData(0.9) : pngData();
     if (data.empty() || !ns::writeFileAtomically(path.string(), data)) {
         if (error) *error = "cannot write " + path.string();
