@@ -36,6 +36,11 @@ std::string urlScheme(std::string_view url) {
     return valid ? lowercaseAscii(scheme) : std::string();
 }
 
+bool isWebAddress(std::string_view url) {
+    const std::string scheme = urlScheme(url);
+    return scheme == "http" || scheme == "https";
+}
+
 std::optional<UrlParts> parseUrl(std::string_view url) {
     std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), curl_url_cleanup);
     if (!handle) return std::nullopt;

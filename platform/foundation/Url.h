@@ -12,6 +12,8 @@ std::optional<std::string> resolveUrl(std::string_view base, std::string_view re
 
 // The scheme of an address in lower case ("http"), or "" when it has none.
 std::string urlScheme(std::string_view url);
+// Whether the address is http or https: the only kinds loaded from what posts, replies and pages name.
+bool isWebAddress(std::string_view url);
 
 // An absolute address taken apart. Scheme and host in lower case; the port is the scheme's default when the
 // address names none; the path is at least "/"; the query is as written (not decoded), "" when there is none.

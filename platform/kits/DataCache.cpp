@@ -18,8 +18,7 @@ DataCache::DataCache() : disk_("DataCache") {}
 void DataCache::requestURL(const std::string& url, std::weak_ptr<DataCacheDelegate> delegate, DataCacheOptions options) {
     auto target = delegate.lock();
     if (!target) return;
-    const std::string scheme = ns::urlScheme(url);
-    if (scheme != "http" && scheme != "https") {
+    if (!ns::isWebAddress(url)) {
         target->dataDownloadDidFail(url);
         return;
     }

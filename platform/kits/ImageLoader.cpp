@@ -18,8 +18,7 @@ void ImageLoader::loadImageForURL(const std::string& url, std::weak_ptr<ImageLoa
     if (observers.size() > 1) return;  // already loading
     const unsigned generation = ++nextGeneration_;
     generation_[url] = generation;
-    const std::string scheme = ns::urlScheme(url);
-    if (scheme != "http" && scheme != "https") {
+    if (!ns::isWebAddress(url)) {
         ns::performOnMain([this, url, generation] {
             finishIfCurrent(url, generation, nullptr);
         });

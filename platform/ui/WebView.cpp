@@ -255,8 +255,7 @@ void WebView::loadPicture(const std::string& src, PictureSlot& slot) {
         if (const auto bytes = ns::readFile(*path)) pictureLoaded(*url, *bytes);
         return;
     }
-    const std::string scheme = ns::urlScheme(*url);
-    if (scheme == "http" || scheme == "https") kit::DataCache::shared().requestURL(*url, bridge_);
+    if (ns::isWebAddress(*url)) kit::DataCache::shared().requestURL(*url, bridge_);
 }
 
 void WebView::pictureLoaded(const std::string& url, const std::string& bytes) {

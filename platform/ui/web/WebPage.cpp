@@ -25,10 +25,9 @@ void WebPage::loadHTMLString(const std::string& html, const std::string& baseUrl
 }
 
 void WebPage::navigate(ns::UrlRequest request, WebNavigationType type, bool addToHistory) {
-    const std::string scheme = ns::urlScheme(request.url);
     if (!ask(request, type)) return;
     // Only web pages are loaded; other schemes end at the should-start question above.
-    if (scheme != "http" && scheme != "https") return;
+    if (!ns::isWebAddress(request.url)) return;
     const unsigned generation = ++generation_;
     loading_ = true;
     if (auto delegate = delegate_.lock()) delegate->webPageDidStartLoad();
