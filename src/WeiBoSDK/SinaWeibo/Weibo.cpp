@@ -45,8 +45,8 @@ std::shared_ptr<Status> Weibo::statusUpdate_inReplyToStatusId_latitude_longitude
     require(!text.empty());
     HttpFields parameters{{"status", text}};
     if (replyId != 0) parameters.set("in_reply_to_status_id", std::to_string(replyId));
-    if (latitude != kNoLocation) parameters.set("lat", fmt::format("{:f}", latitude));
-    if (longitude != kNoLocation) parameters.set("long", fmt::format("{:f}", longitude));
+    if (latitude != kNoLocation) parameters.set("lat", coordinate(latitude));
+    if (longitude != kNoLocation) parameters.set("long", coordinate(longitude));
     ServerSideError error;
     return orRaise(JsonStatusParser::parseToStatus_Error(post("statuses/update.json", parameters), &error), error);
 }
@@ -71,7 +71,7 @@ WeiboClientBase::Text Weibo::uploadData_url_picture_lat_log(const std::string& t
     HttpFields signedParameters{{"status", text}};
     auto addCoordinate = [&](const char* name, double value) {
         if (value == kNoLocation) return;
-        const std::string formatted = fmt::format("{:f}", value);
+        const std::string formatted = coordinate(value);
         method->addPart(std::make_shared<StringPart>(formatted, name));
         signedParameters.set(name, formatted);
     };

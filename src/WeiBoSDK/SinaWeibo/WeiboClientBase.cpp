@@ -9,6 +9,8 @@
 #include "foundation/Value.h"
 #include "ui/Application.h"
 
+#include <fmt/format.h>
+
 namespace {
 constexpr const char* kVerifierKey = "accessTokenVerifier";
 }
@@ -27,6 +29,8 @@ std::string WeiboClientBase::generateParameterString(const HttpFields& parameter
 }
 
 std::string WeiboClientBase::signedId(std::uint64_t id) { return std::to_string(static_cast<std::int64_t>(id)); }
+
+std::string WeiboClientBase::coordinate(double degrees) { return fmt::format("{:f}", degrees); }
 
 void WeiboClientBase::addPaging(HttpFields& parameters, std::uint64_t sinceId, std::uint64_t maxId,
                                 std::int32_t count, std::int32_t page) {

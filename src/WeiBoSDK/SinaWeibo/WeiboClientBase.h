@@ -74,6 +74,8 @@ protected:
     Text send(const std::string& url, std::int32_t kind, const HttpFields& headers, const HttpFields& form);
     // An id as the services take it: the signed decimal of the 64 bits.
     static std::string signedId(std::uint64_t id);
+    // A latitude or longitude as the services take it: six decimals.
+    static std::string coordinate(double degrees);
     // "since_id" and "max_id" unless unbounded, then "count" and "page".
     static void addPaging(HttpFields& parameters, std::uint64_t sinceId, std::uint64_t maxId, std::int32_t count,
                           std::int32_t page);

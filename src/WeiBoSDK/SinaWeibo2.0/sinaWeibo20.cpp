@@ -12,12 +12,6 @@
 
 #include <fmt/format.h>
 
-namespace {
-
-std::string coordinate(double value) { return fmt::format("{:f}", value); }
-
-}  // namespace
-
 std::string sinaWeibo20::baseUrl() { return ns::BuildSettings::shared().string("sina_v2_host") + "/2/"; }
 
 std::string sinaWeibo20::Keyaccess_token() const {
