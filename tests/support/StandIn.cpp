@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -15,8 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
-
+#include "foundation/Files.h"
+#include "foundation/Json.h"
 #include "foundation/testing/TestHttpServer.h"
 
 extern char** environ;
@@ -101,12 +100,11 @@ StandIn::StandIn() {
     }
     ::close(out[0]);  // later lines, if any, are not needed; the stand-in ignores a closed output
 
-    std::ifstream settings(settingsFile_);
-    const auto parsed = nlohmann::json::parse(settings, nullptr, false);
-    if (!parsed.is_object()) throw std::runtime_error("unreadable stand-in settings");
-    for (const auto& [key, value] : parsed.items()) {
-        if (value.is_string()) hosts_[key] = value.get<std::string>();
-    }
+    const auto text = ns::readFile(settingsFile_);
+    const auto parsed = text ? ns::parseJson(*text) : std::nullopt;
+    if (!parsed || !parsed->isDictionary()) throw std::runtime_error("unreadable stand-in settings");
+    for (const auto& [key, value] : parsed->members())
+        if (value.isString()) hosts_[key] = value.stringValue();
     ::setenv("HFPILOT_SETTINGS", settingsFile_.c_str(), 1);
 }
 
@@ -160,13 +158,14 @@ std::string StandIn::log(const std::string& service) {
 void StandIn::clearLog() { control("POST", "/__log/clear"); }
 
 void StandIn::setClock(std::int64_t secondsSinceEpoch) {
-    control("POST", "/__clock", nlohmann::json{{"now", secondsSinceEpoch}}.dump());
+    control("POST", "/__clock", ns::toJson(ns::Value::dictionary({{"now", secondsSinceEpoch}})));
 }
 
 std::int64_t StandIn::clock() {
-    const auto reply = nlohmann::json::parse(control("GET", "/__clock"), nullptr, false);
-    if (!reply.contains("now") || !reply["now"].is_number_integer()) throw std::runtime_error("unreadable clock");
-    return reply["now"].get<std::int64_t>();
+    const auto reply = ns::parseJson(control("GET", "/__clock"));
+    const auto now = reply ? (*reply)["now"].asInt64() : std::nullopt;
+    if (!now) throw std::runtime_error("unreadable clock");
+    return *now;
 }
 
 void StandIn::tick() { control("POST", "/__tick"); }
