@@ -5,20 +5,15 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
-#include <vector>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "foundation/Files.h"
 #include "foundation/Json.h"
 #include "foundation/testing/TestHttpServer.h"
-
-extern char** environ;
 
 namespace hftest {
 namespace {
@@ -64,41 +59,20 @@ std::string awaitReady(int fd) {
 
 StandIn::StandIn() {
     dataDir_ = freshDataDir();
-    int in[2], out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    if (::pipe2(out, O_CLOEXEC) != 0) {
-        ::close(in[0]);
-        ::close(in[1]);
-        throw std::runtime_error("pipe failed");
-    }
-    std::vector<std::string> args{"/usr/bin/python3", "-B", ns::test::sourceRoot() + "/peer/stand_in.py",
-                                  "--data", dataDir_, "--seed", "demo",
-                                  "--settings-out", dataDir_ + "/settings.json", "--exit-on-stdin-close"};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    input_ = in[1];
-    if (rc != 0) {
-        pid_ = -1;
-        ::close(out[0]);
-        throw std::runtime_error("cannot start the stand-in");
-    }
+    const auto child =
+        ns::test::spawnWithPipes({"/usr/bin/python3", "-B", ns::test::sourceRoot() + "/peer/stand_in.py", "--data",
+                                  dataDir_, "--seed", "demo", "--settings-out", dataDir_ + "/settings.json",
+                                  "--exit-on-stdin-close"});
+    pid_ = child.pid;
+    input_ = child.input;
     try {
-        settingsFile_ = awaitReady(out[0]);
+        settingsFile_ = awaitReady(child.output);
     } catch (...) {
-        ::close(out[0]);
+        ::close(child.output);
         stop();
         throw;
     }
-    ::close(out[0]);  // later lines, if any, are not needed; the stand-in ignores a closed output
+    ::close(child.output);  // later lines, if any, are not needed; the stand-in ignores a closed output
 
     const auto text = ns::readFile(settingsFile_);
     const auto parsed = text ? ns::parseJson(*text) : std::nullopt;

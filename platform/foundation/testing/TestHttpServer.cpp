@@ -95,18 +95,14 @@ std::string sourceRoot() {
 #endif
 }
 
-TestHttpServer::TestHttpServer() { start({}); }
-
-TestHttpServer::TestHttpServer(const std::string& certFile, const std::string& keyFile) : tls_(true) {
-    start({"--cert", certFile, "--key", keyFile});
-}
-
-void TestHttpServer::start(const std::vector<std::string>& extraArgs) {
+ChildProcess spawnWithPipes(std::vector<std::string> args) {
     int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    std::vector<std::string> args{"/usr/bin/python3",
-                                  sourceRoot() + "/platform/foundation/testing/test_http_server.py"};
-    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    if (pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
+        throw std::runtime_error("pipe failed");
+    }
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -114,13 +110,35 @@ void TestHttpServer::start(const std::vector<std::string>& extraArgs) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    ChildProcess child;
+    const int rc = posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);
-    toServer_ = in[1];
-    fromServer_ = out[0];
-    if (rc != 0) throw std::runtime_error("cannot start the test HTTP server");
+    if (rc != 0) {
+        close(in[1]);
+        close(out[0]);
+        throw std::runtime_error("cannot start " + args[0]);
+    }
+    child.input = in[1];
+    child.output = out[0];
+    return child;
+}
+
+TestHttpServer::TestHttpServer() { start({}); }
+
+TestHttpServer::TestHttpServer(const std::string& certFile, const std::string& keyFile) : tls_(true) {
+    start({"--cert", certFile, "--key", keyFile});
+}
+
+void TestHttpServer::start(const std::vector<std::string>& extraArgs) {
+    std::vector<std::string> args{"/usr/bin/python3",
+                                  sourceRoot() + "/platform/foundation/testing/test_http_server.py"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    const ChildProcess child = spawnWithPipes(std::move(args));
+    pid_ = child.pid;
+    toServer_ = child.input;
+    fromServer_ = child.output;
     port_ = json::parse(call("")).at("port").get<int>();
 }
 

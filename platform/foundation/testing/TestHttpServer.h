@@ -79,6 +79,15 @@ private:
 // The repository's root folder: HF_SOURCE_ROOT from the environment, else the one compiled in.
 std::string sourceRoot();
 
+// A program (args[0] a full path, no shell) started with pipes to its standard input and from its standard
+// output; the caller closes both ends and waits for it. Throws when it cannot start.
+struct ChildProcess {
+    pid_t pid = -1;
+    int input = -1;   // written by us, read by the child
+    int output = -1;  // written by the child, read by us
+};
+ChildProcess spawnWithPipes(std::vector<std::string> args);
+
 // A private CA and a server certificate signed by it, made with the openssl command line into `dir`.
 struct TestCertificates {
     std::string caFile;      // PEM of the CA certificate
