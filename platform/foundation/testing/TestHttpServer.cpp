@@ -1,11 +1,12 @@
 #include "foundation/testing/TestHttpServer.h"
 
+#include "foundation/Files.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -219,8 +220,9 @@ TestCertificates makeTestCertificates(const std::string& dir, const std::string&
     std::filesystem::create_directories(dir);
     const TestCertificates out{dir + "/ca.pem", dir + "/server.pem", dir + "/server.key"};
     const std::string caKey = dir + "/ca.key", request = dir + "/server.csr", extensions = dir + "/server.ext";
-    std::ofstream(extensions) << "subjectAltName=" << subjectAltName
-                              << "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n";
+    if (!writeFileAtomically(extensions, "subjectAltName=" + subjectAltName +
+                                             "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n"))
+        throw std::runtime_error("cannot write " + extensions);
     const std::vector<std::string> ecKey{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
     auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
         a.insert(a.end(), b.begin(), b.end());
