@@ -73,17 +73,26 @@ def _timing_fields(call):
     return (sendtime, istimer), None
 
 
-def save_post(call):
-    """A new timed post, or (with "id") a change to a pending one."""
+def _timed_target(call):
+    """The service, the user's own binding and the send time that every timed request names."""
     type_name = call.req.arg("type") or ""
     if type_name not in ("sina", "tencent"):
-        return refused("参数错误")
+        return None, refused("参数错误")
     binding, problem = _owned_binding(call, type_name, call.field("account"))
     if problem:
-        return problem
+        return None, problem
     timing, problem = _timing_fields(call)
     if problem:
+        return None, problem
+    return (type_name, binding, timing), None
+
+
+def save_post(call):
+    """A new timed post, or (with "id") a change to a pending one."""
+    target, problem = _timed_target(call)
+    if problem:
         return problem
+    type_name, binding, timing = target
     content = call.field("content") or ""
     reference = call.field("uploadpic")
     picture = picture_by_reference(call.world, reference) if reference and reference != "delete" else None
@@ -121,15 +130,10 @@ def _pending_record(call, record_id, kind, binding):
 
 def save_relay(call):
     """A new timed repost, or (with "id") a change to a pending one."""
-    type_name = call.req.arg("type") or ""
-    if type_name not in ("sina", "tencent"):
-        return refused("参数错误")
-    binding, problem = _owned_binding(call, type_name, call.field("account"))
+    target, problem = _timed_target(call)
     if problem:
         return problem
-    timing, problem = _timing_fields(call)
-    if problem:
-        return problem
+    type_name, binding, timing = target
     wid = (call.field("relay_wid") or "").strip()
     if mb.post(call.world, SERVICE_OF_TYPE[type_name], wid) is None:
         return refused("要转发的微博不存在")
