@@ -1,1 +1,3 @@
 #include "AppVersion.h"
+
+const char* const kAppVersion = HF_VERSION;
