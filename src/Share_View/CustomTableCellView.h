@@ -1,0 +1,150 @@
+#pragma once
+
+#include "Share_View/CustomTableCellTargets.h"
+#include "foundation/Value.h"
+#include "graphics/Image.h"
+#include "ui/Button.h"
+#include "ui/TableViewCell.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Status;
+
+// The one row class of every list. Each configuring operation fills the row from one item and nothing else: it
+// first takes away what an earlier configuration built, so a reused row never shows a part of another item, and
+// keeps no reference to the item. Each status row kind has a class operation that computes the row's height from
+// the same item without building a view. Rows are laid out for the 320-point-wide screen. Main thread only.
+class CustomTableCellView : public ui::TableViewCell {
+public:
+    CustomTableCellView(ui::TableViewCellStyle style, std::string reuseIdentifier);
+    ~CustomTableCellView() override;
+
+    // The recent-contacts strip, which lies on the row itself rather than in its content view.
+    std::shared_ptr<ui::View> commView;
+
+    // Time and source texts.
+    //
+    // A post's or comment's creation time as "MM-dd HH:mm": the Sina form ("Tue May 31 17:46:55 +0800 2011") as
+    // sent, without zone or year; the Tencent form (seconds since 1970 in decimal) in the device's zone. A text of
+    // neither form gives "".
+    static std::string timeFormatConversion(std::string_view createdAt);
+    // The client name inside a source written as a link (the text between the first ">" and the next "<"), or
+    // the whole source.
+    static std::string sourceName(std::string_view source);
+
+    // Heights, in whole points. Every rule but weiboDetailHeight first decides, once after each settings change,
+    // whether list rows load pictures (checkPictureLoading).
+    //
+    // The message row, the timeline row and the detail row of a post.
+    static int computeHeight(const Status& status);
+    static int weiboHeight(const Status& status);
+    // The comment row of a comment's text.
+    static int commentHeight(std::string_view text);
+    // Record rows: the repost record and plain record rows, and the picture record row (with a picture that
+    // counts when `hasPicture` and pictures load).
+    static int recordHeight(std::string_view text);
+    static int recordHeightWithPic_Pic(std::string_view text, bool hasPicture);
+    // The conversation row of a private letter's text.
+    static int privateHeight(std::string_view text);
+    // After each settings change, decides from the picture download setting and the network whether list rows
+    // load pictures; otherwise keeps the decision.
+    static void checkPictureLoading();
+
+    // Account rows.
+    //
+    // One service's bound accounts as a line of tiles (service code: 0 Tencent, 1 Sina, 2 NetEase, 3 Sohu), with
+    // an add tile when there is none and delete badges in delete mode; the tile of the account named `usingName`
+    // carries the in-use mark.
+    void setScrollAccountListCell_btype_using_del_Targe(const ns::Value& accounts, int serviceCode,
+                                                        const std::string& usingName, bool deleteMode,
+                                                        const std::shared_ptr<AccountStripTarget>& target);
+    // The row's own image view and text label: the avatar (the placeholder until it loads) and the name.
+    void setFriendsListCell_ContenText_ImageLog(const std::string& avatarUrl, const std::string& name,
+                                                const gfx::Image::Ptr& placeholder);
+    void setAccountListHeadCell_cType(const gfx::Image::Ptr& logo, const std::string& serviceName);
+    void setAccountListCell_cAccountName_bType_ImageLog(const std::string& avatarUrl, const std::string& name,
+                                                        bool inUse, const gfx::Image::Ptr& placeholder);
+    void setAccountListCellNew_cAccountName_bType_ImageLog(const std::string& avatarUrl, const std::string& name,
+                                                           bool inUse, const gfx::Image::Ptr& placeholder);
+    void setSynchronousAccountListCell_cAccountName_bType_ImageLog(const std::string& avatarUrl,
+                                                                   const std::string& name, bool ticked,
+                                                                   const gfx::Image::Ptr& placeholder);
+    // Contacts: dictionaries with "imageurl" and "name".
+    void setRememberFriendsListCell_Target_ImageLog(const ns::Value& contacts,
+                                                    const std::shared_ptr<RecentContactsTarget>& target,
+                                                    const gfx::Image::Ptr& placeholder);
+
+    // Library rows.
+    //
+    // The row that ends a paged list while a further page can be loaded; choosing it loads that page.
+    void setSourcesMore();
+    // A category with its tick button (tag 10: not chosen, 11: chosen); images: row background, selected-row
+    // background, tick off, tick on. Its views lie on the row itself.
+    void setSourcesListSelect_cellImageArray_btnTag_target(const std::string& name,
+                                                           const std::vector<gfx::Image::Ptr>& images, int tag,
+                                                           const std::shared_ptr<CategoryRowTarget>& target);
+
+    // Record rows.
+    //
+    // An unsent post: its "content" on one line and its "savetime".
+    void setUnsendListCell(const ns::Value& draft);
+
+    // Private letters: the conversation list's row (the latest letter of one peer).
+    void setPrivateListCell_AddresseeName_Content_LogImage_SentDate(const std::string& avatarUrl,
+                                                                    const std::string& name,
+                                                                    const std::string& content,
+                                                                    const gfx::Image::Ptr& placeholder,
+                                                                    const std::string& sentDate);
+
+    // Small rows.
+    //
+    // A friend with the selection mark; the edit variant adds the button that toggles the selection (tag the
+    // row, title label text the section).
+    void setweiboFriendsListCell_ContenText_ImageLog_nType(const std::string& avatarUrl, const std::string& name,
+                                                           const gfx::Image::Ptr& placeholder, int selected);
+    void setweiboFriendsEditListCell_ContenText_ImageLog_nType_Row_Section_target(
+        const std::string& avatarUrl, const std::string& name, const gfx::Image::Ptr& placeholder, int selected,
+        int row, int section, const std::shared_ptr<FriendPickerRowTarget>& target);
+    // An offline-download category with its progress and the one button its state calls for.
+    void setDownLoadListCell_Count_nType_Row_bCheck_nLoadType_Taget(const std::string& name,
+                                                                    const std::string& progress, int notFinished,
+                                                                    int row, int paused, int started,
+                                                                    const std::shared_ptr<DownloadRowTarget>& target);
+    // The percentage shown for a stored progress: at most two decimals, then "%".
+    static std::string downloadProgressText(const std::string& progress);
+    void setTopicListCell_ImagBack(const std::string& topic, const gfx::Image::Ptr& background);
+    void setSourcesListCell_nSourceType_nSelectType(const std::string& name, bool authorized, bool inUse);
+    // The row's own image view and text label from a user's "head" and "name".
+    void setNearByListCell_LogImage(const ns::Value& user, const gfx::Image::Ptr& placeholder);
+
+private:
+    // "%@:%@" (or with another separator) of the post's author's name and its text.
+    static std::string authorAndText(const Status& status, std::string_view separator);
+    // Takes away everything an earlier configuration put into the content view.
+    void clearContentView();
+    // A one-line label with a clear background in the font, left-aligned unless said otherwise.
+    static std::shared_ptr<ui::Label> label(const gfx::Rect& frame, const std::string& text, const gfx::Font& font,
+                                            gfx::TextAlignment alignment = gfx::TextAlignment::Left);
+    // Shows the placeholder, and the picture of the address once it has loaded when the address is a web
+    // address; nothing is loaded otherwise.
+    static void showPicture(ui::ImageView& view, std::string_view address, const gfx::Image::Ptr& placeholder);
+    static std::shared_ptr<ui::ImageView> pictureView(const gfx::Rect& frame, std::string_view address,
+                                                      const gfx::Image::Ptr& placeholder);
+
+    // Makes the button send `action` of the target when `events` happen, for as long as the target lives.
+    template <class Target>
+    static void wire(ui::Button& button, const std::shared_ptr<Target>& target, void (Target::*action)(ui::Button&),
+                     unsigned events) {
+        if (!target) return;
+        std::weak_ptr<Target> weak = target;
+        button.addTarget(
+            [weak, action](ui::Control& sender) {
+                if (auto told = weak.lock()) ((*told).*action)(static_cast<ui::Button&>(sender));
+            },
+            events, target);
+    }
+};
