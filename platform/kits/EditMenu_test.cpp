@@ -1,7 +1,7 @@
 #include "kits/EditMenu.h"
 
 #include "foundation/NotificationCenter.h"
-#include "kits/Pasteboard.h"
+#include "services/Pasteboard.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 

@@ -1,6 +1,6 @@
 #include "kits/ImageCache.h"
 
-#include "kits/DataCache.h"
+#include "services/DataCache.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"

@@ -5,7 +5,7 @@
 #include "foundation/NotificationCenter.h"
 #include "graphics/Context.h"
 #include "graphics/TextLayout.h"
-#include "kits/LinkScanner.h"
+#include "services/LinkScanner.h"
 #include "ui/Application.h"
 #include "ui/Touch.h"
 

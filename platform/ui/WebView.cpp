@@ -7,7 +7,7 @@
 #include "foundation/Text.h"
 #include "foundation/Url.h"
 #include "graphics/Context.h"
-#include "kits/DataCache.h"
+#include "services/DataCache.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"

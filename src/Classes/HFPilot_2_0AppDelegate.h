@@ -5,7 +5,7 @@
 
 #include "foundation/NotificationCenter.h"
 #include "foundation/Value.h"
-#include "kits/ChatShareKit.h"
+#include "services/ChatShareKit.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/TabBarController.h"

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "foundation/Value.h"
-#include "kits/FormDataRequest.h"
+#include "services/FormDataRequest.h"
 
 class Service {
 public:

@@ -12,7 +12,7 @@
 
 #include "foundation/UrlLoader.h"
 #include "foundation/Value.h"
-#include "kits/FormDataRequest.h"
+#include "services/FormDataRequest.h"
 
 // The error text of a call that got no usable reply.
 inline constexpr const char* kNetworkErrorText = "网络异常";

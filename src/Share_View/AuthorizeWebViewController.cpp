@@ -13,7 +13,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "foundation/Url.h"
-#include "kits/TencentKit.h"
+#include "services/TencentKit.h"
 #include "ui/BarButtonItem.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"

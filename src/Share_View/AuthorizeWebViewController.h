@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/Value.h"
-#include "kits/FormDataRequest.h"
+#include "services/FormDataRequest.h"
 #include "kits/ProgressOverlay.h"
 #include "ui/ViewController.h"
 #include "ui/WebView.h"

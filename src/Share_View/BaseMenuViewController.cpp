@@ -4,7 +4,7 @@
 #include "Share_Logic/OverallData.h"
 #include "Share_View/NewBaseAccountListViewController.h"
 #include "foundation/NotificationCenter.h"
-#include "kits/UsageStatistics.h"
+#include "services/UsageStatistics.h"
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"

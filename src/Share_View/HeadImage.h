@@ -3,7 +3,7 @@
 #include <string>
 
 #include "graphics/Image.h"
-#include "kits/DataCache.h"
+#include "services/DataCache.h"
 #include "ui/ImageView.h"
 
 // A user's avatar: the placeholder at once, then the picture fetched through the data download-and-cache,

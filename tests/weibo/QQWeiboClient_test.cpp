@@ -9,7 +9,7 @@
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
 #include "foundation/Text.h"
-#include "kits/TencentKit.h"
+#include "services/TencentKit.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "Share_Logic/OverallMsg.h"
 #include "foundation/Log.h"
 #include "graphics/NamedImages.h"
-#include "kits/UsageStatistics.h"
+#include "services/UsageStatistics.h"
 #include "ui/Application.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"

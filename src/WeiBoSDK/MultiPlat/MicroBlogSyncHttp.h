@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kits/FileForm.h"
+#include "services/FileForm.h"
 
 #include "foundation/UrlLoader.h"
 

@@ -3,7 +3,7 @@
 #include "WeiBoSDK/SinaWeibo/httpClient/HttpClient.h"
 #include "WeiBoSDK/SinaWeibo/httpClient/method/HttpFields.h"
 
-#include "kits/OAuthConsumer.h"
+#include "services/OAuthConsumer.h"
 
 #include <cstdint>
 #include <mutex>

@@ -6,8 +6,8 @@
 #include "foundation/CredentialStore.h"
 #include "foundation/Json.h"
 #include "foundation/Text.h"
-#include "kits/FormDataRequest.h"
-#include "kits/TencentKit.h"
+#include "services/FormDataRequest.h"
+#include "services/TencentKit.h"
 
 #include <fmt/format.h>
 

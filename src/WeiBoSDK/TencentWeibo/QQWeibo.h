@@ -4,7 +4,7 @@
 #include "WeiBoSDK/TencentWeibo/qqUser.h"
 
 #include "foundation/Value.h"
-#include "kits/OAuthConsumer.h"
+#include "services/OAuthConsumer.h"
 
 #include <cstdint>
 #include <memory>

@@ -10,7 +10,7 @@
 #include "Share_Logic/TitleViewLabel.h"
 #include "foundation/RunLoop.h"
 #include "graphics/NamedImages.h"
-#include "kits/UsageStatistics.h"
+#include "services/UsageStatistics.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"

@@ -11,7 +11,7 @@
 #include "foundation/BuildSettings.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
-#include "kits/TencentKit.h"
+#include "services/TencentKit.h"
 #include "ui/NavigationController.h"
 
 namespace {

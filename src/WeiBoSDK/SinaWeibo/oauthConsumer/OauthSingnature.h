@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kits/OAuthConsumer.h"
+#include "services/OAuthConsumer.h"
 
 #include <cstdint>
 #include <map>

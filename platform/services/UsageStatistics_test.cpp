@@ -1,4 +1,4 @@
-#include "kits/UsageStatistics.h"
+#include "services/UsageStatistics.h"
 
 #include "foundation/Clock.h"
 

@@ -1,6 +1,6 @@
-#include "kits/TencentKit.h"
+#include "services/TencentKit.h"
 
-#include "kits/FileForm.h"
+#include "services/FileForm.h"
 
 #include "foundation/BuildSettings.h"
 #include "foundation/Crypto.h"

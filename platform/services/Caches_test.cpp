@@ -1,6 +1,6 @@
-#include "kits/DataCache.h"
-#include "kits/DiskCache.h"
-#include "kits/ImageLoader.h"
+#include "services/DataCache.h"
+#include "services/DiskCache.h"
+#include "services/ImageLoader.h"
 
 #include "foundation/Clock.h"
 #include "foundation/Files.h"

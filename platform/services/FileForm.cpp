@@ -1,4 +1,4 @@
-#include "kits/FileForm.h"
+#include "services/FileForm.h"
 
 namespace kit {
 

@@ -1,4 +1,4 @@
-#include "kits/OAuthConsumer.h"
+#include "services/OAuthConsumer.h"
 
 #include "foundation/Crypto.h"
 #include "foundation/Text.h"

@@ -1,9 +1,9 @@
-#include "kits/ImageLoader.h"
+#include "services/ImageLoader.h"
 
 #include "foundation/RunLoop.h"
 #include "foundation/Url.h"
 #include "foundation/UrlLoader.h"
-#include "kits/DataCache.h"
+#include "services/DataCache.h"
 
 namespace kit {
 

@@ -1,4 +1,4 @@
-#include "kits/LocationProvider.h"
+#include "services/LocationProvider.h"
 
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"

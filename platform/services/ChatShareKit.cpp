@@ -1,4 +1,4 @@
-#include "kits/ChatShareKit.h"
+#include "services/ChatShareKit.h"
 
 #include "foundation/Text.h"
 #include "foundation/Url.h"

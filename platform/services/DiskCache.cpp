@@ -1,4 +1,4 @@
-#include "kits/DiskCache.h"
+#include "services/DiskCache.h"
 
 #include "foundation/Clock.h"
 #include "foundation/Crypto.h"

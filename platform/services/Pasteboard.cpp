@@ -1,4 +1,4 @@
-#include "kits/Pasteboard.h"
+#include "services/Pasteboard.h"
 
 namespace kit {
 

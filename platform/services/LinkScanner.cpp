@@ -1,4 +1,4 @@
-#include "kits/LinkScanner.h"
+#include "services/LinkScanner.h"
 
 #include "foundation/Regex.h"
 

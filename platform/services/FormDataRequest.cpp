@@ -1,4 +1,4 @@
-#include "kits/FormDataRequest.h"
+#include "services/FormDataRequest.h"
 
 #include "foundation/Crypto.h"
 #include "foundation/Files.h"

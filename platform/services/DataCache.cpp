@@ -1,4 +1,4 @@
-#include "kits/DataCache.h"
+#include "services/DataCache.h"
 
 #include "foundation/RunLoop.h"
 #include "foundation/Url.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kits/DiskCache.h"
+#include "services/DiskCache.h"
 
 #include <list>
 #include <map>

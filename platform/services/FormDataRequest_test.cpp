@@ -1,4 +1,4 @@
-#include "kits/FormDataRequest.h"
+#include "services/FormDataRequest.h"
 
 #include "foundation/RunLoop.h"
 #include "foundation/testing/TestHttpServer.h"
