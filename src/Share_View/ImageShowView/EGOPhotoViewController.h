@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Share_View/ImageShowView/MyPhoto.h"
-#include "kits/ImageLoader.h"
+#include "services/ImageLoader.h"
 #include "ui/ViewController.h"
 
 #include <memory>
