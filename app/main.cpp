@@ -2,16 +2,22 @@
 #include "Classes/HFPilot_2_0AppDelegate.h"
 #include "Classes/Menu/Login/LoginHomeViewController.h"
 #include "Classes/Menu/Login/LoginViewController.h"
+#include "Settings/AppConfiguration.h"
+#include "Settings/BuildSettings.h"
 #include "Share_View/BaseMenuViewController.h"
-#include "foundation/BuildSettings.h"
+#include "foundation/Log.h"
 #include "foundation/RunLoop.h"
+#include "graphics/Image.h"
+#include "services/LocationProvider.h"
 #include "ui/Application.h"
 #include "ui/DesktopHost.h"
+#include "ui/ImagePickerController.h"
 #include "ui/NavigationController.h"
 #include "ui/Renderer.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -27,8 +33,26 @@ extern "C" const char* __lsan_default_options() {
 namespace {
 
 void printSettings() {
-    for (const auto& [key, value] : ns::BuildSettings::shared().maskedEntries())
+    for (const auto& [key, value] : BuildSettings::shared().maskedEntries())
         std::cout << key << " = " << value << "\n";
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+// This machine has no camera and no positioning: a desktop run may name a picture for the camera
+// (HFPILOT_CAMERA_PICTURE) and describe where it is (HFPILOT_LOCATION, see kit::LocationSource::described).
+void setUpDevices() {
+    if (const std::string picture = environment("HFPILOT_CAMERA_PICTURE"); !picture.empty()) {
+        std::string error;
+        auto image = gfx::Image::fromFile(picture, &error);
+        if (!image) ns::log::warn("HFPILOT_CAMERA_PICTURE is not a picture: {}", error);
+        ui::ImagePickerController::setCameraPicture(std::move(image));
+    }
+    if (const std::string location = environment("HFPILOT_LOCATION"); !location.empty())
+        kit::LocationProvider::setSource(kit::LocationSource::described(location));
 }
 
 std::shared_ptr<HFPilot_2_0AppDelegate> startApplication() {
@@ -99,6 +123,8 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
 }  // namespace
 
 int main(int argc, char** argv) {
+    ns::configure(appConfiguration(BuildSettings::shared()));
+    setUpDevices();
     std::string snapshots, user, password;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {

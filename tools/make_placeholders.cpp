@@ -1,6 +1,7 @@
 // Draws a placeholder for every picture the application names: a tinted tile, icons with a short label.
 // Usage: hf_make_placeholders LIST OUTPUT_FOLDER
 // LIST holds one file name per line; "folder/name.png" lines go into that subfolder.
+#include "foundation/Configuration.h"
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
 #include "graphics/Context.h"
@@ -63,6 +64,11 @@ int main(int argc, char** argv) {
         std::cerr << "usage: hf_make_placeholders LIST OUTPUT_FOLDER\n";
         return 2;
     }
+    // The labels are drawn with the fonts of the bundle being assembled, where resources/ is already copied.
+    ns::Configuration configuration;
+    configuration.name = "hf_make_placeholders";
+    configuration.resourcesFolder = argv[2];
+    ns::configure(configuration);
     std::ifstream list(argv[1]);
     if (!list) {
         std::cerr << "hf_make_placeholders: cannot read " << argv[1] << "\n";

@@ -1,10 +1,12 @@
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
+#include "foundation/testing/ConfigurationChange.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +20,7 @@ mode_t modeOf(const std::string& path) {
 }
 
 TEST(Paths, DataFoldersLiveUnderTheHomeAndArePrivate) {
-    const std::string home = std::getenv("HFPILOT_HOME");
+    const std::string home = ns::configuration().homeFolder;
     EXPECT_EQ(ns::homeFolder(), home);
     EXPECT_EQ(ns::preferencesFolder(), home + "/Library/Preferences");
     EXPECT_EQ(ns::cachesFolder(), home + "/Library/Caches");
@@ -31,16 +33,10 @@ TEST(Paths, DataFoldersLiveUnderTheHomeAndArePrivate) {
     }
 }
 
-TEST(Paths, DefaultHomeFollowsXdgThenHome) {
-    const std::string saved = std::getenv("HFPILOT_HOME");
-    const std::string scratch = saved + "/scratch";
-    ::unsetenv("HFPILOT_HOME");
-    ::setenv("XDG_DATA_HOME", (scratch + "/xdg").c_str(), 1);
-    EXPECT_EQ(ns::homeFolder(), scratch + "/xdg/hfpilot");
-    ::unsetenv("XDG_DATA_HOME");
-    ::setenv("HOME", scratch.c_str(), 1);
-    EXPECT_EQ(ns::homeFolder(), scratch + "/.local/share/hfpilot");
-    ::setenv("HFPILOT_HOME", saved.c_str(), 1);
+TEST(Paths, NoDataFolderWithoutAConfiguredHome) {
+    const ns::test::ConfigurationChange homeless([](ns::Configuration& c) { c.homeFolder.clear(); });
+    EXPECT_THROW(ns::homeFolder(), std::logic_error);
+    EXPECT_THROW(ns::cachesFolder(), std::logic_error);
 }
 
 TEST(Paths, ComponentHelpers) {

@@ -8,28 +8,31 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <memory>
 
 namespace ns::log {
 namespace {
 
-spdlog::level::level_enum levelFromEnvironment() {
-    const char* text = std::getenv("HFPILOT_LOG");
-    if (!text) return spdlog::level::warn;
-    const std::string_view value(text);
-    if (value == "debug") return spdlog::level::debug;
-    if (value == "info") return spdlog::level::info;
-    if (value == "error") return spdlog::level::err;
-    if (value == "off") return spdlog::level::off;
+spdlog::level::level_enum levelNamed(std::string_view name) {
+    if (name == "debug") return spdlog::level::debug;
+    if (name == "info") return spdlog::level::info;
+    if (name == "error") return spdlog::level::err;
+    if (name == "off") return spdlog::level::off;
     return spdlog::level::warn;
+}
+
+// spdlog's usual line, with the application's name in place of the logger's.
+std::string pattern(std::string_view name) {
+    return name.empty() ? "[%Y-%m-%d %H:%M:%S.%e] [%^%l%$] %v"
+                        : fmt::format("[%Y-%m-%d %H:%M:%S.%e] [{}] [%^%l%$] %v", name);
 }
 
 spdlog::logger& logger() {
     // Never destroyed: detached workers may still log while the process exits.
     static spdlog::logger* const instance = [] {
-        auto* made = new spdlog::logger("hfpilot", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
-        made->set_level(levelFromEnvironment());
+        auto* made = new spdlog::logger("", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+        made->set_level(spdlog::level::warn);
+        made->set_pattern(pattern(""));
         return made;
     }();
     return *instance;
@@ -46,6 +49,11 @@ spdlog::level::level_enum toSpd(Level level) {
 }
 
 }  // namespace
+
+void setUp(std::string_view name, std::string_view level) {
+    logger().set_level(levelNamed(level));
+    logger().set_pattern(pattern(name));
+}
 
 bool enabled(Level level) { return logger().should_log(toSpd(level)); }
 

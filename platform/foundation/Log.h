@@ -13,7 +13,9 @@ namespace ns::log {
 
 enum class Level { debug, info, warn, error };
 
-// Warnings and errors are on by default; HFPILOT_LOG=debug (or info) turns on more.
+// Names the lines and sets the level ("debug", "info", "warn", "error" or "off"; anything else: "warn").
+// Until then lines are unnamed and only warnings and errors are written. ns::configure() calls it.
+void setUp(std::string_view name, std::string_view level);
 bool enabled(Level level);
 void write(Level level, std::string_view message);
 

@@ -1,13 +1,11 @@
 #include "foundation/Log.h"
+
+#include "foundation/testing/ConfigurationChange.h"
 #include "foundation/Value.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -48,28 +46,18 @@ TEST(Log, UrlFormAndValueRedaction) {
     EXPECT_EQ(reply["user"]["access_token"].stringValue(), "t0k3n");
 }
 
-// Run in a fresh process by the test below: the level is read once per process.
-TEST(Log, LevelProbe) {
-    const char* expect = std::getenv("HF_LOG_PROBE_EXPECT_DEBUG");
-    if (!expect) GTEST_SKIP() << "only run by WarningsByDefaultDebugOnlyWhenAsked";
-    EXPECT_TRUE(ns::log::enabled(ns::log::Level::warn));
-    EXPECT_TRUE(ns::log::enabled(ns::log::Level::error));
-    EXPECT_EQ(ns::log::enabled(ns::log::Level::debug), std::string(expect) == "1");
-}
-
-TEST(Log, WarningsByDefaultDebugOnlyWhenAsked) {
-    for (const char* setting : {"", "debug"}) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (*setting) ::setenv("HFPILOT_LOG", setting, 1); else ::unsetenv("HFPILOT_LOG");
-            ::setenv("HF_LOG_PROBE_EXPECT_DEBUG", *setting ? "1" : "0", 1);
-            ::execl("/proc/self/exe", "probe", "--gtest_filter=Log.LevelProbe", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "HFPILOT_LOG=" << setting;
+TEST(Log, WarningsByDefaultMoreOrLessWhenConfigured) {
+    struct Case { const char* level; bool debug, info, warn, error; };
+    const Case cases[] = {{"", false, false, true, true},      {"warn", false, false, true, true},
+                          {"debug", true, true, true, true},   {"info", false, true, true, true},
+                          {"error", false, false, false, true}, {"off", false, false, false, false},
+                          {"loud", false, false, true, true}};
+    for (const Case& c : cases) {
+        const ns::test::ConfigurationChange level([&](ns::Configuration& changed) { changed.logLevel = c.level; });
+        EXPECT_EQ(ns::log::enabled(ns::log::Level::debug), c.debug) << c.level;
+        EXPECT_EQ(ns::log::enabled(ns::log::Level::info), c.info) << c.level;
+        EXPECT_EQ(ns::log::enabled(ns::log::Level::warn), c.warn) << c.level;
+        EXPECT_EQ(ns::log::enabled(ns::log::Level::error), c.error) << c.level;
     }
 }
 

@@ -1,20 +1,17 @@
 #include "foundation/Paths.h"
 
+#include "foundation/Configuration.h"
 #include "foundation/Files.h"
 
 #include <cstdlib>
+#include <stdexcept>
 
 namespace ns {
 namespace {
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
-}
-
 std::string userHome() {
-    std::string home = environment("HOME");
-    return home.empty() ? std::string("/") : home;
+    const char* home = std::getenv("HOME");
+    return home && *home ? std::string(home) : std::string("/");
 }
 
 std::string folderBelowHome(std::string_view relative) {
@@ -26,12 +23,9 @@ std::string folderBelowHome(std::string_view relative) {
 }  // namespace
 
 std::string homeFolder() {
-    std::string home = environment("HFPILOT_HOME");
-    if (home.empty()) {
-        const std::string dataHome = environment("XDG_DATA_HOME");
-        home = appendPathComponent(dataHome.empty() ? appendPathComponent(userHome(), ".local/share") : dataHome,
-                                   "hfpilot");
-    }
+    const std::string home = configuration().homeFolder;
+    // Without a home the data folders would land wherever the process happens to run.
+    if (home.empty()) throw std::logic_error("no home folder is configured");
     createFolder(home);
     return home;
 }
@@ -42,14 +36,7 @@ std::string cachesFolder() { return folderBelowHome("Library/Caches"); }
 std::string documentsFolder() { return folderBelowHome("Documents"); }
 std::string temporaryFolder() { return folderBelowHome("tmp"); }
 
-std::string resourcesFolder() {
-    const std::string configured = environment("HFPILOT_RESOURCES");
-    if (!configured.empty()) return configured;
-    // The build's bundle holds the resources and the pictures drawn at build time; the platform's own
-    // tests may run before it is assembled, and then read the source resources.
-    if (isFolder(appendPathComponent(HF_BUNDLE_DIR, "fonts"))) return HF_BUNDLE_DIR;
-    return appendPathComponent(HF_SOURCE_ROOT, "resources");
-}
+std::string resourcesFolder() { return configuration().resourcesFolder; }
 
 std::string appendPathComponent(std::string_view path, std::string_view component) {
     while (!component.empty() && component.front() == '/') component.remove_prefix(1);

@@ -5,8 +5,8 @@
 
 namespace ns {
 
-// The application's data folders. The home is HFPILOT_HOME, else $XDG_DATA_HOME/hfpilot, else
-// ~/.local/share/hfpilot. Each folder is created (mode 0700) when asked for.
+// The application's data folders, below the configured home. Each folder is created (mode 0700) when asked for;
+// asking before a home is configured throws std::logic_error.
 std::string homeFolder();
 std::string libraryFolder();      // home/Library
 std::string preferencesFolder();  // home/Library/Preferences: the user-defaults store
@@ -14,8 +14,7 @@ std::string cachesFolder();       // home/Library/Caches: may be cleared at any 
 std::string documentsFolder();    // home/Documents
 std::string temporaryFolder();    // home/tmp
 
-// The read-only resources shipped with the application: HFPILOT_RESOURCES, else the build's bundle
-// (resources/ plus the pictures drawn at build time), else the source tree's resources/.
+// The read-only resources shipped with the application, as configured.
 std::string resourcesFolder();
 
 // "/a/b" + "c" → "/a/b/c"; a separator is neither doubled nor lost.

@@ -1,6 +1,6 @@
 #include "foundation/Reachability.h"
 
-#include "foundation/BuildSettings.h"
+#include "foundation/Configuration.h"
 #include "foundation/Files.h"
 
 #include <atomic>
@@ -86,7 +86,7 @@ NetworkStatus Reachability::statusForAddress(const std::string& ipv4) {
 }
 
 NetworkStatus Reachability::probeStatus() {
-    return statusForAddress(BuildSettings::shared().string("reachability_probe_address"));
+    return statusForAddress(configuration().reachabilityProbeAddress);
 }
 
 void Reachability::setOverride(std::optional<NetworkStatus> status) {

@@ -13,7 +13,7 @@ enum class NetworkStatus { notReachable, reachableViaWiFi, reachableViaWWAN };
 class Reachability {
 public:
     static NetworkStatus statusForAddress(const std::string& ipv4);
-    // The status for the build setting "reachability_probe_address".
+    // The status for the configured probe address.
     static NetworkStatus probeStatus();
 
     // Tests: while set, every answer is this status.

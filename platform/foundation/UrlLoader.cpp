@@ -1,6 +1,6 @@
 #include "foundation/UrlLoader.h"
 
-#include "foundation/BuildSettings.h"
+#include "foundation/Configuration.h"
 #include "foundation/Log.h"
 #include "foundation/Url.h"
 #include "foundation/detail/CurlShare.h"
@@ -137,7 +137,7 @@ Exchange perform(const Hop& hop, const UrlRequest& request) {
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    const std::string caFile = BuildSettings::shared().string("ca_file");
+    const std::string caFile = configuration().caFile;
     if (!caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, caFile.c_str());
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(transfer.timeoutSeconds * 1000));
     curl_easy_setopt(h, CURLOPT_MAXAGE_CONN, static_cast<long>(std::max(request.keepAliveSeconds, 0.0)));

@@ -43,8 +43,8 @@ struct UrlResponse {
 // Synchronous URL loading over libcurl: blocks the calling thread for the whole exchange, never throws.
 // Redirects are followed as a browser does (301/302 turn POST into GET, 303 turns everything but HEAD into GET,
 // 307/308 keep method and body), up to 20 hops; credentials never follow a redirect to another origin.
-// TLS certificates and host names are always verified against the CA file of the build setting "ca_file"
-// (empty: the system's bundle). A failed exchange yields status 0, no headers and no data.
+// TLS certificates and host names are always verified, against the configured CA file (none configured: the
+// system's certificates). A failed exchange yields status 0, no headers and no data.
 class UrlLoader {
 public:
     static UrlResponse send(const UrlRequest& request);

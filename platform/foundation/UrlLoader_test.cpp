@@ -1,14 +1,13 @@
 #include "foundation/UrlLoader.h"
 
-#include "foundation/BuildSettings.h"
 #include "foundation/CookieStore.h"
+#include "foundation/Paths.h"
+#include "foundation/testing/ConfigurationChange.h"
 #include "foundation/testing/TestHttpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <fstream>
 #include <thread>
 
 namespace {
@@ -222,15 +221,11 @@ TEST_F(UrlLoaderTest, ManyThreadsShareConnectionsAndCookiesSafely) {
     EXPECT_EQ(ns::CookieStore::shared().cookies().size(), 1u);
 }
 
-// TLS: the CA comes from the build setting "ca_file", set here through HFPILOT_SETTINGS before anything reads
-// the settings (every test runs in its own process).
 TEST(UrlLoaderTls, VerifiesCertificateAndHostAgainstTheConfiguredCa) {
-    const std::string home = std::getenv("HFPILOT_HOME");
+    const std::string home = ns::homeFolder();
     const auto trusted = ns::test::makeTestCertificates(home + "/trusted", "IP:127.0.0.1");
     const auto stranger = ns::test::makeTestCertificates(home + "/stranger", "IP:127.0.0.1");
-    std::ofstream(home + "/settings.json") << R"({"ca_file":")" << trusted.caFile << R"("})";
-    ::setenv("HFPILOT_SETTINGS", (home + "/settings.json").c_str(), 1);
-    ASSERT_EQ(ns::BuildSettings::shared().string("ca_file"), trusted.caFile) << "run this test in its own process";
+    const ns::test::ConfigurationChange trusting([&](ns::Configuration& c) { c.caFile = trusted.caFile; });
 
     TestHttpServer good(trusted.certFile, trusted.keyFile);
     TestHttpServer bad(stranger.certFile, stranger.keyFile);

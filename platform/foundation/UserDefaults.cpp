@@ -1,5 +1,6 @@
 #include "foundation/UserDefaults.h"
 
+#include "foundation/Configuration.h"
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
@@ -9,7 +10,7 @@
 namespace ns {
 
 UserDefaults& UserDefaults::standard() {
-    static UserDefaults defaults(appendPathComponent(preferencesFolder(), "hfpilot.plist"));
+    static UserDefaults defaults(appendPathComponent(preferencesFolder(), configuration().identifier + ".plist"));
     return defaults;
 }
 

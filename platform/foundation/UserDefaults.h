@@ -15,7 +15,7 @@ namespace ns {
 // A file that cannot be read is moved aside (and logged), never overwritten unread.
 class UserDefaults {
 public:
-    static UserDefaults& standard();  // Library/Preferences/hfpilot.plist
+    static UserDefaults& standard();  // Library/Preferences/IDENTIFIER.plist (see Configuration)
     explicit UserDefaults(std::string path);
 
     Value objectForKey(std::string_view key) const;  // absent when not stored

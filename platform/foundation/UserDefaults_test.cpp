@@ -1,4 +1,5 @@
 #include "foundation/UserDefaults.h"
+#include "foundation/Configuration.h"
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
@@ -12,9 +13,11 @@
 
 namespace {
 
+std::string storePath() { return ns::preferencesFolder() + "/" + ns::configuration().identifier + ".plist"; }
+
 TEST(UserDefaults, StoredKindsSurviveAFreshStartAndReadAsThePlatformReadsThem) {
     auto& defaults = ns::UserDefaults::standard();
-    EXPECT_EQ(defaults.path(), ns::preferencesFolder() + "/hfpilot.plist");
+    EXPECT_EQ(defaults.path(), storePath());
     const ns::Value pinned = ns::Value::array({ns::Value::array({"1", "新闻"}), ns::Value::array({"7", "搞笑"})});
     const ns::Value downloads = ns::Value::array({ns::Value::dictionary({{"id", 12}, {"name", "pack"}})});
     ASSERT_TRUE(defaults.setObject("fondsize", "17"));
@@ -64,7 +67,7 @@ TEST(UserDefaults, ConcurrentWritersFromWorkersLoseNothing) {
 }
 
 TEST(UserDefaults, WriterKilledMidWriteLosesNothingAlreadyStored) {
-    const std::string path = ns::preferencesFolder() + "/hfpilot.plist";
+    const std::string path = storePath();
     {
         ns::UserDefaults defaults(path);
         ASSERT_TRUE(defaults.setObject("HFAccount_2.0", ns::Value::dictionary({{"name", "pilot"}})));
@@ -97,7 +100,7 @@ TEST(UserDefaults, WriterKilledMidWriteLosesNothingAlreadyStored) {
 }
 
 TEST(UserDefaults, UnreadableFileIsMovedAsideNotOverwritten) {
-    const std::string path = ns::preferencesFolder() + "/hfpilot.plist";
+    const std::string path = storePath();
     const std::string garbage = "<?xml version=\"1.0\"?><plist><dict><key>half";
     ASSERT_TRUE(ns::writeFileAtomically(path, garbage));
     ns::UserDefaults defaults(path);

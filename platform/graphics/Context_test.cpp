@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/Paths.h"
 #include "graphics/testing/PixelTesting.h"
 
 namespace gfx {
@@ -176,7 +177,7 @@ TEST(Context, DrawImageKeepsThePathAndRendersToPng) {
     ctx.setFillColor(Color::blue());
     ctx.fillPath();
     EXPECT_TRUE(ctx.isPathEmpty());
-    const std::string path = std::string(std::getenv("HFPILOT_HOME")) + "/ctx.png";
+    const std::string path = ns::homeFolder() + "/ctx.png";
     ASSERT_TRUE(ctx.writePng(path));
     const auto img = Image::fromFile(path);
     ASSERT_TRUE(img);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/Paths.h"
 #include "graphics/Context.h"
 #include "graphics/testing/PixelTesting.h"
 
@@ -221,7 +222,7 @@ TEST(Image, ScaleAndResizing) {
 }
 
 TEST(Image, WritesFilesAtomicallyAndReadsThemBack) {
-    const std::string dir = std::getenv("HFPILOT_HOME");
+    const std::string dir = ns::homeFolder();
     const auto p = picture(3, 3, Color::rgb255(10, 20, 30));
     ASSERT_TRUE(p->writeFile(dir + "/a.png"));
     ASSERT_TRUE(p->writeFile(dir + "/a.jpg"));

@@ -2,17 +2,16 @@
 
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
+#include "foundation/testing/ConfigurationChange.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace {
 
 TEST(NamedImages, ReadsOnceAndKeepsThePicture) {
     const std::string folder = ns::appendPathComponent(ns::homeFolder(), "bundle");
     ns::createFolder(folder);
-    ::setenv("HFPILOT_RESOURCES", folder.c_str(), 1);
+    const ns::test::ConfigurationChange bundle([&](ns::Configuration& c) { c.resourcesFolder = folder; });
     auto png = gfx::Image::blank(3, 2)->pngData();
     ASSERT_TRUE(ns::writeFileAtomically(folder + "/tile.png", std::span<const std::uint8_t>(png)));
 

@@ -25,7 +25,7 @@ TEST(ChatShareKit, HandlesOnlyAddressesOfTheRegisteredApplication) {
     };
     for (const Case& c : std::vector<Case>{{"wxdemo123://platformId=wechat", true},
                                            {"WXDEMO123://x", true},
-                                           {"hfpilot://share?text=1", false},
+                                           {"other://share?text=1", false},
                                            {"https://example.com/wxdemo123", false},
                                            {"not a url", false},
                                            {"", false}})

@@ -100,7 +100,7 @@ ns::UrlRequest FormDataRequest::build() const {
             request.addHeader("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
             request.body = ns::formEncode(fields_);
         } else {
-            const std::string boundary = "HFPilotFormBoundary" + ns::hexString(ns::randomBytes(16));
+            const std::string boundary = "FormBoundary" + ns::hexString(ns::randomBytes(16));
             request.addHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
             std::string& body = request.body;
             for (const auto& [key, value] : fields_) {

@@ -1,5 +1,6 @@
 #include "services/FormDataRequest.h"
 
+#include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "foundation/testing/TestHttpServer.h"
 
@@ -66,7 +67,7 @@ TEST(FormDataRequest, MethodFollowsTheContentUnlessSet) {
 TEST(FormDataRequest, FilesMakeAMultipartBodyOfFieldsThenFiles) {
     TestHttpServer server;
     const std::string picture("\xff\xd8\r\n--\0binary\r\n", 16);
-    const std::string path = std::string(std::getenv("HFPILOT_HOME")) + "/note.txt";
+    const std::string path = ns::homeFolder() + "/note.txt";
     std::ofstream(path) << "from a file";
     auto request = FormDataRequest::requestWithURL(server.url("/T/index.php?mod=send&action=upload"));
     request->addPostValue("from", "iphone");

@@ -5,7 +5,6 @@
 #include "foundation/Text.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <mutex>
 
 namespace kit {
@@ -22,7 +21,7 @@ std::optional<double> readNumber(const std::string& text) {
 }
 
 std::mutex sourceMutex;
-std::optional<LocationSource> currentSource;
+LocationSource currentSource = LocationSource::failing();
 
 }  // namespace
 
@@ -48,11 +47,9 @@ LocationSource LocationSource::silent() {
     return s;
 }
 
-LocationSource LocationSource::fromEnvironment() {
-    const char* env = std::getenv("HFPILOT_LOCATION");
-    if (!env || !*env) return failing();
-    const std::string text = ns::trimWhitespace(env);
-    if (text == "fail") return failing();
+LocationSource LocationSource::described(const std::string& description) {
+    const std::string text = ns::trimWhitespace(description);
+    if (text.empty() || text == "fail") return failing();
     if (text == "none") return silent();
     const auto parts = ns::splitText(text, ",");
     if (parts.size() == 2 || parts.size() == 3) {
@@ -63,7 +60,7 @@ LocationSource LocationSource::fromEnvironment() {
             *longitude <= 180 && *accuracy >= 0)
             return at(*latitude, *longitude, *accuracy);
     }
-    ns::log::warn("HFPILOT_LOCATION is not \"latitude,longitude[,accuracy]\", \"fail\" or \"none\"; no position");
+    ns::log::warn("a position source is \"latitude,longitude[,accuracy]\", \"fail\" or \"none\"; no position");
     return failing();
 }
 
@@ -78,8 +75,7 @@ void LocationProvider::setSource(LocationSource source) {
 
 LocationSource LocationProvider::source() {
     std::lock_guard lock(sourceMutex);
-    if (!currentSource) currentSource = LocationSource::fromEnvironment();
-    return *currentSource;
+    return currentSource;
 }
 
 void LocationProvider::startUpdatingLocation() {

@@ -26,8 +26,8 @@ public:
 };
 
 // Where positions come from. This machine has no positioning hardware, so the source is set: by tests, or for
-// a desktop run by HFPILOT_LOCATION ("latitude,longitude[,accuracy]", "fail" or "none"). Without either, no
-// position can be had and every search fails, which the screens show as "no location".
+// a desktop run by the application from a description. Until then no position can be had and every search
+// fails, which the screens show as "no location".
 struct LocationSource {
     enum class Kind {
         Fix,      // answers with `fix`
@@ -42,8 +42,9 @@ struct LocationSource {
     static LocationSource at(double latitude, double longitude, double accuracy = 5, double delay = 0);
     static LocationSource failing(std::string error = "location unavailable", double delay = 0);
     static LocationSource silent();
-    // The source HFPILOT_LOCATION describes; a failing one when unset or unreadable.
-    static LocationSource fromEnvironment();
+    // The source a text describes: "latitude,longitude[,accuracy]", "fail" or "none"; a failing one when
+    // empty or unreadable.
+    static LocationSource described(const std::string& description);
 };
 
 // A search for the device's position: start it, hear of the fix (or the failure) through the delegate, stop it.

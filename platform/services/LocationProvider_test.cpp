@@ -88,15 +88,15 @@ TEST(LocationProvider, FailureSilenceAndStopping) {
     ns::RunLoop::main().advance(1);
 }
 
-TEST(LocationProvider, EnvironmentDescribesTheDesktopSource) {
+TEST(LocationProvider, ADescriptionGivesTheDesktopSource) {
     struct Case {
-        const char* value;  // null: unset
+        const char* value;
         LocationSource::Kind kind;
         double latitude = 0, longitude = 0, accuracy = 0;
     };
     using K = LocationSource::Kind;
     const std::vector<Case> cases{
-        {nullptr, K::Failure},        {"", K::Failure},
+        {"", K::Failure},             {"  ", K::Failure},
         {"fail", K::Failure},         {"none", K::Silent},
         {"31.8,117.2", K::Fix, 31.8, 117.2, 5},
         {" -33.9 , 151.2 , 20 ", K::Fix, -33.9, 151.2, 20},
@@ -105,12 +105,8 @@ TEST(LocationProvider, EnvironmentDescribesTheDesktopSource) {
         {"1x,2", K::Failure},         {"1,2,3,4", K::Failure},
     };
     for (const Case& c : cases) {
-        if (c.value)
-            ::setenv("HFPILOT_LOCATION", c.value, 1);
-        else
-            ::unsetenv("HFPILOT_LOCATION");
-        const LocationSource s = LocationSource::fromEnvironment();
-        const std::string label = c.value ? c.value : "(unset)";
+        const LocationSource s = LocationSource::described(c.value);
+        const std::string label = c.value;
         EXPECT_EQ(s.kind, c.kind) << label;
         if (c.kind == K::Fix) {
             EXPECT_DOUBLE_EQ(s.fix.latitude, c.latitude) << label;
@@ -118,7 +114,6 @@ TEST(LocationProvider, EnvironmentDescribesTheDesktopSource) {
             EXPECT_DOUBLE_EQ(s.fix.horizontalAccuracy, c.accuracy) << label;
         }
     }
-    ::unsetenv("HFPILOT_LOCATION");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "services/FileForm.h"
 
-#include "foundation/BuildSettings.h"
 #include "foundation/Crypto.h"
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
@@ -13,8 +12,6 @@ namespace kit {
 namespace {
 
 constexpr const char* kBoundary = "0xKhTmLbOuNdArY";
-
-std::string tokenHost() { return ns::BuildSettings::shared().string("tencent_token_host"); }
 
 std::string send(ns::UrlRequest request) {
     const ns::UrlResponse reply = ns::UrlLoader::send(request);
@@ -49,22 +46,22 @@ std::string TencentKit::syncRequest(const std::string& url, const std::string& m
     return send(std::move(request));
 }
 
-std::string TencentKit::requestToken(const oauth::QueryCredentials& key) {
+std::string TencentKit::requestToken(const oauth::QueryCredentials& key) const {
     oauth::QueryCredentials withCallback = key;
     withCallback.tokenKey.clear();
     withCallback.tokenSecret.clear();
     withCallback.callbackUrl = callbackUrl();
-    return syncRequest(tokenHost() + "/cgi-bin/request_token", "GET", withCallback, {});
+    return syncRequest(tokenHost_ + "/cgi-bin/request_token", "GET", withCallback, {});
 }
 
-std::string TencentKit::accessToken(const oauth::QueryCredentials& key) {
-    return syncRequest(tokenHost() + "/cgi-bin/access_token", "GET", key, {});
+std::string TencentKit::accessToken(const oauth::QueryCredentials& key) const {
+    return syncRequest(tokenHost_ + "/cgi-bin/access_token", "GET", key, {});
 }
 
-std::string TencentKit::callbackUrl() { return tokenHost() + "/cgi-bin/callback"; }
+std::string TencentKit::callbackUrl() const { return tokenHost_ + "/cgi-bin/callback"; }
 
-std::string TencentKit::authorizeUrl(const std::string& requestToken) {
-    return tokenHost() + "/cgi-bin/authorize?oauth_token=" + oauth::encode(requestToken);
+std::string TencentKit::authorizeUrl(const std::string& requestToken) const {
+    return tokenHost_ + "/cgi-bin/authorize?oauth_token=" + oauth::encode(requestToken);
 }
 
 }  // namespace kit

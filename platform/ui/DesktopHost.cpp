@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/Configuration.h"
 #include "foundation/RunLoop.h"
 #include "graphics/Context.h"
 #include "graphics/Text.h"
@@ -169,7 +170,7 @@ bool DesktopHost::run(const Options& options, std::string* error) {
     const gfx::Size size = Screen::main().bounds().size;
     host.width = static_cast<int>(std::ceil(size.width * host.scale));
     host.height = static_cast<int>(std::ceil(size.height * host.scale));
-    host.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, host.width,
+    host.window = SDL_CreateWindow(ns::configuration().name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, host.width,
                                    host.height, SDL_WINDOW_SHOWN);
     if (host.window) host.renderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
     if (host.renderer)

@@ -4,16 +4,15 @@
 
 namespace ui {
 
-// Shows the application's key window in a desktop window (SDL2): 320 points wide at `scale` pixels per point.
-// Mouse presses and drags become touches, typed text (input methods included, so Chinese too) goes to the first
-// responder, Backspace deletes and Return presses return; a click on the status bar scrolls to the top. The main
-// run loop runs in real time until the window is closed. Addresses the application opens outside (http, https,
+// Shows the application's key window in a desktop window (SDL2) named as the application: 320 points wide at
+// `scale` pixels per point. Mouse presses and drags become touches, typed text (input methods included, so
+// Chinese too) goes to the first responder, Backspace deletes and Return presses return; a click on the status
+// bar scrolls to the top. The main run loop runs in real time until the window is closed. Addresses the application opens outside (http, https,
 // mailto) go to the desktop's opener.
 class DesktopHost {
 public:
     struct Options {
         double scale = 2;
-        std::string title = "HFPilot";
     };
     // Runs until the window closes; false with a reason when no window can be opened (no display).
     static bool run(const Options& options, std::string* error = nullptr);

@@ -1,10 +1,8 @@
 #include "ui/ImagePickerController.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <mutex>
 
-#include "foundation/Log.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -20,19 +18,10 @@ constexpr double kThumb = 75;
 constexpr double kThumbGap = 4;
 
 std::mutex cameraMutex;
-bool cameraSet = false;
 gfx::Image::Ptr cameraPicture;
 
 gfx::Image::Ptr camera() {
     std::lock_guard lock(cameraMutex);
-    if (!cameraSet) {
-        cameraSet = true;
-        if (const char* path = std::getenv("HFPILOT_CAMERA_PICTURE"); path && *path) {
-            std::string error;
-            cameraPicture = gfx::Image::fromFile(path, &error);
-            if (!cameraPicture) ns::log::warn("HFPILOT_CAMERA_PICTURE is not a picture: {}", error);
-        }
-    }
     return cameraPicture;
 }
 
@@ -189,7 +178,6 @@ bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType type) {
 
 void ImagePickerController::setCameraPicture(gfx::Image::Ptr picture) {
     std::lock_guard lock(cameraMutex);
-    cameraSet = true;
     cameraPicture = std::move(picture);
 }
 

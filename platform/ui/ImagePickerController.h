@@ -36,9 +36,9 @@ public:
 };
 
 // Picking a picture, shown modally. The photo library (and the saved-photos album) is the photo album's folder,
-// shown as a grid of thumbnails; the camera is a picture set for this machine (tests set one; the desktop run
-// takes the file HFPILOT_CAMERA_PICTURE names), shown with a shutter button. With editing allowed the chosen
-// picture is shown once more and the edited picture is its centred square.
+// shown as a grid of thumbnails; the camera is a picture set for this machine (by tests, or by the application for
+// a desktop run), shown with a shutter button. With editing allowed the chosen picture is shown once more and
+// the edited picture is its centred square.
 class ImagePickerController : public NavigationController {
 public:
     ImagePickerController();

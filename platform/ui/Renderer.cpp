@@ -1,5 +1,6 @@
 #include "ui/Renderer.h"
 
+#include "foundation/Configuration.h"
 #include "graphics/Context.h"
 #include "graphics/Text.h"
 #include "ui/Application.h"
@@ -86,7 +87,7 @@ void paintStatusBar(gfx::Context& context, const gfx::Rect& bounds) {
     const gfx::Rect bar(bounds.x(), bounds.y(), bounds.width(), Screen::kStatusBarHeight);
     context.setFillColor(gfx::Color::black());
     context.fillRect(bar);
-    gfx::drawText(context, "HFPilot", bar.offsetBy(0, 2), gfx::Font::boldSystemFontOfSize(12), gfx::Color::white(),
+    gfx::drawText(context, ns::configuration().name, bar.offsetBy(0, 2), gfx::Font::boldSystemFontOfSize(12), gfx::Color::white(),
                   gfx::LineBreakMode::Clip, gfx::TextAlignment::Center);
 }
 

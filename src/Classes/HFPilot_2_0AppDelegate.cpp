@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "AppVersion.h"
 #include "Classes/Menu/Config/ConfigViewController.h"
 #include "Classes/Menu/Config/FansAnalysisViewController.h"
 #include "Classes/Menu/Config/MoiveWebViewController.h"
@@ -25,7 +26,7 @@
 #include "Share_Logic/QvThemeManager.h"
 #include "Share_Logic/Service.h"
 #include "Share_View/CustomImage.h"
-#include "foundation/BuildSettings.h"
+#include "Settings/BuildSettings.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
@@ -61,7 +62,7 @@ void takeOffWindow(ui::ViewController* controller) {
 
 void startStatistics() {
     auto& statistics = kit::UsageStatistics::shared();
-    statistics.startWithAppKey(ns::BuildSettings::shared().string("statistics_app_key"), 0, "hfchannel");
+    statistics.startWithAppKey(BuildSettings::shared().string("statistics_app_key"), 0, "hfchannel");
     statistics.updateOnlineConfig();
 }
 
@@ -106,7 +107,7 @@ bool HFPilot_2_0AppDelegate::application_didFinishLaunchingWithOptions(ui::Appli
     themeObserver_ = ns::NotificationCenter::defaultCenter().addObserver(
         "theme_used", [this](const ns::Notification&) { updateTheme(); });
     changeTheme();
-    kit::ChatShareKit::shared().registerApp(ns::BuildSettings::shared().string("chat_app_id"));
+    kit::ChatShareKit::shared().registerApp(BuildSettings::shared().string("chat_app_id"));
     return true;
 }
 
@@ -220,10 +221,10 @@ void HFPilot_2_0AppDelegate::initWindow() {
         bool loggedIn = false;
         try {
             auto& defaults = ns::UserDefaults::standard();
-            if (defaults.objectForKey("hfinst").stringValue() != kVersion) {
+            if (defaults.objectForKey("hfinst").stringValue() != kAppVersion) {
                 defaults.setInteger("kAFKReviewTrollerRunCountDefault", 0);
                 Service::recordInst();
-                defaults.setObject("hfinst", kVersion);
+                defaults.setObject("hfinst", kAppVersion);
             }
             if (auto alive = self.lock()) loggedIn = alive->AutoLogin();
         } catch (const std::exception& e) {
@@ -258,7 +259,7 @@ bool HFPilot_2_0AppDelegate::tabBarController_shouldSelectViewController(ui::Tab
 void HFPilot_2_0AppDelegate::checkVersion() {
     const ns::Value found = Service::getItunesVersion();
     if (!found.contains("ver")) return;
-    if (versionNumber(found["ver"]) <= versionNumber(ns::Value(kVersion))) return;
+    if (versionNumber(found["ver"]) <= versionNumber(ns::Value(kAppVersion))) return;
     std::weak_ptr<HFPilot_2_0AppDelegate> self = weak_from_this();
     ns::performOnMain([self, found] {
         if (auto alive = self.lock()) alive->alterShow(found);
@@ -274,7 +275,7 @@ void HFPilot_2_0AppDelegate::alterShow(const ns::Value& version) {
 
 void HFPilot_2_0AppDelegate::alertView_clickedButtonAtIndex(ui::AlertView&, int buttonIndex) {
     if (buttonIndex != 1) return;
-    ui::Application::shared().openURL(ns::BuildSettings::shared().string("appstore_host") +
+    ui::Application::shared().openURL(BuildSettings::shared().string("appstore_host") +
                                       "/cn/app/he-fan-zhu-shou/id700000001?mt=8");
 }
 

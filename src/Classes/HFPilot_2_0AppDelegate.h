@@ -32,9 +32,6 @@ public:
     HFPilot_2_0AppDelegate();
     ~HFPilot_2_0AppDelegate() override;
 
-    // The version this build records with the product server and compares with the store's.
-    static constexpr const char* kVersion = "1.60";
-
     // -- Launch and life cycle.
     bool application_didFinishLaunchingWithOptions(ui::Application& app, const ns::Value& options) override;
     void applicationWillEnterForeground(ui::Application& app) override;

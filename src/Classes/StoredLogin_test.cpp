@@ -5,7 +5,7 @@
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/OverallMsg.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
-#include "foundation/BuildSettings.h"
+#include "Settings/BuildSettings.h"
 #include "foundation/CookieStore.h"
 #include "foundation/CredentialStore.h"
 #include "foundation/Files.h"
@@ -68,7 +68,7 @@ TEST_F(AutoLogin, StoredProductLoginFillsTheSessionState) {
     // The demo accounts post through the built-in identity with their own tokens.
     const ns::Value identity = data->SinaAcountSourceDic()["1850000001"]["鹤帆助手"];
     EXPECT_EQ(identity["selectType"], ns::Value("1"));
-    EXPECT_EQ(data->sinaWeibo2_tools()->_consumerKey(), ns::BuildSettings::shared().string("sina_app_key"));
+    EXPECT_EQ(data->sinaWeibo2_tools()->_consumerKey(), BuildSettings::shared().string("sina_app_key"));
     EXPECT_EQ(data->sinaWeibo2_tools()->Keyaccess_token(), identity["token"].stringValue());
     EXPECT_EQ(data->sinaREVodez2_tools()->Keyaccess_token(), data->usedUserDic()["key"].stringValue());
     EXPECT_EQ(productActions(), (std::vector<std::string>{"action=login", "action=bindinfo"}));

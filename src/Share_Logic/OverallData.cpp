@@ -4,7 +4,7 @@
 #include "WeiBoSDK/SinaWeibo/Weibo.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
-#include "foundation/BuildSettings.h"
+#include "Settings/BuildSettings.h"
 #include "foundation/UserDefaults.h"
 
 #include <fmt/format.h>
@@ -220,7 +220,7 @@ int OverallData::getUsedAccount(const ns::Value& list) const {
 
 ns::Value OverallData::builtInIdentity(Platform platform, const ns::Value& token, const ns::Value& tokenSecret,
                                        const ns::Value& uid, bool selected) {
-    const auto& settings = ns::BuildSettings::shared();
+    const auto& settings = BuildSettings::shared();
     const bool tencent = platform == Platform::tencent;
     ns::Value identity = ns::Value::dictionary({
         {"appkey", ns::Value(settings.string(tencent ? "tencent_app_key" : "sina_app_key"))},

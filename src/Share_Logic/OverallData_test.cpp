@@ -2,7 +2,7 @@
 
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
-#include "foundation/BuildSettings.h"
+#include "Settings/BuildSettings.h"
 #include "foundation/Json.h"
 #include "foundation/UserDefaults.h"
 #include "Share_Logic/Service.h"
@@ -50,7 +50,7 @@ ns::Value account(const char* name, const char* type, const char* key) {
 
 TEST(OverallData, IdentityMapsFromTheServersBindInfo) {
     const ns::Value info = json(kBindInfo);
-    const auto& settings = ns::BuildSettings::shared();
+    const auto& settings = BuildSettings::shared();
     std::string selected;
     const ns::Value sina = OverallData::getPlatformSource_AccountArray_SourName(
         info["custom"]["sina"], info["sina"], OverallData::Platform::sina, &selected);
@@ -123,7 +123,7 @@ TEST(OverallData, StoredCurrentAccountIsFoundInTheList) {
 
 TEST(OverallData, SwitchingConfiguresOnlyTheClientsOfTheAccountsService) {
     OverallData data;
-    const auto& settings = ns::BuildSettings::shared();
+    const auto& settings = BuildSettings::shared();
     const ns::Value identity = ns::Value::dictionary(
         {{"appkey", "own-key"}, {"appSerice", "own-secret"}, {"token", "own-token"}, {"tokenSerice", "own-ts"}});
 
@@ -161,7 +161,7 @@ TEST(OverallData, WithoutAChosenIdentityTheAccountPostsThroughTheBuiltInOne) {
     const ns::Value sina =
         ns::Value::dictionary({{"name", "1850000001"}, {"type", "SINA"}, {"key", "sk"}, {"secret", "2.0"}});
     data.setUsingAccount_AccountSourceDic(sina, ns::Value());
-    EXPECT_EQ(data.sinaWeibo2_tools()->_consumerKey(), ns::BuildSettings::shared().string("sina_app_key"));
+    EXPECT_EQ(data.sinaWeibo2_tools()->_consumerKey(), BuildSettings::shared().string("sina_app_key"));
     EXPECT_EQ(data.sinaWeibo2_tools()->Keyaccess_token(), "sk");
     EXPECT_EQ(data.sinaWeibo2_tools()->_userid(), 1850000001u);
 }
@@ -207,7 +207,7 @@ TEST(OverallData, AccountListFromTheProductServerMakesTheStoredAccountCurrent) {
     EXPECT_EQ(current, lists["ST"][0]);  // nothing stored under "HFused_2.0": the first account
     EXPECT_EQ(ns::UserDefaults::standard().stringForKey("HFused_2.0"), current["name"].asString());
     EXPECT_EQ(data.nUsedType(), 0);
-    EXPECT_EQ(data.tencentWeibo_tools()->appKey(), ns::BuildSettings::shared().string("tencent_app_key"));
+    EXPECT_EQ(data.tencentWeibo_tools()->appKey(), BuildSettings::shared().string("tencent_app_key"));
     EXPECT_EQ(data.tencentWeibo_tools()->tokenKey(), current["key"].stringValue());
 
     // Fetched: the maps hold every bound account.

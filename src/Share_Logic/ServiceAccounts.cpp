@@ -2,7 +2,7 @@
 #include "Share_Logic/Service.h"
 
 #include "Share_Logic/ServiceRequest.h"
-#include "foundation/BuildSettings.h"
+#include "Settings/BuildSettings.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 
@@ -66,7 +66,7 @@ ns::Value bindinfoLists(const ServiceReply& reply) {
 
 // The product web site as the member login's texts name it: the API host's scheme and authority.
 std::string siteAddress() {
-    const std::string host = ns::BuildSettings::shared().string("product_api_host");
+    const std::string host = BuildSettings::shared().string("product_api_host");
     const std::size_t authority = host.find("://");
     const std::size_t path = host.find('/', authority == std::string::npos ? 0 : authority + 3);
     return host.substr(0, path);

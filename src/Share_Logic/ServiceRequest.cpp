@@ -1,6 +1,6 @@
 #include "Share_Logic/ServiceRequest.h"
 
-#include "foundation/BuildSettings.h"
+#include "Settings/BuildSettings.h"
 #include "foundation/Json.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
@@ -61,7 +61,7 @@ std::string ServiceRequest::escaped(std::string_view value) {
 
 std::string ServiceRequest::url(const std::string& hostKey, std::string_view pathAndQuery,
                                 std::initializer_list<std::string_view> values) {
-    std::string url = ns::BuildSettings::shared().string(hostKey);
+    std::string url = BuildSettings::shared().string(hostKey);
     auto value = values.begin();
     for (std::size_t at = 0; at < pathAndQuery.size();) {
         const std::size_t placeholder = pathAndQuery.find("%@", at);

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/Log.h"
 #include "foundation/Reachability.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
+#include "foundation/testing/ConfigurationChange.h"
 #include "foundation/testing/TestHttpServer.h"
 
 namespace {
@@ -392,8 +392,7 @@ TEST_F(ServiceTest, PictureUploadGivesTheStoredAddressOrNothing) {
 }
 
 TEST_F(ServiceTest, PasswordsAndTokensStayOutOfTheDebugLog) {
-    ::setenv("HFPILOT_LOG", "debug", 1);
-    if (!ns::log::enabled(ns::log::Level::debug)) GTEST_SKIP() << "the log level was fixed earlier in this process";
+    const ns::test::ConfigurationChange debugLog([](ns::Configuration& c) { c.logLevel = "debug"; });
     reply(R"({"error": true, "msg": "密码错误"})");
     reply(R"({"error": true})");
     server().script("*", {.drop = true, .repeat = true});

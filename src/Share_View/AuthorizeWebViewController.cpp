@@ -6,14 +6,13 @@
 #include "WeiBoSDK/SinaWeibo/adt/User.h"
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
 #include "WeiBoSDK/TencentWeibo/qqUser.h"
-#include "foundation/BuildSettings.h"
+#include "Settings/BuildSettings.h"
 #include "foundation/CookieStore.h"
 #include "foundation/Json.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "foundation/Url.h"
-#include "services/TencentKit.h"
 #include "ui/BarButtonItem.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
@@ -22,7 +21,7 @@
 
 namespace {
 
-std::string setting(const char* key) { return ns::BuildSettings::shared().string(key); }
+std::string setting(const char* key) { return BuildSettings::shared().string(key); }
 
 }  // namespace
 
@@ -199,11 +198,11 @@ std::string AuthorizeWebViewController::sinaAuthorizePage() {
 
 std::optional<std::string> AuthorizeWebViewController::tencentAuthorizePage(QQWeibo& client) {
     if (!client.requestToken() || client.tokenKey().empty()) return std::nullopt;
-    return kit::TencentKit::authorizeUrl(client.tokenKey());
+    return QQWeibo::tokenKit().authorizeUrl(client.tokenKey());
 }
 
 bool AuthorizeWebViewController::tencentAccessToken(QQWeibo& client, const std::string& verifier) {
-    const std::string reply = kit::TencentKit::accessToken(
+    const std::string reply = QQWeibo::tokenKit().accessToken(
         {client.appKey(), client.appSecret(), client.tokenKey(), client.tokenSecret(), verifier, ""});
     if (reply.empty()) return false;
     client.parseTokenKeyWithResponse(reply);

@@ -10,7 +10,7 @@
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
 
 #include "foundation/Json.h"
-#include "foundation/Log.h"
+#include "foundation/testing/ConfigurationChange.h"
 
 #include <gtest/gtest.h>
 
@@ -190,8 +190,7 @@ TEST(GarbageReplies, SignedRequestsLeaveNoSecretInTheDebugLog) {
         out << "}";
     }
     ::setenv("HFPILOT_SETTINGS", settings.c_str(), 1);
-    ::setenv("HFPILOT_LOG", "debug", 1);
-    if (!ns::log::enabled(ns::log::Level::debug)) GTEST_SKIP() << "the log level was fixed earlier in this process";
+    const ns::test::ConfigurationChange debugLog([](ns::Configuration& c) { c.logLevel = "debug"; });
 
     const std::vector<std::string> secrets = {"ck-Secret-1", "cs-Secret-2", "tk-Secret-3", "ts-Secret-4",
                                               "at-Secret-5", "31.2304", "121.4737"};

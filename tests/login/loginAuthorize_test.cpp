@@ -14,7 +14,7 @@
 #include "Classes/Menu/Login/loginAuthorizeViewController.h"
 #include "Classes/StoredLogin.h"
 #include "Classes/testing/ShellFixture.h"
-#include "foundation/BuildSettings.h"
+#include "Settings/BuildSettings.h"
 #include "foundation/CookieStore.h"
 #include "foundation/Json.h"
 #include "foundation/NotificationCenter.h"
@@ -127,7 +127,7 @@ TEST_F(LoginWithMicroblog, ForgedCallbacksAreIgnoredAndAGrantedBoundSinaAccountL
     open("登录");
     // The service's own web cookies go before its page opens; a cookie of the bare domain is another one.
     auto& cookies = ns::CookieStore::shared();
-    const std::string domain = ns::BuildSettings::shared().string("sina_web_cookie_domain");
+    const std::string domain = BuildSettings::shared().string("sina_web_cookie_domain");
     ASSERT_TRUE(cookies.setCookie({.name = "SUB", .value = "earlier-user", .domain = domain}));
     ASSERT_TRUE(cookies.setCookie({.name = "SUB", .value = "other", .domain = domain.substr(1)}));
 
@@ -176,7 +176,7 @@ TEST_F(LoginWithMicroblog, ForgedCallbacksAreIgnoredAndAGrantedBoundSinaAccountL
     EXPECT_EQ(stored["name"].stringValue(), "1850000001");
     EXPECT_EQ(stored["type"].stringValue(), "SINA");
     EXPECT_EQ(stored["nickname"].stringValue(), "林小雨");
-    EXPECT_EQ(stored["appkey"].stringValue(), ns::BuildSettings::shared().string("sina_app_key_2"));
+    EXPECT_EQ(stored["appkey"].stringValue(), BuildSettings::shared().string("sina_app_key_2"));
     EXPECT_FALSE(stored["key"].stringValue().empty());
     EXPECT_EQ(stored["key"], stored["secret"]);
     EXPECT_GT(stored["time"].intValue(), 0);
@@ -196,7 +196,7 @@ TEST_F(LoginWithMicroblog, TencentFromTheRegistrationScreenLogsInAndSaysSoToThat
     EXPECT_EQ(stored["name"].stringValue(), "linxiaoyu");
     EXPECT_EQ(stored["type"].stringValue(), "QQ");
     // The record names the second Tencent application although the first one was authorized.
-    EXPECT_EQ(stored["appkey"].stringValue(), ns::BuildSettings::shared().string("tencent_app_key_2"));
+    EXPECT_EQ(stored["appkey"].stringValue(), BuildSettings::shared().string("tencent_app_key_2"));
     EXPECT_FALSE(stored.contains("time"));
     const auto isbind = requests(standIn, "product_api", "/api/index.php");
     ASSERT_FALSE(isbind.empty());

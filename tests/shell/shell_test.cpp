@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "AppVersion.h"
 #include "Classes/Menu/HomePageVC/HomeViewController.h"
 #include "Classes/Menu/MainMenuViewController.h"
 #include "Classes/StoredLogin.h"
@@ -99,7 +100,7 @@ TEST(ShellLaunch, FirstLaunchSendsOneInstallRecordAndShowsTheWelcomeScreen) {
         Shell shell;
         launch(shell);
         EXPECT_EQ(installRecords(standIn), 1);
-        EXPECT_EQ(ns::UserDefaults::standard().objectForKey("hfinst").stringValue(), "1.60");
+        EXPECT_EQ(ns::UserDefaults::standard().objectForKey("hfinst").stringValue(), kAppVersion);
         EXPECT_EQ(ns::UserDefaults::standard().objectForKey("kAFKReviewTrollerRunCountDefault").intValue(), 0);
         ASSERT_EQ(shell.layers().size(), 1u);
         EXPECT_EQ(shell.layers()[0], shell.app->loginNavigat.get());
@@ -221,7 +222,7 @@ TEST(ShellJourney, WelcomeRegisterLoginMenuAndEverySection) {
 TEST(ShellVersionCheck, OffersAnUpdateOnlyForANewerStoreVersion) {
     hftest::StandIn standIn;
     Shell shell;
-    const std::pair<const char*, bool> cases[] = {{"1.61", true}, {"2.0", true}, {"1.60", false},
+    const std::pair<const char*, bool> cases[] = {{"1.61", true}, {"2.0", true}, {kAppVersion, false},
                                                   {"1.6", false}, {"1.6.1", false}};
     for (const auto& [version, offered] : cases) {
         standIn.script("appstore_host", std::string(R"({"path": "/lookup", "status": 200, "body": )") +

@@ -11,6 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Settings/AppConfiguration.h"
+#include "Settings/BuildSettings.h"
+
 #include "foundation/Files.h"
 #include "foundation/Json.h"
 #include "foundation/testing/TestHttpServer.h"
@@ -80,6 +83,7 @@ StandIn::StandIn() {
     for (const auto& [key, value] : parsed->members())
         if (value.isString()) hosts_[key] = value.stringValue();
     ::setenv("HFPILOT_SETTINGS", settingsFile_.c_str(), 1);
+    ns::configure(appConfiguration(BuildSettings::load()));  // the stand-in's CA
 }
 
 StandIn::~StandIn() { stop(); }

@@ -2,7 +2,8 @@
 
 // Test fixture: the local stand-in of the remote services (peer/stand_in.py) in a child process, on free
 // loopback ports, with a fresh demo world in a folder under HFPILOT_HOME. Starting it points HFPILOT_SETTINGS at
-// its settings file, so make it before anything reads the build settings (they are read once per process).
+// its settings file and hands the platform its CA, so make it before anything reads the build settings (they are
+// read once per process).
 
 #include <cstdint>
 #include <map>

@@ -1,5 +1,8 @@
 // Every test process gets its own private home folder, removed when the process ends, runs its main run
 // loop in virtual time, and finds no service at the compiled-in addresses.
+#include "Settings/AppConfiguration.h"
+#include "Settings/BuildSettings.h"
+
 #include "foundation/Files.h"
 #include "foundation/Json.h"
 #include "foundation/RunLoop.h"
@@ -43,6 +46,8 @@ int main(int argc, char** argv) {
     if (!home) return 2;
     ::setenv("HFPILOT_HOME", home, 1);
     pointHostsAtAClosedPort(home);
+    // Read afresh, not shared: a fixture may still point the application at other settings before they are used.
+    ns::configure(appConfiguration(BuildSettings::load()));
     ns::RunLoop::main().setVirtualTime(true);
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();

@@ -3,7 +3,7 @@
 // redirect to the callback address and takes the code from it, as the authorization screens do.
 #include <gtest/gtest.h>
 
-#include "foundation/BuildSettings.h"
+#include "Settings/BuildSettings.h"
 #include "foundation/RunLoop.h"
 #include "support/StandIn.h"
 #include "ui/TextField.h"
@@ -44,7 +44,7 @@ TEST(AuthorizationPage, APersonLogsInOnTheSinaPageAndTheCodeComesBack) {
 
     ns::UrlRequest request;
     request.url = standIn.url("sina_v2_host", "/oauth2/authorize?client_id=" +
-                                                  ns::BuildSettings::shared().string("sina_app_key") +
+                                                  BuildSettings::shared().string("sina_app_key") +
                                                   "&redirect_uri=" + kCallback + "&response_type=code&display=mobile");
     web->loadRequest(request);
     waitUntilLoaded();

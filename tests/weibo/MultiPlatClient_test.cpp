@@ -4,7 +4,7 @@
 
 #include "weibo/ClientLog.h"
 
-#include "foundation/BuildSettings.h"
+#include "Settings/BuildSettings.h"
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
 #include "foundation/Text.h"
@@ -20,8 +20,8 @@ using weibotest::requestsTo;
 
 template <typename Client>
 void identify(Client& client, const std::string& service) {
-    client.set_consumerKey(ns::BuildSettings::shared().string(service + "_app_key"));
-    client.set_consumerSecret(ns::BuildSettings::shared().string(service + "_app_secret"));
+    client.set_consumerKey(BuildSettings::shared().string(service + "_app_key"));
+    client.set_consumerSecret(BuildSettings::shared().string(service + "_app_secret"));
     client.setAuthType(2);
 }
 

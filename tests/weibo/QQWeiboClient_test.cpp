@@ -4,12 +4,11 @@
 
 #include "weibo/ClientLog.h"
 
-#include "foundation/BuildSettings.h"
+#include "Settings/BuildSettings.h"
 #include "foundation/CredentialStore.h"
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
 #include "foundation/Text.h"
-#include "services/TencentKit.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +21,8 @@ struct Tencent : ::testing::Test {
     QQWeibo client;
 
     Tencent() {
-        client.setAppKey(ns::BuildSettings::shared().string("tencent_app_key"));
-        client.setAppSecret(ns::BuildSettings::shared().string("tencent_app_secret"));
+        client.setAppKey(BuildSettings::shared().string("tencent_app_key"));
+        client.setAppSecret(BuildSettings::shared().string("tencent_app_secret"));
         client.setTokenKey("tencent-token-linxiaoyu");
         client.setTokenSecret("tencent-secret-linxiaoyu");
     }
@@ -139,19 +138,19 @@ TEST_F(Tencent, PrivateLettersHandBackTheReply) {
 
 TEST_F(Tencent, AuthorizesThroughTheKitsTokenHost) {
     QQWeibo fresh;
-    fresh.setAppKey(ns::BuildSettings::shared().string("tencent_app_key"));
-    fresh.setAppSecret(ns::BuildSettings::shared().string("tencent_app_secret"));
+    fresh.setAppKey(BuildSettings::shared().string("tencent_app_key"));
+    fresh.setAppSecret(BuildSettings::shared().string("tencent_app_secret"));
     ASSERT_TRUE(fresh.requestToken());
     ASSERT_FALSE(fresh.tokenKey().empty());
     const auto granted = standIn.send("tencent_token_host", "POST", "/cgi-bin/authorize",
                                       "oauth_token=" + fresh.tokenKey() + "&userId=linxiaoyu&passwd=qq123",
                                       {{"Content-Type", "application/x-www-form-urlencoded"}});
-    EXPECT_EQ(granted.url.rfind(kit::TencentKit::callbackUrl(), 0), 0u);
+    EXPECT_EQ(granted.url.rfind(QQWeibo::tokenKit().callbackUrl(), 0), 0u);
     std::string verifier;
     for (const auto& [name, value] : ns::parseQueryString(granted.url.substr(granted.url.find('?') + 1)))
         if (name == "oauth_verifier") verifier = value;
     ASSERT_FALSE(verifier.empty());
-    const std::string reply = kit::TencentKit::accessToken(
+    const std::string reply = QQWeibo::tokenKit().accessToken(
         {fresh.appKey(), fresh.appSecret(), fresh.tokenKey(), fresh.tokenSecret(), verifier, ""});
     ASSERT_FALSE(reply.empty());
     fresh.parseTokenKeyWithResponse(reply);

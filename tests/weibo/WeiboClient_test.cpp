@@ -4,7 +4,7 @@
 
 #include "weibo/ClientLog.h"
 
-#include "foundation/BuildSettings.h"
+#include "Settings/BuildSettings.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Application.h"
@@ -20,8 +20,8 @@ struct SinaV1 : ::testing::Test {
     Weibo client;
 
     SinaV1() {
-        client.set_consumerKey(ns::BuildSettings::shared().string("sina_app_key"));
-        client.set_consumerSecret(ns::BuildSettings::shared().string("sina_app_secret"));
+        client.set_consumerKey(BuildSettings::shared().string("sina_app_key"));
+        client.set_consumerSecret(BuildSettings::shared().string("sina_app_secret"));
         client.setAuthType(2);
     }
 

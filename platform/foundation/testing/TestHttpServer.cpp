@@ -230,11 +230,11 @@ TestCertificates makeTestCertificates(const std::string& dir, const std::string&
     };
     const bool ok =
         runProgram(with(with({"openssl", "req", "-x509"}, ecKey),
-                        {"-keyout", caKey, "-out", out.caFile, "-days", "2", "-subj", "/CN=HFPilot Test CA",
+                        {"-keyout", caKey, "-out", out.caFile, "-days", "2", "-subj", "/CN=Loopback Test CA",
                          "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
                          "keyUsage=critical,keyCertSign,cRLSign"})) &&
         runProgram(with(with({"openssl", "req"}, ecKey),
-                        {"-keyout", out.keyFile, "-out", request, "-subj", "/CN=HFPilot Test Server"})) &&
+                        {"-keyout", out.keyFile, "-out", request, "-subj", "/CN=Loopback Test Server"})) &&
         runProgram({"openssl", "x509", "-req", "-in", request, "-CA", out.caFile, "-CAkey", caKey,
                     "-CAcreateserial", "-out", out.certFile, "-days", "2", "-extfile", extensions});
     if (!ok) throw std::runtime_error("openssl could not make the test certificates");

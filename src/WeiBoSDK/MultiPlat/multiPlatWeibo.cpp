@@ -5,7 +5,7 @@
 #include "WeiBoSDK/SinaWeibo/httpClient/parts/FilePart.h"
 #include "Share_Logic/GlobalMethods.h"
 
-#include "foundation/BuildSettings.h"
+#include "Settings/BuildSettings.h"
 #include "foundation/Json.h"
 #include "foundation/Text.h"
 
@@ -40,7 +40,7 @@ std::optional<ns::Value> multiPlatWeibo::successfulReply(const Text& reply) {
     return decoded;
 }
 
-std::string EaseWeibo::apiBase() { return ns::BuildSettings::shared().string("netease_host") + "/"; }
+std::string EaseWeibo::apiBase() { return BuildSettings::shared().string("netease_host") + "/"; }
 
 std::optional<ns::Value> EaseWeibo::getUserShow() {
     const std::string url = apiBase() + "account/verify_credentials.json";
@@ -67,7 +67,7 @@ bool EaseWeibo::statusUpload_pic(const std::string& text, const std::string& pic
         .has_value();
 }
 
-std::string SohuWeibo::apiBase() { return ns::BuildSettings::shared().string("sohu_host") + "/"; }
+std::string SohuWeibo::apiBase() { return BuildSettings::shared().string("sohu_host") + "/"; }
 
 std::optional<std::string> SohuWeibo::getErr(const Text& reply) {
     if (!reply || reply->empty()) return "网络异常";

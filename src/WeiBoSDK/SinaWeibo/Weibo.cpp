@@ -4,7 +4,7 @@
 #include "WeiBoSDK/SinaWeibo/httpClient/parts/StringPart.h"
 #include "WeiBoSDK/SinaWeibo/parser/JsonStatusParser.h"
 
-#include "foundation/BuildSettings.h"
+#include "Settings/BuildSettings.h"
 #include "foundation/Json.h"
 #include "foundation/Text.h"
 
@@ -25,7 +25,7 @@ void require(bool condition) {
 
 }  // namespace
 
-std::string Weibo::baseUrl() { return ns::BuildSettings::shared().string("sina_v1_host") + "/"; }
+std::string Weibo::baseUrl() { return BuildSettings::shared().string("sina_v1_host") + "/"; }
 
 WeiboClientBase::Text Weibo::get(const std::string& path, const HttpFields& parameters) {
     return retrieveData_callMethod_body(baseUrl() + path + generateParameterString(parameters), 1, parameters);
@@ -255,7 +255,7 @@ std::string Weibo::askUserForAuthorization() {
     const std::string address = baseUrl() + "oauth/authorize?oauth_token=" +
                                 ns::percentEscape(_requestToken().value_or(kit::OAuthToken{}).key, ns::EscapeFlavour::Unreserved) +
                                 "&oauth_callback=" +
-                                ns::percentEscape(ns::BuildSettings::shared().string("sina_v1_callback"), ns::EscapeFlavour::Unreserved);
+                                ns::percentEscape(BuildSettings::shared().string("sina_v1_callback"), ns::EscapeFlavour::Unreserved);
     openInBrowser(address);
     return address;
 }

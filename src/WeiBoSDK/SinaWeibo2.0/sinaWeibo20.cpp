@@ -5,14 +5,14 @@
 #include "WeiBoSDK/SinaWeibo/parser/JsonStatusParser.h"
 #include "WeiBoSDK/SinaWeibo/parser/SinaReplyRules.h"
 
-#include "foundation/BuildSettings.h"
+#include "Settings/BuildSettings.h"
 #include "foundation/Json.h"
 #include "foundation/Text.h"
 #include "foundation/Log.h"
 
 #include <fmt/format.h>
 
-std::string sinaWeibo20::baseUrl() { return ns::BuildSettings::shared().string("sina_v2_host") + "/2/"; }
+std::string sinaWeibo20::baseUrl() { return BuildSettings::shared().string("sina_v2_host") + "/2/"; }
 
 std::string sinaWeibo20::Keyaccess_token() const {
     std::lock_guard lock(mutex_);

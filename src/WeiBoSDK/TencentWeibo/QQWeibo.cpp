@@ -2,7 +2,7 @@
 
 #include "WeiBoSDK/TencentWeibo/JsonSource.h"
 
-#include "foundation/BuildSettings.h"
+#include "Settings/BuildSettings.h"
 #include "foundation/CredentialStore.h"
 #include "foundation/Json.h"
 #include "foundation/Text.h"
@@ -47,7 +47,7 @@ std::string QQWeibo::request(const std::string& method, const std::string& path,
     parameters.insert(parameters.begin(), {"format", "json"});
     kit::oauth::Parameters files;
     if (!picturePath.empty()) files.emplace_back("pic", picturePath);
-    return kit::TencentKit::syncRequest(ns::BuildSettings::shared().string("tencent_api_host") + "/api/" + path, method,
+    return kit::TencentKit::syncRequest(BuildSettings::shared().string("tencent_api_host") + "/api/" + path, method,
                                         credentials(), parameters, files);
 }
 
@@ -65,8 +65,12 @@ bool QQWeibo::simple(const std::string& path, kit::oauth::Parameters parameters)
     return reply && JsonSource::retIsZero(*reply);
 }
 
+kit::TencentKit QQWeibo::tokenKit() {
+    return kit::TencentKit(BuildSettings::shared().string("tencent_token_host"));
+}
+
 bool QQWeibo::requestToken() {
-    const std::string reply = kit::TencentKit::requestToken(credentials());
+    const std::string reply = tokenKit().requestToken(credentials());
     if (reply.empty()) return false;
     parseTokenKeyWithResponse(reply);
     return true;
@@ -244,7 +248,7 @@ bool QQWeibo::sendWeibowithPicAddress_Pic_Longitude_Latitude(const std::string& 
 bool QQWeibo::delWeibo(const std::string& tweetId) { return simple("t/del", {{"id", tweetId}}); }
 
 std::optional<ns::Value> QQWeibo::getAddress(const std::string& lngLat) {
-    auto lookup = kit::FormDataRequest::requestWithURL(ns::BuildSettings::shared().string("map_host") +
+    auto lookup = kit::FormDataRequest::requestWithURL(BuildSettings::shared().string("map_host") +
                                                        "/rgeoc/?&lnglat=" +
                                                        ns::percentEscape(lngLat, ns::EscapeFlavour::Unreserved) +
                                                        "&reqsrc=wb");

@@ -5,6 +5,7 @@
 
 #include "foundation/Value.h"
 #include "services/OAuthConsumer.h"
+#include "services/TencentKit.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,8 @@
 // from any thread while calls run.
 class QQWeibo {
 public:
+    // The kit on the token host of the build's settings.
+    static kit::TencentKit tokenKit();
     // The authorization's share: the request token into tokenKey/tokenSecret.
     bool requestToken();
     // "oauth_token" and "oauth_token_secret" of a form-encoded reply into tokenKey/tokenSecret.

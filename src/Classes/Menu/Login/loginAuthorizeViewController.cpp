@@ -8,10 +8,9 @@
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
 #include "WeiBoSDK/TencentWeibo/qqUser.h"
-#include "foundation/BuildSettings.h"
+#include "Settings/BuildSettings.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
-#include "services/TencentKit.h"
 #include "ui/NavigationController.h"
 
 namespace {
@@ -46,7 +45,7 @@ void finishLogin(const Weak& weak, const ns::Value& record) {
 
 loginAuthorizeViewController::loginAuthorizeViewController()
     : AuthorizeWebViewController("授权", "正在打开授权页面"), qqClient_(std::make_shared<QQWeibo>()) {
-    const auto& settings = ns::BuildSettings::shared();
+    const auto& settings = BuildSettings::shared();
     qqClient_->setAppKey(settings.string("tencent_app_key"));
     qqClient_->setAppSecret(settings.string("tencent_app_secret"));
 }
@@ -54,7 +53,7 @@ loginAuthorizeViewController::loginAuthorizeViewController()
 loginAuthorizeViewController::~loginAuthorizeViewController() = default;
 
 std::vector<std::string> loginAuthorizeViewController::cookieDomains() const {
-    return {ns::BuildSettings::shared().string("sina_web_cookie_domain")};
+    return {BuildSettings::shared().string("sina_web_cookie_domain")};
 }
 
 std::optional<std::string> loginAuthorizeViewController::authorizePage() {
@@ -63,7 +62,7 @@ std::optional<std::string> loginAuthorizeViewController::authorizePage() {
 }
 
 std::string loginAuthorizeViewController::callbackAddress() const {
-    return Type == 0 ? kit::TencentKit::callbackUrl() : sinaRedirectAddress();
+    return Type == 0 ? QQWeibo::tokenKit().callbackUrl() : sinaRedirectAddress();
 }
 
 void loginAuthorizeViewController::didHandOverPage() { hidePanel(); }

@@ -1,4 +1,4 @@
-#include "foundation/BuildSettings.h"
+#include "Settings/BuildSettings.h"
 
 #include "foundation/Files.h"
 #include "foundation/Json.h"
@@ -8,28 +8,25 @@
 #include <iostream>
 #include <map>
 
-namespace ns {
-namespace detail {
 extern const char* const kCompiledSettings;
-}
 
 namespace {
 
 // Texts as they stand; any other value as its JSON text, so a port written as a number still reads.
-void mergeInto(std::map<std::string, std::string>& into, const std::optional<Value>& object) {
+void mergeInto(std::map<std::string, std::string>& into, const std::optional<ns::Value>& object) {
     if (!object) return;
     for (const auto& [key, value] : object->members())
-        into[key] = value.isString() ? value.stringValue() : value.isNull() ? "" : toJson(value);
+        into[key] = value.isString() ? value.stringValue() : value.isNull() ? "" : ns::toJson(value);
 }
 
 }  // namespace
 
 BuildSettings::BuildSettings(const std::string& compiledJson, const std::string& overridePath) {
     std::map<std::string, std::string> merged;
-    mergeInto(merged, parseJson(compiledJson));
+    mergeInto(merged, ns::parseJson(compiledJson));
     if (!overridePath.empty()) {
-        const auto text = readFile(overridePath);
-        const auto parsed = text ? parseJson(*text) : std::nullopt;
+        const auto text = ns::readFile(overridePath);
+        const auto parsed = text ? ns::parseJson(*text) : std::nullopt;
         if (!parsed || !parsed->isDictionary())
             std::cerr << "hfpilot: settings file " << overridePath << " is unreadable; using the compiled settings\n";
         mergeInto(merged, parsed);
@@ -38,9 +35,13 @@ BuildSettings::BuildSettings(const std::string& compiledJson, const std::string&
 }
 
 const BuildSettings& BuildSettings::shared() {
-    static const BuildSettings settings(detail::kCompiledSettings,
-                                        std::getenv("HFPILOT_SETTINGS") ? std::getenv("HFPILOT_SETTINGS") : "");
+    static const BuildSettings settings = load();
     return settings;
+}
+
+BuildSettings BuildSettings::load() {
+    const char* overridePath = std::getenv("HFPILOT_SETTINGS");
+    return BuildSettings(kCompiledSettings, overridePath ? overridePath : "");
 }
 
 std::string BuildSettings::string(const std::string& key) const {
@@ -72,5 +73,3 @@ std::vector<std::pair<std::string, std::string>> BuildSettings::maskedEntries() 
         if (isSecretKey(key) && !value.empty()) value = "********";
     return out;
 }
-
-}  // namespace ns

@@ -5,13 +5,14 @@
 #include <utility>
 #include <vector>
 
-namespace ns {
-
 // The settings of the build: compiled in from settings/build_settings.json, each entry
 // replaced by the JSON file that HFPILOT_SETTINGS names, when there is one.
 class BuildSettings {
 public:
+    // Read at the first use.
     static const BuildSettings& shared();
+    // Read now: the compiled settings and the file HFPILOT_SETTINGS names at this moment.
+    static BuildSettings load();
 
     // Builds from a compiled JSON text and an optional override file (for tests).
     BuildSettings(const std::string& compiledJson, const std::string& overridePath);
@@ -27,5 +28,3 @@ public:
 private:
     std::vector<std::pair<std::string, std::string>> entries_;
 };
-
-}  // namespace ns

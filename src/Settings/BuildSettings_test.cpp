@@ -1,4 +1,4 @@
-#include "foundation/BuildSettings.h"
+#include "Settings/BuildSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ std::string writeFile(const std::string& name, const std::string& text) {
 
 TEST(BuildSettings, OverrideFileReplacesEntryByEntry) {
     const auto path = writeFile("s.json", R"({"host":"http://127.0.0.1:5000","port":5000})");
-    ns::BuildSettings s(R"({"host":"http://x","cipher_key":"abc","other":"kept"})", path);
+    BuildSettings s(R"({"host":"http://x","cipher_key":"abc","other":"kept"})", path);
     EXPECT_EQ(s.string("host"), "http://127.0.0.1:5000");
     EXPECT_EQ(s.integer("port"), 5000);
     EXPECT_EQ(s.string("other"), "kept");
@@ -26,14 +26,14 @@ TEST(BuildSettings, OverrideFileReplacesEntryByEntry) {
 
 TEST(BuildSettings, GarbageOverrideKeepsCompiledValues) {
     const auto path = writeFile("bad.json", "{not json");
-    ns::BuildSettings s(R"({"host":"http://x"})", path);
+    BuildSettings s(R"({"host":"http://x"})", path);
     EXPECT_EQ(s.string("host"), "http://x");
-    ns::BuildSettings missing(R"({"host":"http://x"})", "/nonexistent/file.json");
+    BuildSettings missing(R"({"host":"http://x"})", "/nonexistent/file.json");
     EXPECT_EQ(missing.string("host"), "http://x");
 }
 
 TEST(BuildSettings, MasksSecrets) {
-    ns::BuildSettings s(R"({"sina_app_secret":"s3cr3t","cipher_key":"k","host":"h"})", "");
+    BuildSettings s(R"({"sina_app_secret":"s3cr3t","cipher_key":"k","host":"h"})", "");
     for (const auto& [key, value] : s.maskedEntries()) {
         if (key == "host") EXPECT_EQ(value, "h");
         else EXPECT_EQ(value, "********") << key;

@@ -1,0 +1,27 @@
+#include "foundation/Configuration.h"
+
+#include "foundation/Log.h"
+
+#include <mutex>
+#include <utility>
+
+namespace ns {
+namespace {
+
+std::mutex configurationMutex;
+Configuration current;
+
+}  // namespace
+
+void configure(Configuration configuration) {
+    log::setUp(configuration.name, configuration.logLevel);
+    std::lock_guard lock(configurationMutex);
+    current = std::move(configuration);
+}
+
+Configuration configuration() {
+    std::lock_guard lock(configurationMutex);
+    return current;
+}
+
+}  // namespace ns
