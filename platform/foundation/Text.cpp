@@ -168,7 +168,11 @@ std::string percentEscape(std::string_view text, EscapeFlavour flavour) {
         const auto c = static_cast<unsigned char>(ch);
         const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
         const bool mark = c == '-' || c == '.' || c == '_' || c == '~';
-        if (alnum || (flavour == EscapeFlavour::Unreserved && mark)) {
+        const bool reserved = c != 0 && std::string_view(":/?#[]@!$&'()*+,;=").find(ch) != std::string_view::npos;
+        const bool passes = flavour == EscapeFlavour::LettersAndDigits ? alnum
+                            : flavour == EscapeFlavour::Unreserved    ? alnum || mark
+                                                                      : alnum || mark || reserved;
+        if (passes) {
             out.push_back(ch);
         } else {
             out.push_back('%');

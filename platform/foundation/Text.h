@@ -56,6 +56,8 @@ std::string replaceAll(std::string_view text, std::string_view what, std::string
 enum class EscapeFlavour {
     LettersAndDigits,  // only ASCII letters and digits pass unchanged
     Unreserved,        // ASCII letters, digits and - . _ ~ pass unchanged (RFC 3986, OAuth 1.0)
+    UrlCharacters,     // every character an address may hold passes unchanged (RFC 3986 unreserved and
+                       // reserved): for a whole address written out as text
 };
 // Every other byte of the UTF-8 text becomes "%" and two upper-case hexadecimal digits.
 std::string percentEscape(std::string_view text, EscapeFlavour flavour);

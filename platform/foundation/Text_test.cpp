@@ -95,6 +95,9 @@ TEST(Text, PercentEscapingFlavours) {
         EXPECT_EQ(percentEscape(c.text, EscapeFlavour::Unreserved), c.unreserved);
         EXPECT_EQ(percentDecode(c.unreserved), c.text);
     }
+    // A whole address keeps its structure; what it may not hold is escaped.
+    EXPECT_EQ(percentEscape("http://a.cn/p?q=话 题&x=[1]#top\"<>{|}^`%", EscapeFlavour::UrlCharacters),
+              "http://a.cn/p?q=%E8%AF%9D%20%E9%A2%98&x=[1]#top%22%3C%3E%7B%7C%7D%5E%60%25");
 }
 
 TEST(Text, PercentDecodingFailsOnBrokenInput) {

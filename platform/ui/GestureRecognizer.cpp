@@ -67,19 +67,24 @@ void GestureRecognizer::fireActions() {
 void GestureRecognizer::setState(GestureState state) {
     const bool starting = state_ == GestureState::Possible &&
                           (state == GestureState::Began || state == GestureState::Ended);
+    std::shared_ptr<View> window;
     if (starting) {
         auto d = delegate_.lock();
-        Window* window = view_ ? view_->window() : nullptr;
-        if ((d && !d->gestureRecognizerShouldBegin(*this)) || (window && !window->recognizerMayBegin(*this))) {
+        if (view_ && view_->window()) window = view_->window()->sharedAs<View>();
+        auto* w = static_cast<Window*>(window.get());
+        if ((d && !d->gestureRecognizerShouldBegin(*this)) || (w && !w->recognizerMayBegin(*this))) {
             state_ = GestureState::Failed;
             return;
         }
         state_ = state;
-        if (window) window->recognizerDidBegin(*this);
+        if (w) w->recognizerDidBegin(*this);
     } else {
         state_ = state;
     }
-    if (state != GestureState::Failed && state != GestureState::Possible) fireActions();
+    if (state == GestureState::Failed || state == GestureState::Possible) return;
+    auto self = shared_from_this();  // an action may remove this recognizer from its view
+    fireActions();
+    if (window && cancelsTouchesInView_) static_cast<Window&>(*window).cancelTouchesInViews(*this);
 }
 
 void GestureRecognizer::touchesCancelled(const TouchSet&, const Event&) {

@@ -173,13 +173,25 @@ TEST(TouchRouting, ScrollIndicatorsShowWhileDraggingAndGoAMomentAfter) {
     EXPECT_TRUE(scroll->verticalScrollIndicatorRect().isEmpty());
 }
 
+// Remembers whether a touch is down on it.
+struct TouchedView : ui::View {
+    using ui::View::View;
+    bool down = false;
+    void touchesBegan(const ui::TouchSet&, const ui::Event&) override { down = true; }
+    void touchesEnded(const ui::TouchSet&, const ui::Event&) override { down = false; }
+    void touchesCancelled(const ui::TouchSet&, const ui::Event&) override { down = false; }
+};
+
 TEST(TouchRouting, LongPressAndSwipeRecognizeInVirtualTime) {
     auto window = ui::testing::startApplication();
-    auto view = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 480));
+    auto view = std::make_shared<TouchedView>(gfx::Rect(0, 0, 320, 480));
     window->addSubview(view);
     std::vector<ui::GestureState> states;
-    view->addGestureRecognizer(std::make_shared<ui::LongPressGestureRecognizer>(
-        [&](ui::GestureRecognizer& r) { states.push_back(r.state()); }));
+    std::vector<bool> viewTouched;
+    view->addGestureRecognizer(std::make_shared<ui::LongPressGestureRecognizer>([&](ui::GestureRecognizer& r) {
+        states.push_back(r.state());
+        viewTouched.push_back(view->down);
+    }));
     int swipes = 0;
     auto swipe = std::make_shared<ui::SwipeGestureRecognizer>([&](ui::GestureRecognizer&) { ++swipes; });
     swipe->direction = ui::SwipeLeft;
@@ -189,6 +201,9 @@ TEST(TouchRouting, LongPressAndSwipeRecognizeInVirtualTime) {
     EXPECT_TRUE(states.empty());
     ui::testing::longPress(*view, 0.6);
     EXPECT_EQ(states, (std::vector<ui::GestureState>{ui::GestureState::Began, ui::GestureState::Ended}));
+    // The view loses the touch only after the action that began the press has seen it.
+    EXPECT_EQ(viewTouched, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(view->down);
     ui::testing::drag(*view, 100, 0);
     EXPECT_EQ(swipes, 0);
     ui::testing::drag(*view, -100, 0);

@@ -236,7 +236,6 @@ void Window::recognizerDidBegin(GestureRecognizer& recognizer) {
             if (other.get() != &recognizer && other->state() == GestureState::Possible &&
                 !simultaneous(recognizer, *other))
                 other->state_ = GestureState::Failed;
-    if (recognizer.cancelsTouchesInView()) cancelTouchesInViews(recognizer);
 }
 
 void Window::cancelTouchesInViews(GestureRecognizer& recognizer) {

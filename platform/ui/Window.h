@@ -34,9 +34,12 @@ public:
     void touchCancel(int finger);
     bool hasActiveTouches() const { return !touches_.empty(); }
 
-    // Arbitration between recognizers sharing touches.
+    // Arbitration between recognizers sharing touches. A recognizer that began fails the others on its
+    // touches; once its actions have run, the views lose those touches (when it cancels touches in views), so
+    // an action still finds the view as the touch left it.
     bool recognizerMayBegin(GestureRecognizer& recognizer);
     void recognizerDidBegin(GestureRecognizer& recognizer);
+    void cancelTouchesInViews(GestureRecognizer& recognizer);
 
     Responder* nextResponder() const override;
     void layoutSubviews() override;
@@ -54,7 +57,6 @@ private:
 
     void dispatch(TouchPhase phase, const TouchSet& changed);
     Event makeEvent() const;
-    void cancelTouchesInViews(GestureRecognizer& recognizer);
     void showRoot();
 };
 
