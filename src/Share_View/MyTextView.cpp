@@ -1,12 +1,13 @@
 #include "Share_View/MyTextView.h"
 
+#include "Share_View/TextMeasurer.h"
 #include "graphics/Text.h"
 
 namespace {
 
+// Measured as the rows' height rules measure, so a row's parts stack to the height the row computes.
 gfx::Rect fittedFrame(const std::string& text, const gfx::Font& font, const gfx::Rect& bound) {
-    const gfx::Size size = gfx::measureText(text, font, bound.size, gfx::LineBreakMode::WordWrap);
-    return {bound.origin, size};
+    return {bound.origin, TextMeasurer::current().sizeOfText(text, font, bound.size)};
 }
 
 }  // namespace
