@@ -1,12 +1,15 @@
 #include "foundation/Text.h"
 
 #include <unicode/locid.h>
+#include <unicode/ucnv.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 namespace ns {
 namespace {
@@ -71,6 +74,39 @@ std::string utf16Substring(std::string_view text, std::size_t location, std::siz
     if (location >= total) return {};
     length = std::min(length, total - location);
     return toUtf8(whole.tempSubString(static_cast<int32_t>(location), static_cast<int32_t>(length)));
+}
+
+std::u16string utf16Units(std::string_view text) {
+    const icu::UnicodeString units = toUnicode(text);
+    return std::u16string(units.getBuffer(), static_cast<std::size_t>(units.length()));
+}
+
+std::string textFromUtf16(std::u16string_view units) {
+    return toUtf8(icu::UnicodeString(units.data(), static_cast<int32_t>(units.size())));
+}
+
+std::optional<std::string> encodeUnits(std::u16string_view units, std::string_view charset) {
+    using Converter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
+    // A converter serves one thread at a time: each thread opens its own, once per character set.
+    thread_local std::map<std::string, Converter, std::less<>> converters;
+    auto found = converters.find(charset);
+    if (found == converters.end()) {
+        UErrorCode status = U_ZERO_ERROR;
+        Converter converter(ucnv_open(std::string(charset).c_str(), &status), ucnv_close);
+        if (U_FAILURE(status)) return std::nullopt;
+        ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+        if (U_FAILURE(status)) return std::nullopt;
+        found = converters.emplace(std::string(charset), std::move(converter)).first;
+    }
+    UConverter* converter = found->second.get();
+    ucnv_resetFromUnicode(converter);
+    std::string bytes(units.size() * 4 + 8, '\0');
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = ucnv_fromUChars(converter, bytes.data(), static_cast<int32_t>(bytes.size()), units.data(),
+                                           static_cast<int32_t>(units.size()), &status);
+    if (U_FAILURE(status)) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(length));
+    return bytes;
 }
 
 std::optional<TextRange> findText(std::string_view text, std::string_view what, FindOptions options,

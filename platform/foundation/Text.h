@@ -29,6 +29,13 @@ std::size_t utf16Length(std::string_view text);
 // half leaves U+FFFD in its place.
 std::string utf16Substring(std::string_view text, std::size_t location, std::size_t length = std::string::npos);
 
+// The text as UTF-16 code units, and units back as text (half of a surrogate pair alone becomes U+FFFD).
+std::u16string utf16Units(std::string_view text);
+std::string textFromUtf16(std::u16string_view units);
+// The units encoded in a character set as ICU names it ("gb18030"); nothing when a unit has no code there (half of
+// a surrogate pair alone) or the set is unknown.
+std::optional<std::string> encodeUnits(std::u16string_view units, std::string_view charset);
+
 struct FindOptions {
     bool caseInsensitive = false;
     bool backwards = false;  // the last occurrence instead of the first

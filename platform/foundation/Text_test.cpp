@@ -100,6 +100,19 @@ TEST(Text, PercentEscapingFlavours) {
               "http://a.cn/p?q=%E8%AF%9D%20%E9%A2%98&x=[1]#top%22%3C%3E%7B%7C%7D%5E%60%25");
 }
 
+TEST(Text, Utf16UnitsAndEncodings) {
+    EXPECT_EQ(utf16Units("a张😀"), (std::u16string{u'a', u'张', 0xD83D, 0xDE00}));
+    EXPECT_EQ(textFromUtf16(u"a张😀"), "a张😀");
+    EXPECT_EQ(textFromUtf16(std::u16string{u'a', 0xD83D}), "a\uFFFD");
+    EXPECT_EQ(encodeUnits(u"张A", "gb18030"), "\xD5\xC5" "A");
+    EXPECT_EQ(encodeUnits(u"愛", "gb18030"), "\x90\xDB");
+    // Halves of a surrogate pair have no code of their own; the pair together has one.
+    EXPECT_EQ(encodeUnits(std::u16string{0xD83D}, "gb18030"), std::nullopt);
+    EXPECT_EQ(encodeUnits(std::u16string{0xDE00}, "gb18030"), std::nullopt);
+    EXPECT_EQ(encodeUnits(u"😀", "gb18030")->size(), 4u);
+    EXPECT_EQ(encodeUnits(u"a", "no-such-set"), std::nullopt);
+}
+
 TEST(Text, PercentDecodingFailsOnBrokenInput) {
     EXPECT_EQ(percentDecode("a+b%2fc"), "a+b/c");
     const char* bad[] = {"%", "%4", "%zz", "abc%E4%BD", "%FF", "%C0%AF"};

@@ -1,0 +1,64 @@
+#include "Share_Logic/POAPinyin.h"
+
+#include <array>
+#include <optional>
+
+#include "Share_Logic/PinyinTable.h"
+#include "foundation/Text.h"
+
+namespace {
+
+constexpr char16_t kFirstHan = 0x4E00, kLastHan = 0x9FA5;
+
+// For each character the table may hold, the first letter of the first row that lists it; 0 for none.
+const std::array<char, kLastHan - kFirstHan + 1>& firstLetters() {
+    static const auto letters = [] {
+        std::array<char, kLastHan - kFirstHan + 1> out{};
+        for (const PinyinRow& row : pinyinTable()) {
+            for (const char16_t unit : ns::utf16Units(row.characters)) {
+                if (unit < kFirstHan || unit > kLastHan) continue;
+                char& letter = out[unit - kFirstHan];
+                if (letter == 0) letter = row.syllable[0];
+            }
+        }
+        return out;
+    }();
+    return letters;
+}
+
+// The first byte of the unit's GB 18030 code; nothing for half of a surrogate pair.
+std::optional<unsigned char> leadByte(char16_t unit) {
+    const auto code = ns::encodeUnits(std::u16string_view(&unit, 1), "gb18030");
+    if (!code || code->empty()) return std::nullopt;
+    return static_cast<unsigned char>(code->front());
+}
+
+char firstLetterOf(char16_t unit) {
+    const auto lead = leadByte(unit);
+    const bool lookedUp = lead && ((*lead >= 0xB0 && *lead <= 0xF7) || (*lead >= 0x49 && *lead <= 0x90));
+    if (!lookedUp || unit < kFirstHan || unit > kLastHan) return 0;
+    return firstLetters()[unit - kFirstHan];
+}
+
+}  // namespace
+
+bool POAPinyin::isHanCharacter(char16_t unit) {
+    const auto lead = leadByte(unit);
+    return lead && *lead >= 0xB0 && *lead <= 0xF7;
+}
+
+std::string POAPinyin::ConvertFristLetter(std::string_view text) {
+    std::u16string initials = ns::utf16Units(text);
+    for (char16_t& unit : initials)
+        if (const char letter = firstLetterOf(unit)) unit = static_cast<char16_t>(letter);
+    return ns::uppercaseText(ns::textFromUtf16(initials));
+}
+
+std::string POAPinyin::firstLetterGroup(std::string_view name) {
+    if (name.empty()) return "#";
+    const std::u16string initials = ns::utf16Units(ConvertFristLetter(name));
+    // A character outside the Basic Multilingual Plane stays whole.
+    const bool pair = initials.size() > 1 && initials[0] >= 0xD800 && initials[0] <= 0xDBFF &&
+                      initials[1] >= 0xDC00 && initials[1] <= 0xDFFF;
+    return ns::textFromUtf16(initials.substr(0, pair ? 2 : 1));
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Pinyin initials of Chinese names, for finding friends by typed Latin letters (张三 gives ZS). Safe from any thread.
+class POAPinyin {
+public:
+    // One character per UTF-16 unit, the whole upper-cased: a Han character whose GB 18030 code starts with 0xB0 to
+    // 0xF7 or 0x49 to 0x90 becomes the first letter of its syllable (the first syllable listing it); every other unit
+    // stays as it is, the halves of a surrogate pair included.
+    static std::string ConvertFristLetter(std::string_view text);
+
+    // The group a name is listed under: the first character of its initials, "#" for an empty name.
+    static std::string firstLetterGroup(std::string_view name);
+
+    // Whether a UTF-16 unit is a Han character of GB 2312's two levels (its GB 18030 code starts with 0xB0 to 0xF7).
+    static bool isHanCharacter(char16_t unit);
+};
