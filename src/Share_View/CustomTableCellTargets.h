@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Share_View/JSCoreTextView.h"
+
 #include <cstddef>
 #include <optional>
 
@@ -23,6 +25,15 @@ class StatusRowTarget : public PictureRowTarget {
 public:
     virtual void ForwardButtonClick(ui::Button& /*sender*/) {}
 };
+
+// The status detail row: besides the picture and the repost icon, the author header and the links in the post text.
+class StatusDetailRowTarget : public StatusRowTarget, public JSCoreTextViewDelegate {
+public:
+    virtual void detailPerButtonClick() = 0;
+};
+
+// The topic status row: besides the picture and the repost icon, the links in the post's and the repost's text.
+class TopicRowTarget : public StatusRowTarget, public JSCoreTextViewDelegate {};
 
 // The library item row's action bar: tags 1001 (compose), 1002 (post timed), 1003 (post now); the item's row is
 // the title label's text.

@@ -1,5 +1,7 @@
 #include "Share_View/CustomTableCellView.h"
 
+#include "Share_View/MyTextView.h"
+#include "Share_View/TextMeasurer.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/Text.h"
 #include "foundation/Url.h"
@@ -31,9 +33,13 @@ std::shared_ptr<ui::Label> CustomTableCellView::label(const gfx::Rect& frame, co
     return made;
 }
 
+bool CustomTableCellView::isPictureAddress(std::string_view address) {
+    return ns::isWebAddress(address) && ns::parseUrl(address);
+}
+
 void CustomTableCellView::showPicture(ui::ImageView& view, std::string_view address,
                                       const gfx::Image::Ptr& placeholder) {
-    if (ns::isWebAddress(address) && ns::parseUrl(address)) {
+    if (isPictureAddress(address)) {
         kit::ImageCache::shared().setImageWithURL(view, std::string(address), placeholder);
     } else {
         kit::ImageCache::shared().cancelCurrentImageLoad(view);
@@ -45,6 +51,15 @@ std::shared_ptr<ui::ImageView> CustomTableCellView::pictureView(const gfx::Rect&
                                                                 const gfx::Image::Ptr& placeholder) {
     auto view = std::make_shared<ui::ImageView>(frame);
     showPicture(*view, address, placeholder);
+    return view;
+}
+
+std::shared_ptr<MyTextView> CustomTableCellView::fittedText(const std::string& text, const gfx::Font& font,
+                                                            gfx::Point origin, double width,
+                                                            std::optional<gfx::Color> colour) {
+    auto view = std::make_shared<MyTextView>(text, font, gfx::Rect{origin.x, origin.y, width, TextMeasurer::kUnbounded});
+    view->setBackgroundColor(gfx::Color::clear());
+    if (colour) view->setFontColor(*colour);
     return view;
 }
 

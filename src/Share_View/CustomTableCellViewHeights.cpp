@@ -102,3 +102,40 @@ int CustomTableCellView::privateHeight(std::string_view text) {
     height += whole(plainHeight(text, gfx::Font::systemFontOfSize(14), 250));
     return height + 10;
 }
+
+namespace {
+
+double richHeight(const std::string& text, double fontSize, double width) {
+    return TextMeasurer::current().richTextHeight(text, "Helvetica", fontSize, width);
+}
+
+}  // namespace
+
+int CustomTableCellView::weiboDetailHeight(const Status& status) {
+    int height = whole(10 + 16 + 4);
+    height = whole(height + richHeight(status.text.value_or(""), 16, 290) + 5);
+    if (status.thumbnail_pic) {
+        height += 90;
+    } else if (const auto& reposted = status.retweeted_status) {
+        int box = whole(20 + richHeight(authorAndText(*reposted, ":"), 16, 270));
+        if (reposted->thumbnail_pic) box += 90;
+        height += box + 20;
+    }
+    return whole(height + 14) + 40;
+}
+
+int CustomTableCellView::TopicHeight(const Status& status) {
+    checkPictureLoading();
+    const auto session = OverallData::sharedOverallData();
+    const int size = session->nFontSize();
+    const bool pictures = session->bCheckloadPic();
+    int height = whole(30 + richHeight(status.text.value_or(""), size, 230));
+    if (status.thumbnail_pic) {
+        if (pictures) height += 90;
+    } else if (const auto& reposted = status.retweeted_status) {
+        int box = whole(20 + (richHeight(authorAndText(*reposted, ":"), size - 1, 210) + 10));
+        if (reposted->thumbnail_pic && pictures) box += 70;
+        height += box + 20;
+    }
+    return whole(height + 10 + 24);
+}

@@ -2,9 +2,42 @@
 
 #include "Share_Logic/Photo.h"
 
+#include <map>
+
+namespace {
+
+// Rounded avatars by address, so that a row built again shows its avatar without drawing it again. Main thread
+// only; forgotten all at once when it holds too many.
+class RoundedAvatars {
+public:
+    static RoundedAvatars& shared() {
+        static RoundedAvatars avatars;
+        return avatars;
+    }
+    gfx::Image::Ptr find(const std::string& url) const {
+        const auto kept = avatars_.find(url);
+        return kept == avatars_.end() ? nullptr : kept->second;
+    }
+    void keep(const std::string& url, gfx::Image::Ptr avatar) {
+        if (avatars_.size() >= kKept) avatars_.clear();
+        avatars_[url] = std::move(avatar);
+    }
+
+private:
+    static constexpr std::size_t kKept = 256;
+    std::map<std::string, gfx::Image::Ptr> avatars_;
+};
+
+}  // namespace
+
 HeadImage::~HeadImage() { kit::DataCache::shared().cancelForDelegate(this); }
 
 void HeadImage::downloadWithURL_placeholderImage(const std::string& url, gfx::Image::Ptr placeholder) {
+    kit::DataCache::shared().cancelForDelegate(this);
+    if (auto kept = RoundedAvatars::shared().find(url)) {
+        setImage(std::move(kept));
+        return;
+    }
     setImage(std::move(placeholder));
     kit::DataCache::shared().requestURL(url, sharedAs<kit::DataCacheDelegate>(),
                                         {.useCache = true, .retryFailed = true});
@@ -17,6 +50,8 @@ void HeadImage::webDataManager_didFinishWithData_isCache(const std::string& url,
         kit::DataCache::shared().removeURL(url);
         return;
     }
-    if (auto rounded = Photo::createRoundedRectImage_size(*picture, {kAvatarPixels, kAvatarPixels}))
+    if (auto rounded = Photo::createRoundedRectImage_size(*picture, {kAvatarPixels, kAvatarPixels})) {
+        RoundedAvatars::shared().keep(url, rounded);
         setImage(std::move(rounded));
+    }
 }

@@ -13,8 +13,8 @@ public:
     using ui::ImageView::ImageView;  // initWithFrame:
     ~HeadImage() override;
 
-    // Shows the placeholder and starts the fetch (kept data answers at once); a failed fetch or bytes that are
-    // no picture leave the placeholder.
+    // Shows an avatar drawn before at once; else the placeholder, and starts the fetch (kept data answers at
+    // once); a failed fetch or bytes that are no picture leave the placeholder.
     void downloadWithURL_placeholderImage(const std::string& url, gfx::Image::Ptr placeholder);
     void webDataManager_didFinishWithData_isCache(const std::string& url, const std::string& data, bool isCache);
 
