@@ -1,6 +1,8 @@
 #include "graphics/Color.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace gfx {
 
@@ -25,6 +27,16 @@ Color Color::patternImage(std::shared_ptr<const Image> image) {
     Color c = white(1);
     c.pattern = std::move(image);
     return c;
+}
+
+double relativeLuminance(const Color& c) {
+    auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+double contrastRatio(const Color& a, const Color& b) {
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 }  // namespace gfx

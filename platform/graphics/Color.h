@@ -49,4 +49,9 @@ struct Color {
     friend bool operator==(const Color&, const Color&) = default;
 };
 
+// Legibility of one colour on another, as the web's accessibility guidelines measure it: the relative luminance
+// of an opaque sRGB colour (0 black … 1 white), and the contrast ratio of two (1 … 21; 4.5 is enough for text).
+double relativeLuminance(const Color& c);
+double contrastRatio(const Color& a, const Color& b);
+
 }  // namespace gfx

@@ -196,5 +196,15 @@ TEST(Color, HexAndNamedColours) {
     EXPECT_FALSE(Color::patternImage(picture(1, 1, Color::clear())).isClear());
 }
 
+// Known values of the accessibility guidelines' formula; the order of the two colours does not matter.
+TEST(Color, ContrastRatio) {
+    EXPECT_NEAR(contrastRatio(Color::black(), Color::white()), 21, 1e-9);
+    EXPECT_NEAR(contrastRatio(Color::white(), Color::white()), 1, 1e-9);
+    EXPECT_NEAR(contrastRatio(Color::rgb255(117, 117, 117), Color::white()), 4.61, 0.01);
+    EXPECT_NEAR(contrastRatio(Color::white(), Color::rgb255(117, 117, 117)), 4.61, 0.01);
+    EXPECT_NEAR(relativeLuminance(Color::rgb255(255, 0, 0)), 0.2126, 1e-9);
+    EXPECT_NEAR(contrastRatio(Color::gray(), Color::white()), 3.98, 0.01);
+}
+
 }  // namespace
 }  // namespace gfx

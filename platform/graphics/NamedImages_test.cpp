@@ -24,4 +24,29 @@ TEST(NamedImages, ReadsOnceAndKeepsThePicture) {
     EXPECT_EQ(gfx::imageNamed("../tile.png"), nullptr);
 }
 
+TEST(NamedImages, PrefersTheDoubleDensityPicture) {
+    const std::string folder = ns::appendPathComponent(ns::homeFolder(), "bundle");
+    ns::createFolder(folder);
+    const ns::test::ConfigurationChange bundle([&](ns::Configuration& c) { c.resourcesFolder = folder; });
+    auto write = [&](const std::string& name, int w, int h) {
+        const auto png = gfx::Image::blank(w, h)->pngData();
+        ASSERT_TRUE(ns::writeFileAtomically(folder + "/" + name, std::span<const std::uint8_t>(png)));
+    };
+    write("icon.png", 3, 2);
+    write("icon@2x.png", 6, 4);
+    write("plain.png", 5, 5);
+
+    for (const auto& image : {gfx::imageNamed("icon.png"), gfx::imageWithContentsOfFile(folder + "/icon.png")}) {
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth(), 6);
+        EXPECT_EQ(image->scale(), 2);
+        EXPECT_EQ(image->size(), (gfx::Size{3, 2}));
+    }
+    const auto plain = gfx::imageWithContentsOfFile(folder + "/plain.png");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->scale(), 1);
+    EXPECT_EQ(plain->size(), (gfx::Size{5, 5}));
+    EXPECT_EQ(gfx::imageWithContentsOfFile(folder + "/none.png"), nullptr);
+}
+
 }  // namespace

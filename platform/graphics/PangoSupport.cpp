@@ -43,7 +43,6 @@ PangoContext* sharedContext() {
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
         cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
         pango_cairo_context_set_font_options(ctx, options);
         cairo_font_options_destroy(options);
         pango_cairo_context_set_resolution(ctx, 72);

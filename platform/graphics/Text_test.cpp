@@ -107,6 +107,21 @@ TEST(Text, DrawsInkOnlyWhereItMeasures) {
     EXPECT_LT(maxDy, 2 * (10 + used.height));
 }
 
+// Emoji come from the colour face, scaled to the font's size: drawn in black they still show their own colours.
+TEST(Text, DrawsEmojiInColour) {
+    Context ctx({40, 30}, 2);
+    drawText(ctx, "\U0001F600", Point{2, 2}, kSystem17, Color::black());
+    const auto img = ctx.image();
+    int coloured = 0;
+    for (int y = 0; y < img->pixelHeight(); ++y)
+        for (int x = 0; x < img->pixelWidth(); ++x) {
+            const Color c = img->pixelAt(x, y);
+            if (c.a > 0.5 && c.r > 0.8 && c.g > 0.6 && c.b < 0.3) ++coloured;  // the yellow face
+        }
+    EXPECT_GT(coloured, 100);
+    EXPECT_EQ(measureText("\U0001F600", kSystem17), (Size{22, 20}));
+}
+
 TEST(Font, MetricsAndNames) {
     const Font f = Font::fontWithName_size("Helvetica-Bold", 14);
     EXPECT_TRUE(f.isBold());

@@ -144,7 +144,7 @@ void TextField::draw(gfx::Context& context, const gfx::Rect&) {
     const std::string& drawn = placeholderShown ? placeholder_ : shown;
     const double lineH = font_.lineHeight();
     const gfx::Rect line(inner.x(), inner.midY() - lineH / 2, inner.width(), lineH);
-    gfx::drawText(context, drawn, line, font_, placeholderShown ? gfx::Color::white(0.7) : textColor,
+    gfx::drawText(context, drawn, line, font_, placeholderShown ? placeholderColor : textColor,
                   gfx::LineBreakMode::TruncateTail, textAlignment);
     if (isEditing()) {
         const double x = line.x() + std::min(inner.width(), placeholderShown ? 0 : gfx::measureText(shown, font_).width);

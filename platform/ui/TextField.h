@@ -52,6 +52,8 @@ public:
     const gfx::Font& font() const { return font_; }
     void setFont(const gfx::Font& font) { font_ = font, setNeedsDisplay(); }
     gfx::Color textColor = gfx::Color::black();
+    // The hint shown while the field is empty: a grey still readable on white (4.5:1 and more).
+    gfx::Color placeholderColor = gfx::Color::white(0.45);
     gfx::TextAlignment textAlignment = gfx::TextAlignment::Left;
     TextBorderStyle borderStyle() const { return borderStyle_; }
     void setBorderStyle(TextBorderStyle style) { borderStyle_ = style, setNeedsDisplay(); }

@@ -115,8 +115,7 @@ void HFPilot_2_0AppDelegate::updateTheme() { changeTheme(); }
 
 void HFPilot_2_0AppDelegate::changeTheme() {
     CustomImage::install();
-    auto& themes = QvThemeManager::sharedThemeManager();
-    ui::NavigationBar::setDefaultBackgroundImage(gfx::Image::fromFile(themes.pathForThemeFile("nav_back.png")));
+    ui::NavigationBar::setDefaultBackgroundImage(QvThemeManager::sharedThemeManager().themeImage("nav_back.png"));
 }
 
 void HFPilot_2_0AppDelegate::applicationWillEnterForeground(ui::Application& app) {

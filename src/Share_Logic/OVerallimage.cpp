@@ -23,9 +23,8 @@ constexpr Entry kCatalogue[] = {
 
 gfx::Image::Ptr loadPicture(const Entry& entry) {
     // Theme pictures bypass the named-picture cache, so a load after a theme change sees the other theme.
-    gfx::Image::Ptr image = entry.fromTheme
-                                ? gfx::Image::fromFile(QvThemeManager::sharedThemeManager().pathForThemeFile(entry.file))
-                                : gfx::imageNamed(entry.file);
+    gfx::Image::Ptr image = entry.fromTheme ? QvThemeManager::sharedThemeManager().themeImage(entry.file)
+                                            : gfx::imageNamed(entry.file);
     if (image && (entry.leftCap > 0 || entry.topCap > 0)) image = image->stretchable(entry.leftCap, entry.topCap);
     return image;
 }

@@ -2,13 +2,15 @@
 
 #include "Share_Logic/QvThemeManager.h"
 #include "foundation/Paths.h"
+#include "graphics/NamedImages.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 gfx::Image::Ptr themeFile(const char* folder, const char* file) {
-    return gfx::Image::fromFile(ns::appendPathComponent(ns::appendPathComponent(ns::resourcesFolder(), folder), file));
+    return gfx::imageWithContentsOfFile(
+        ns::appendPathComponent(ns::appendPathComponent(ns::resourcesFolder(), folder), file));
 }
 
 TEST(OVerallimage, GroupsThatLoadOnceKeepTheirPictures) {

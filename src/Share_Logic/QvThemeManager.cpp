@@ -5,6 +5,7 @@
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
 #include "foundation/UserDefaults.h"
+#include "graphics/NamedImages.h"
 
 #include <vector>
 
@@ -61,6 +62,10 @@ std::string QvThemeManager::currentTheme() const {
 void QvThemeManager::setCurrentTheme(std::string theme) {
     std::lock_guard lock(mutex_);
     currentTheme_ = std::move(theme);
+}
+
+gfx::Image::Ptr QvThemeManager::themeImage(std::string_view fileName) const {
+    return gfx::imageWithContentsOfFile(pathForThemeFile(fileName));
 }
 
 std::string QvThemeManager::pathForThemeFile(std::string_view fileName) const {

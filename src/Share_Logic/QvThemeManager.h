@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Value.h"
+#include "graphics/Image.h"
 
 #include <atomic>
 #include <mutex>
@@ -28,6 +29,8 @@ public:
     // The path of a theme picture: from the current theme's folder, else the normal theme's, else the
     // resource folder itself, so a missing theme folder or file never leaves a screen without its picture.
     std::string pathForThemeFile(std::string_view fileName) const;
+    // The picture of that path, read anew (so it follows a theme change).
+    gfx::Image::Ptr themeImage(std::string_view fileName) const;
 
 private:
     QvThemeManager();

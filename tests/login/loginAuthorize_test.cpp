@@ -77,9 +77,9 @@ struct LoginWithMicroblog : ::testing::Test {
     ui::NavigationController& loginStack() { return *shell->app->loginNavigat; }
     ui::ViewController* top() { return loginStack().topViewController().get(); }
 
-    // From the welcome screen to the login or registration screen.
+    // From the welcome screen to the login or registration screen, by the button with that picture.
     void open(const char* welcomeButton) {
-        ASSERT_TRUE(t::tapText(welcomeButton));
+        ASSERT_TRUE(t::tapPicture(welcomeButton));
         t::advance(1.0);
     }
     // Taps the screen's Sina or Tencent button and waits for the service's page.
@@ -119,12 +119,12 @@ struct LoginWithMicroblog : ::testing::Test {
         ASSERT_GE(fields.size(), 2u);
         ASSERT_TRUE(t::typeInto(*fields[0], user));
         ASSERT_TRUE(t::typeInto(*fields[1], password));
-        ASSERT_TRUE(t::tapText("登录"));
+        ASSERT_TRUE(t::tapPicture("login_button.png"));
     }
 };
 
 TEST_F(LoginWithMicroblog, ForgedCallbacksAreIgnoredAndAGrantedBoundSinaAccountLogsIn) {
-    open("登录");
+    open("loginbutton.png");
     // The service's own web cookies go before its page opens; a cookie of the bare domain is another one.
     auto& cookies = ns::CookieStore::shared();
     const std::string domain = BuildSettings::shared().string("sina_web_cookie_domain");
@@ -183,7 +183,7 @@ TEST_F(LoginWithMicroblog, ForgedCallbacksAreIgnoredAndAGrantedBoundSinaAccountL
 }
 
 TEST_F(LoginWithMicroblog, TencentFromTheRegistrationScreenLogsInAndSaysSoToThatScreen) {
-    open("注册");
+    open("registbutton.png");
     auto screen = openMicroblogLogin(kTencent);
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->nFromeType, 1);
@@ -205,7 +205,7 @@ TEST_F(LoginWithMicroblog, TencentFromTheRegistrationScreenLogsInAndSaysSoToThat
 }
 
 TEST_F(LoginWithMicroblog, AnUnboundAccountWaitsAndTheNextProductLoginBindsIt) {
-    open("登录");
+    open("loginbutton.png");
     auto* login = top();
     auto screen = openMicroblogLogin(kSina);
     ASSERT_TRUE(screen);
@@ -230,7 +230,7 @@ TEST_F(LoginWithMicroblog, AnUnboundAccountWaitsAndTheNextProductLoginBindsIt) {
 }
 
 TEST_F(LoginWithMicroblog, LeavingTheScreenLetsAHeldLoginGo) {
-    open("登录");
+    open("loginbutton.png");
     auto screen = openMicroblogLogin(kSina);
     ASSERT_TRUE(screen);
     grant(*screen->view(), "1850000012@sina.test", "public123");
@@ -253,7 +253,7 @@ TEST_F(LoginWithMicroblog, LeavingTheScreenLetsAHeldLoginGo) {
 }
 
 TEST_F(LoginWithMicroblog, RefusingOnTheSinaPageClosesTheScreen) {
-    open("登录");
+    open("loginbutton.png");
     auto* login = top();
     auto screen = openMicroblogLogin(kSina);
     ASSERT_TRUE(screen);
@@ -279,7 +279,7 @@ TEST_F(LoginWithMicroblog, AFailedAuthorizationSaysSoAndHoldsNothing) {
         // The Sina user cannot be looked up after the code exchange.
         {kSina, "xiaoyu@demo.test", "sina123", "sina_v2_host", "/2/users/show.json"},
     };
-    open("登录");
+    open("loginbutton.png");
     auto* login = top();
     for (const auto& c : cases) {
         standIn.script(c.hostKey, std::string(R"({"path": ")") + c.path + R"(", "status": 500, "body": ""})");

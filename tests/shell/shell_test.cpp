@@ -15,6 +15,7 @@
 #include "foundation/CookieStore.h"
 #include "foundation/Json.h"
 #include "foundation/UserDefaults.h"
+#include "graphics/NamedImages.h"
 #include "support/StandIn.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
@@ -22,7 +23,11 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/Renderer.h"
+#include "ui/Label.h"
 #include "ui/TextField.h"
+#include "ui/Window.h"
+
+#include <fmt/format.h>
 
 using shelltest::Shell;
 
@@ -171,14 +176,14 @@ TEST(ShellJourney, WelcomeRegisterLoginMenuAndEverySection) {
     launch(shell);
 
     // Registration of a new account: the menu is uncovered and the user is asked to bind an account.
-    tapIn(topView(shell), "注册");
+    ASSERT_TRUE(ui::testing::tapPicture("registbutton.png"));
     ui::testing::advance(1.0);
     auto& registration = topView(shell);
     ASSERT_NE(ui::testing::findByText(registration, "注册帐户"), nullptr);
     typeField(registration, 0, "newuser1");
     typeField(registration, 1, "newuser1@example.com");
     typeField(registration, 2, "secret123");
-    tapIn(registration, "注册");
+    ASSERT_TRUE(ui::testing::tapPicture("registration_button.png"));
     expectAlert("您的鹤帆帐号:newuser1已经注册成功，请绑定微博账号");
     ui::testing::advance(1.0);
     ASSERT_EQ(shell.layers().size(), 1u);
@@ -191,16 +196,16 @@ TEST(ShellJourney, WelcomeRegisterLoginMenuAndEverySection) {
     shell.app->clearAllView();
     shell.app->LoginShow();
     ui::testing::settle();
-    tapIn(topView(shell), "登录");
+    ASSERT_TRUE(ui::testing::tapPicture("loginbutton.png"));
     ui::testing::advance(1.0);
     typeField(topView(shell), 0, "demo");
     typeField(topView(shell), 1, "wrong-password");
-    tapIn(topView(shell), "登录");
+    ASSERT_TRUE(ui::testing::tapPicture("login_button.png"));
     expectAlert("密码错误");
     EXPECT_EQ(shell.layers().back(), shell.app->loginNavigat.get());
     ASSERT_NE(ui::testing::findByText(topView(shell), "demo"), nullptr);
     retypeField(topView(shell), 1, "demo123");
-    tapIn(topView(shell), "登录");
+    ASSERT_TRUE(ui::testing::tapPicture("login_button.png"));
     ASSERT_TRUE(ui::testing::waitFor([&] { return shell.layers().back() == shell.app->homePageNavigat.get(); }));
     EXPECT_EQ(shell.layers().front(), shell.app->mainMenuNavigat.get());
 
@@ -243,36 +248,97 @@ TEST(ShellVersionCheck, OffersAnUpdateOnlyForANewerStoreVersion) {
     }
 }
 
-TEST(ShellSnapshots, WelcomeLoginRegistrationMenuAndHomeRenderTheirTexts) {
+namespace {
+
+// The texts on the window that a reader cannot make out: every glyph pixel of a label or a text field (found by
+// rendering the window with and without the texts) must give the text's colour 4.5:1 on the pixel behind it.
+std::vector<std::string> illegibleTexts(ui::Window& window) {
+    struct Text {
+        ui::View* view;
+        std::string words;
+        gfx::Color colour;
+    };
+    std::vector<Text> texts;
+    for (auto* label : ui::testing::findAll<ui::Label>(window))
+        if (ui::testing::isShown(*label) && !label->text().empty())
+            texts.push_back({label, label->text(), label->textColor()});
+    for (auto* field : ui::testing::findAll<ui::TextField>(window))
+        if (ui::testing::isShown(*field))
+            texts.push_back({field, field->text().empty() ? field->placeholder() : field->text(),
+                             field->text().empty() ? field->placeholderColor : field->textColor});
+    auto paint = [](const Text& text, const gfx::Color& colour) {
+        if (auto* label = dynamic_cast<ui::Label*>(text.view)) label->setTextColor(colour);
+        if (auto* field = dynamic_cast<ui::TextField*>(text.view)) {
+            (field->text().empty() ? field->placeholderColor : field->textColor) = colour;
+            field->setNeedsDisplay();
+        }
+    };
+    for (const Text& text : texts) paint(text, gfx::Color::clear());
+    const auto behind = ui::renderToImage(window, 1);
+    std::vector<std::string> out;
+    // One text at a time, so that a text covered by another screen finds no pixels of its own.
+    for (const Text& text : texts) {
+        paint(text, text.colour);
+        const auto shown = ui::renderToImage(window, 1);
+        paint(text, gfx::Color::clear());
+        const gfx::Rect r = text.view->convertRect(text.view->bounds(), nullptr).intersection(window.bounds());
+        double worst = 21;
+        gfx::Color worstBack;
+        for (int y = int(r.y()); y < int(r.maxY()); ++y)
+            for (int x = int(r.x()); x < int(r.maxX()); ++x) {
+                const gfx::Color back = behind->pixelAt(x, y), glyph = shown->pixelAt(x, y);
+                if (std::abs(back.r - glyph.r) + std::abs(back.g - glyph.g) + std::abs(back.b - glyph.b) < 0.05) continue;
+                const double a = text.colour.a;
+                const gfx::Color ink = gfx::Color::rgb(text.colour.r * a + back.r * (1 - a),
+                                                       text.colour.g * a + back.g * (1 - a),
+                                                       text.colour.b * a + back.b * (1 - a));
+                if (const double ratio = gfx::contrastRatio(ink, back); ratio < worst) worst = ratio, worstBack = back;
+            }
+        if (worst < 4.5)
+            out.push_back(fmt::format("\"{}\" {:.2f}:1 on rgb({:.0f}, {:.0f}, {:.0f})", text.words, worst,
+                                      worstBack.r * 255, worstBack.g * 255, worstBack.b * 255));
+    }
+    for (const Text& text : texts) paint(text, text.colour);
+    return out;
+}
+
+// The first screens a person sees, in one theme: each is written as "NAME-THEME.png" for a look, shows what it
+// should, and every text on it is legible on the pictures behind it.
+void tourInTheme(const std::string& theme) {
     hftest::StandIn standIn;
     quietStore(standIn);
+    ns::UserDefaults::standard().setObject("theme_used", ns::Value(theme));
     Shell shell;
     launch(shell);
-    auto shoot = [&](const char* name, std::initializer_list<const char*> texts) {
-        for (const char* text : texts) EXPECT_NE(ui::testing::findByText(*shell.window, text), nullptr) << name;
-        const auto path = ui::testing::snapshot(*shell.window, name);
-        auto image = ui::renderToImage(*shell.window, 1);
-        ASSERT_TRUE(image);
-        // Something is drawn: the picture is not one flat colour.
-        const auto& pixels = image->pixels();
-        bool varied = false;
-        for (std::size_t i = 0; i < pixels.size() && !varied; i += 7) varied = pixels[i] != pixels[pixels.size() / 2];
-        EXPECT_TRUE(varied) << name;
-        EXPECT_TRUE(std::filesystem::exists(path)) << name;
+    auto shoot = [&](const std::string& name, std::initializer_list<const char*> texts,
+                     std::initializer_list<const char*> pictures) {
+        for (const char* text : texts) EXPECT_NE(ui::testing::findByText(*shell.window, text), nullptr) << name << text;
+        for (const char* picture : pictures)
+            EXPECT_NE(ui::testing::findByImage(*shell.window, gfx::imageNamed(picture)), nullptr) << name << picture;
+        EXPECT_TRUE(std::filesystem::exists(ui::testing::snapshot(*shell.window, name + "-" + theme))) << name;
+        for (const auto& text : illegibleTexts(*shell.window)) ADD_FAILURE() << name << " (" << theme << "): " << text;
     };
-    shoot("welcome", {"登录", "注册"});
-    tapIn(topView(shell), "注册");
+    shoot("welcome", {}, {"loginbutton.png", "registbutton.png", "hfzhushou.png", "loginland.png"});
+    ASSERT_TRUE(ui::testing::tapPicture("registbutton.png"));
     ui::testing::advance(1.0);
-    shoot("registration", {"注册帐户", "昵称:", "邮箱:", "密码:", "你还可以从以下微博登陆"});
+    shoot("registration", {"注册帐户", "昵称:", "邮箱:", "密码:", "你还可以从以下微博登陆"},
+          {"registration_button.png", "registration_edit.png", "sina_log.png", "tencent_long.png"});
     tapIn(topView(shell), "登录");
     ui::testing::advance(1.0);
-    shoot("login", {"登陆", "昵称:", "密码:", "你还可以从以下微博登陆"});
+    shoot("login", {"登陆", "昵称:", "密码:", "你还可以从以下微博登陆"}, {"login_button.png", "login_edit.png"});
     typeField(topView(shell), 0, "demo");
     typeField(topView(shell), 1, "demo123");
-    tapIn(topView(shell), "登录");
+    ASSERT_TRUE(ui::testing::tapPicture("login_button.png"));
     ASSERT_TRUE(ui::testing::waitFor([&] { return shell.layers().back() == shell.app->homePageNavigat.get(); }));
     ui::testing::advance(1.0);
-    shoot("home", {"写微博", "信息源", "图片库", "我的微博", "话题跟踪", "添加", "林小雨"});
+    shoot("home", {"写微博", "信息源", "图片库", "我的微博", "话题跟踪", "添加", "林小雨"},
+          {"xweibo.png", "homeview_backimage.png", "fanhui.png"});
     openMenu(shell);
-    shoot("menu", {"首页", "我的微博", "信息源", "图片库", "话题跟踪", "设置"});
+    shoot("menu", {"首页", "我的微博", "信息源", "图片库", "话题跟踪", "设置"}, {"mainMenu_selet.png"});
 }
+
+}  // namespace
+
+TEST(ShellSnapshots, FirstScreensInTheNormalThemeAreLegible) { tourInTheme("normal"); }
+
+TEST(ShellSnapshots, FirstScreensInTheNightThemeAreLegible) { tourInTheme("night"); }

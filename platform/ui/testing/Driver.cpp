@@ -3,10 +3,12 @@
 #include <cstdlib>
 
 #include "foundation/RunLoop.h"
+#include "graphics/NamedImages.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -66,6 +68,17 @@ View* findByText(View& root, std::string_view text) {
     });
 }
 
+View* findByImage(View& root, const gfx::Image::Ptr& image) {
+    if (!image) return nullptr;
+    return findView(root, [&](View& v) {
+        if (!isShown(v)) return false;
+        if (auto* button = dynamic_cast<Button*>(&v))
+            return button->currentImage() == image || button->currentBackgroundImage() == image;
+        if (auto* imageView = dynamic_cast<ImageView*>(&v)) return imageView->image() == image;
+        return false;
+    });
+}
+
 View* findByTag(View& root, int tag) { return root.viewWithTag(tag); }
 
 View* tapAt(Window& window, gfx::Point point) {
@@ -90,6 +103,14 @@ bool tapText(std::string_view text) {
     if (!window) return false;
     settle();
     View* view = findByText(*window, text);
+    return view && tap(*view);
+}
+
+bool tapPicture(std::string_view name) {
+    Window* window = Application::shared().keyWindow();
+    if (!window) return false;
+    settle();
+    View* view = findByImage(*window, gfx::imageNamed(name));
     return view && tap(*view);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/Geometry.h"
+#include "graphics/Image.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -34,6 +35,9 @@ bool waitFor(const std::function<bool()>& done, double seconds = 30);
 // The first visible view (depth first) showing `text`: a label's text, a button's title, a text field's or search
 // bar's text or placeholder, a text view's text.
 View* findByText(View& root, std::string_view text);
+// The first visible view (depth first) showing the picture: an image view's image, a button's image or
+// background; for controls whose picture carries their label.
+View* findByImage(View& root, const gfx::Image::Ptr& image);
 View* findByTag(View& root, int tag);
 template <class T>
 std::vector<T*> findAll(View& root) {
@@ -51,6 +55,8 @@ View* tap(View& view);
 View* tapAt(Window& window, gfx::Point point);
 // Finds the text in the key window and taps it; false when it is not on screen.
 bool tapText(std::string_view text);
+// Finds the view showing the named picture of the bundle (findByImage) in the key window and taps it.
+bool tapPicture(std::string_view name);
 // A finger put on `view`'s middle, moved by (dx, dy) in steps, then lifted.
 void drag(View& view, double dx, double dy, int steps = 10);
 void longPress(View& view, double seconds = 1.0);

@@ -101,10 +101,6 @@ const std::array<CategoryIcon, 28>& categoryIcons() {
     return icons;
 }
 
-gfx::Image::Ptr themeImage(std::string_view file) {
-    return gfx::Image::fromFile(QvThemeManager::sharedThemeManager().pathForThemeFile(file));
-}
-
 }  // namespace
 
 HomeViewController::~HomeViewController() { ns::NotificationCenter::defaultCenter().removeObserver(this); }
@@ -152,7 +148,7 @@ void HomeViewController::viewDidLoad() {
     ns::NotificationCenter::defaultCenter().addObserver(weak_from_this(), "theme_used",
                                                         [this](const ns::Notification&) { updateTheme(); });
     if (auto* navigation = navigationController())
-        navigation->navigationBar().setBackgroundImage(themeImage("nav_back.png"));
+        navigation->navigationBar().setBackgroundImage(QvThemeManager::sharedThemeManager().themeImage("nav_back.png"));
 }
 
 void HomeViewController::viewWillAppear(bool animated) { BaseMenuViewController::viewWillAppear(animated); }

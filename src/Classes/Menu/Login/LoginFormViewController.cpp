@@ -82,7 +82,8 @@ void LoginFormViewController::addMicroblogButtons(double labelY, double buttonsY
     label->setText("你还可以从以下微博登陆");
     label->setBackgroundColor(gfx::Color::clear());
     label->setFont(gfx::Font::systemFontOfSize(16));
-    label->setTextColor(gfx::Color::gray());
+    // Darker than the standard grey, which is too faint on the form's light background to read (3.4:1).
+    label->setTextColor(gfx::Color::white(0.4));
     formView->addSubview(label);
     const struct {
         double x;

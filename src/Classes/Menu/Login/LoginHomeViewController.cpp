@@ -36,11 +36,9 @@ void LoginHomeViewController::viewDidLoad() {
     bar->setUserInteractionEnabled(true);
     auto login = std::make_shared<ui::Button>(gfx::Rect{229, 5, 75, 34});
     login->setBackgroundImage(gfx::imageNamed("loginbutton.png"));
-    login->setTitle("登录");
     login->addTarget([this](ui::Control&) { loginButtonClick(); }, ui::ControlEventTouchUpInside, weak_from_this());
     auto registration = std::make_shared<ui::Button>(gfx::Rect{7, 5, 75, 34});
     registration->setBackgroundImage(gfx::imageNamed("registbutton.png"));
-    registration->setTitle("注册");
     registration->addTarget([this](ui::Control&) { registrationButtonClick(); }, ui::ControlEventTouchUpInside,
                             weak_from_this());
     bar->addSubview(login);

@@ -38,7 +38,7 @@ TEST(WelcomeScreen, SlideshowAndBarFitTheScreen) {
         EXPECT_EQ(slideshow->frame(), (gfx::Rect{0, 0, 320, height}));
         EXPECT_EQ(slideshow->layer().borderWidth(), 1.0);
         EXPECT_EQ(LoginHomeViewController::bottomBarFrame(), (gfx::Rect{0, height - 44, 320, 44}));
-        EXPECT_NE(ui::testing::findByText(*welcome.window, "登录"), nullptr);
+        EXPECT_NE(ui::testing::findByImage(*welcome.window, gfx::imageNamed("loginbutton.png")), nullptr);
     }
 }
 

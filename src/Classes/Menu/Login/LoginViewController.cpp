@@ -60,7 +60,6 @@ void LoginViewController::viewDidLoad() {
     addField({83, 75, 218, 35}, true, "");
     auto login = std::make_shared<ui::Button>(gfx::Rect{85, 132, 150, 40});
     login->setBackgroundImage(gfx::imageNamed("login_button.png"));
-    login->setTitle("登录");
     login->addTarget([this](ui::Control&) { loginButtonClick(); }, ui::ControlEventTouchUpInside, weak_from_this());
     formView->addSubview(login);
     addMicroblogButtons(209, 264);

@@ -62,7 +62,6 @@ void RegistrationViewController::viewDidLoad() {
     addField({80, 109, 230, 31}, true, "密码(6-16字之间)");
     auto submit = std::make_shared<ui::Button>(gfx::Rect{85, 154, 150, 40});
     submit->setImage(gfx::imageNamed("registration_button.png"));
-    submit->setTitle("注册");
     submit->addTarget([this](ui::Control&) { RegistrationButtonClick(); }, ui::ControlEventTouchUpInside,
                       weak_from_this());
     formView->addSubview(submit);
