@@ -1,7 +1,6 @@
-include(GoogleTest)
-
 # hf_add_tests(NAME DIR LIBS...): one test program per folder, made of every
-# *_test.cpp below DIR. Each test runs in its own process with its own home.
+# *_test.cpp below DIR, run whole as one CTest entry (the test main gives each test its own home and puts the
+# process back between tests). Programs run in parallel with each other; a failure names its test in the output.
 function(hf_add_tests name dir)
   if(NOT HF_BUILD_TESTS)
     return()
@@ -12,13 +11,9 @@ function(hf_add_tests name dir)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} hf_test_support GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 300
-               # One entry only: discovery splits a list value apart. The test main sets HF_BINARY_ROOT
-               # and the leak suppressions itself.
-               ENVIRONMENT "HF_SOURCE_ROOT=${HF_SOURCE_ROOT}")
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  # The test main sets HF_BINARY_ROOT and the leak suppressions itself.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 1500 ENVIRONMENT "HF_SOURCE_ROOT=${HF_SOURCE_ROOT}")
 endfunction()
 
 # Sources of a library: everything below DIR except tests and test support (folders named testing/).

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Local stand-in of the product server and the microblog services, one loopback port each.
 
-Usage: stand_in.py --data DIR [--seed demo] [--settings-out FILE] [--fixed-ports] [--exit-on-stdin-close]
+Usage: stand_in.py --data DIR [--seed demo] [--template DIR] [--settings-out FILE] [--fixed-ports]
+                   [--exit-on-stdin-close]
 """
 
 import argparse
@@ -14,8 +15,8 @@ import threading
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from hfpeer import seed, tls  # noqa: E402
-from hfpeer.core import SHARED_SCHEMA, World  # noqa: E402
-from hfpeer.server import Control, ServiceServer  # noqa: E402
+from hfpeer.core import SHARED_SCHEMA, World, seeded_template  # noqa: E402
+from hfpeer.server import Control, Ports, ServiceServer  # noqa: E402
 from hfpeer.services import SERVICE_CLASSES  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -45,6 +46,8 @@ def main():
     parser = argparse.ArgumentParser(description="Local stand-in of the remote services.")
     parser.add_argument("--data", required=True, help="folder of the world (made and seeded when empty)")
     parser.add_argument("--seed", choices=["demo", "none"], default="none")
+    parser.add_argument("--template", help="folder keeping the seeded world and the certificates, made once and "
+                                           "reused; the world in --data starts as a copy of it")
     parser.add_argument("--settings-out", help="where to write the settings file for the application")
     parser.add_argument("--fixed-ports", action="store_true", help="listen on the build settings' ports")
     parser.add_argument("--exit-on-stdin-close", action="store_true")
@@ -54,21 +57,6 @@ def main():
         settings = json.load(source)
     os.makedirs(args.data, exist_ok=True)
     services = [cls() for cls in SERVICE_CLASSES]
-
-    ssl_context = None
-    if any(service.tls for service in services):
-        settings["ca_file"], ssl_context = tls.make_certificates(args.data)
-
-    world = World(args.data, settings)
-    control = Control(world, services)
-    servers = []
-    for service in services:
-        port = fixed_port(settings, service.name) if args.fixed_ports else 0
-        servers.append(ServiceServer(port, service, control, ssl_context if service.tls else None))
-    for service, server in zip(services, servers):
-        scheme = "https" if service.tls else "http"
-        settings[service.name + "_host"] = "%s://127.0.0.1:%d" % (scheme, server.port)
-
     schema = "\n".join([SHARED_SCHEMA] + [service.schema() for service in services])
 
     def fill(target):
@@ -77,7 +65,30 @@ def main():
             for service in services:
                 service.seed_demo(target)
 
-    world.open(schema, fill, args.seed)
+    world = World(args.data, settings)
+    if args.template:
+        template = seeded_template(args.template, settings, schema, fill, args.seed, tls.make_certificates)
+        world.open_copy(template)
+    else:
+        tls.make_certificates(args.data)
+        template = args.data
+        world.open(schema, fill, args.seed)
+    ssl_context = None
+    if any(service.tls for service in services):
+        settings["ca_file"], ssl_context = tls.server_context(template)
+
+    control = Control(world, services)
+
+    def make_server(service, port=None):
+        if port is None:
+            port = fixed_port(settings, service.name) if args.fixed_ports else 0
+        return ServiceServer(port, service, control, ssl_context if service.tls else None)
+
+    ports = Ports(make_server, services)
+    control.ports = ports
+    for server in ports.servers():
+        scheme = "https" if server.service.tls else "http"
+        settings[server.service.name + "_host"] = "%s://127.0.0.1:%d" % (scheme, server.port)
 
     stop = threading.Event()
     signal.signal(signal.SIGTERM, lambda *_: stop.set())
@@ -95,17 +106,14 @@ def main():
     ticking = threading.Thread(target=ticker, name="ticker", daemon=True)
     ticking.start()
 
-    for server in servers:
-        server.start()
+    ports.start()
     settings_out = args.settings_out or os.path.join(args.data, "settings.json")
     write_atomic(settings_out, json.dumps(settings, indent=2, ensure_ascii=False) + "\n")
     print("stand-in ready: settings at %s" % os.path.abspath(settings_out), flush=True)
 
     while not stop.wait(0.5):
         pass
-    for server in servers:
-        server.shutdown()
-        server.server_close()
+    ports.stop()
     ticking.join()
     world.close()
     return 0

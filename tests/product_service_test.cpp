@@ -19,18 +19,10 @@ namespace {
 
 using hftest::StandIn;
 
-// One stand-in per process: the build settings that point at it are read once.
-StandIn& standIn() {
-    static StandIn* instance = new StandIn;
-    return *instance;
-}
-
 class ProductService : public ::testing::Test {
 protected:
-    void SetUp() override {
-        standIn().reset();
-        ns::CookieStore::shared().deleteAll();
-    }
+    StandIn standIn;  // first: the build settings point at it
+
     static ns::Value loginDemo() {
         std::string text;
         ns::Value lists = Service::loginWithAllAccount_Password_ErrorMsg("demo", "demo123", &text);
@@ -38,9 +30,9 @@ protected:
         return lists;
     }
     // The product server's requests as the stand-in received them.
-    static std::vector<ns::Value> productRequests(const std::string& path) {
+    std::vector<ns::Value> productRequests(const std::string& path) {
         std::vector<ns::Value> found;
-        const ns::Value log = ns::parseJson(standIn().log("product_api")).value_or(ns::Value());
+        const ns::Value log = ns::parseJson(standIn.log("product_api")).value_or(ns::Value());
         for (const ns::Value& entry : log.items())
             if (entry["path"] == ns::Value(path)) found.push_back(entry);
         return found;
@@ -135,7 +127,7 @@ TEST_F(ProductService, PostingIdentitiesAreAddedAndSwitched) {
 
 TEST_F(ProductService, ATimedPostIsStoredAndListedInTheRecords) {
     loginDemo();
-    standIn().setClock(1893456000);  // 2030-01-01 08:00 in the server's zone
+    standIn.setClock(1893456000);  // 2030-01-01 08:00 in the server's zone
     const auto picture = gfx::Image::blank(16, 16)->jpegData(0.8);
     const auto address = Service::sentPic_nType(picture, 1);
     ASSERT_TRUE(address.has_value());
@@ -207,7 +199,7 @@ TEST_F(ProductService, LibrariesAndFavourites) {
 }
 
 TEST_F(ProductService, InstallRecordIsSentOnceAndVersionsAreRead) {
-    standIn().clearLog();
+    standIn.clearLog();
     EXPECT_TRUE(Service::recordInst());
     const auto installs = productRequests("/client/index.php");
     ASSERT_EQ(installs.size(), 1u);
@@ -218,7 +210,7 @@ TEST_F(ProductService, InstallRecordIsSentOnceAndVersionsAreRead) {
     EXPECT_FALSE(newest["updateInfo"].stringValue().empty());
     EXPECT_EQ(Service::getServiceVerson(), "1.70");
 
-    standIn().script("appstore_host", R"({"path": "/lookup", "drop": true, "count": 2})");
+    standIn.script("appstore_host", R"({"path": "/lookup", "drop": true, "count": 2})");
     EXPECT_TRUE(Service::getItunesVersion().isAbsent());
 }
 

@@ -26,7 +26,7 @@ const ns::HeaderList kForm = {{"Content-Type", "application/x-www-form-urlencode
 
 json parsed(const std::string& text) { return json::parse(text, nullptr, false); }
 
-TEST(StandIn, StartsOnFreePortsWritesSettingsAndStopsCleanly) {
+TEST(StandIn, ListensOnFreePortsAndPointsTheSettingsAtItself) {
     StandIn standIn;
     EXPECT_EQ(std::getenv("HFPILOT_SETTINGS"), standIn.settingsFile());
     EXPECT_TRUE(std::filesystem::exists(standIn.settingsFile()));
@@ -36,8 +36,15 @@ TEST(StandIn, StartsOnFreePortsWritesSettingsAndStopsCleanly) {
     const auto store = standIn.send("appstore_host", "POST", "/lookup?id=700000001");
     ASSERT_EQ(store.status, 200);
     EXPECT_EQ(parsed(store.body)["results"][0]["version"], "1.70");
+}
 
-    EXPECT_EQ(standIn.stop(), 0);
+TEST(StandIn, AProcessOfItsOwnStartsAndStopsCleanly) {
+    const std::string data = std::string(std::getenv("HFPILOT_HOME")) + "/own-stand-in";
+    hftest::StandInProcess process(data);
+    EXPECT_TRUE(std::filesystem::exists(process.settingsFile()));
+    EXPECT_TRUE(process.isRunning());
+    EXPECT_EQ(process.stop(), 0);
+    EXPECT_FALSE(process.isRunning());
 }
 
 TEST(StandIn, ProductLoginSetsSessionCookieThatCallsNeed) {

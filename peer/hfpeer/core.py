@@ -3,7 +3,9 @@
 Every service module works against these types only; the HTTP plumbing lives in server.py.
 
 Shared tables (created here, used by the product server and the microblog services alike).
-Times are whole seconds since the epoch (UTC) throughout.
+Times are whole seconds since the epoch (UTC) throughout. A world seeded earlier is brought to the present by moving
+every stored time (an INTEGER column named created_at, sendtime or timestamp, or one naming an expiry; 0 and NULL
+mean none) by the time passed since it was seeded.
 
 mb_accounts -- one microblog account on one service
     service          "sina", "tencent", "netease" or "sohu"
@@ -37,11 +39,13 @@ uploads -- files received or generated; the name is generated here and never tak
 """
 
 import contextlib
+import fcntl
 import hashlib
 import json
 import os
 import re
 import secrets
+import shutil
 import sqlite3
 import threading
 import time
@@ -318,9 +322,50 @@ class World:
             with self.transaction():
                 seed(self)
                 self.execute("INSERT OR REPLACE INTO world_meta VALUES ('schema', ?)", (stamp,))
+                self.execute("INSERT OR REPLACE INTO world_meta VALUES ('seeded_at', ?)", (self.now(),))
             self._snapshot()
         elif not os.path.exists(self.seed_path):
             self._snapshot()
+
+    def open_copy(self, template_dir):
+        """Opens a copy of the seeded world of another folder (made by open there), moved to the present."""
+        source = sqlite3.connect(os.path.join(template_dir, "seeded.sqlite"))
+        try:
+            target = sqlite3.connect(self.db_path)
+            try:
+                source.backup(target)
+            finally:
+                target.close()
+        finally:
+            source.close()
+        template_uploads = os.path.join(template_dir, "uploads")
+        for name in os.listdir(template_uploads):
+            _link_or_copy(os.path.join(template_uploads, name), os.path.join(self.uploads_dir, name))
+        self._db = sqlite3.connect(self.db_path, check_same_thread=False, isolation_level=None)
+        self._db.row_factory = sqlite3.Row
+        self._snapshot()
+        self._move_to_present()
+
+    def _move_to_present(self):
+        """Moves every stored time by the time passed since the world was seeded."""
+        with self.transaction():
+            seeded = self.query_one("SELECT value FROM world_meta WHERE key = 'seeded_at'")
+            if seeded is None:
+                return
+            shift = self.now() - int(seeded["value"])
+            for table, column in self._time_columns():
+                self.execute('UPDATE "%s" SET "%s" = "%s" + ? WHERE "%s" != 0' % (table, column, column, column),
+                             (shift,))
+            self.execute("UPDATE world_meta SET value = ? WHERE key = 'seeded_at'", (self.now(),))
+
+    def _time_columns(self):
+        tables = [row["name"] for row in self.query("SELECT name FROM sqlite_master WHERE type = 'table'")]
+        for table in tables:
+            for column in self.query('PRAGMA table_info("%s")' % table):
+                name = column["name"]
+                if column["type"].upper().startswith("INT") and (
+                        name in ("created_at", "sendtime", "timestamp") or "expires" in name):
+                    yield table, name
 
     def _stamp_of(self, path):
         try:
@@ -343,18 +388,19 @@ class World:
             os.replace(self.seed_path + ".tmp", self.seed_path)
 
     def reset(self):
-        """Back to the world as seeded: tables restored, later uploads removed, real time again."""
+        """Back to the world as seeded now: tables restored, later uploads removed, real time again."""
         with self._lock:
+            self._fixed_now = None
             source = sqlite3.connect(self.seed_path)
             try:
                 source.backup(self._db)
             finally:
                 source.close()
+            self._move_to_present()
             kept = {row["name"] for row in self.query("SELECT name FROM uploads")}
             for name in os.listdir(self.uploads_dir):
                 if name not in kept:
                     os.remove(os.path.join(self.uploads_dir, name))
-            self._fixed_now = None
 
     def close(self):
         with self._lock:
@@ -437,6 +483,37 @@ class World:
     def next_post_id(self):
         row = self.query_one("SELECT MAX(id) AS top FROM posts")
         return max((row["top"] or 0) + 1, FIRST_POST_ID)
+
+
+def seeded_template(folder, settings, schema_text, seed, seed_name, extra=None):
+    """A folder below `folder` with the world seeded by `seed` (seeded.sqlite, uploads/), made once for this
+    schema, seed and code and reused after; `extra(made_folder)` adds files of its own (certificates). Processes
+    that ask at once wait for the one that makes it."""
+    stamp = _schema_stamp(schema_text + "\n-- seed: " + seed_name)[:16]
+    os.makedirs(folder, exist_ok=True)
+    made = os.path.join(folder, stamp)
+    with open(os.path.join(folder, ".lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if not os.path.isdir(made):
+            for old in os.listdir(folder):
+                if old != ".lock":
+                    shutil.rmtree(os.path.join(folder, old), ignore_errors=True)
+            building = made + ".tmp"
+            world = World(building, settings)
+            world.open(schema_text, seed, seed_name)
+            world.close()
+            os.remove(world.db_path)
+            if extra:
+                extra(building)
+            os.rename(building, made)
+    return made
+
+
+def _link_or_copy(source, target):
+    try:
+        os.link(source, target)
+    except OSError:
+        shutil.copyfile(source, target)
 
 
 # Above 2**53, so a client that reads ids through a double gets them wrong and shows it.

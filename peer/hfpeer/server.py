@@ -23,11 +23,12 @@ class BodyTooLarge(Exception):
 
 
 class Control:
-    """State shared by every port: the request log and the scripted replies."""
+    """State shared by every port: the request log, the scripted replies and the ports themselves."""
 
     def __init__(self, world, services):
         self.world = world
         self.services = services
+        self.ports = None  # the Ports, once they listen
         self._lock = threading.Lock()
         self._log = []
         self._rules = []
@@ -107,11 +108,24 @@ class Control:
 
     # -- the control API ------------------------------------------------------------------
 
-    def answer(self, service, req):
+    def reset(self, spared_connection=None):
+        """The world as seeded now, no rules, an empty log, every port open, no connection of an earlier test."""
+        with self._tick_lock:
+            self.clear_rules()
+            self.ports.reopen()
+            self.ports.drop_connections(spared_connection)
+            self.world.reset()
+            self.clear_log()
+
+    def answer(self, service, req, connection=None):
         try:
             if req.method == "POST" and req.path == "/__reset":
-                self.world.reset()
-                self.clear_rules()
+                self.reset(connection)
+                return json_reply({"ok": True})
+            if req.method == "POST" and req.path == "/__close":
+                name = json.loads(req.body or b"{}").get("service")
+                if not self.ports.close(name, connection):
+                    return json_reply({"ok": False, "error": "no such service"}, 404)
                 return json_reply({"ok": True})
             if req.method == "POST" and req.path == "/__script":
                 payload = json.loads(req.body or b"{}")
@@ -168,7 +182,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         req = Request(self.command, target, self.headers.items(), body,
                       client_port=self.client_address[1], service=server.service.name)
         if req.path.startswith("/__"):
-            self._send(server.control.answer(server.service.name, req))
+            self._send(server.control.answer(server.service.name, req, self.connection))
             return
         server.control.record(server.service.name, server.server_address[1], req)
         rule = server.control.take_rule(server.service.name, req)
@@ -274,19 +288,39 @@ class Handler(http.server.BaseHTTPRequestHandler):
 class ServiceServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    allow_reuse_port = True  # a closed port is held by a socket that does not listen (see Ports.close)
     block_on_close = False
 
     def __init__(self, port, service, control, ssl_context=None):
         self.service = service
         self.control = control
         self.ssl_context = ssl_context
+        self._connections = set()
+        self._connections_lock = threading.Lock()
         super().__init__(("127.0.0.1", port), Handler)
 
     def get_request(self):
         sock, address = super().get_request()
         if self.ssl_context is not None:
             sock = self.ssl_context.wrap_socket(sock, server_side=True, do_handshake_on_connect=False)
+        with self._connections_lock:
+            self._connections.add(sock)
         return sock, address
+
+    def shutdown_request(self, request):
+        with self._connections_lock:
+            self._connections.discard(request)
+        super().shutdown_request(request)
+
+    def drop_connections(self, spared=None):
+        """Ends every open connection but `spared`; their handlers see the peer gone."""
+        with self._connections_lock:
+            connections = [sock for sock in self._connections if sock is not spared]
+        for sock in connections:
+            try:
+                socket.socket.shutdown(sock, socket.SHUT_RDWR)  # below TLS: the handler's thread owns that
+            except OSError:
+                pass
 
     def handle_error(self, request, client_address):
         """A client that goes away mid-request is not an error worth printing."""
@@ -304,3 +338,62 @@ class ServiceServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
                                   name="serve-" + self.service.name, daemon=True)
         thread.start()
         return thread
+
+
+class Ports:
+    """One listening server per service. A closed port refuses connections until reopened: a socket bound to it
+    without listening keeps it, so the same port comes back."""
+
+    def __init__(self, make_server, services):
+        self._make_server = make_server  # (service, port=its first port) -> ServiceServer
+        self._lock = threading.Lock()
+        self._servers = {service.name: make_server(service) for service in services}
+        self._held = {}  # service name -> the socket holding its closed port
+
+    def servers(self):
+        with self._lock:
+            return list(self._servers.values())
+
+    def start(self):
+        for server in self.servers():
+            server.start()
+
+    def close(self, name, spared=None):
+        with self._lock:
+            server = self._servers.get(name)
+            if server is None:
+                return False
+            if name in self._held:
+                return True
+            holder = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            holder.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            holder.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEPORT, 1)
+            holder.bind(("127.0.0.1", server.port))
+            self._held[name] = holder
+        server.shutdown()
+        server.server_close()
+        server.drop_connections(spared)
+        return True
+
+    def reopen(self):
+        with self._lock:
+            held, self._held = self._held, {}
+            for name, holder in held.items():
+                closed = self._servers[name]
+                server = self._make_server(closed.service, closed.port)
+                holder.close()
+                self._servers[name] = server
+                server.start()
+
+    def drop_connections(self, spared=None):
+        for server in self.servers():
+            server.drop_connections(spared)
+
+    def stop(self):
+        with self._lock:
+            held, self._held = self._held, {}
+        for holder in held.values():
+            holder.close()
+        for server in self.servers():
+            server.shutdown()
+            server.server_close()

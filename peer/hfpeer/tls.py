@@ -17,9 +17,9 @@ def _openssl(*args):
     subprocess.run(["openssl", *args], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
 
 
-def make_certificates(data_dir):
-    """Writes tls/ca.pem, tls/server.pem and tls/server.key; returns (ca file, server context)."""
-    folder = os.path.join(data_dir, "tls")
+def make_certificates(folder):
+    """Writes tls/ca.pem, tls/server.pem and tls/server.key below `folder`."""
+    folder = os.path.join(folder, "tls")
     os.makedirs(folder, mode=0o700, exist_ok=True)
     ca_key, ca_cert = os.path.join(folder, "ca.key"), os.path.join(folder, "ca.pem")
     key, csr, cert = (os.path.join(folder, name) for name in ("server.key", "server.csr", "server.pem"))
@@ -34,6 +34,11 @@ def make_certificates(data_dir):
         out.write(SERVER_EXTENSIONS)
     _openssl("x509", "-req", "-in", csr, "-CA", ca_cert, "-CAkey", ca_key, "-set_serial",
              str(int.from_bytes(os.urandom(8), "big")), "-days", "825", "-out", cert, "-extfile", extensions)
+
+
+def server_context(folder):
+    """(CA file, server context) of the certificates that make_certificates wrote below `folder`."""
+    folder = os.path.join(folder, "tls")
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(cert, key)
-    return ca_cert, context
+    context.load_cert_chain(os.path.join(folder, "server.pem"), os.path.join(folder, "server.key"))
+    return os.path.join(folder, "ca.pem"), context

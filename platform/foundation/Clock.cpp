@@ -1,5 +1,7 @@
 #include "foundation/Clock.h"
 
+#include "foundation/TestingReset.h"
+
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -15,8 +17,11 @@ struct ClockState {
 };
 
 ClockState& state() {
-    static ClockState s;
-    return s;
+    static ClockState* const s = [] {
+        registerTestingReset(Clock::useRealTime);
+        return new ClockState;
+    }();
+    return *s;
 }
 
 double realNow() {

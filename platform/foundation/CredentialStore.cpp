@@ -4,6 +4,7 @@
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
+#include "foundation/TestingReset.h"
 
 #include <charconv>
 #include <map>
@@ -41,8 +42,8 @@ struct CredentialStore::Items {
 };
 
 CredentialStore& CredentialStore::shared() {
-    static CredentialStore store(libraryFolder());
-    return store;
+    static SharedInstance<CredentialStore> store([] { return std::make_unique<CredentialStore>(libraryFolder()); });
+    return store.get();
 }
 
 CredentialStore::CredentialStore(std::string folder) : folder_(std::move(folder)) {}

@@ -1,6 +1,7 @@
 #include "foundation/NotificationCenter.h"
 
 #include "foundation/Log.h"
+#include "foundation/TestingReset.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,8 +20,13 @@ struct NotificationCenter::Registration {
 };
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed, nor replaced by a testing reset (tokens point at it): the reset ends every registration.
+    static NotificationCenter* const center = [] {
+        auto* made = new NotificationCenter;
+        registerTestingReset([made] { made->remove([](const Registration&) { return true; }); });
+        return made;
+    }();
+    return *center;
 }
 
 void NotificationCenter::add(std::shared_ptr<Registration> registration) {

@@ -2,6 +2,7 @@
 
 #include "foundation/Configuration.h"
 #include "foundation/Files.h"
+#include "foundation/TestingReset.h"
 
 #include <atomic>
 #include <bit>
@@ -18,7 +19,13 @@ namespace ns {
 namespace {
 
 // The override as one atomic value: -1 for none, else the status.
-std::atomic<int> overrideStatus{-1};
+std::atomic<int>& overrideStatus() {
+    static std::atomic<int>* const status = [] {
+        registerTestingReset([] { overrideStatus().store(-1); });
+        return new std::atomic<int>(-1);
+    }();
+    return *status;
+}
 
 NetworkStatus kindOf(const std::string& interface) {
     if (interface == "lo") return NetworkStatus::notReachable;
@@ -81,7 +88,7 @@ NetworkStatus Reachability::statusFromRoutes(const std::string& ipv4, const std:
 }
 
 NetworkStatus Reachability::statusForAddress(const std::string& ipv4) {
-    if (const int forced = overrideStatus.load(); forced >= 0) return static_cast<NetworkStatus>(forced);
+    if (const int forced = overrideStatus().load(); forced >= 0) return static_cast<NetworkStatus>(forced);
     return statusFromRoutes(ipv4, readFile("/proc/net/route").value_or(""), interfacesUp());
 }
 
@@ -90,7 +97,7 @@ NetworkStatus Reachability::probeStatus() {
 }
 
 void Reachability::setOverride(std::optional<NetworkStatus> status) {
-    overrideStatus.store(status ? static_cast<int>(*status) : -1);
+    overrideStatus().store(status ? static_cast<int>(*status) : -1);
 }
 
 }  // namespace ns

@@ -1,11 +1,13 @@
 #include "foundation/RunLoop.h"
 
 #include "foundation/Log.h"
+#include "foundation/TestingReset.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 
 namespace ns {
 
@@ -19,7 +21,17 @@ RunLoop::RunLoop() : mainThread_(std::this_thread::get_id()), start_(std::chrono
 
 RunLoop& RunLoop::main() {
     // Never destroyed: detached workers may still hand work over while the process exits.
-    static RunLoop* const loop = new RunLoop();
+    static RunLoop* const loop = [] {
+        auto* made = new RunLoop();
+        registerTestingReset([made] {
+            made->discardTasks();
+            std::lock_guard lock(made->mutex_);
+            made->virtual_ = false;
+            made->virtualNow_ = 0;
+            made->stopped_ = false;
+        });
+        return made;
+    }();
     return *loop;
 }
 
@@ -154,6 +166,14 @@ void RunLoop::stop() {
     wake_.notify_all();
 }
 
+void RunLoop::discardTasks() {
+    std::map<Key, Task> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        dropped.swap(tasks_);
+    }
+}  // what the tasks captured is released outside the lock: it may post again
+
 bool isMainThread() { return RunLoop::main().isMainThread(); }
 
 void performOnMain(std::function<void()> fn) { RunLoop::main().post(0, std::move(fn)); }
@@ -168,22 +188,32 @@ void performOnMainAndWait(std::function<void()> fn) {
         std::condition_variable finished;
         bool done = false;
         std::exception_ptr error;
+
+        void finish(std::exception_ptr failure) {
+            {
+                std::lock_guard lock(mutex);
+                if (done) return;
+                done = true;
+                error = failure;
+            }
+            finished.notify_all();
+        }
     };
     auto handover = std::make_shared<Handover>();
-    RunLoop::main().post(0, [handover, fn = std::move(fn)] {
+    // Released with the task: a task dropped unrun lets the waiting thread go with an error.
+    std::shared_ptr<void> dropped(nullptr, [handover](void*) {
+        handover->finish(std::make_exception_ptr(std::runtime_error("the main run loop dropped the task")));
+    });
+    RunLoop::main().post(0, [handover, dropped, fn = std::move(fn)] {
         std::exception_ptr error;
         try {
             fn();
         } catch (...) {
             error = std::current_exception();
         }
-        {
-            std::lock_guard lock(handover->mutex);
-            handover->error = error;
-            handover->done = true;
-        }
-        handover->finished.notify_all();
+        handover->finish(error);
     });
+    dropped.reset();
     std::unique_lock lock(handover->mutex);
     handover->finished.wait(lock, [&] { return handover->done; });
     if (handover->error) std::rethrow_exception(handover->error);
@@ -193,7 +223,12 @@ TimerToken performAfter(double seconds, std::function<void()> fn) {
     return RunLoop::main().post(seconds, std::move(fn));
 }
 
+namespace {
+std::atomic<int> runningWorkers{0};
+}
+
 void startWorker(std::function<void()> fn) {
+    ++runningWorkers;
     std::thread([fn = std::move(fn)]() mutable {
         try {
             fn();
@@ -202,7 +237,20 @@ void startWorker(std::function<void()> fn) {
         } catch (...) {
             log::error("worker thread failed with an unknown exception");
         }
+        fn = nullptr;  // what the work captured is released before the worker counts as ended
+        --runningWorkers;
     }).detach();
+}
+
+bool endWorkersForTesting(double realSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                                 std::chrono::duration<double>(realSeconds));
+    for (;;) {
+        RunLoop::main().discardTasks();
+        if (runningWorkers.load() == 0) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 }  // namespace ns

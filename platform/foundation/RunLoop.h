@@ -32,6 +32,9 @@ void performOnMain(std::function<void()> fn);          // queue, never waits
 void performOnMainAndWait(std::function<void()> fn);   // inline when already on main; rethrows fn's exception
 TimerToken performAfter(double seconds, std::function<void()> fn);  // on main; 0 s runs at the next pump
 void startWorker(std::function<void()> fn);            // detached thread; its top level catches and logs everything
+// Tests, between two tests: drops the main loop's queued tasks unrun (a worker waiting for one is released with an
+// error) until every worker has ended, for at most `realSeconds`; false when some still run.
+bool endWorkersForTesting(double realSeconds);
 
 // The main thread's loop. Tasks run in order of due time, then of posting. A task's exception is caught and
 // logged, so one failing task never stops the loop. Pumping functions are called on the main thread.
@@ -49,6 +52,7 @@ public:
     bool runUntil(const std::function<bool()>& done, double realTimeoutSeconds);
     void run();                    // the application's loop, until stop()
     void stop();
+    void discardTasks();  // drops every queued task unrun
 
     TimerToken post(double delaySeconds, std::function<void()> fn);  // from any thread
     bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }

@@ -9,7 +9,7 @@
 
 namespace {
 
-// Every test process starts in virtual time; each test leaves the loop empty.
+// Every test starts in virtual time; each test leaves the loop empty.
 struct RunLoopTest : ::testing::Test {
     ns::RunLoop& loop = ns::RunLoop::main();
     std::vector<std::string> order;

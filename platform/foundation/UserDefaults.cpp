@@ -4,14 +4,18 @@
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
+#include "foundation/TestingReset.h"
 
 #include <utility>
 
 namespace ns {
 
 UserDefaults& UserDefaults::standard() {
-    static UserDefaults defaults(appendPathComponent(preferencesFolder(), configuration().identifier + ".plist"));
-    return defaults;
+    static SharedInstance<UserDefaults> defaults([] {
+        return std::make_unique<UserDefaults>(
+            appendPathComponent(preferencesFolder(), configuration().identifier + ".plist"));
+    });
+    return defaults.get();
 }
 
 UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) {}

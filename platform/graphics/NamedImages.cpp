@@ -2,6 +2,7 @@
 
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
+#include "foundation/TestingReset.h"
 
 #include <map>
 #include <mutex>
@@ -9,15 +10,35 @@
 
 namespace gfx {
 
+namespace {
+
+struct Cache {
+    std::mutex mutex;
+    std::map<std::string, Image::Ptr, std::less<>> images;
+};
+
+Cache& cache() {
+    static Cache* const made = [] {
+        auto* cache = new Cache;
+        ns::registerTestingReset([cache] {
+            std::lock_guard lock(cache->mutex);
+            cache->images.clear();
+        });
+        return cache;
+    }();
+    return *made;
+}
+
+}  // namespace
+
 Image::Ptr imageNamed(std::string_view name) {
-    static std::mutex mutex;
-    static std::map<std::string, Image::Ptr, std::less<>> cache;
     if (name.empty() || name.find("..") != std::string_view::npos) return nullptr;
-    std::lock_guard lock(mutex);
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    auto& kept = cache();
+    std::lock_guard lock(kept.mutex);
+    if (auto it = kept.images.find(name); it != kept.images.end()) return it->second;
     auto image = imageWithContentsOfFile(ns::appendPathComponent(ns::resourcesFolder(), name));
     // Missing files are not remembered: a later call may find a file written since.
-    if (image) cache.emplace(std::string(name), image);
+    if (image) kept.images.emplace(std::string(name), image);
     return image;
 }
 

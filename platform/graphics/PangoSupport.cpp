@@ -7,6 +7,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
+#include "foundation/TestingReset.h"
 
 namespace gfx::pango_support {
 
@@ -18,8 +19,8 @@ std::recursive_mutex& textMutex() {
 }
 
 // Loads resources/fonts/fonts.conf; without it text still works, with whatever fonts the machine has.
-FcConfig* pinnedFontConfig() {
-    const std::string path = ns::appendPathComponent(ns::resourcesFolder(), "fonts/fonts.conf");
+FcConfig* pinnedFontConfig(const std::string& resources) {
+    const std::string path = ns::appendPathComponent(resources, "fonts/fonts.conf");
     FcConfig* config = FcConfigCreate();
     if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path.c_str()), FcTrue) ||
         !FcConfigBuildFonts(config)) {
@@ -31,26 +32,49 @@ FcConfig* pinnedFontConfig() {
     return config;
 }
 
+PangoContext* makeContext(const std::string& resources) {
+    PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    if (FcConfig* config = pinnedFontConfig(resources)) {
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
+        FcConfigDestroy(config);
+    }
+    PangoContext* ctx = pango_font_map_create_context(map);
+    g_object_unref(map);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(ctx, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(ctx, 72);
+    pango_context_set_round_glyph_positions(ctx, FALSE);
+    pango_context_set_language(ctx, pango_language_from_string("zh-cn"));
+    return ctx;
+}
+
+// The context of the fonts in the resources folder, made at the first use. The folder is the context's only
+// input, so a testing reset makes it anew only when the folder is another one.
+struct Fonts {
+    std::string resources;
+    PangoContext* context = nullptr;
+};
+
 PangoContext* sharedContext() {
-    static PangoContext* context = [] {
-        PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        if (FcConfig* config = pinnedFontConfig()) {
-            pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
-            FcConfigDestroy(config);
-        }
-        PangoContext* ctx = pango_font_map_create_context(map);
-        g_object_unref(map);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        pango_cairo_context_set_font_options(ctx, options);
-        cairo_font_options_destroy(options);
-        pango_cairo_context_set_resolution(ctx, 72);
-        pango_context_set_round_glyph_positions(ctx, FALSE);
-        pango_context_set_language(ctx, pango_language_from_string("zh-cn"));
-        return ctx;
+    static Fonts* const fonts = [] {
+        auto* made = new Fonts;
+        ns::registerTestingReset([made] {
+            std::lock_guard lock(textMutex());
+            if (made->context && made->resources != ns::resourcesFolder()) {
+                g_object_unref(made->context);
+                made->context = nullptr;
+            }
+        });
+        return made;
     }();
-    return context;
+    if (!fonts->context) {
+        fonts->resources = ns::resourcesFolder();
+        fonts->context = makeContext(fonts->resources);
+    }
+    return fonts->context;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "kits/EditMenu.h"
 
 #include "foundation/NotificationCenter.h"
+#include "foundation/TestingReset.h"
 #include "graphics/Text.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -35,8 +36,8 @@ public:
 };
 
 EditMenu& EditMenu::shared() {
-    static EditMenu menu;
-    return menu;
+    static ns::SharedInstance<EditMenu> menu([] { return std::unique_ptr<EditMenu>(new EditMenu); });
+    return menu.get();
 }
 
 void EditMenu::setTargetRect(const gfx::Rect& rect, const ui::View& view) { target_ = view.convertRect(rect, nullptr); }

@@ -1,5 +1,6 @@
 #include "kits/ImageCache.h"
 
+#include "foundation/TestingReset.h"
 #include "services/DataCache.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -37,8 +38,8 @@ std::size_t pixelBytes(const gfx::Image& image) {
 }  // namespace
 
 ImageCache& ImageCache::shared() {
-    static ImageCache cache;
-    return cache;
+    static ns::SharedInstance<ImageCache> cache([] { return std::unique_ptr<ImageCache>(new ImageCache); });
+    return cache.get();
 }
 
 ImageCache::ImageCache() {

@@ -1,13 +1,14 @@
 #include "services/ChatShareKit.h"
 
+#include "foundation/TestingReset.h"
 #include "foundation/Text.h"
 #include "foundation/Url.h"
 
 namespace kit {
 
 ChatShareKit& ChatShareKit::shared() {
-    static ChatShareKit kit;
-    return kit;
+    static ns::SharedInstance<ChatShareKit> kit([] { return std::unique_ptr<ChatShareKit>(new ChatShareKit); });
+    return kit.get();
 }
 
 void ChatShareKit::registerApp(const std::string& appId) {

@@ -1,6 +1,7 @@
 #include "services/DataCache.h"
 
 #include "foundation/RunLoop.h"
+#include "foundation/TestingReset.h"
 #include "foundation/Url.h"
 #include "foundation/UrlLoader.h"
 
@@ -9,8 +10,8 @@
 namespace kit {
 
 DataCache& DataCache::shared() {
-    static DataCache cache;
-    return cache;
+    static ns::SharedInstance<DataCache> cache([] { return std::unique_ptr<DataCache>(new DataCache); });
+    return cache.get();
 }
 
 DataCache::DataCache() : disk_("DataCache") {}

@@ -1,6 +1,7 @@
 #include "services/ImageLoader.h"
 
 #include "foundation/RunLoop.h"
+#include "foundation/TestingReset.h"
 #include "foundation/Url.h"
 #include "foundation/UrlLoader.h"
 #include "services/DataCache.h"
@@ -8,8 +9,8 @@
 namespace kit {
 
 ImageLoader& ImageLoader::shared() {
-    static ImageLoader loader;
-    return loader;
+    static ns::SharedInstance<ImageLoader> loader([] { return std::unique_ptr<ImageLoader>(new ImageLoader); });
+    return loader.get();
 }
 
 void ImageLoader::loadImageForURL(const std::string& url, std::weak_ptr<ImageLoaderObserver> observer) {

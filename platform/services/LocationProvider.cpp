@@ -2,6 +2,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
+#include "foundation/TestingReset.h"
 #include "foundation/Text.h"
 
 #include <charconv>
@@ -20,8 +21,23 @@ std::optional<double> readNumber(const std::string& text) {
     return value;
 }
 
-std::mutex sourceMutex;
-LocationSource currentSource = LocationSource::failing();
+// The source the host or a test set; a testing reset sets it back to failing.
+struct Source {
+    std::mutex mutex;
+    LocationSource current = LocationSource::failing();
+};
+
+Source& chosenSource() {
+    static Source* const made = [] {
+        auto* kept = new Source;
+        ns::registerTestingReset([kept] {
+            std::lock_guard lock(kept->mutex);
+            kept->current = LocationSource::failing();
+        });
+        return kept;
+    }();
+    return *made;
+}
 
 }  // namespace
 
@@ -69,13 +85,15 @@ std::shared_ptr<LocationProvider> LocationProvider::create() {
 }
 
 void LocationProvider::setSource(LocationSource source) {
-    std::lock_guard lock(sourceMutex);
-    currentSource = std::move(source);
+    auto& kept = chosenSource();
+    std::lock_guard lock(kept.mutex);
+    kept.current = std::move(source);
 }
 
 LocationSource LocationProvider::source() {
-    std::lock_guard lock(sourceMutex);
-    return currentSource;
+    auto& kept = chosenSource();
+    std::lock_guard lock(kept.mutex);
+    return kept.current;
 }
 
 void LocationProvider::startUpdatingLocation() {

@@ -1,10 +1,12 @@
 #include "services/Pasteboard.h"
 
+#include "foundation/TestingReset.h"
+
 namespace kit {
 
 Pasteboard& Pasteboard::general() {
-    static Pasteboard pasteboard;
-    return pasteboard;
+    static ns::SharedInstance<Pasteboard> pasteboard([] { return std::unique_ptr<Pasteboard>(new Pasteboard); });
+    return pasteboard.get();
 }
 
 void Pasteboard::setString(const std::string& text) {

@@ -1,14 +1,16 @@
 #include "services/UsageStatistics.h"
 
 #include "foundation/Clock.h"
+#include "foundation/TestingReset.h"
 
 #include <algorithm>
 
 namespace kit {
 
 UsageStatistics& UsageStatistics::shared() {
-    static UsageStatistics statistics;
-    return statistics;
+    static ns::SharedInstance<UsageStatistics> statistics(
+        [] { return std::unique_ptr<UsageStatistics>(new UsageStatistics); });
+    return statistics.get();
 }
 
 void UsageStatistics::record(UsageRecord::Kind kind, const std::string& name, double seconds) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/TestingReset.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -10,8 +11,8 @@ namespace ui {
 // ----- view animations -----
 
 Animator& Animator::shared() {
-    static Animator animator;
-    return animator;
+    static ns::SharedInstance<Animator> animator([] { return std::make_unique<Animator>(); });
+    return animator.get();
 }
 
 std::vector<RunningAnimation> Animator::running() const {

@@ -4,6 +4,7 @@
 
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
+#include "foundation/TestingReset.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Screen.h"
@@ -13,8 +14,13 @@
 namespace ui {
 
 Application& Application::shared() {
-    static Application app;
-    return app;
+    // Kept in place across testing resets (windows register with it); a reset makes it a fresh application.
+    static Application* const app = [] {
+        auto* made = new Application;
+        ns::registerTestingReset([made] { made->resetForTesting(); });
+        return made;
+    }();
+    return *app;
 }
 
 void Application::post(const char* name) { ns::NotificationCenter::defaultCenter().post(name); }

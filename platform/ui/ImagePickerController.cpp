@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "foundation/TestingReset.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -17,12 +18,28 @@ namespace {
 constexpr double kThumb = 75;
 constexpr double kThumbGap = 4;
 
-std::mutex cameraMutex;
-gfx::Image::Ptr cameraPicture;
+// The camera's picture, as the host or a test set it; a testing reset takes it away.
+struct Camera {
+    std::mutex mutex;
+    gfx::Image::Ptr picture;
+};
+
+Camera& theCamera() {
+    static Camera* const made = [] {
+        auto* camera = new Camera;
+        ns::registerTestingReset([camera] {
+            std::lock_guard lock(camera->mutex);
+            camera->picture = nullptr;
+        });
+        return camera;
+    }();
+    return *made;
+}
 
 gfx::Image::Ptr camera() {
-    std::lock_guard lock(cameraMutex);
-    return cameraPicture;
+    auto& camera = theCamera();
+    std::lock_guard lock(camera.mutex);
+    return camera.picture;
 }
 
 // The picker a screen of its stack belongs to.
@@ -177,8 +194,9 @@ bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType type) {
 }
 
 void ImagePickerController::setCameraPicture(gfx::Image::Ptr picture) {
-    std::lock_guard lock(cameraMutex);
-    cameraPicture = std::move(picture);
+    auto& camera = theCamera();
+    std::lock_guard lock(camera.mutex);
+    camera.picture = std::move(picture);
 }
 
 void ImagePickerController::setSourceType(ImagePickerSourceType type) {

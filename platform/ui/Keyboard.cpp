@@ -2,6 +2,7 @@
 
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
+#include "foundation/TestingReset.h"
 #include "ui/Responder.h"
 #include "ui/Screen.h"
 
@@ -14,8 +15,8 @@ ns::Value rectValue(const gfx::Rect& r) {
 }  // namespace
 
 Keyboard& Keyboard::shared() {
-    static Keyboard keyboard;
-    return keyboard;
+    static ns::SharedInstance<Keyboard> keyboard([] { return std::unique_ptr<Keyboard>(new Keyboard); });
+    return keyboard.get();
 }
 
 gfx::Rect Keyboard::frame() const {

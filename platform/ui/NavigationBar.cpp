@@ -2,20 +2,28 @@
 
 #include <algorithm>
 
+#include "foundation/TestingReset.h"
 #include "graphics/Context.h"
 #include "ui/Button.h"
 
 namespace ui {
 
 namespace {
-gfx::Image::Ptr& defaultImage() {
-    static gfx::Image::Ptr image;
-    return image;
+// What the application sets for every bar; a testing reset takes both away.
+struct Defaults {
+    gfx::Image::Ptr image;
+    NavigationBar::BackgroundDrawer drawer;
+};
+Defaults& defaults() {
+    static Defaults* const made = [] {
+        auto* kept = new Defaults;
+        ns::registerTestingReset([kept] { *kept = Defaults{}; });
+        return kept;
+    }();
+    return *made;
 }
-NavigationBar::BackgroundDrawer& drawer() {
-    static NavigationBar::BackgroundDrawer d;
-    return d;
-}
+gfx::Image::Ptr& defaultImage() { return defaults().image; }
+NavigationBar::BackgroundDrawer& drawer() { return defaults().drawer; }
 constexpr double kSideMargin = 5;
 constexpr double kItemHeight = 30;
 }  // namespace

@@ -1,35 +1,44 @@
 #include "ui/Responder.h"
 
+#include "foundation/TestingReset.h"
+
 #include "ui/Keyboard.h"
 
 namespace ui {
 
 namespace {
-Responder* current = nullptr;  // cleared by the responder's destructor, so it never dangles
+// Cleared by the responder's destructor, so it never dangles; a testing reset forgets it.
+Responder*& current() {
+    static Responder** const made = [] {
+        ns::registerTestingReset([] { current() = nullptr; });
+        return new Responder*(nullptr);
+    }();
+    return *made;
 }
+}  // namespace
 
 Responder::~Responder() {
-    if (current == this) {
-        current = nullptr;
+    if (current() == this) {
+        current() = nullptr;
         if (usesKeyboardWhileFirst_) Keyboard::shared().hide();
     }
 }
 
-Responder* Responder::firstResponder() { return current; }
+Responder* Responder::firstResponder() { return current(); }
 
-bool Responder::isFirstResponder() const { return current == this; }
+bool Responder::isFirstResponder() const { return current() == this; }
 
 bool Responder::becomeFirstResponder() {
-    if (current == this) return true;
+    if (current() == this) return true;
     if (!canBecomeFirstResponder()) return false;
-    Responder* old = current;
+    Responder* old = current();
     const bool oldUsedKeyboard = old && old->usesKeyboard();
     if (old) {
         if (!old->canResignFirstResponder()) return false;
-        current = nullptr;
+        current() = nullptr;
         old->didResignFirstResponder();
     }
-    current = this;
+    current() = this;
     usesKeyboardWhileFirst_ = usesKeyboard();
     didBecomeFirstResponder();
     // Handing focus from one text input to another keeps the keyboard up without hiding it in between.
@@ -41,9 +50,9 @@ bool Responder::becomeFirstResponder() {
 }
 
 bool Responder::resignFirstResponder() {
-    if (current != this) return true;
+    if (current() != this) return true;
     if (!canResignFirstResponder()) return false;
-    current = nullptr;
+    current() = nullptr;
     didResignFirstResponder();
     if (usesKeyboardWhileFirst_) Keyboard::shared().hide();
     return true;

@@ -1,13 +1,15 @@
 #include "ui/Screen.h"
 
+#include "foundation/TestingReset.h"
+
 #include "ui/Application.h"
 #include "ui/Window.h"
 
 namespace ui {
 
 Screen& Screen::main() {
-    static Screen screen;
-    return screen;
+    static ns::SharedInstance<Screen> screen([] { return std::unique_ptr<Screen>(new Screen); });
+    return screen.get();
 }
 
 gfx::Rect Screen::applicationFrame() const {

@@ -2,6 +2,7 @@
 
 #include "foundation/Files.h"
 #include "foundation/Json.h"
+#include "foundation/TestingReset.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,8 +36,8 @@ BuildSettings::BuildSettings(const std::string& compiledJson, const std::string&
 }
 
 const BuildSettings& BuildSettings::shared() {
-    static const BuildSettings settings = load();
-    return settings;
+    static ns::SharedInstance<BuildSettings> settings([] { return std::make_unique<BuildSettings>(load()); });
+    return settings.get();
 }
 
 BuildSettings BuildSettings::load() {

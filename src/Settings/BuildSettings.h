@@ -9,7 +9,7 @@
 // replaced by the JSON file that HFPILOT_SETTINGS names, when there is one.
 class BuildSettings {
 public:
-    // Read at the first use.
+    // Read at the first use (in tests: the first use in each test).
     static const BuildSettings& shared();
     // Read now: the compiled settings and the file HFPILOT_SETTINGS names at this moment.
     static BuildSettings load();

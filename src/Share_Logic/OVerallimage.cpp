@@ -1,6 +1,7 @@
 #include "Share_Logic/OVerallimage.h"
 
 #include "Share_Logic/QvThemeManager.h"
+#include "foundation/TestingReset.h"
 #include "graphics/NamedImages.h"
 
 #include <string_view>
@@ -32,8 +33,8 @@ gfx::Image::Ptr loadPicture(const Entry& entry) {
 }  // namespace
 
 OVerallimage& OVerallimage::sharedOVerallimage() {
-    static OVerallimage instance;
-    return instance;
+    static ns::SharedInstance<OVerallimage> instance([] { return std::unique_ptr<OVerallimage>(new OVerallimage); });
+    return instance.get();
 }
 
 gfx::Image::Ptr OVerallimage::picture(Slot slot) const {

@@ -5,6 +5,7 @@
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
 #include "Settings/BuildSettings.h"
+#include "foundation/TestingReset.h"
 #include "foundation/UserDefaults.h"
 
 #include <fmt/format.h>
@@ -14,8 +15,19 @@ namespace {
 constexpr const char* kUsedAccountKey = "HFused_2.0";
 constexpr const char* kBuiltInIdentityName = "鹤帆助手";
 
-std::mutex sharedMutex;
-std::shared_ptr<OverallData> sharedInstance;
+// The session state of the run; a testing reset clears it like ClearOverallData.
+struct Shared {
+    std::mutex mutex;
+    std::shared_ptr<OverallData> instance;
+};
+
+Shared& shared() {
+    static Shared* const made = [] {
+        ns::registerTestingReset(OverallData::ClearOverallData);
+        return new Shared;
+    }();
+    return *made;
+}
 
 bool isTencent(const ns::Value& record) { return record["type"].asString() == "QQ"; }
 
@@ -50,16 +62,16 @@ void setText(ns::Value& record, const char* key, const ns::Value& value) {
 }  // namespace
 
 std::shared_ptr<OverallData> OverallData::sharedOverallData() {
-    std::lock_guard lock(sharedMutex);
-    if (!sharedInstance) sharedInstance = std::make_shared<OverallData>();
-    return sharedInstance;
+    std::lock_guard lock(shared().mutex);
+    if (!shared().instance) shared().instance = std::make_shared<OverallData>();
+    return shared().instance;
 }
 
 void OverallData::ClearOverallData() {
     std::shared_ptr<OverallData> released;
     {
-        std::lock_guard lock(sharedMutex);
-        released.swap(sharedInstance);
+        std::lock_guard lock(shared().mutex);
+        released.swap(shared().instance);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
+#include "foundation/TestingReset.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/NamedImages.h"
 
@@ -27,8 +28,9 @@ ns::Value loadThemeConfiguration() {
 }  // namespace
 
 QvThemeManager& QvThemeManager::sharedThemeManager() {
-    static QvThemeManager instance;
-    return instance;
+    static ns::SharedInstance<QvThemeManager> instance(
+        [] { return std::unique_ptr<QvThemeManager>(new QvThemeManager); });
+    return instance.get();
 }
 
 QvThemeManager::QvThemeManager() : themeDictionary_(loadThemeConfiguration()) {

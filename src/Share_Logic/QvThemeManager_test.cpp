@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-// Each test runs in its own process, so the shared theme manager starts from the store each test prepares.
+// Each test gets a fresh shared theme manager, made from the store the test prepares.
 namespace {
 
 TEST(QvThemeManager, FirstLaunchStoresAndUsesTheNormalTheme) {

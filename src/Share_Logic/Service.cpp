@@ -4,23 +4,35 @@
 
 #include "foundation/Crypto.h"
 #include "foundation/Reachability.h"
+#include "foundation/TestingReset.h"
 
 namespace {
 
-// Screens hand the text over on the main thread, but a lock keeps a stray worker from tearing it.
-std::mutex pendingTextMutex;
-std::optional<std::string> pendingText;
+// Screens hand the text over on the main thread, but a lock keeps a stray worker from tearing it. A testing reset
+// clears it like ClearText.
+struct PendingText {
+    std::mutex mutex;
+    std::optional<std::string> text;
+};
+
+PendingText& pending() {
+    static PendingText* const made = [] {
+        ns::registerTestingReset(Service::ClearText);
+        return new PendingText;
+    }();
+    return *made;
+}
 
 }  // namespace
 
 std::optional<std::string> Service::getText() {
-    std::lock_guard lock(pendingTextMutex);
-    return pendingText;
+    std::lock_guard lock(pending().mutex);
+    return pending().text;
 }
 
 void Service::setText(std::optional<std::string> text) {
-    std::lock_guard lock(pendingTextMutex);
-    pendingText = std::move(text);
+    std::lock_guard lock(pending().mutex);
+    pending().text = std::move(text);
 }
 
 void Service::ClearText() { setText(std::nullopt); }

@@ -28,32 +28,30 @@ using ns::test::TestHttpServer;
 
 const ns::test::Headers kJson = {{"Content-Type", "application/json; charset=utf-8"}};
 
-// One scripted server for the whole process; every host of the product points at it. The build settings are
-// read once per process, so the server outlives the tests and is reset before each.
+// One scripted server for the whole test program, reset before each test; every host of the product points at it.
 TestHttpServer& server() {
-    static TestHttpServer* instance = [] {
-        auto* created = new TestHttpServer;
+    static TestHttpServer* instance = new TestHttpServer;
+    return *instance;
+}
+
+class ServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server().reset();
         const std::string file = std::string(std::getenv("HFPILOT_HOME")) + "/service-settings.json";
         std::ofstream out(file);
         out << "{";
         const char* separator = "";
         for (const char* key : {"product_api_host", "product_mobile_host", "appstore_host", "product_push_host",
                                 "product_test_host"}) {
-            out << separator << '"' << key << "\": \"" << created->url("") << '"';
+            out << separator << '"' << key << "\": \"" << server().url("") << '"';
             separator = ", ";
         }
         out << "}";
         out.close();
         ::setenv("HFPILOT_SETTINGS", file.c_str(), 1);
         ::setenv("TZ", "Asia/Shanghai", 1);
-        return created;
-    }();
-    return *instance;
-}
-
-class ServiceTest : public ::testing::Test {
-protected:
-    void SetUp() override { server().reset(); }
+    }
 
     static void reply(const std::string& body, int status = 200) {
         server().script("*", {.status = status, .headers = kJson, .body = body});

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -24,13 +27,6 @@ namespace {
 constexpr int kReadyTimeoutMs = 60000;
 constexpr auto kStopGrace = std::chrono::seconds(10);
 const std::string kReadyLine = "stand-in ready: settings at ";
-
-std::string freshDataDir() {
-    const char* home = std::getenv("HFPILOT_HOME");
-    std::string pattern = std::string(home ? home : "/tmp") + "/standin-XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make the stand-in's data folder");
-    return pattern;
-}
 
 // Reads the child's output until the ready line; returns the rest of that line (the settings path).
 std::string awaitReady(int fd) {
@@ -58,14 +54,75 @@ std::string awaitReady(int fd) {
     }
 }
 
+// The seeded world and certificates are made once per build, by the first stand-in that needs them.
+std::string templateFolder() {
+    const char* root = std::getenv("HF_BINARY_ROOT");
+    return std::string(root ? root : std::filesystem::temp_directory_path().string()) + "/standin-world";
+}
+
+// The test program's stand-in: started at the first use, ended (and its folder removed) when the program ends.
+struct SharedStandIn {
+    std::string dataDir;
+    std::unique_ptr<StandInProcess> process;
+    std::map<std::string, std::string> hosts;
+    bool used = false;  // by the current test
+
+    ~SharedStandIn() {
+        process.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    void ensureRunning() {
+        if (process && process->isRunning()) return;
+        process.reset();
+        if (dataDir.empty()) {
+            std::string pattern = (std::filesystem::temp_directory_path() / "hfpilot-standin-XXXXXX").string();
+            if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make the stand-in's data folder");
+            dataDir = pattern;
+        } else {
+            std::error_code ec;  // a stand-in that ended leaves its world behind: the next one starts afresh
+            std::filesystem::remove_all(dataDir, ec);
+            std::filesystem::create_directory(dataDir);
+        }
+        process = std::make_unique<StandInProcess>(dataDir);
+        const auto text = ns::readFile(process->settingsFile());
+        const auto parsed = text ? ns::parseJson(*text) : std::nullopt;
+        if (!parsed || !parsed->isDictionary()) throw std::runtime_error("unreadable stand-in settings");
+        hosts.clear();
+        for (const auto& [key, value] : parsed->members())
+            if (value.isString()) hosts[key] = value.stringValue();
+    }
+};
+
+SharedStandIn& shared() {
+    static SharedStandIn standIn;
+    return standIn;
+}
+
+// Control calls go to the product port, which stays open. They close their connection, so the next request of a
+// test starts on a fresh one (a client retries a request whose reused connection was dropped, which would hide a
+// scripted drop).
+const std::string kControlHost = "product_api_host";
+const ns::HeaderList kControlHeaders = {{"Content-Type", "application/json"}, {"Connection", "close"}};
+
+ns::UrlResponse send(const std::string& url, const std::string& method, const std::string& body,
+                     const ns::HeaderList& headers) {
+    ns::UrlRequest request;
+    request.url = url;
+    request.method = method;
+    request.body = body;
+    request.headers = headers;
+    request.timeoutSeconds = 30;
+    return ns::UrlLoader::send(request);
+}
+
 }  // namespace
 
-StandIn::StandIn() {
-    dataDir_ = freshDataDir();
-    const auto child =
-        ns::test::spawnWithPipes({"/usr/bin/python3", "-B", ns::test::sourceRoot() + "/peer/stand_in.py", "--data",
-                                  dataDir_, "--seed", "demo", "--settings-out", dataDir_ + "/settings.json",
-                                  "--exit-on-stdin-close"});
+StandInProcess::StandInProcess(std::string dataDir) {
+    const auto child = ns::test::spawnWithPipes(
+        {"/usr/bin/python3", "-B", ns::test::sourceRoot() + "/peer/stand_in.py", "--data", dataDir, "--seed", "demo",
+         "--template", templateFolder(), "--settings-out", dataDir + "/settings.json", "--exit-on-stdin-close"});
     pid_ = child.pid;
     input_ = child.input;
     try {
@@ -76,17 +133,60 @@ StandIn::StandIn() {
         throw;
     }
     ::close(child.output);  // later lines, if any, are not needed; the stand-in ignores a closed output
+}
 
-    const auto text = ns::readFile(settingsFile_);
-    const auto parsed = text ? ns::parseJson(*text) : std::nullopt;
-    if (!parsed || !parsed->isDictionary()) throw std::runtime_error("unreadable stand-in settings");
-    for (const auto& [key, value] : parsed->members())
-        if (value.isString()) hosts_[key] = value.stringValue();
-    ::setenv("HFPILOT_SETTINGS", settingsFile_.c_str(), 1);
+StandInProcess::~StandInProcess() { stop(); }
+
+bool StandInProcess::isRunning() const {
+    int status = 0;
+    return pid_ > 0 && ::waitpid(pid_, &status, WNOHANG) == 0;
+}
+
+int StandInProcess::stop() {
+    if (input_ >= 0) {
+        ::close(input_);  // the stand-in ends when its input closes
+        input_ = -1;
+    }
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kStopGrace;
+    pid_t done = 0;
+    while ((done = ::waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (done == 0) {
+        ::kill(pid_, SIGKILL);
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        return -1;
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+StandIn::StandIn() {
+    auto& standIn = shared();
+    standIn.ensureRunning();
+    standIn.used = true;
+    hosts_ = standIn.hosts;
+    ::setenv("HFPILOT_SETTINGS", settingsFile().c_str(), 1);
     ns::configure(appConfiguration(BuildSettings::load()));  // the stand-in's CA
 }
 
-StandIn::~StandIn() { stop(); }
+void StandIn::resetAfterTest() {
+    auto& standIn = shared();
+    if (!standIn.used) return;
+    standIn.used = false;
+    if (!standIn.process || !standIn.process->isRunning()) return;
+    const auto reply = hftest::send(standIn.hosts[kControlHost] + "/__reset", "POST", {}, kControlHeaders);
+    if (reply.status == 200) return;
+    // A stand-in that cannot go back to its seeded world is of no use to the next test: it starts another.
+    std::cerr << "[ STAND-IN ] reset failed (" << reply.status << "); the next test starts a new stand-in\n";
+    standIn.process.reset();
+}
+
+const std::string& StandIn::settingsFile() const { return shared().process->settingsFile(); }
 
 std::string StandIn::host(const std::string& key) const {
     const auto found = hosts_.find(key);
@@ -101,21 +201,11 @@ std::string StandIn::url(const std::string& hostKey, const std::string& pathAndQ
 ns::UrlResponse StandIn::send(const std::string& hostKey, const std::string& method,
                               const std::string& pathAndQuery, const std::string& body,
                               const ns::HeaderList& headers) {
-    ns::UrlRequest request;
-    request.url = url(hostKey, pathAndQuery);
-    request.method = method;
-    request.body = body;
-    request.headers = headers;
-    request.timeoutSeconds = 30;
-    return ns::UrlLoader::send(request);
+    return hftest::send(url(hostKey, pathAndQuery), method, body, headers);
 }
 
-// Control calls close their connection, so the next request of a test starts on a fresh one (a client retries
-// a request whose reused connection was dropped, which would hide a scripted drop).
-const ns::HeaderList kControlHeaders = {{"Content-Type", "application/json"}, {"Connection", "close"}};
-
 std::string StandIn::control(const std::string& method, const std::string& pathAndQuery, const std::string& body) {
-    const auto reply = send("product_api_host", method, pathAndQuery, body, kControlHeaders);
+    const auto reply = send(kControlHost, method, pathAndQuery, body, kControlHeaders);
     if (reply.status != 200) {
         throw std::runtime_error("stand-in control call " + pathAndQuery + " failed: " + reply.body);
     }
@@ -148,27 +238,12 @@ std::int64_t StandIn::clock() {
 
 void StandIn::tick() { control("POST", "/__tick"); }
 
-int StandIn::stop() {
-    if (input_ >= 0) {
-        ::close(input_);  // the stand-in ends when its input closes
-        input_ = -1;
+void StandIn::closePort(const std::string& hostKey) {
+    if (hostKey == kControlHost || !hostKey.ends_with("_host")) {
+        throw std::invalid_argument("cannot close the port of " + hostKey);
     }
-    if (pid_ <= 0) return -1;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + kStopGrace;
-    pid_t done = 0;
-    while ((done = ::waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (done == 0) {
-        ::kill(pid_, SIGKILL);
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
-        return -1;
-    }
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::string service = hostKey.substr(0, hostKey.size() - std::string_view("_host").size());
+    control("POST", "/__close", ns::toJson(ns::Value::dictionary({{"service", service}})));
 }
 
 }  // namespace hftest

@@ -86,7 +86,7 @@ TEST(NetEase, PostsThePictureAddressAfterTheText) {
     EXPECT_FALSE(client.statusUpload_pic("没有回复", ""));
     standIn.script("netease_host", R"({"path": "/statuses/update.json", "cut": 10})");
     EXPECT_FALSE(client.statusUpload_pic("半截回复", ""));
-    standIn.stop();  // the port is closed now
+    standIn.closePort("netease_host");
     EXPECT_FALSE(client.statusUpload_pic("端口关了", ""));
     EXPECT_FALSE(client.getUserShow());
 }
@@ -146,7 +146,7 @@ TEST(Sohu, ErrorsOfTheReply) {
     EXPECT_FALSE(client.statusUpload_pic("半截回复", ""));
     standIn.script("sohu_host", R"({"path": "/statuses/update.json", "status": 502, "body": "<html>502</html>"})");
     EXPECT_FALSE(client.statusUpload_pic("网页", ""));
-    standIn.stop();  // the port is closed now
+    standIn.closePort("sohu_host");
     EXPECT_FALSE(client.statusUpload_pic("端口关了", ""));
 }
 

@@ -93,7 +93,7 @@ TEST_F(Tencent, WritesNeedOkWhileSimpleCallsNeedOnlyRetZero) {
     client.setTokenSecret("wrong");
     EXPECT_FALSE(client.getUserInfo());
     EXPECT_FALSE(client.sendWeibo("签名不对"));
-    standIn.stop();  // the port is closed now
+    standIn.closePort("tencent_api_host");
     client.setTokenSecret("tencent-secret-linxiaoyu");
     EXPECT_FALSE(client.getHomeLine_pageTime_nReqNum(0, "0", 20));
     EXPECT_FALSE(client.favoritesCreate("1"));

@@ -105,7 +105,7 @@ TEST_F(SinaV2, ServiceErrorsHtmlPagesDroppedAndCutRepliesGiveNothing) {
     EXPECT_EQ(requestsTo(standIn, "/2/statuses/mentions.json").size(), before);  // nothing sent without a token
 
     client.setKeyaccess_token(kToken);
-    standIn.stop();  // the port is closed now
+    standIn.closePort("sina_v2_host");
     EXPECT_FALSE(client.getMentions_maxId_count_page(sinaWeibo20::kNoBound, sinaWeibo20::kNoBound, 20, 1));
     EXPECT_FALSE(client.statusUpdate_inReplyToStatusId_latitude_longitude("关了", 0, 200.0, 200.0));
 }

@@ -189,7 +189,7 @@ TEST_F(SinaV1, FailuresAreRaised) {
     } catch (const ServerSideException& e) {
         EXPECT_EQ(e.error.error_code, ServerSideError::kNetErrorCode);  // a reply cut short is no reply
     }
-    standIn.stop();  // the port is closed now
+    standIn.closePort("sina_v1_host");
     try {
         client.getUserShow(1850000001);
         FAIL() << "no exception";

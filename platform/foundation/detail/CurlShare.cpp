@@ -1,6 +1,9 @@
 #include "foundation/detail/CurlShare.h"
 
 #include <array>
+#include <atomic>
+
+#include "foundation/TestingReset.h"
 
 namespace ns::detail {
 namespace {
@@ -24,13 +27,23 @@ CURLSH* makeShare() {
     return share;
 }
 
+std::atomic<CURLSH*>& currentShare() {
+    static std::atomic<CURLSH*>* const current = [] {
+        // A testing reset starts a new share: no cookie, connection or TLS session of one test reaches the next.
+        registerTestingReset([] {
+            CURLSH* old = currentShare().exchange(makeShare());
+            // A share that a stray transfer still uses cannot be freed; it is left as it is.
+            curl_share_cleanup(old);
+        });
+        return new std::atomic<CURLSH*>(makeShare());
+    }();
+    return *current;
+}
+
 }  // namespace
 
-// The share lives as long as the process: threads may still be sending while static objects are destroyed.
-CURLSH* curlShare() {
-    static CURLSH* share = makeShare();
-    return share;
-}
+// Shares are never freed at exit: threads may still be sending while static objects are destroyed.
+CURLSH* curlShare() { return currentShare().load(); }
 
 std::recursive_mutex& curlCookieLock() { return locks()[CURL_LOCK_DATA_COOKIE]; }
 

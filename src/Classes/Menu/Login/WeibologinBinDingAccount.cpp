@@ -1,10 +1,12 @@
 #include "Classes/Menu/Login/WeibologinBinDingAccount.h"
 
 #include "Share_Logic/Service.h"
+#include "foundation/TestingReset.h"
 
 WeibologinBinDingAccount& WeibologinBinDingAccount::sharedWeibologinBinDingAccount() {
-    static WeibologinBinDingAccount holder;
-    return holder;
+    static ns::SharedInstance<WeibologinBinDingAccount> holder(
+        [] { return std::unique_ptr<WeibologinBinDingAccount>(new WeibologinBinDingAccount); });
+    return holder.get();
 }
 
 bool WeibologinBinDingAccount::setWeibiDic(ns::Value record) {
