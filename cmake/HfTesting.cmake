@@ -1,6 +1,7 @@
 # hf_add_tests(NAME DIR LIBS...): one test program per folder, made of every
 # *_test.cpp below DIR, run whole as one CTest entry (the test main gives each test its own home and puts the
-# process back between tests). Programs run in parallel with each other; a failure names its test in the output.
+# process back between tests). Programs run in parallel with each other. The output names every test as it starts,
+# so a failure, a crash or a hang shows which test it was.
 function(hf_add_tests name dir)
   if(NOT HF_BUILD_TESTS)
     return()
@@ -11,7 +12,7 @@ function(hf_add_tests name dir)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} hf_test_support GTest::gtest GTest::gmock)
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  add_test(NAME ${name} COMMAND ${name})
   # The test main sets HF_BINARY_ROOT and the leak suppressions itself.
   set_tests_properties(${name} PROPERTIES TIMEOUT 1500 ENVIRONMENT "HF_SOURCE_ROOT=${HF_SOURCE_ROOT}")
 endfunction()
