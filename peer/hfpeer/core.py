@@ -310,12 +310,11 @@ class World:
         """Opens the world; a missing or outdated world is made afresh and seeded by `seed`."""
         stamp = _schema_stamp(schema_text + "\n-- seed: " + seed_name)
         if os.path.exists(self.db_path) and self._stamp_of(self.db_path) != stamp:
-            os.remove(self.db_path)
-            if os.path.exists(self.seed_path):
-                os.remove(self.seed_path)
+            for path in (self.db_path, self.db_path + "-wal", self.db_path + "-shm", self.seed_path):
+                if os.path.exists(path):
+                    os.remove(path)
         fresh = not os.path.exists(self.db_path)
-        self._db = sqlite3.connect(self.db_path, check_same_thread=False, isolation_level=None)
-        self._db.row_factory = sqlite3.Row
+        self._connect()
         self._db.executescript(schema_text)
         self._db.executescript("CREATE TABLE IF NOT EXISTS world_meta (key TEXT PRIMARY KEY, value TEXT);")
         if fresh:
@@ -341,10 +340,17 @@ class World:
         template_uploads = os.path.join(template_dir, "uploads")
         for name in os.listdir(template_uploads):
             _link_or_copy(os.path.join(template_uploads, name), os.path.join(self.uploads_dir, name))
-        self._db = sqlite3.connect(self.db_path, check_same_thread=False, isolation_level=None)
-        self._db.row_factory = sqlite3.Row
+        self._connect()
         self._snapshot()
         self._move_to_present()
+
+    def _connect(self):
+        self._db = sqlite3.connect(self.db_path, check_same_thread=False, isolation_level=None)
+        self._db.row_factory = sqlite3.Row
+        # Every request may write (a nonce, a session): a write-ahead log without a sync per commit keeps them
+        # quick, and a stand-in that is killed still loses no committed write.
+        self._db.execute("PRAGMA journal_mode = WAL")
+        self._db.execute("PRAGMA synchronous = NORMAL")
 
     def _move_to_present(self):
         """Moves every stored time by the time passed since the world was seeded."""

@@ -394,6 +394,12 @@ class Ports:
             held, self._held = self._held, {}
         for holder in held.values():
             holder.close()
-        for server in self.servers():
-            server.shutdown()
+        servers = self.servers()
+        # Each server notices a shutdown only at its next poll: all of them wait at once.
+        stoppers = [threading.Thread(target=server.shutdown) for server in servers]
+        for stopper in stoppers:
+            stopper.start()
+        for stopper in stoppers:
+            stopper.join()
+        for server in servers:
             server.server_close()
