@@ -1,6 +1,7 @@
 #include "Share_View/HeadImage.h"
 
 #include "Share_Logic/Photo.h"
+#include "foundation/TestingReset.h"
 
 #include <map>
 
@@ -11,8 +12,8 @@ namespace {
 class RoundedAvatars {
 public:
     static RoundedAvatars& shared() {
-        static RoundedAvatars avatars;
-        return avatars;
+        static ns::SharedInstance<RoundedAvatars> avatars([] { return std::make_unique<RoundedAvatars>(); });
+        return avatars.get();
     }
     gfx::Image::Ptr find(const std::string& url) const {
         const auto kept = avatars_.find(url);

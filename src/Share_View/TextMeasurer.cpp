@@ -1,6 +1,7 @@
 #include "Share_View/TextMeasurer.h"
 
 #include "Share_View/JSCoreTextView.h"
+#include "foundation/TestingReset.h"
 #include "graphics/Text.h"
 
 #include <fmt/format.h>
@@ -10,14 +11,22 @@
 namespace {
 
 std::shared_ptr<const TextMeasurer>& inUse() {
-    static std::shared_ptr<const TextMeasurer> measurer = std::make_shared<TextMeasurer>();
-    return measurer;
+    static std::shared_ptr<const TextMeasurer>* const measurer = [] {
+        ns::registerTestingReset([] { TextMeasurer::setCurrent(nullptr); });
+        return new std::shared_ptr<const TextMeasurer>(std::make_shared<TextMeasurer>());
+    }();
+    return *measurer;
 }
 
-// Measures by what decides them: the text, the font and the box. Main thread only, like the measurer.
+// Measures by what decides them: the text, the font and the box. Main thread only, like the measurer. A testing
+// reset forgets them.
 template <class Value>
 class Remembered {
 public:
+    Remembered() {
+        ns::registerTestingReset([this] { values_.clear(); });
+    }
+
     template <class Measure>
     Value get(std::string key, Measure measure) {
         if (const auto found = values_.find(key); found != values_.end()) return found->second;
