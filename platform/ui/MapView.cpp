@@ -239,7 +239,7 @@ void MapView::layoutCallout() {
     const double textWidth =
         std::max(calloutTitle_->sizeThatFits({1e6, 20}).width, calloutSubtitle_->sizeThatFits({1e6, 16}).width);
     const double width = std::min(kCalloutMaxWidth, textWidth + 20);
-    calloutTitle_->setFrame({10, subtitle.empty() ? 12 : 4, width - 20, 20});
+    calloutTitle_->setFrame({10, subtitle.empty() ? 12.0 : 4.0, width - 20, 20});
     calloutSubtitle_->setFrame({10, 24, width - 20, 16});
     calloutSubtitle_->setHidden(subtitle.empty());
     const gfx::Rect pin = view->frame();
