@@ -4,6 +4,7 @@
 #include <set>
 
 #include "ui/TableView.h"
+#include "ui/TableViewController.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
@@ -155,6 +156,31 @@ TEST(Table, EditingModeDeletesThroughTheRedControlAndTheDeleteButton) {
     table->setEditing(false, true);
     EXPECT_EQ(cell(0)->editingControl(), nullptr);
     EXPECT_FALSE(cell(0)->isEditing());
+}
+
+// A screen that is one table, answering it itself.
+class Fruits : public ui::TableViewController {
+public:
+    std::vector<std::string> names{"苹果", "香蕉", "橙子"};
+    std::vector<int> chosen;
+    int tableView_numberOfRowsInSection(ui::TableView&, int) override { return static_cast<int>(names.size()); }
+    std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath& ip) override {
+        auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "Cell");
+        cell->textLabel().setText(names[static_cast<std::size_t>(ip.row)]);
+        return cell;
+    }
+    void tableView_didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& ip) override { chosen.push_back(ip.row); }
+};
+
+TEST(TableViewController, ItsViewIsATableItAnswersAndLoadsWhenItFirstAppears) {
+    auto window = ui::testing::startApplication();
+    auto screen = std::make_shared<Fruits>();
+    window->setRootViewController(screen);
+    ui::testing::settle();
+    ASSERT_TRUE(dynamic_cast<ui::TableView*>(screen->view().get()));
+    EXPECT_EQ(screen->tableView().numberOfRowsInSection(0), 3);
+    ASSERT_TRUE(ui::testing::tapText("香蕉"));
+    EXPECT_EQ(screen->chosen, std::vector<int>{1});
 }
 
 }  // namespace
