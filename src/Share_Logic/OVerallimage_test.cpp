@@ -19,11 +19,12 @@ TEST(OVerallimage, GroupsThatLoadOnceKeepTheirPictures) {
     EXPECT_FALSE(images.mnu_myweibo());
     images.getMenuImage();
     const auto skip = images.mnu_skipImage();
-    ASSERT_TRUE(skip);
+    const auto myweibo = images.mnu_myweibo();
+    ASSERT_TRUE(skip && myweibo);
     EXPECT_TRUE(images.mnu_beijingImage());  // the one JPEG of the catalogue
     images.getMenuImage();
     EXPECT_EQ(images.mnu_skipImage(), skip);
-    EXPECT_EQ(images.mnu_myweibo(), images.mnu_myweibo());
+    EXPECT_EQ(images.mnu_myweibo(), myweibo);
 
     // Every group fills every one of its pictures from the resources.
     images.getAccountImage();

@@ -109,8 +109,8 @@ TEST(ShellLaunch, FirstLaunchSendsOneInstallRecordAndShowsTheWelcomeScreen) {
         EXPECT_EQ(ns::UserDefaults::standard().objectForKey("kAFKReviewTrollerRunCountDefault").intValue(), 0);
         ASSERT_EQ(shell.layers().size(), 1u);
         EXPECT_EQ(shell.layers()[0], shell.app->loginNavigat.get());
-        EXPECT_TRUE(ui::testing::visibleAlerts().empty() ||
-                    ui::testing::visibleAlerts().back()->title().rfind("鹤帆助手", 0) == 0);
+        // No failure lies over it, and the store knows no newer version to offer.
+        EXPECT_TRUE(ui::testing::visibleAlerts().empty());
     }
     Shell again;
     launch(again);

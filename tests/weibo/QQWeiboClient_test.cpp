@@ -100,12 +100,19 @@ TEST_F(Tencent, WritesNeedOkWhileSimpleCallsNeedOnlyRetZero) {
 }
 
 TEST_F(Tencent, EveryListReadIsAcceptedAndAnswered) {
+    // Type 0x40 asks for the comments on one's tweets alone; type 0 for everything, of which the mentions list
+    // keeps all but those comments.
+    auto comments = client.getMentionsTimeLine_Pagetime_Reqnum_Lastid_nType(0, "0", 20, "0", 0x40);
+    ASSERT_TRUE(comments);
+    ASSERT_FALSE(comments->empty());
+    for (const auto& tweet : *comments) EXPECT_EQ(tweet->type, 7);
     auto mentions = client.getMentionsTimeLine_Pagetime_Reqnum_Lastid_nType(0, "0", 20, "0", 0);
     ASSERT_TRUE(mentions);
-    for (const auto& tweet : *mentions) EXPECT_NE(tweet->type, 7);
-    auto all = client.getMentionsTimeLine_Pagetime_Reqnum_Lastid_nType(0, "0", 20, "0", 0x40);
-    ASSERT_TRUE(all);
-    EXPECT_GE(all->size(), mentions->size());
+    ASSERT_FALSE(mentions->empty());
+    for (const auto& tweet : *mentions) {
+        EXPECT_NE(tweet->type, 7);
+        for (const auto& comment : *comments) EXPECT_NE(tweet->weiboid, comment->weiboid);
+    }
     auto followers = client.getUserFanAndFriend_reqnum_startindex_flag("linxiaoyu", 30, 0, 1);
     ASSERT_TRUE(followers);
     EXPECT_FALSE(followers->empty());

@@ -116,10 +116,12 @@ TEST_F(SinaV1, SignedReadsWritesAndUploadsAreAccepted) {
     ASSERT_TRUE(upload);
     EXPECT_TRUE(upload->original_pic);
 
-    auto friends = client.getUserFriends_cursor_count(1850000001, 0, 20);  // a path with "//"
+    auto friends = client.getUserFriends_cursor_count(1850000001, 0, 20);
     ASSERT_TRUE(friends);
-    EXPECT_EQ(requestsTo(standIn, "//statuses/friends.json").size() + requestsTo(standIn, "/statuses/friends.json").size(),
-              1u);
+    EXPECT_FALSE(friends->userList.empty());
+    // The path is written with a leading "/", so two slashes follow the host.
+    EXPECT_EQ(requestsTo(standIn, "//statuses/friends.json").size(), 1u);
+    EXPECT_TRUE(requestsTo(standIn, "/statuses/friends.json").empty());
     auto counts = client.getStatusCounts({timeline[0]->aid});
     ASSERT_TRUE(counts);
     EXPECT_TRUE(counts->isArray());
@@ -131,16 +133,43 @@ TEST_F(SinaV1, EveryOperationOfTheAccountIsAnswered) {
     auto home = client.getFriendsTimeline_maxId_count_page(noBound, noBound, 5, 1);
     ASSERT_FALSE(home.empty());
     const std::uint64_t first = home[0]->aid;
-    EXPECT_TRUE(client.getStatusShow(first));
-    client.getUserTimeline_sinceId_maxId_count_page_feature(1850000001, noBound, noBound, 20, 1, 0);
-    client.getRepostBymeTimeline_sinceId_maxId_count_page(1850000001, noBound, noBound, 20, 1);
-    client.getMentions_maxId_count_page(noBound, noBound, 20, 1);
-    client.getCommentsByMe_maxId_count_page(noBound, noBound, 20, 1);
-    client.getCommentsToMe_maxId_count_page(noBound, noBound, 20, 1);
-    client.getComments_count_page(first, 20, 1);
-    client.getUserFollowers_cursor_count(1850000001, 0, 20);
+    auto shown = client.getStatusShow(first);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->aid, first);
+
+    auto own = client.getUserTimeline_sinceId_maxId_count_page_feature(1850000001, noBound, noBound, 20, 1, 0);
+    ASSERT_FALSE(own.empty());
+    for (const auto& post : own) EXPECT_EQ(post->user->uid, 1850000001u);
+    auto reposts = client.getRepostBymeTimeline_sinceId_maxId_count_page(1850000001, noBound, noBound, 20, 1);
+    ASSERT_FALSE(reposts.empty());
+    for (const auto& post : reposts) {
+        EXPECT_EQ(post->user->uid, 1850000001u);
+        EXPECT_TRUE(post->retweeted_status);
+    }
+    auto mentions = client.getMentions_maxId_count_page(noBound, noBound, 20, 1);
+    ASSERT_FALSE(mentions.empty());
+    for (const auto& post : mentions) EXPECT_NE(post->text.value_or("").find("@林小雨"), std::string::npos);
+    auto byMe = client.getCommentsByMe_maxId_count_page(noBound, noBound, 20, 1);
+    ASSERT_FALSE(byMe.empty());
+    for (const auto& comment : byMe) EXPECT_EQ(comment->user->uid, 1850000001u);
+    auto toMe = client.getCommentsToMe_maxId_count_page(noBound, noBound, 20, 1);
+    ASSERT_FALSE(toMe.empty());
+    // By others, on the account's posts or answering its comments.
+    for (const auto& comment : toMe) {
+        EXPECT_NE(comment->user->uid, 1850000001u);
+        const bool onMine = comment->status && comment->status->user->uid == 1850000001u;
+        const bool toMine = comment->reply_comment && comment->reply_comment->user->uid == 1850000001u;
+        EXPECT_TRUE(onMine || toMine);
+    }
+    auto followers = client.getUserFollowers_cursor_count(1850000001, 0, 20);
+    ASSERT_TRUE(followers);
+    EXPECT_FALSE(followers->userList.empty());
     auto comment = client.comment_commentString(first, "一号评论");
     ASSERT_TRUE(comment);
+    auto onFirst = client.getComments_count_page(first, 20, 1);
+    ASSERT_FALSE(onFirst.empty());
+    EXPECT_EQ(onFirst[0]->aid, comment->aid);
+    for (const auto& each : onFirst) EXPECT_EQ(each->status->aid, first);
     EXPECT_TRUE(client.statusReply_comment_statusId(comment->aid, "回复评论", first));
     EXPECT_TRUE(client.commentDestroy(comment->aid));
     auto repost = client.statusRepost_status_withComment(first, "一号转发", 1);
