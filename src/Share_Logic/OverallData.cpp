@@ -16,15 +16,10 @@ constexpr const char* kUsedAccountKey = "HFused_2.0";
 constexpr const char* kBuiltInIdentityName = "鹤帆助手";
 
 // The session state of the run; a testing reset clears it like ClearOverallData.
-struct Shared {
-    std::mutex mutex;
-    std::shared_ptr<OverallData> instance;
-};
-
-Shared& shared() {
-    static Shared* const made = [] {
+ns::Guarded<std::shared_ptr<OverallData>>& sharedInstance() {
+    static auto* const made = [] {
         ns::registerTestingReset(OverallData::ClearOverallData);
-        return new Shared;
+        return new ns::Guarded<std::shared_ptr<OverallData>>;
     }();
     return *made;
 }
@@ -62,17 +57,15 @@ void setText(ns::Value& record, const char* key, const ns::Value& value) {
 }  // namespace
 
 std::shared_ptr<OverallData> OverallData::sharedOverallData() {
-    std::lock_guard lock(shared().mutex);
-    if (!shared().instance) shared().instance = std::make_shared<OverallData>();
-    return shared().instance;
+    return sharedInstance().update([](std::shared_ptr<OverallData>& instance) {
+        if (!instance) instance = std::make_shared<OverallData>();
+        return instance;
+    });
 }
 
 void OverallData::ClearOverallData() {
-    std::shared_ptr<OverallData> released;
-    {
-        std::lock_guard lock(shared().mutex);
-        released.swap(shared().instance);
-    }
+    // The old instance goes when the last holder lets it go, outside the lock.
+    sharedInstance().update([](std::shared_ptr<OverallData>& instance) { return std::exchange(instance, nullptr); });
 }
 
 OverallData::OverallData()
@@ -82,76 +75,24 @@ OverallData::OverallData()
       sinaREVodez2_tools_(std::make_shared<sinaWeibo20>()),
       tencentREVodez_tools_(std::make_shared<QQWeibo>()) {}
 
-ns::Value OverallData::accountArray() const { return read(accountArray_); }
-void OverallData::setAccount(ns::Value list) { write(accountArray_, std::move(list)); }
-ns::Value OverallData::usedUserDic() const { return read(usedUserDic_); }
-void OverallData::setUsedUser(ns::Value record) { write(usedUserDic_, std::move(record)); }
-ns::Value OverallData::tencentAccountList() const { return read(tencentAccountList_); }
-void OverallData::setTencentAccountList(ns::Value list) { write(tencentAccountList_, std::move(list)); }
-ns::Value OverallData::sinaAccountList() const { return read(sinaAccountList_); }
-void OverallData::setSinaAccountList(ns::Value list) { write(sinaAccountList_, std::move(list)); }
-ns::Value OverallData::easeyAccountList() const { return read(easeyAccountList_); }
-void OverallData::setEaseAccount(ns::Value list) { write(easeyAccountList_, std::move(list)); }
-ns::Value OverallData::souhuAccountList() const { return read(souhuAccountList_); }
-void OverallData::setSohuAccount(ns::Value list) { write(souhuAccountList_, std::move(list)); }
-int OverallData::nUsedType() const { return read(nUsedType_); }
-void OverallData::setNUsedType(int type) { write(nUsedType_, type); }
-bool OverallData::bCheckHFAccount() const { return read(bCheckHFAccount_); }
-void OverallData::setBCheckHFAccount(bool loggedIn) { write(bCheckHFAccount_, loggedIn); }
-bool OverallData::bCheckSian2() const { return read(bCheckSian2_); }
-void OverallData::setBCheckSian2(bool value) { write(bCheckSian2_, value); }
-bool OverallData::bCheckSource() const { return read(bCheckSource_); }
-void OverallData::setBCheckSource(bool value) { write(bCheckSource_, value); }
-ns::Value OverallData::SinaAcountSourceDic() const { return read(sinaAcountSourceDic_); }
-void OverallData::setSinaAcountSourceDic(ns::Value map) { write(sinaAcountSourceDic_, std::move(map)); }
-ns::Value OverallData::TencentAcountSourceDic() const { return read(tencentAcountSourceDic_); }
-void OverallData::setTencentAcountSourceDic(ns::Value map) { write(tencentAcountSourceDic_, std::move(map)); }
-ns::Value OverallData::sychronousAccountDic() const { return read(sychronousAccountDic_); }
-void OverallData::setSychronousAccountDic(ns::Value dictionary) { write(sychronousAccountDic_, std::move(dictionary)); }
-int OverallData::timeInterval() const { return read(timeInterval_); }
-std::optional<double> OverallData::sentDate() const { return read(sentDate_); }
-void OverallData::setSentDate(std::optional<double> date) { write(sentDate_, date); }
-int OverallData::nChangelog() const { return read(nChangelog_); }
-void OverallData::setNChangelog(int value) { write(nChangelog_, value); }
-int OverallData::nNetWorkType() const { return read(nNetWorkType_); }
-void OverallData::setNNetWorkType(int value) { write(nNetWorkType_, value); }
-int OverallData::nFontSize() const { return read(nFontSize_); }
-void OverallData::setNFontSize(int value) { write(nFontSize_, value); }
-int OverallData::nDowncount() const { return read(nDowncount_); }
-void OverallData::setNDowncount(int value) { write(nDowncount_, value); }
-int OverallData::nPicQuality_width() const { return read(nPicQuality_width_); }
-void OverallData::setNPicQuality_width(int value) { write(nPicQuality_width_, value); }
-int OverallData::nPicQuality_height() const { return read(nPicQuality_height_); }
-void OverallData::setNPicQuality_height(int value) { write(nPicQuality_height_, value); }
-bool OverallData::bCheckSet() const { return read(bCheckSet_); }
-void OverallData::setBCheckSet(bool value) { write(bCheckSet_, value); }
-bool OverallData::bCheckloadPic() const { return read(bCheckloadPic_); }
-void OverallData::setBCheckloadPic(bool value) { write(bCheckloadPic_, value); }
-
 bool OverallData::getWeiboAccount(const ns::Value& list) {
-    if (!list.isArray()) {
-        std::lock_guard lock(mutex_);
-        accountArray_ = ns::Value();
-        setUsingAccount(ns::Value());
-        getAccountClassification(ns::Value());
-        usedUserDic_ = ns::Value();
-        return false;
-    }
-    if (list.empty()) {
-        std::lock_guard lock(mutex_);
-        accountArray_ = list;
-        setUsingAccount(ns::Value());
-        usedUserDic_ = ns::Value();
-        getAccountClassification(list);
-        return true;
+    if (!list.isArray() || list.empty()) {
+        state_.update([&](State& state) {
+            state.accountArray = list.isArray() ? list : ns::Value();
+            useAccount(state, ns::Value());
+            classify(state, list);
+            state.usedUserDic = ns::Value();
+        });
+        return list.isArray();
     }
     const ns::Value current = list[static_cast<std::size_t>(getUsedAccount(list))];
     const ns::Value identity = getSourceArray(current);
-    std::lock_guard lock(mutex_);
-    accountArray_ = list;
-    setUsingAccount_AccountSourceDic(current, identity);
-    setUsingAccount(current);
-    getAccountClassification(list);
+    state_.update([&](State& state) {
+        state.accountArray = list;
+        useIdentity(state, current, identity);
+        useAccount(state, current);
+        classify(state, list);
+    });
     return true;
 }
 
@@ -162,11 +103,10 @@ ns::Value OverallData::getSourceArray(const ns::Value& record) {
                                                                      Platform::tencent, nullptr);
     const ns::Value sina =
         getPlatformSource_AccountArray_SourName(info["custom"]["sina"], info["sina"], Platform::sina, nullptr);
-    {
-        std::lock_guard lock(mutex_);
-        tencentAcountSourceDic_ = tencent;
-        sinaAcountSourceDic_ = sina;
-    }
+    state_.update([&](State& state) {
+        state.tencentAcountSourceDic = tencent;
+        state.sinaAcountSourceDic = sina;
+    });
     // An account of an unknown type is a Sina account here too, as for its clients.
     const ns::Value& identities = (isTencent(record) ? tencent : sina)[record["name"].stringValue()];
     for (const auto& [name, identity] : identities.members()) {
@@ -176,48 +116,51 @@ ns::Value OverallData::getSourceArray(const ns::Value& record) {
 }
 
 void OverallData::getAccountClassification(const ns::Value& list) {
-    ns::Value tencent = ns::Value::array();
-    ns::Value sina = ns::Value::array();
-    for (const ns::Value& record : list.items()) (isTencent(record) ? tencent : sina).append(record);
-    std::lock_guard lock(mutex_);
-    tencentAccountList_ = std::move(tencent);
-    sinaAccountList_ = std::move(sina);
+    state_.update([&](State& state) { classify(state, list); });
+}
+
+void OverallData::classify(State& state, const ns::Value& list) {
+    state.tencentAccountList = ns::Value::array();
+    state.sinaAccountList = ns::Value::array();
+    for (const ns::Value& record : list.items())
+        (isTencent(record) ? state.tencentAccountList : state.sinaAccountList).append(record);
 }
 
 void OverallData::setUsingAccount(const ns::Value& record) {
-    const bool tencent = isTencent(record);
-    const ns::Value identity = builtInIdentityOf(record);
-    std::lock_guard lock(mutex_);
-    bCheckSource_ = false;
-    if (tencent) {
-        configure(*tencentREVodez_tools_, identity);
-        nUsedType_ = 0;
+    state_.update([&](State& state) { useAccount(state, record); });
+}
+
+void OverallData::useAccount(State& state, const ns::Value& record) const {
+    state.bCheckSource = false;
+    if (isTencent(record)) {
+        configure(*tencentREVodez_tools_, builtInIdentityOf(record));
+        state.nUsedType = 0;
     } else {
-        configure(*sinaREVodez2_tools_, identity, accountId(record));
-        bCheckSian2_ = true;
-        nUsedType_ = 1;
+        configure(*sinaREVodez2_tools_, builtInIdentityOf(record), accountId(record));
+        state.bCheckSian2 = true;
+        state.nUsedType = 1;
     }
 }
 
 void OverallData::setUsingAccount_AccountSourceDic(const ns::Value& record, const ns::Value& identity) {
-    const bool tencent = isTencent(record);
+    state_.update([&](State& state) { useIdentity(state, record, identity); });
+}
+
+void OverallData::useIdentity(State& state, const ns::Value& record, const ns::Value& identity) const {
     // Without a chosen identity the account still posts: through the built-in one with its own token.
     const ns::Value chosen = identity.isDictionary() ? identity : builtInIdentityOf(record);
-    {
-        std::lock_guard lock(mutex_);
-        bCheckSource_ = false;
-        if (tencent) {
-            configure(*tencentWeibo_tools_, chosen);
-            nUsedType_ = 0;
-        } else {
-            configure(*sinaWeibo2_tools_, chosen, accountId(record));
-            bCheckSian2_ = true;
-            nUsedType_ = 1;
-        }
-        usedUserDic_ = record;
+    state.bCheckSource = false;
+    if (isTencent(record)) {
+        configure(*tencentWeibo_tools_, chosen);
+        state.nUsedType = 0;
+    } else {
+        configure(*sinaWeibo2_tools_, chosen, accountId(record));
+        state.bCheckSian2 = true;
+        state.nUsedType = 1;
     }
+    state.usedUserDic = record;
     ns::UserDefaults::standard().setObject(kUsedAccountKey, ns::Value(record["name"].stringValue()));
-    getTimeInterval();
+    loadTimeInterval(state);
 }
 
 int OverallData::getUsedAccount(const ns::Value& list) const {
@@ -295,35 +238,37 @@ ns::Value OverallData::getPlatformSource_AccountArray_SourName(const ns::Value& 
     return result;
 }
 
-std::string OverallData::timeIntervalKeyLocked() const {
-    const auto name = usedUserDic_["name"];
+std::string OverallData::timeIntervalKey(const State& state) {
+    const auto name = state.usedUserDic["name"];
     if (name.isAbsent()) return {};
     return fmt::format("{}_timeInterval_2.0", name.stringValue());
 }
 
 void OverallData::setTimeInterval(int minutes) {
-    std::string key;
-    {
-        std::lock_guard lock(mutex_);
-        timeInterval_ = minutes;
-        key = timeIntervalKeyLocked();
-    }
+    const std::string key = state_.update([&](State& state) {
+        state.timeInterval = minutes;
+        return timeIntervalKey(state);
+    });
     if (!key.empty()) ns::UserDefaults::standard().setInteger(key, minutes);
 }
 
 bool OverallData::getTimeInterval() {
-    std::lock_guard lock(mutex_);
-    const std::string key = timeIntervalKeyLocked();
-    if (key.empty()) return true;
-    const ns::Value stored = ns::UserDefaults::standard().objectForKey(key);
-    if (!stored.isAbsent()) timeInterval_ = stored.intValue();
+    state_.update([](State& state) { loadTimeInterval(state); });
     return true;
 }
 
+void OverallData::loadTimeInterval(State& state) {
+    const std::string key = timeIntervalKey(state);
+    if (key.empty()) return;
+    const ns::Value stored = ns::UserDefaults::standard().objectForKey(key);
+    if (!stored.isAbsent()) state.timeInterval = stored.intValue();
+}
+
 bool OverallData::clearTimeInterval() {
-    std::lock_guard lock(mutex_);
-    sentDate_.reset();
-    timeInterval_ = 0;
+    state_.update([](State& state) {
+        state.sentDate.reset();
+        state.timeInterval = 0;
+    });
     return true;
 }
 
@@ -334,12 +279,13 @@ bool OverallData::getSetInfon() {
         return stored.isAbsent() ? fallback : stored.intValue();
     };
     const bool qualityStored = !defaults.objectForKey("imagequality_width").isAbsent();
-    std::lock_guard lock(mutex_);
-    nNetWorkType_ = setting("picdownloads", 1);
-    nFontSize_ = setting("fondsize", 15);
-    nDowncount_ = setting("downloadcount", 20);
-    nPicQuality_width_ = qualityStored ? setting("imagequality_width", 0) : 3000;
-    nPicQuality_height_ = qualityStored ? setting("imagequality_height", 0) : 3000;
-    bCheckSet_ = true;
+    state_.update([&](State& state) {
+        state.nNetWorkType = setting("picdownloads", 1);
+        state.nFontSize = setting("fondsize", 15);
+        state.nDowncount = setting("downloadcount", 20);
+        state.nPicQuality_width = qualityStored ? setting("imagequality_width", 0) : 3000;
+        state.nPicQuality_height = qualityStored ? setting("imagequality_height", 0) : 3000;
+        state.bCheckSet = true;
+    });
     return true;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "foundation/Guarded.h"
 #include "foundation/Value.h"
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -31,26 +31,26 @@ public:
     OverallData();
 
     // Accounts. Account records and lists are ns::Value dictionaries and arrays; absent means none.
-    ns::Value accountArray() const;
-    void setAccount(ns::Value list);
-    ns::Value usedUserDic() const;
-    void setUsedUser(ns::Value record);
-    ns::Value tencentAccountList() const;
-    void setTencentAccountList(ns::Value list);
-    ns::Value sinaAccountList() const;
-    void setSinaAccountList(ns::Value list);
-    ns::Value easeyAccountList() const;
-    void setEaseAccount(ns::Value list);
-    ns::Value souhuAccountList() const;
-    void setSohuAccount(ns::Value list);
-    int nUsedType() const;  // 1 Sina, 0 Tencent
-    void setNUsedType(int type);
-    bool bCheckHFAccount() const;
-    void setBCheckHFAccount(bool loggedIn);
-    bool bCheckSian2() const;
-    void setBCheckSian2(bool value);
-    bool bCheckSource() const;
-    void setBCheckSource(bool value);
+    ns::Value accountArray() const { return state_.get(&State::accountArray); }
+    void setAccount(ns::Value list) { state_.set(&State::accountArray, std::move(list)); }
+    ns::Value usedUserDic() const { return state_.get(&State::usedUserDic); }
+    void setUsedUser(ns::Value record) { state_.set(&State::usedUserDic, std::move(record)); }
+    ns::Value tencentAccountList() const { return state_.get(&State::tencentAccountList); }
+    void setTencentAccountList(ns::Value list) { state_.set(&State::tencentAccountList, std::move(list)); }
+    ns::Value sinaAccountList() const { return state_.get(&State::sinaAccountList); }
+    void setSinaAccountList(ns::Value list) { state_.set(&State::sinaAccountList, std::move(list)); }
+    ns::Value easeyAccountList() const { return state_.get(&State::easeyAccountList); }
+    void setEaseAccount(ns::Value list) { state_.set(&State::easeyAccountList, std::move(list)); }
+    ns::Value souhuAccountList() const { return state_.get(&State::souhuAccountList); }
+    void setSohuAccount(ns::Value list) { state_.set(&State::souhuAccountList, std::move(list)); }
+    int nUsedType() const { return state_.get(&State::nUsedType); }  // 1 Sina, 0 Tencent
+    void setNUsedType(int type) { state_.set(&State::nUsedType, type); }
+    bool bCheckHFAccount() const { return state_.get(&State::bCheckHFAccount); }
+    void setBCheckHFAccount(bool loggedIn) { state_.set(&State::bCheckHFAccount, loggedIn); }
+    bool bCheckSian2() const { return state_.get(&State::bCheckSian2); }
+    void setBCheckSian2(bool value) { state_.set(&State::bCheckSian2, value); }
+    bool bCheckSource() const { return state_.get(&State::bCheckSource); }
+    void setBCheckSource(bool value) { state_.set(&State::bCheckSource, value); }
 
     // The microblog clients, made once with the instance. The chosen-identity pair (sinaWeibo2_tools,
     // tencentWeibo_tools) posts with the current account's selected posting identity; the built-in pair
@@ -64,37 +64,39 @@ public:
 
     // Posting identities: account name → (identity name → posting-identity record). Readers get a copy; a
     // screen that changes a record (the identity chooser) writes the map back with its setter.
-    ns::Value SinaAcountSourceDic() const;
-    void setSinaAcountSourceDic(ns::Value map);
-    ns::Value TencentAcountSourceDic() const;
-    void setTencentAcountSourceDic(ns::Value map);
+    ns::Value SinaAcountSourceDic() const { return state_.get(&State::sinaAcountSourceDic); }
+    void setSinaAcountSourceDic(ns::Value map) { state_.set(&State::sinaAcountSourceDic, std::move(map)); }
+    ns::Value TencentAcountSourceDic() const { return state_.get(&State::tencentAcountSourceDic); }
+    void setTencentAcountSourceDic(ns::Value map) { state_.set(&State::tencentAcountSourceDic, std::move(map)); }
 
     // Broadcast and timed posts.
-    ns::Value sychronousAccountDic() const;
-    void setSychronousAccountDic(ns::Value dictionary);
-    int timeInterval() const;  // minutes
+    ns::Value sychronousAccountDic() const { return state_.get(&State::sychronousAccountDic); }
+    void setSychronousAccountDic(ns::Value dictionary) {
+        state_.set(&State::sychronousAccountDic, std::move(dictionary));
+    }
+    int timeInterval() const { return state_.get(&State::timeInterval); }  // minutes
     // Sets the interval and stores it under the current account's "<name>_timeInterval_2.0".
     void setTimeInterval(int minutes);
-    std::optional<double> sentDate() const;  // seconds since 1970
-    void setSentDate(std::optional<double> date);
-    int nChangelog() const;
-    void setNChangelog(int value);
+    std::optional<double> sentDate() const { return state_.get(&State::sentDate); }  // seconds since 1970
+    void setSentDate(std::optional<double> date) { state_.set(&State::sentDate, date); }
+    int nChangelog() const { return state_.get(&State::nChangelog); }
+    void setNChangelog(int value) { state_.set(&State::nChangelog, value); }
 
     // Display and download settings, 0 until getSetInfon has run.
-    int nNetWorkType() const;
-    void setNNetWorkType(int value);
-    int nFontSize() const;
-    void setNFontSize(int value);
-    int nDowncount() const;
-    void setNDowncount(int value);
-    int nPicQuality_width() const;
-    void setNPicQuality_width(int value);
-    int nPicQuality_height() const;
-    void setNPicQuality_height(int value);
-    bool bCheckSet() const;
-    void setBCheckSet(bool value);
-    bool bCheckloadPic() const;
-    void setBCheckloadPic(bool value);
+    int nNetWorkType() const { return state_.get(&State::nNetWorkType); }
+    void setNNetWorkType(int value) { state_.set(&State::nNetWorkType, value); }
+    int nFontSize() const { return state_.get(&State::nFontSize); }
+    void setNFontSize(int value) { state_.set(&State::nFontSize, value); }
+    int nDowncount() const { return state_.get(&State::nDowncount); }
+    void setNDowncount(int value) { state_.set(&State::nDowncount, value); }
+    int nPicQuality_width() const { return state_.get(&State::nPicQuality_width); }
+    void setNPicQuality_width(int value) { state_.set(&State::nPicQuality_width, value); }
+    int nPicQuality_height() const { return state_.get(&State::nPicQuality_height); }
+    void setNPicQuality_height(int value) { state_.set(&State::nPicQuality_height, value); }
+    bool bCheckSet() const { return state_.get(&State::bCheckSet); }
+    void setBCheckSet(bool value) { state_.set(&State::bCheckSet, value); }
+    bool bCheckloadPic() const { return state_.get(&State::bCheckloadPic); }
+    void setBCheckloadPic(bool value) { state_.set(&State::bCheckloadPic, value); }
 
     // Makes the login result's "ST" list the bound accounts and one of them current: the one named by
     // "HFused_2.0", else the first. No list (absent) clears everything and answers false.
@@ -125,17 +127,38 @@ public:
     bool getSetInfon();        // loads the five settings with their defaults and sets bCheckSet
 
 private:
-    template <typename T>
-    T read(const T& field) const {
-        std::lock_guard lock(mutex_);
-        return field;
-    }
-    template <typename T, typename U>
-    void write(T& field, U&& value) {
-        std::lock_guard lock(mutex_);
-        field = std::forward<U>(value);
-    }
-    std::string timeIntervalKeyLocked() const;
+    struct State {
+        ns::Value accountArray;
+        ns::Value usedUserDic;
+        ns::Value tencentAccountList;
+        ns::Value sinaAccountList;
+        ns::Value easeyAccountList;
+        ns::Value souhuAccountList;
+        int nUsedType = 0;
+        bool bCheckHFAccount = false;
+        bool bCheckSian2 = true;
+        bool bCheckSource = false;
+        ns::Value sinaAcountSourceDic;
+        ns::Value tencentAcountSourceDic;
+        ns::Value sychronousAccountDic;
+        int timeInterval = 0;
+        std::optional<double> sentDate;
+        int nChangelog = 0;
+        int nNetWorkType = 0;
+        int nFontSize = 0;
+        int nDowncount = 0;
+        int nPicQuality_width = 0;
+        int nPicQuality_height = 0;
+        bool bCheckSet = false;
+        bool bCheckloadPic = false;
+    };
+
+    // The steps of the compound operations, on the state they already hold.
+    void useAccount(State& state, const ns::Value& record) const;
+    void useIdentity(State& state, const ns::Value& record, const ns::Value& identity) const;
+    static void classify(State& state, const ns::Value& list);
+    static void loadTimeInterval(State& state);
+    static std::string timeIntervalKey(const State& state);
 
     const std::shared_ptr<Weibo> sinaWeibo_tools_;
     const std::shared_ptr<sinaWeibo20> sinaWeibo2_tools_;
@@ -143,29 +166,5 @@ private:
     const std::shared_ptr<sinaWeibo20> sinaREVodez2_tools_;
     const std::shared_ptr<QQWeibo> tencentREVodez_tools_;
 
-    // Recursive: the compound operations call the simple ones while they hold it.
-    mutable std::recursive_mutex mutex_;
-    ns::Value accountArray_;
-    ns::Value usedUserDic_;
-    ns::Value tencentAccountList_;
-    ns::Value sinaAccountList_;
-    ns::Value easeyAccountList_;
-    ns::Value souhuAccountList_;
-    int nUsedType_ = 0;
-    bool bCheckHFAccount_ = false;
-    bool bCheckSian2_ = true;
-    bool bCheckSource_ = false;
-    ns::Value sinaAcountSourceDic_;
-    ns::Value tencentAcountSourceDic_;
-    ns::Value sychronousAccountDic_;
-    int timeInterval_ = 0;
-    std::optional<double> sentDate_;
-    int nChangelog_ = 0;
-    int nNetWorkType_ = 0;
-    int nFontSize_ = 0;
-    int nDowncount_ = 0;
-    int nPicQuality_width_ = 0;
-    int nPicQuality_height_ = 0;
-    bool bCheckSet_ = false;
-    bool bCheckloadPic_ = false;
+    ns::Guarded<State> state_;
 };

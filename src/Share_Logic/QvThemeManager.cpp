@@ -36,7 +36,7 @@ QvThemeManager& QvThemeManager::sharedThemeManager() {
 QvThemeManager::QvThemeManager() : themeDictionary_(loadThemeConfiguration()) {
     const bool night = isNightTheme(storedTheme());
     currentThemeIndex_ = night ? 1 : 0;
-    currentTheme_ = night ? "night" : "normal";
+    currentTheme_.set(night ? "night" : "normal");
 }
 
 std::string QvThemeManager::storedTheme() {
@@ -46,39 +46,14 @@ std::string QvThemeManager::storedTheme() {
     return "normal";
 }
 
-ns::Value QvThemeManager::themeDictionary() const {
-    std::lock_guard lock(mutex_);
-    return themeDictionary_;
-}
-
-void QvThemeManager::setThemeDictionary(ns::Value dictionary) {
-    std::lock_guard lock(mutex_);
-    themeDictionary_ = std::move(dictionary);
-}
-
-std::string QvThemeManager::currentTheme() const {
-    std::lock_guard lock(mutex_);
-    return currentTheme_;
-}
-
-void QvThemeManager::setCurrentTheme(std::string theme) {
-    std::lock_guard lock(mutex_);
-    currentTheme_ = std::move(theme);
-}
-
 gfx::Image::Ptr QvThemeManager::themeImage(std::string_view fileName) const {
     return gfx::imageWithContentsOfFile(pathForThemeFile(fileName));
 }
 
 std::string QvThemeManager::pathForThemeFile(std::string_view fileName) const {
     const std::string resources = ns::resourcesFolder();
-    ns::Value config;
-    std::string theme;
-    {
-        std::lock_guard lock(mutex_);
-        config = themeDictionary_;
-        theme = currentTheme_;
-    }
+    const ns::Value config = themeDictionary();
+    const std::string theme = currentTheme();
     std::vector<std::string> themes{theme};
     if (theme != "normal") themes.emplace_back("normal");
     for (const std::string& name : themes) {

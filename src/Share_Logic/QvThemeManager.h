@@ -1,10 +1,10 @@
 #pragma once
 
+#include "foundation/Guarded.h"
 #include "foundation/Value.h"
 #include "graphics/Image.h"
 
 #include <atomic>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -19,12 +19,12 @@ public:
     // Whether a stored theme name means the night theme: anything but "normal" does.
     static bool isNightTheme(std::string_view themeName) { return themeName != "normal"; }
 
-    ns::Value themeDictionary() const;
-    void setThemeDictionary(ns::Value dictionary);
+    ns::Value themeDictionary() const { return themeDictionary_.get(); }
+    void setThemeDictionary(ns::Value dictionary) { themeDictionary_.set(std::move(dictionary)); }
     long currentThemeIndex() const { return currentThemeIndex_; }
     void setCurrentThemeIndex(long index) { currentThemeIndex_ = index; }
-    std::string currentTheme() const;
-    void setCurrentTheme(std::string theme);
+    std::string currentTheme() const { return currentTheme_.get(); }
+    void setCurrentTheme(std::string theme) { currentTheme_.set(std::move(theme)); }
 
     // The path of a theme picture: from the current theme's folder, else the normal theme's, else the
     // resource folder itself, so a missing theme folder or file never leaves a screen without its picture.
@@ -35,8 +35,7 @@ public:
 private:
     QvThemeManager();
 
-    mutable std::mutex mutex_;
-    ns::Value themeDictionary_;
+    ns::Guarded<ns::Value> themeDictionary_;
     std::atomic<long> currentThemeIndex_{0};
-    std::string currentTheme_;
+    ns::Guarded<std::string> currentTheme_;
 };

@@ -1,8 +1,7 @@
 #include "Share_Logic/Service.h"
 
-#include <mutex>
-
 #include "foundation/Crypto.h"
+#include "foundation/Guarded.h"
 #include "foundation/Reachability.h"
 #include "foundation/TestingReset.h"
 
@@ -10,30 +9,19 @@ namespace {
 
 // Screens hand the text over on the main thread, but a lock keeps a stray worker from tearing it. A testing reset
 // clears it like ClearText.
-struct PendingText {
-    std::mutex mutex;
-    std::optional<std::string> text;
-};
-
-PendingText& pending() {
-    static PendingText* const made = [] {
+ns::Guarded<std::optional<std::string>>& pendingText() {
+    static auto* const made = [] {
         ns::registerTestingReset(Service::ClearText);
-        return new PendingText;
+        return new ns::Guarded<std::optional<std::string>>;
     }();
     return *made;
 }
 
 }  // namespace
 
-std::optional<std::string> Service::getText() {
-    std::lock_guard lock(pending().mutex);
-    return pending().text;
-}
+std::optional<std::string> Service::getText() { return pendingText().get(); }
 
-void Service::setText(std::optional<std::string> text) {
-    std::lock_guard lock(pending().mutex);
-    pending().text = std::move(text);
-}
+void Service::setText(std::optional<std::string> text) { pendingText().set(std::move(text)); }
 
 void Service::ClearText() { setText(std::nullopt); }
 

@@ -23,16 +23,6 @@ std::string multiPlatWeibo::askUserForAuthorization() {
 
 bool multiPlatWeibo::requestAccessToken(const std::string& url) { return requestAccessTokenAt(url); }
 
-std::string multiPlatWeibo::baseUrl() const {
-    std::lock_guard lock(mutex_);
-    return baseUrl_;
-}
-
-void multiPlatWeibo::setBaseUrl(const std::string& value) {
-    std::lock_guard lock(mutex_);
-    baseUrl_ = value;
-}
-
 std::optional<ns::Value> multiPlatWeibo::successfulReply(const Text& reply) {
     auto decoded = reply ? ns::parseJson(*reply) : std::nullopt;
     if (!decoded || !decoded->isDictionary() || decoded->contains("error_code") || decoded->contains("error"))

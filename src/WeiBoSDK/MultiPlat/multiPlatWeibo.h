@@ -2,6 +2,7 @@
 
 #include "WeiBoSDK/SinaWeibo/WeiboClientBase.h"
 
+#include "foundation/Guarded.h"
 #include "foundation/Value.h"
 
 #include <optional>
@@ -18,15 +19,15 @@ public:
     // The access-token leg at the whole address given.
     bool requestAccessToken(const std::string& url);
 
-    std::string baseUrl() const;
-    void setBaseUrl(const std::string& value);
+    std::string baseUrl() const { return baseUrl_.get(); }
+    void setBaseUrl(const std::string& value) { baseUrl_.set(value); }
 
 protected:
     // The decoded reply when it is an object that carries no service error, else nothing.
     static std::optional<ns::Value> successfulReply(const Text& reply);
 
 private:
-    std::string baseUrl_;
+    ns::Guarded<std::string> baseUrl_;
 };
 
 // The NetEase client: own profile and posts, signed with the OAuth "Authorization" header.

@@ -16,10 +16,11 @@ constexpr const char* kVerifierKey = "accessTokenVerifier";
 }
 
 bool WeiboClientBase::setAccessToken_Secret(const std::string& key, const std::string& secret) {
-    std::lock_guard lock(mutex_);
-    if (!accessToken_) accessToken_ = kit::OAuthToken{};
-    accessToken_->key = key;
-    accessToken_->secret = secret;
+    accessToken_.update([&](std::optional<kit::OAuthToken>& token) {
+        if (!token) token = kit::OAuthToken{};
+        token->key = key;
+        token->secret = secret;
+    });
     return true;
 }
 
@@ -69,8 +70,7 @@ WeiboClientBase::Text WeiboClientBase::send(const std::string& url, std::int32_t
 }
 
 HttpFields WeiboClientBase::setAuth() const {
-    std::lock_guard lock(mutex_);
-    return HttpFields{{"Authorization", "Basic " + Base64::encode(username_ + ":" + password_)}};
+    return HttpFields{{"Authorization", "Basic " + Base64::encode(_username() + ":" + _password())}};
 }
 
 HttpFields WeiboClientBase::setAuthWithURL_HttpMethod_Parameters(const std::string& url, std::int32_t kind,
@@ -93,12 +93,11 @@ bool WeiboClientBase::requestRequestTokenAt(const std::string& base) {
     const Text reply = send(url, 3, oauthHeader(url, 3, {}, {}), {});
     if (!reply || reply->empty() || reply->find("error_code") != std::string::npos) return false;
     kit::OAuthToken token = kit::OAuthToken::fromResponseBody(*reply);
-    std::lock_guard lock(mutex_);
     if (token.key.empty() || token.secret.empty()) {
-        requestToken_.reset();
+        requestToken_.set(std::nullopt);
         return false;
     }
-    requestToken_ = token;
+    requestToken_.set(token);
     return true;
 }
 
@@ -114,78 +113,12 @@ bool WeiboClientBase::requestAccessTokenAt(const std::string& url) {
     if (!reply || reply->empty() || reply->find("error_code") != std::string::npos) return false;
     kit::OAuthToken token = kit::OAuthToken::fromResponseBody(*reply);
     if (token.key.empty() || token.secret.empty()) return false;
-    std::lock_guard lock(mutex_);
-    requestToken_ = requestToken;
-    accessToken_ = token;
+    requestToken_.set(requestToken);
+    accessToken_.set(token);
     for (const auto& [name, value] : ns::parseQueryString(*reply))
         if (name == "user_id") {
-            userid_ = static_cast<std::uint64_t>(ns::Value(value).longLongValue());
+            userid_.set(static_cast<std::uint64_t>(ns::Value(value).longLongValue()));
             break;
         }
     return true;
-}
-
-std::string WeiboClientBase::_consumerKey() const {
-    std::lock_guard lock(mutex_);
-    return consumerKey_;
-}
-void WeiboClientBase::set_consumerKey(const std::string& value) {
-    std::lock_guard lock(mutex_);
-    consumerKey_ = value;
-}
-std::string WeiboClientBase::_consumerSecret() const {
-    std::lock_guard lock(mutex_);
-    return consumerSecret_;
-}
-void WeiboClientBase::set_consumerSecret(const std::string& value) {
-    std::lock_guard lock(mutex_);
-    consumerSecret_ = value;
-}
-std::optional<kit::OAuthToken> WeiboClientBase::_requestToken() const {
-    std::lock_guard lock(mutex_);
-    return requestToken_;
-}
-void WeiboClientBase::set_requestToken(const std::optional<kit::OAuthToken>& value) {
-    std::lock_guard lock(mutex_);
-    requestToken_ = value;
-}
-std::optional<kit::OAuthToken> WeiboClientBase::_accessToken() const {
-    std::lock_guard lock(mutex_);
-    return accessToken_;
-}
-void WeiboClientBase::set_accessToken(const std::optional<kit::OAuthToken>& value) {
-    std::lock_guard lock(mutex_);
-    accessToken_ = value;
-}
-std::string WeiboClientBase::_username() const {
-    std::lock_guard lock(mutex_);
-    return username_;
-}
-void WeiboClientBase::set_username(const std::string& value) {
-    std::lock_guard lock(mutex_);
-    username_ = value;
-}
-std::string WeiboClientBase::_password() const {
-    std::lock_guard lock(mutex_);
-    return password_;
-}
-void WeiboClientBase::set_password(const std::string& value) {
-    std::lock_guard lock(mutex_);
-    password_ = value;
-}
-std::int32_t WeiboClientBase::authType() const {
-    std::lock_guard lock(mutex_);
-    return authType_;
-}
-void WeiboClientBase::setAuthType(std::int32_t value) {
-    std::lock_guard lock(mutex_);
-    authType_ = value;
-}
-std::uint64_t WeiboClientBase::_userid() const {
-    std::lock_guard lock(mutex_);
-    return userid_;
-}
-void WeiboClientBase::set_userid(std::uint64_t value) {
-    std::lock_guard lock(mutex_);
-    userid_ = value;
 }

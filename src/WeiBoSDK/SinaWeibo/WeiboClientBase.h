@@ -3,10 +3,10 @@
 #include "WeiBoSDK/SinaWeibo/httpClient/HttpClient.h"
 #include "WeiBoSDK/SinaWeibo/httpClient/method/HttpFields.h"
 
+#include "foundation/Guarded.h"
 #include "services/OAuthConsumer.h"
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -44,22 +44,22 @@ public:
     virtual HttpFields setAuthWithURL_HttpMethod_Parameters(const std::string& url, std::int32_t kind,
                                                            const HttpFields& parameters);
 
-    std::string _consumerKey() const;
-    void set_consumerKey(const std::string& value);
-    std::string _consumerSecret() const;
-    void set_consumerSecret(const std::string& value);
-    std::optional<kit::OAuthToken> _requestToken() const;
-    void set_requestToken(const std::optional<kit::OAuthToken>& value);
-    std::optional<kit::OAuthToken> _accessToken() const;
-    void set_accessToken(const std::optional<kit::OAuthToken>& value);
-    std::string _username() const;
-    void set_username(const std::string& value);
-    std::string _password() const;
-    void set_password(const std::string& value);
-    std::int32_t authType() const;
-    void setAuthType(std::int32_t value);
-    std::uint64_t _userid() const;
-    void set_userid(std::uint64_t value);
+    std::string _consumerKey() const { return consumerKey_.get(); }
+    void set_consumerKey(const std::string& value) { consumerKey_.set(value); }
+    std::string _consumerSecret() const { return consumerSecret_.get(); }
+    void set_consumerSecret(const std::string& value) { consumerSecret_.set(value); }
+    std::optional<kit::OAuthToken> _requestToken() const { return requestToken_.get(); }
+    void set_requestToken(const std::optional<kit::OAuthToken>& value) { requestToken_.set(value); }
+    std::optional<kit::OAuthToken> _accessToken() const { return accessToken_.get(); }
+    void set_accessToken(const std::optional<kit::OAuthToken>& value) { accessToken_.set(value); }
+    std::string _username() const { return username_.get(); }
+    void set_username(const std::string& value) { username_.set(value); }
+    std::string _password() const { return password_.get(); }
+    void set_password(const std::string& value) { password_.set(value); }
+    std::int32_t authType() const { return authType_.get(); }
+    void setAuthType(std::int32_t value) { authType_.set(value); }
+    std::uint64_t _userid() const { return userid_.get(); }
+    void set_userid(std::uint64_t value) { userid_.set(value); }
 
     HttpClient client;
 
@@ -85,15 +85,13 @@ protected:
     HttpFields oauthHeader(const std::string& url, std::int32_t kind, const HttpFields& parameters,
                            const kit::OAuthToken& token, const std::string& verifier = "") const;
 
-    mutable std::mutex mutex_;
-
 private:
-    std::string consumerKey_;
-    std::string consumerSecret_;
-    std::optional<kit::OAuthToken> requestToken_;
-    std::optional<kit::OAuthToken> accessToken_;
-    std::string username_;
-    std::string password_;
-    std::int32_t authType_ = 2;  // OAuth
-    std::uint64_t userid_ = 0;
+    ns::Guarded<std::string> consumerKey_;
+    ns::Guarded<std::string> consumerSecret_;
+    ns::Guarded<std::optional<kit::OAuthToken>> requestToken_;
+    ns::Guarded<std::optional<kit::OAuthToken>> accessToken_;
+    ns::Guarded<std::string> username_;
+    ns::Guarded<std::string> password_;
+    ns::Guarded<std::int32_t> authType_{2};  // OAuth
+    ns::Guarded<std::uint64_t> userid_;
 };

@@ -14,16 +14,6 @@
 
 std::string sinaWeibo20::baseUrl() { return BuildSettings::shared().string("sina_v2_host") + "/2/"; }
 
-std::string sinaWeibo20::Keyaccess_token() const {
-    std::lock_guard lock(mutex_);
-    return accessToken_;
-}
-
-void sinaWeibo20::setKeyaccess_token(const std::string& token) {
-    std::lock_guard lock(mutex_);
-    accessToken_ = token;
-}
-
 WeiboClientBase::Text sinaWeibo20::retrieveData_callMethod_body(const std::string& url, std::int32_t kind,
                                                                 const HttpFields& parameters) {
     return send(url, kind, {}, parameters);

@@ -8,6 +8,7 @@
 #include "WeiBoSDK/SinaWeibo/adt/User.h"
 #include "WeiBoSDK/SinaWeibo2.0/JsonSinaWeiboParser.h"
 
+#include "foundation/Guarded.h"
 #include "foundation/Value.h"
 
 #include <cstdint>
@@ -25,8 +26,8 @@ public:
     // The API base, ending in "/".
     static std::string baseUrl();
 
-    std::string Keyaccess_token() const;
-    void setKeyaccess_token(const std::string& token);
+    std::string Keyaccess_token() const { return accessToken_.get(); }
+    void setKeyaccess_token(const std::string& token) { accessToken_.set(token); }
 
     // Posts, timelines and comments.
     std::shared_ptr<Status> getStatusShow(std::uint64_t statusId);
@@ -116,5 +117,5 @@ private:
     // A read whose reply the caller takes as decoded JSON of the given kind.
     std::optional<ns::Value> readValue(const std::string& path, HttpFields parameters, ns::Value::Kind kind);
 
-    std::string accessToken_;
+    ns::Guarded<std::string> accessToken_;
 };

@@ -38,8 +38,8 @@ std::optional<ns::Value> objectData(const std::string& reply) {
 }  // namespace
 
 kit::oauth::QueryCredentials QQWeibo::credentials() const {
-    std::lock_guard lock(mutex_);
-    return {appKey_, appSecret_, tokenKey_, tokenSecret_, "", ""};
+    const Credentials now = credentials_.get();
+    return {now.appKey, now.appSecret, now.tokenKey, now.tokenSecret, "", ""};
 }
 
 std::string QQWeibo::request(const std::string& method, const std::string& path, kit::oauth::Parameters parameters,
@@ -82,9 +82,10 @@ void QQWeibo::parseTokenKeyWithResponse(const std::string& reply) {
         if (name == "oauth_token") key = value;
         if (name == "oauth_token_secret") secret = value;
     }
-    std::lock_guard lock(mutex_);
-    tokenKey_ = key;
-    tokenSecret_ = secret;
+    credentials_.update([&](Credentials& now) {
+        now.tokenKey = key;
+        now.tokenSecret = secret;
+    });
 }
 
 void QQWeibo::saveDefaultKey() const {
@@ -288,52 +289,3 @@ std::optional<SourceList> QQWeibo::getHotRepost(std::int32_t reqnum) {
 bool QQWeibo::favoritesCreate(const std::string& tweetId) { return simple("fav/addt", {{"id", tweetId}}); }
 
 bool QQWeibo::favoritesDestroy(const std::string& tweetId) { return simple("fav/delt", {{"id", tweetId}}); }
-
-std::string QQWeibo::appKey() const {
-    std::lock_guard lock(mutex_);
-    return appKey_;
-}
-void QQWeibo::setAppKey(const std::string& value) {
-    std::lock_guard lock(mutex_);
-    appKey_ = value;
-}
-std::string QQWeibo::appSecret() const {
-    std::lock_guard lock(mutex_);
-    return appSecret_;
-}
-void QQWeibo::setAppSecret(const std::string& value) {
-    std::lock_guard lock(mutex_);
-    appSecret_ = value;
-}
-std::string QQWeibo::tokenKey() const {
-    std::lock_guard lock(mutex_);
-    return tokenKey_;
-}
-void QQWeibo::setTokenKey(const std::string& value) {
-    std::lock_guard lock(mutex_);
-    tokenKey_ = value;
-}
-std::string QQWeibo::tokenSecret() const {
-    std::lock_guard lock(mutex_);
-    return tokenSecret_;
-}
-void QQWeibo::setTokenSecret(const std::string& value) {
-    std::lock_guard lock(mutex_);
-    tokenSecret_ = value;
-}
-std::string QQWeibo::verifier() const {
-    std::lock_guard lock(mutex_);
-    return verifier_;
-}
-void QQWeibo::setVerifier(const std::string& value) {
-    std::lock_guard lock(mutex_);
-    verifier_ = value;
-}
-std::string QQWeibo::userId() const {
-    std::lock_guard lock(mutex_);
-    return userId_;
-}
-void QQWeibo::setUserId(const std::string& value) {
-    std::lock_guard lock(mutex_);
-    userId_ = value;
-}

@@ -3,13 +3,13 @@
 #include "WeiBoSDK/TencentWeibo/Source.h"
 #include "WeiBoSDK/TencentWeibo/qqUser.h"
 
+#include "foundation/Guarded.h"
 #include "foundation/Value.h"
 #include "services/OAuthConsumer.h"
 #include "services/TencentKit.h"
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -90,18 +90,18 @@ public:
     bool favoritesCreate(const std::string& tweetId);
     bool favoritesDestroy(const std::string& tweetId);
 
-    std::string appKey() const;
-    void setAppKey(const std::string& value);
-    std::string appSecret() const;
-    void setAppSecret(const std::string& value);
-    std::string tokenKey() const;
-    void setTokenKey(const std::string& value);
-    std::string tokenSecret() const;
-    void setTokenSecret(const std::string& value);
-    std::string verifier() const;
-    void setVerifier(const std::string& value);
-    std::string userId() const;
-    void setUserId(const std::string& value);
+    std::string appKey() const { return credentials_.get(&Credentials::appKey); }
+    void setAppKey(const std::string& value) { credentials_.set(&Credentials::appKey, value); }
+    std::string appSecret() const { return credentials_.get(&Credentials::appSecret); }
+    void setAppSecret(const std::string& value) { credentials_.set(&Credentials::appSecret, value); }
+    std::string tokenKey() const { return credentials_.get(&Credentials::tokenKey); }
+    void setTokenKey(const std::string& value) { credentials_.set(&Credentials::tokenKey, value); }
+    std::string tokenSecret() const { return credentials_.get(&Credentials::tokenSecret); }
+    void setTokenSecret(const std::string& value) { credentials_.set(&Credentials::tokenSecret, value); }
+    std::string verifier() const { return credentials_.get(&Credentials::verifier); }
+    void setVerifier(const std::string& value) { credentials_.set(&Credentials::verifier, value); }
+    std::string userId() const { return credentials_.get(&Credentials::userId); }
+    void setUserId(const std::string& value) { credentials_.set(&Credentials::userId, value); }
 
 private:
     // One signed request to "/api/" + path with "format" = "json"; the reply text or "".
@@ -112,11 +112,13 @@ private:
     bool simple(const std::string& path, kit::oauth::Parameters parameters);
     kit::oauth::QueryCredentials credentials() const;
 
-    mutable std::mutex mutex_;
-    std::string appKey_;
-    std::string appSecret_;
-    std::string tokenKey_;
-    std::string tokenSecret_;
-    std::string verifier_;
-    std::string userId_;
+    struct Credentials {
+        std::string appKey;
+        std::string appSecret;
+        std::string tokenKey;
+        std::string tokenSecret;
+        std::string verifier;
+        std::string userId;
+    };
+    ns::Guarded<Credentials> credentials_;
 };
