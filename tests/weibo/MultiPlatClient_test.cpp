@@ -111,14 +111,16 @@ TEST(Sohu, AuthorizesAndPostsWithTheStatusEncodedBeforeSigning) {
     EXPECT_NE(text[0].body.find("status=a%2520b%2520%25E6%2590%259C%25E7%258B%2590&"), std::string::npos);
     EXPECT_NE(text[0].body.find("&oauth_signature="), std::string::npos);
 
-    ASSERT_TRUE(client.statusUpload_pic("搜狐带图", weibotest::pictureBytes()));
+    const std::string picture = weibotest::pictureBytes();
+    ASSERT_TRUE(client.statusUpload_pic("搜狐带图", picture));
     const auto upload = requestsTo(standIn, "/statuses/upload.json");
     ASSERT_EQ(upload.size(), 1u);
     EXPECT_EQ(upload[0].header("Content-Type"), "multipart/form-data; boundary=0xKhTmLbOuNdArY");
     EXPECT_NE(upload[0].body.find("name=\"status\"\r\n\r\n%E6%90%9C%E7%8B%90%E5%B8%A6%E5%9B%BE\r\n"), std::string::npos);
-    EXPECT_NE(upload[0].body.find("name=\"pic\"; filename=\"sohu.png\"\r\nContent-Type: image/jpeg\r\n\r\n\xff\xd8"),
+    // The picture goes out as the caller prepared it.
+    EXPECT_NE(upload[0].body.find("name=\"pic\"; filename=\"sohu.png\"\r\nContent-Type: image/jpeg\r\n\r\n" + picture +
+                                  "\r\n"),
               std::string::npos);
-    EXPECT_FALSE(client.statusUpload_pic("不是图片", "not a picture"));
     EXPECT_FALSE(ns::fileExists(ns::appendPathComponent(ns::temporaryFolder(), "sohu.png")));
 }
 

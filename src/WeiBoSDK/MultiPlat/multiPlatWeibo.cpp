@@ -3,7 +3,6 @@
 #include "WeiBoSDK/MultiPlat/MicroBlogOauth.h"
 #include "WeiBoSDK/MultiPlat/MicroBlogSyncHttp.h"
 #include "WeiBoSDK/SinaWeibo/httpClient/parts/FilePart.h"
-#include "Share_Logic/GlobalMethods.h"
 
 #include "Settings/BuildSettings.h"
 #include "foundation/Json.h"
@@ -82,16 +81,6 @@ std::optional<ns::Value> SohuWeibo::getUserShow() {
 }
 
 bool SohuWeibo::statusUpload_pic(const std::string& text, const std::string& picture) {
-    if (text.empty()) return false;
-    // The picture goes out upright, within the chosen picture quality, as JPEG.
-    std::string jpeg;
-    if (!picture.empty()) {
-        auto image = gfx::Image::decode(picture);
-        auto prepared = image ? GlobalMethods::rotateImage(*image) : nullptr;
-        if (!prepared) return false;
-        const std::vector<std::uint8_t> bytes = prepared->jpegData(1.0);
-        jpeg.assign(bytes.begin(), bytes.end());
-    }
     const auto token = _accessToken().value_or(kit::OAuthToken{});
     // The service decodes the status once more than the form: it is encoded before signing.
     const kit::oauth::Parameters parameters{{"status", kit::oauth::encode(text)}};
@@ -103,6 +92,6 @@ bool SohuWeibo::statusUpload_pic(const std::string& text, const std::string& pic
     MicroBlogSyncHttp http;
     // The picture goes out from memory; no copy of it is left on disk.
     const Text reply = picture.empty() ? http.httpPost_queryString(url, query)
-                                       : http.httpPostWithFile_url_queryString({"pic", "sohu.png", jpeg}, url, query);
+                                       : http.httpPostWithFile_url_queryString({"pic", "sohu.png", picture}, url, query);
     return !getErr(reply);
 }

@@ -47,7 +47,8 @@ public:
     static std::string apiBase();
 
     std::optional<ns::Value> getUserShow();
-    // Posts the text, with the picture as "sohu.png" when there is one; NO for a picture that does not decode.
+    // Posts the text, with the picture as "sohu.png" when there is one. The caller hands the picture over as it
+    // is to go out: upright, within the chosen picture quality, as JPEG.
     bool statusUpload_pic(const std::string& text, const std::string& picture);
     // The error of a reply: "网络异常" for no reply or one that is not JSON, the top-level
     // "error" when there is one, nothing for success.
