@@ -113,6 +113,13 @@ struct LoginWithMicroblog : ::testing::Test {
         t::pressAlertButton("确定");
         t::settle();
     }
+    // A Sina account that no product account has bound logs in; it is held.
+    void loginUnbound() {
+        auto screen = openMicroblogLogin(kSina);
+        ASSERT_TRUE(screen);
+        grant(*screen->view(), "1850000012@sina.test", "public123");
+        expectAlert(kUnbound);
+    }
     bool atHome() { return t::waitFor([&] { return shell->layers().back() == shell->app->homePageNavigat.get(); }); }
     void productLogin(const std::string& user, const std::string& password) {
         auto fields = t::findAll<ui::TextField>(*top()->view());
@@ -229,24 +236,53 @@ TEST_F(LoginWithMicroblog, AnUnboundAccountWaitsAndTheNextProductLoginBindsIt) {
     EXPECT_FALSE(pending.bCheckWeibo()) << "used once";
 }
 
-TEST_F(LoginWithMicroblog, LeavingTheScreenLetsAHeldLoginGo) {
+TEST_F(LoginWithMicroblog, AHeldLoginStaysUntilTheServerConfirmsTheSync) {
     open("loginbutton.png");
-    auto screen = openMicroblogLogin(kSina);
-    ASSERT_TRUE(screen);
-    grant(*screen->view(), "1850000012@sina.test", "public123");
-    expectAlert(kUnbound);
-    ASSERT_TRUE(WeibologinBinDingAccount::sharedWeibologinBinDingAccount().bCheckWeibo());
+    ASSERT_NO_FATAL_FAILURE(loginUnbound());
+    auto& pending = WeibologinBinDingAccount::sharedWeibologinBinDingAccount();
+    ASSERT_TRUE(pending.bCheckWeibo());
 
-    // Someone opens the microblog login again and leaves it with the back image.
-    screen = openMicroblogLogin(kSina);
+    // Someone opens the microblog login again and leaves it with the back image: the held login stays.
+    auto screen = openMicroblogLogin(kSina);
     ASSERT_TRUE(screen);
     auto back = screen->navigationItem().leftBarButtonItem();
     ASSERT_TRUE(back && back->customView());
     t::tap(*back->customView());
     t::advance(1.0);
     EXPECT_NE(top(), screen.get());
-    EXPECT_FALSE(WeibologinBinDingAccount::sharedWeibologinBinDingAccount().bCheckWeibo());
+    EXPECT_TRUE(pending.bCheckWeibo());
 
+    // The product login goes through, but the server fails the synchronization.
+    standIn.script("product_api_host", R"([{"path": "/api/index.php", "count": 1},
+                                           {"path": "/api/index.php", "status": 500, "body": ""}])");
+    productLogin("zhangwei", "zhang123");
+    ASSERT_TRUE(atHome());
+    EXPECT_EQ(syncRequests(standIn), 1);
+    auto bound = [] {
+        for (const auto& account : OverallData::sharedOverallData()->accountArray().items())
+            if (account["name"].stringValue() == "1850000012") return true;
+        return false;
+    };
+    EXPECT_FALSE(bound());
+    ASSERT_TRUE(pending.bCheckWeibo());
+
+    // The next product login of the session asks again; the server's lists now carry the account.
+    bool synced = false;
+    std::string error;
+    EXPECT_FALSE(LoginViewController::loginAndFill("zhangwei", "zhang123", &error, &synced).isAbsent()) << error;
+    EXPECT_EQ(syncRequests(standIn), 2);
+    EXPECT_TRUE(synced);
+    EXPECT_TRUE(bound());
+    EXPECT_FALSE(pending.bCheckWeibo());
+}
+
+TEST_F(LoginWithMicroblog, ALogoutLetsAHeldLoginGo) {
+    open("loginbutton.png");
+    ASSERT_NO_FATAL_FAILURE(loginUnbound());
+    ASSERT_TRUE(WeibologinBinDingAccount::sharedWeibologinBinDingAccount().bCheckWeibo());
+
+    OverallData::ClearOverallData();  // what a logout does to the session
+    EXPECT_FALSE(WeibologinBinDingAccount::sharedWeibologinBinDingAccount().bCheckWeibo());
     productLogin("zhangwei", "zhang123");
     ASSERT_TRUE(atHome());
     EXPECT_EQ(syncRequests(standIn), 0);

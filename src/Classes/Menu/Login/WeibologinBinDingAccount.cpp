@@ -1,7 +1,19 @@
 #include "Classes/Menu/Login/WeibologinBinDingAccount.h"
 
+#include "Share_Logic/OverallData.h"
 #include "Share_Logic/Service.h"
 #include "foundation/TestingReset.h"
+
+namespace {
+
+// Whether the server's account lists hold the microblog account of the login record.
+bool listsCarry(const ns::Value& lists, const ns::Value& record) {
+    for (const ns::Value& account : lists["ST"].items())
+        if (account["name"] == record["name"] && account["type"] == record["type"]) return true;
+    return false;
+}
+
+}  // namespace
 
 WeibologinBinDingAccount& WeibologinBinDingAccount::sharedWeibologinBinDingAccount() {
     static ns::SharedInstance<WeibologinBinDingAccount> holder(
@@ -10,30 +22,29 @@ WeibologinBinDingAccount& WeibologinBinDingAccount::sharedWeibologinBinDingAccou
 }
 
 bool WeibologinBinDingAccount::setWeibiDic(ns::Value record) {
-    std::lock_guard lock(mutex_);
-    loginWeiboDic_ = std::move(record);
+    pending_.set(Pending{std::move(record), OverallData::sharedOverallData()});
     return true;
 }
 
-bool WeibologinBinDingAccount::bCheckWeibo() const {
-    std::lock_guard lock(mutex_);
-    return loginWeiboDic_.isDictionary();
-}
+bool WeibologinBinDingAccount::bCheckWeibo() const { return loginWeiboDic().isDictionary(); }
 
 ns::Value WeibologinBinDingAccount::loginWeiboDic() const {
-    std::lock_guard lock(mutex_);
-    return loginWeiboDic_;
+    const Pending pending = pending_.get();
+    if (pending.session.lock() != OverallData::sharedOverallData()) return {};
+    return pending.record;
 }
 
 ns::Value WeibologinBinDingAccount::binDingWeiboRefresh() {
-    ns::Value pending;
-    {
-        std::lock_guard lock(mutex_);
-        pending = std::move(loginWeiboDic_);
-        loginWeiboDic_ = ns::Value();
+    const ns::Value record = loginWeiboDic();
+    if (!record.isDictionary()) return {};
+    ns::Value lists = Service::binDingAccountRefresh(record["type"].stringValue() == "QQ" ? "tencent" : "sina");
+    if (listsCarry(lists, record)) {
+        // Only this login is let go: another may have replaced it meanwhile.
+        pending_.update([&](Pending& pending) {
+            if (pending.record == record) pending = Pending{};
+        });
     }
-    if (!pending.isDictionary()) return {};
-    return Service::binDingAccountRefresh(pending["type"].stringValue() == "QQ" ? "tencent" : "sina");
+    return lists;
 }
 
-void WeibologinBinDingAccount::clear() { setWeibiDic(ns::Value()); }
+void WeibologinBinDingAccount::clear() { pending_.set(Pending{}); }

@@ -1,13 +1,16 @@
 #pragma once
 
-#include <mutex>
+#include <memory>
 
+#include "foundation/Guarded.h"
 #include "foundation/Value.h"
 
-// The microblog login that found no product account bound to it, held for the rest of the run so that the next
-// product login or registration asks the product server to bind it to that account. It is handed out once: using
-// it (binDingWeiboRefresh) or abandoning it (clear) empties the holder, so a later login of someone else never
-// receives it. Safe from any thread.
+class OverallData;
+
+// The microblog login that found no product account bound to it, held so that the next product login or
+// registration asks the product server to bind it to that account. It stays until the server's account lists
+// carry it, a bound microblog login replaces the need for it (clear), or the session it was made in ends: a
+// logout replaces the session state, and a held login never passes to the session after it. Safe from any thread.
 class WeibologinBinDingAccount {
 public:
     static WeibologinBinDingAccount& sharedWeibologinBinDingAccount();
@@ -15,14 +18,19 @@ public:
     // Replaces the pending login record.
     bool setWeibiDic(ns::Value record);
     bool bCheckWeibo() const;
+    // The pending login record of the current session, or absent.
     ns::Value loginWeiboDic() const;
-    // Asks the server to bind the pending login to the product account just logged in and empties the holder.
-    // The account-list dictionary of the reply, or absent (also with nothing pending).
+    // Asks the server to bind the pending login to the product account just logged in. The account-list
+    // dictionary of the reply, or absent (also with nothing pending). The login is let go once the lists carry it.
     ns::Value binDingWeiboRefresh();
     void clear();
 
 private:
     WeibologinBinDingAccount() = default;
-    mutable std::mutex mutex_;
-    ns::Value loginWeiboDic_;
+
+    struct Pending {
+        ns::Value record;
+        std::weak_ptr<OverallData> session;
+    };
+    ns::Guarded<Pending> pending_;
 };

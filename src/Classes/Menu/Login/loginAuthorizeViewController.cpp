@@ -116,11 +116,6 @@ void loginAuthorizeViewController::endAuthorized(const std::string& result) {
     popIfShown();
 }
 
-void loginAuthorizeViewController::cancelButtonClick() {
-    WeibologinBinDingAccount::sharedWeibologinBinDingAccount().clear();
-    AuthorizeWebViewController::cancelButtonClick();
-}
-
 void loginAuthorizeViewController::popIfShown() {
     auto* navigation = navigationController();
     if (!navigation) return;

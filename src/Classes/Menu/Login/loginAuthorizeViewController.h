@@ -14,7 +14,7 @@ class QQWeibo;
 // Logs into the product account through a Sina or Tencent microblog account authorized on the service's page.
 // The product server is asked whether the account is bound to a product account: if so the user is logged in and
 // the microblog login stored for the next start; if not it is held (WeibologinBinDingAccount) for the next
-// product login or registration of this run. Leaving the screen with the back image lets a held login go.
+// product login or registration of this session.
 class loginAuthorizeViewController : public AuthorizeWebViewController {
 public:
     loginAuthorizeViewController();
@@ -28,8 +28,6 @@ public:
     static bool findAccount(const ns::Value& record);
     // The end, on the main thread: "ok" logged in, anything else not.
     void endAuthorized(const std::string& result);
-
-    void cancelButtonClick() override;
 
 protected:
     std::vector<std::string> cookieDomains() const override;
