@@ -47,9 +47,7 @@ Value UserDefaults::objectForKey(std::string_view key) const {
 }
 
 std::optional<std::string> UserDefaults::stringForKey(std::string_view key) const {
-    const Value value = objectForKey(key);
-    if (value.isString() || value.isNumber()) return value.stringValue();
-    return std::nullopt;
+    return objectForKey(key).textOrNumber();
 }
 
 std::int64_t UserDefaults::integerForKey(std::string_view key) const { return objectForKey(key).longLongValue(); }

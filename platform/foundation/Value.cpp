@@ -210,6 +210,11 @@ std::optional<std::string> Value::asString() const {
     return std::nullopt;
 }
 
+std::optional<std::string> Value::textOrNumber() const {
+    if (isString() || isNumber()) return stringValue();
+    return std::nullopt;
+}
+
 std::optional<bool> Value::asBool() const noexcept {
     if (const auto* p = std::get_if<bool>(&storage_)) return *p;
     return std::nullopt;

@@ -100,6 +100,9 @@ public:
     // A text as it is; a number as the platform writes it (integers as digits, reals in
     // their shortest exact form such as "1.6", booleans as "1" or "0"); otherwise "".
     std::string stringValue() const;
+    // The same for a text or a number, and nothing for any other kind: what a reply that sends an id or a
+    // name sometimes as a text and sometimes as a number means by it.
+    std::optional<std::string> textOrNumber() const;
 
     // Mutations. set/remove of keys work on dictionaries, append/insert/removeAt on arrays;
     // an absent or null value first becomes an empty container of the needed kind. They

@@ -51,7 +51,7 @@ void configure(sinaWeibo20& client, const ns::Value& identity, std::uint64_t use
 
 // Server values may come as texts or numbers; both are kept as text, anything else is left out.
 void setText(ns::Value& record, const char* key, const ns::Value& value) {
-    if (value.isString() || value.isNumber()) record.set(key, ns::Value(value.stringValue()));
+    if (auto text = value.textOrNumber()) record.set(key, ns::Value(*text));
 }
 
 }  // namespace
@@ -198,7 +198,7 @@ ns::Value OverallData::getPlatformSource_AccountArray_SourName(const ns::Value& 
                                                                Platform platform, std::string* sourceName) {
     ns::Value result = ns::Value::dictionary();
     for (const ns::Value& account : accounts.items()) {
-        const auto accountName = account["bind_username"].asString();
+        const auto accountName = account["bind_username"].textOrNumber();
         if (!accountName) continue;
         const std::string myBid = account["mybid"].stringValue();
         ns::Value identities = ns::Value::dictionary();
@@ -212,7 +212,7 @@ ns::Value OverallData::getPlatformSource_AccountArray_SourName(const ns::Value& 
             identity.set("sourceType", ns::Value("0"));
             setText(identity, "binUrl", app["bindurl"]);
             for (const ns::Value& bind : app["bind"].items()) {
-                if (bind["bind_username"].asString() != accountName) continue;
+                if (bind["bind_username"].textOrNumber() != accountName) continue;
                 identity.set("sourceType", ns::Value("1"));
                 setText(identity, "accountbid", bind["bid"]);
                 setText(identity, "uid", bind["bind_username"]);

@@ -97,6 +97,26 @@ TEST(OverallData, IdentityMapsFromTheServersBindInfo) {
                     .empty());
 }
 
+TEST(OverallData, NumericAccountNamesBuildIdentitiesAsTextsDo) {
+    // The server sends a Sina account's name as a number here, as the account lists may.
+    const ns::Value info = json(R"({
+      "custom": {"sina": {"11": {"appid": 11, "appname": "我的应用", "appkey": "own-key", "appsecret": "own-secret",
+                                 "bind": [{"bid": 31, "bind_username": 1850000001, "bind_access_token": "own-token"}]}}},
+      "sina": [{"bid": 21, "bind_username": 1850000001, "bind_access_token": "tok-1", "mybid": 31}]
+    })");
+    std::string selected;
+    const ns::Value sina = OverallData::getPlatformSource_AccountArray_SourName(
+        info["custom"]["sina"], info["sina"], OverallData::Platform::sina, &selected);
+    ASSERT_EQ(sina.keys(), std::vector<std::string>{"1850000001"});
+    EXPECT_EQ(selected, "我的应用");
+    const ns::Value& own = sina["1850000001"]["我的应用"];
+    EXPECT_EQ(own["sourceType"], ns::Value("1"));
+    EXPECT_EQ(own["selectType"], ns::Value("1"));
+    EXPECT_EQ(own["uid"], ns::Value("1850000001"));
+    EXPECT_EQ(own["accountbid"], ns::Value("31"));
+    EXPECT_EQ(sina["1850000001"]["鹤帆助手"]["uid"], ns::Value("1850000001"));
+}
+
 TEST(OverallData, ListsSplitByServiceInOrder) {
     OverallData data;
     const ns::Value list = ns::Value::array({account("q1", "QQ", "a"), account("s1", "SINA", "b"),

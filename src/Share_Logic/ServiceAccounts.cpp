@@ -10,15 +10,8 @@ namespace {
 
 using Test = ServiceReply::Test;
 
-// A server value as the text a record holds: texts as they are, numbers written out; nothing otherwise.
-std::optional<std::string> textOf(const ns::Value& value) {
-    if (value.isString()) return value.asString();
-    if (value.isNumber()) return value.stringValue();
-    return std::nullopt;
-}
-
 void setText(ns::Value& record, const char* key, const ns::Value& value) {
-    if (auto text = textOf(value)) record.set(key, *text);
+    if (auto text = value.textOrNumber()) record.set(key, *text);
 }
 
 // An account record of a Sina ("SINA") or Tencent ("QQ") entry of the server.
@@ -27,11 +20,11 @@ ns::Value accountRecord(const ns::Value& entry, const std::string& type) {
     setText(record, "bid", entry["bid"]);
     setText(record, "name", entry["bind_username"]);
     setText(record, "nickname", entry["bind_nickname"]);
-    if (auto head = textOf(entry["bind_head"])) record.set("head", type == "QQ" ? *head + "/50" : *head);
+    if (auto head = entry["bind_head"].textOrNumber()) record.set("head", type == "QQ" ? *head + "/50" : *head);
     record.set("type", type);
     setText(record, "key", entry["bind_access_token"]);
     const ns::Value& secret = entry["bind_token_secret"];
-    record.set("secret", secret.isAbsent() || secret.isNull() ? std::string("2.0") : textOf(secret).value_or(""));
+    record.set("secret", secret.isAbsent() || secret.isNull() ? std::string("2.0") : secret.textOrNumber().value_or(""));
     const ns::Value& extra = entry["bind_extra"];
     record.set("bind_uid", extra.isDictionary() ? std::to_string(extra["bind_uid"].longLongValue())
                                                 : std::string("123456789"));

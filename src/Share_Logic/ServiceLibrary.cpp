@@ -98,7 +98,7 @@ ns::Value Service::searchLibrary_KeyWord_PageSize_nType_Page_ErrorMsg(const std:
 bool Service::sentContentLibrary_nType_ErrorMsg(const ns::Value& item, int nType, std::string* errorMsg) {
     ns::HeaderList fields = {{"mod", "send"}, {"action", "save"}};
     for (const char* key : {"account", "content", "contentpic", "date", "hour", "minute", "contentid", "istimer"}) {
-        if (item[key].isString() || item[key].isNumber()) fields.emplace_back(key, item[key].stringValue());
+        if (auto text = item[key].textOrNumber()) fields.emplace_back(key, *text);
     }
     fields.insert(fields.end(), {{"inajax", "1"}, {"diff", "30"}, {"from", "iphone"}});
     const ServiceReply reply = ServiceRequest::post(

@@ -29,7 +29,7 @@ std::string statusWord(const std::string& status) {
 }
 
 void copyText(ns::Value& row, const char* to, const ns::Value& from) {
-    if (from.isString() || from.isNumber()) row.set(to, from.stringValue());
+    if (auto text = from.textOrNumber()) row.set(to, *text);
 }
 
 void copySendTime(ns::Value& row, const ns::Value& sendtime) {
