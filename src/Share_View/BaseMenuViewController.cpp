@@ -17,7 +17,13 @@
 
 BaseMenuViewController::BaseMenuViewController() = default;
 
-BaseMenuViewController::~BaseMenuViewController() { ns::NotificationCenter::defaultCenter().removeObserver(this); }
+BaseMenuViewController::~BaseMenuViewController() {
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+    if (HUD) {
+        HUD->setDelegate({});
+        HUD->removeFromSuperview();
+    }
+}
 
 void BaseMenuViewController::setMenuButton() {
     auto& images = OVerallimage::sharedOVerallimage();
@@ -63,7 +69,19 @@ void BaseMenuViewController::loadView() {
     ns::NotificationCenter::defaultCenter().addObserver(weak_from_this(), "ChangeBase",
                                                         [this](const ns::Notification&) { changeAccountShow(); });
     ui::ViewController::loadView();
+    buildProgressOverlay();
 }
+
+void BaseMenuViewController::buildProgressOverlay() {
+    ui::View* host = navigationView();
+    if (!host) host = view().get();
+    HUD = kit::ProgressOverlay::initWithView(*host);
+    HUD->setSquare(true);
+    HUD->setDelegate(std::static_pointer_cast<BaseMenuViewController>(shared_from_this()));
+    host->addSubview(HUD);
+}
+
+void BaseMenuViewController::hudWasHidden(kit::ProgressOverlay&) {}
 
 void BaseMenuViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
@@ -80,6 +98,8 @@ void BaseMenuViewController::viewWillDisappear(bool animated) {
 
 void BaseMenuViewController::viewDidUnload() {
     ns::NotificationCenter::defaultCenter().removeObserver(this);
+    if (HUD) HUD->removeFromSuperview();
+    HUD.reset();
     logImageView.reset();
     nameLable.reset();
     accountButton.reset();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "graphics/Geometry.h"
+#include "kits/ProgressOverlay.h"
 #include "ui/ViewController.h"
 
 namespace ui {
@@ -15,8 +16,9 @@ class NewBaseAccountListViewController;
 
 // The base of the screens the side menu opens. Each is the root of a navigation stack lying on the window over the
 // side menu; the base gives it the menu button that slides the stack aside to uncover the menu, a title showing
-// the current microblog account that opens the account switcher, and page logging under `viewNameMsg`.
-class BaseMenuViewController : public ui::ViewController {
+// the current microblog account that opens the account switcher, a progress overlay (`HUD`) over the navigation
+// view for its loads, and page logging under `viewNameMsg`.
+class BaseMenuViewController : public ui::ViewController, public kit::ProgressOverlayDelegate {
 public:
     BaseMenuViewController();  // initWithNibName:bundle:
     ~BaseMenuViewController() override;
@@ -37,6 +39,7 @@ public:
     void moveToRightSide();
     void animateHomeViewToSide(const gfx::Rect& frame);
     void leftBarBtnTapped() { moveToRightSide(); }
+    void hudWasHidden(kit::ProgressOverlay& overlay) override;
 
     static constexpr int kCatcherTag = 10086;
     static constexpr double kOpenX = 265;
@@ -57,6 +60,8 @@ protected:
     std::shared_ptr<ui::Button> accountButton;
     std::shared_ptr<ui::ImageView> listlogbaseView;
     std::shared_ptr<NewBaseAccountListViewController> accountListView;
+    // Square, on the navigation controller's view (the screen's own without one), hidden until a load shows it.
+    std::shared_ptr<kit::ProgressOverlay> HUD;
     int nTypeChange = 0;
 
 private:
@@ -64,4 +69,5 @@ private:
     std::string viewNameMsg_ = "BaseViewController";
 
     void buildTitleView();
+    void buildProgressOverlay();
 };
