@@ -205,8 +205,9 @@ TEST(GarbageReplies, SignedRequestsLeaveNoSecretInTheDebugLog) {
 
     sinaWeibo20 sina2;
     sina2.setKeyaccess_token(secrets[4]);
-    EXPECT_FALSE(sina2.getStatusShow(1));
-    EXPECT_FALSE(sina2.statusUpdate_inReplyToStatusId_latitude_longitude("hi", 0, 31.2304, 121.4737));
+    EXPECT_THROW(sina2.getStatusShow(1), ServerSideException);
+    EXPECT_THROW(sina2.statusUpdate_inReplyToStatusId_latitude_longitude("hi", 0, 31.2304, 121.4737),
+                 ServerSideException);
 
     QQWeibo tencent;
     tencent.setAppKey(secrets[0]);

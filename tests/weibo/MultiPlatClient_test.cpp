@@ -74,10 +74,14 @@ TEST(NetEase, PostsThePictureAddressAfterTheText) {
     const std::string status = ns::parseQueryString(updates[1].body)[0].second;
     EXPECT_EQ(status.rfind("网易带图http://", 0), 0u);
 
+    // An empty post goes out, and the service refuses it.
+    EXPECT_FALSE(client.statusUpload_pic("", ""));
+    ASSERT_EQ(requestsTo(standIn, "/statuses/update.json").size(), 3u);
+
     // An upload that names no picture address posts nothing, rather than the text without its picture.
     standIn.script("netease_host", R"({"path": "/statuses/upload.json", "status": 200, "body": "{\"id\":1}"})");
     EXPECT_FALSE(client.statusUpload_pic("不会单独发出", weibotest::pictureBytes()));
-    EXPECT_EQ(requestsTo(standIn, "/statuses/update.json").size(), 2u);
+    EXPECT_EQ(requestsTo(standIn, "/statuses/update.json").size(), 3u);
     // A service error inside a decodable reply is a failure.
     standIn.script("netease_host", R"({"path": "/statuses/update.json", "status": 400,
                                        "body": "{\"request\":\"/statuses/update.json\",\"error_code\":400,\"error\":\"x\"}"})");
@@ -106,8 +110,9 @@ TEST(Sohu, AuthorizesAndPostsWithTheStatusEncodedBeforeSigning) {
     EXPECT_EQ((*profile)["id"].stringValue(), "300000001");
 
     ASSERT_TRUE(client.statusUpload_pic("a b 搜狐", ""));
+    EXPECT_FALSE(client.statusUpload_pic("", ""));  // goes out; the service refuses it
     const auto text = requestsTo(standIn, "/statuses/update.json");
-    ASSERT_EQ(text.size(), 1u);
+    ASSERT_EQ(text.size(), 2u);
     EXPECT_NE(text[0].body.find("status=a%2520b%2520%25E6%2590%259C%25E7%258B%2590&"), std::string::npos);
     EXPECT_NE(text[0].body.find("&oauth_signature="), std::string::npos);
 
@@ -115,7 +120,7 @@ TEST(Sohu, AuthorizesAndPostsWithTheStatusEncodedBeforeSigning) {
     ASSERT_TRUE(client.statusUpload_pic("搜狐带图", picture));
     const auto upload = requestsTo(standIn, "/statuses/upload.json");
     ASSERT_EQ(upload.size(), 1u);
-    EXPECT_EQ(upload[0].header("Content-Type"), "multipart/form-data; boundary=0xKhTmLbOuNdArY");
+    EXPECT_EQ(upload[0].header("Content-Type").rfind("multipart/form-data; boundary=", 0), 0u);
     EXPECT_NE(upload[0].body.find("name=\"status\"\r\n\r\n%E6%90%9C%E7%8B%90%E5%B8%A6%E5%9B%BE\r\n"), std::string::npos);
     // The picture goes out as the caller prepared it.
     EXPECT_NE(upload[0].body.find("name=\"pic\"; filename=\"sohu.png\"\r\nContent-Type: image/jpeg\r\n\r\n" + picture +

@@ -62,6 +62,8 @@ TEST_F(Tencent, PostsTextAndPicturesAndCommentsOnThem) {
     EXPECT_NE(std::find(form.begin(), form.end(), std::pair<std::string, std::string>{"clientip", "127.0.0.1"}),
               form.end());
     EXPECT_FALSE(client.sendWeibo(text));  // a repeated tweet is refused
+    EXPECT_FALSE(client.sendWeibo(""));    // an empty one goes out and is refused too
+    EXPECT_EQ(requestsTo(standIn, "/api/t/add").size(), 3u);
 
     const std::string path = ns::uniqueTemporaryPath("tencent-", ".jpg");
     ASSERT_TRUE(ns::writeFileAtomically(path, weibotest::pictureBytes()));
@@ -76,6 +78,7 @@ TEST_F(Tencent, PostsTextAndPicturesAndCommentsOnThem) {
     auto mine = client.getUserTimeLine_pageflag_pagetime_reqnum_lastid_type("linxiaoyu", 0, "0", 5, "0", "0");
     ASSERT_TRUE(mine && !mine->empty());
     EXPECT_TRUE(client.sendComment_reid_type("评论", *(*mine)[0]->weiboid, 0));
+    EXPECT_TRUE(client.sendComment_reid_type("", *(*mine)[0]->weiboid, 1));  // a repost needs no words
     EXPECT_TRUE(client.favoritesCreate(*(*mine)[0]->weiboid));
 }
 

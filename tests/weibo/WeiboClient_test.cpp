@@ -175,6 +175,10 @@ TEST_F(SinaV1, EveryOperationOfTheAccountIsAnswered) {
     auto repost = client.statusRepost_status_withComment(first, "一号转发", 1);
     ASSERT_TRUE(repost);
     EXPECT_TRUE(client.statusDestroy(repost->aid));
+    auto silent = client.statusRepost_status_withComment(first, "", 0);  // a repost needs no words of its own
+    ASSERT_TRUE(silent);
+    ASSERT_TRUE(silent->retweeted_status);
+    EXPECT_EQ(silent->retweeted_status->aid, first);
     EXPECT_TRUE(client.favoritesCreate(first));
     EXPECT_TRUE(client.favoritesDestroy(first));
     EXPECT_TRUE(client.friendshipsCreate(5000000001));
@@ -184,9 +188,16 @@ TEST_F(SinaV1, EveryOperationOfTheAccountIsAnswered) {
 
 TEST_F(SinaV1, FailuresAreRaised) {
     useDemoAccount();
-    EXPECT_THROW(client.statusUpdate_inReplyToStatusId_latitude_longitude("", 0, 200.0, 200.0),
-                 InvalidParameterException);
     EXPECT_THROW(client.comment_commentString(0, "x"), InvalidParameterException);
+    // An empty post goes out; the service's answer says why it is refused.
+    try {
+        client.statusUpdate_inReplyToStatusId_latitude_longitude("", 0, 200.0, 200.0);
+        FAIL() << "no exception";
+    } catch (const ServerSideException& e) {
+        EXPECT_EQ(e.error.error_code, 400);
+        EXPECT_EQ(e.error.error.value_or("").substr(0, 5), "40012");
+    }
+    EXPECT_EQ(requestsTo(standIn, "/statuses/update.json").size(), 1u);
 
     standIn.script("sina_v1_host", R"({"path": "/statuses/mentions.json", "drop": true})");
     try {

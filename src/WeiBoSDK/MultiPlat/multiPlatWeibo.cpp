@@ -37,7 +37,6 @@ std::optional<ns::Value> EaseWeibo::getUserShow() {
 }
 
 bool EaseWeibo::statusUpload_pic(const std::string& text, const std::string& picture) {
-    if (text.empty()) return false;
     std::string status = text;
     if (!picture.empty()) {
         const std::string url = apiBase() + "statuses/upload.json";

@@ -10,21 +10,6 @@
 
 #include <fmt/format.h>
 
-namespace {
-
-// The result, or the exception that carries why there is none.
-template <typename T>
-T orRaise(T result, const ServerSideError& error) {
-    if (!result) throw ServerSideException(error);
-    return result;
-}
-
-void require(bool condition) {
-    if (!condition) throw InvalidParameterException();
-}
-
-}  // namespace
-
 std::string Weibo::baseUrl() { return BuildSettings::shared().string("sina_v1_host") + "/"; }
 
 WeiboClientBase::Text Weibo::get(const std::string& path, const HttpFields& parameters) {
@@ -42,23 +27,20 @@ std::shared_ptr<Status> Weibo::getStatusShow(std::uint64_t statusId) {
 std::shared_ptr<Status> Weibo::statusUpdate_inReplyToStatusId_latitude_longitude(const std::string& text,
                                                                                 std::uint64_t replyId,
                                                                                 double latitude, double longitude) {
-    require(!text.empty());
     HttpFields parameters{{"status", text}};
     if (replyId != 0) parameters.set("in_reply_to_status_id", std::to_string(replyId));
     if (latitude != kNoLocation) parameters.set("lat", coordinate(latitude));
     if (longitude != kNoLocation) parameters.set("long", coordinate(longitude));
-    ServerSideError error;
-    return orRaise(JsonStatusParser::parseToStatus_Error(post("statuses/update.json", parameters), &error), error);
+    return parseOrRaise(&JsonStatusParser::parseToStatus_Error, post("statuses/update.json", parameters));
 }
 
 std::shared_ptr<Status> Weibo::statusUpload_pic_latitude_longitude(const std::string& text,
                                                                   const std::string& picture, double latitude,
                                                                   double longitude) {
-    require(!text.empty() && !picture.empty());
-    ServerSideError error;
+    requireParameter(!picture.empty());
     const Text reply = uploadData_url_picture_lat_log(text, baseUrl() + "statuses/upload.json", picture, latitude,
                                                       longitude);
-    return orRaise(JsonStatusParser::parseToStatus_Error(reply, &error), error);
+    return parseOrRaise(&JsonStatusParser::parseToStatus_Error, reply);
 }
 
 WeiboClientBase::Text Weibo::uploadData_url_picture_lat_log(const std::string& text, const std::string& url,
@@ -86,9 +68,7 @@ StatusList Weibo::getFriendsTimeline_maxId_count_page(std::uint64_t sinceId, std
                                                       std::int32_t page) {
     HttpFields parameters;
     addPaging(parameters, sinceId, maxId, count, page);
-    ServerSideError error;
-    return *orRaise(JsonStatusParser::parseToStatuses_Error(get("statuses/friends_timeline.json", parameters), &error),
-                    error);
+    return parseOrRaise(&JsonStatusParser::parseToStatuses_Error, get("statuses/friends_timeline.json", parameters));
 }
 
 StatusList Weibo::getUserTimeline_sinceId_maxId_count_page_feature(std::uint64_t userId, std::uint64_t sinceId,
@@ -97,17 +77,14 @@ StatusList Weibo::getUserTimeline_sinceId_maxId_count_page_feature(std::uint64_t
     HttpFields parameters{{"user_id", signedId(userId)}};
     addPaging(parameters, sinceId, maxId, count, page);
     parameters.set("feature", std::to_string(feature));
-    ServerSideError error;
-    return *orRaise(JsonStatusParser::parseToStatuses_Error(get("statuses/user_timeline.json", parameters), &error),
-                    error);
+    return parseOrRaise(&JsonStatusParser::parseToStatuses_Error, get("statuses/user_timeline.json", parameters));
 }
 
 StatusList Weibo::getMentions_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId, std::int32_t count,
                                                std::int32_t page) {
     HttpFields parameters;
     addPaging(parameters, sinceId, maxId, count, page);
-    ServerSideError error;
-    return *orRaise(JsonStatusParser::parseToStatuses_Error(get("statuses/mentions.json", parameters), &error), error);
+    return parseOrRaise(&JsonStatusParser::parseToStatuses_Error, get("statuses/mentions.json", parameters));
 }
 
 StatusList Weibo::getRepostBymeTimeline_sinceId_maxId_count_page(std::uint64_t userId, std::uint64_t sinceId,
@@ -115,33 +92,26 @@ StatusList Weibo::getRepostBymeTimeline_sinceId_maxId_count_page(std::uint64_t u
                                                                  std::int32_t page) {
     HttpFields parameters{{"user_id", signedId(userId)}};
     addPaging(parameters, sinceId, maxId, count, page);
-    ServerSideError error;
-    return *orRaise(JsonStatusParser::parseToStatuses_Error(get("statuses/repost_by_me.json", parameters), &error),
-                    error);
+    return parseOrRaise(&JsonStatusParser::parseToStatuses_Error, get("statuses/repost_by_me.json", parameters));
 }
 
 CommentList Weibo::getCommentsByMe_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId, std::int32_t count,
                                                     std::int32_t page) {
     HttpFields parameters;
     addPaging(parameters, sinceId, maxId, count, page);
-    ServerSideError error;
-    return *orRaise(JsonStatusParser::parseToComments_Error(get("statuses/comments_by_me.json", parameters), &error),
-                    error);
+    return parseOrRaise(&JsonStatusParser::parseToComments_Error, get("statuses/comments_by_me.json", parameters));
 }
 
 CommentList Weibo::getCommentsToMe_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId, std::int32_t count,
                                                     std::int32_t page) {
     HttpFields parameters;
     addPaging(parameters, sinceId, maxId, count, page);
-    ServerSideError error;
-    return *orRaise(JsonStatusParser::parseToComments_Error(get("statuses/comments_to_me.json", parameters), &error),
-                    error);
+    return parseOrRaise(&JsonStatusParser::parseToComments_Error, get("statuses/comments_to_me.json", parameters));
 }
 
 CommentList Weibo::getComments_count_page(std::uint64_t statusId, std::int32_t count, std::int32_t page) {
     HttpFields parameters{{"id", signedId(statusId)}, {"count", std::to_string(count)}, {"page", std::to_string(page)}};
-    ServerSideError error;
-    return *orRaise(JsonStatusParser::parseToComments_Error(get("statuses/comments.json", parameters), &error), error);
+    return parseOrRaise(&JsonStatusParser::parseToComments_Error, get("statuses/comments.json", parameters));
 }
 
 std::optional<ns::Value> Weibo::getStatusCounts(const std::vector<std::uint64_t>& statusIds) {
@@ -154,10 +124,9 @@ std::optional<ns::Value> Weibo::getStatusCounts(const std::vector<std::uint64_t>
 }
 
 std::shared_ptr<Comment> Weibo::comment_commentString(std::uint64_t statusId, const std::string& text) {
-    require(statusId != 0 && !text.empty());
-    ServerSideError error;
+    requireParameter(statusId != 0);
     HttpFields parameters{{"id", signedId(statusId)}, {"comment", text}};
-    return orRaise(JsonStatusParser::parseToComment_Error(post("statuses/comment.json", parameters), &error), error);
+    return parseOrRaise(&JsonStatusParser::parseToComment_Error, post("statuses/comment.json", parameters));
 }
 
 std::optional<StatusList> Weibo::getTrends(const std::string& trendName) {
@@ -173,78 +142,60 @@ std::shared_ptr<Status> Weibo::statusDestroy(std::uint64_t statusId) {
 
 std::shared_ptr<Status> Weibo::statusRepost_status_withComment(std::uint64_t statusId, const std::string& text,
                                                                std::int32_t isComment) {
-    require(statusId != 0 && !text.empty());
+    requireParameter(statusId != 0);
     HttpFields parameters{{"id", signedId(statusId)}, {"status", text}, {"is_comment", std::to_string(isComment)}};
-    ServerSideError error;
-    return orRaise(JsonStatusParser::parseToStatus_Error(post("statuses/repost.json", parameters), &error), error);
+    return parseOrRaise(&JsonStatusParser::parseToStatus_Error, post("statuses/repost.json", parameters));
 }
 
 std::shared_ptr<Comment> Weibo::commentDestroy(std::uint64_t commentId) {
-    require(commentId != 0);
-    ServerSideError error;
-    return orRaise(JsonStatusParser::parseToComment_Error(
-                       post(fmt::format("statuses/comment_destroy/{}.json", signedId(commentId)), {}), &error),
-                   error);
+    requireParameter(commentId != 0);
+    return parseOrRaise(&JsonStatusParser::parseToComment_Error, 
+                       post(fmt::format("statuses/comment_destroy/{}.json", signedId(commentId)), {}));
 }
 
 std::shared_ptr<Comment> Weibo::statusReply_comment_statusId(std::uint64_t commentId, const std::string& text,
                                                              std::uint64_t statusId) {
-    require(!text.empty());
     HttpFields parameters{{"cid", signedId(commentId)}, {"comment", text}, {"id", signedId(statusId)}};
-    ServerSideError error;
-    return orRaise(JsonStatusParser::parseToComment_Error(post("statuses/reply.json", parameters), &error), error);
+    return parseOrRaise(&JsonStatusParser::parseToComment_Error, post("statuses/reply.json", parameters));
 }
 
 std::shared_ptr<User> Weibo::getUserShow(std::uint64_t userId) {
-    ServerSideError error;
-    return orRaise(
-        JsonStatusParser::parseToUser_Error(get("users/show.json", HttpFields{{"user_id", signedId(userId)}}), &error),
-        error);
+    return parseOrRaise(&JsonStatusParser::parseToUser_Error,
+                        get("users/show.json", HttpFields{{"user_id", signedId(userId)}}));
 }
 
 std::shared_ptr<FriendShip> Weibo::getUserFriends_cursor_count(std::uint64_t userId, std::int32_t cursor,
                                                                std::int32_t count) {
     HttpFields parameters{
         {"user_id", signedId(userId)}, {"cursor", std::to_string(cursor)}, {"count", std::to_string(count)}};
-    ServerSideError error;
-    return orRaise(JsonStatusParser::parseToFriendShip_Error(get("/statuses/friends.json", parameters), &error), error);
+    return parseOrRaise(&JsonStatusParser::parseToFriendShip_Error, get("/statuses/friends.json", parameters));
 }
 
 std::shared_ptr<FriendShip> Weibo::getUserFollowers_cursor_count(std::uint64_t userId, std::int32_t cursor,
                                                                  std::int32_t count) {
     HttpFields parameters{
         {"user_id", signedId(userId)}, {"cursor", std::to_string(cursor)}, {"count", std::to_string(count)}};
-    ServerSideError error;
-    return orRaise(JsonStatusParser::parseToFriendShip_Error(get("/statuses/followers.json", parameters), &error),
-                   error);
+    return parseOrRaise(&JsonStatusParser::parseToFriendShip_Error, get("/statuses/followers.json", parameters));
 }
 
 std::shared_ptr<User> Weibo::friendshipsCreate(std::uint64_t userId) {
-    ServerSideError error;
-    return orRaise(JsonStatusParser::parseToUser_Error(
-                       post("/friendships/create.json", HttpFields{{"user_id", signedId(userId)}}), &error),
-                   error);
+    return parseOrRaise(&JsonStatusParser::parseToUser_Error, 
+                       post("/friendships/create.json", HttpFields{{"user_id", signedId(userId)}}));
 }
 
 std::shared_ptr<User> Weibo::friendshipsDestroy(std::uint64_t userId) {
-    ServerSideError error;
-    return orRaise(JsonStatusParser::parseToUser_Error(
-                       post("/friendships/destroy.json", HttpFields{{"user_id", signedId(userId)}}), &error),
-                   error);
+    return parseOrRaise(&JsonStatusParser::parseToUser_Error, 
+                       post("/friendships/destroy.json", HttpFields{{"user_id", signedId(userId)}}));
 }
 
 std::shared_ptr<Status> Weibo::favoritesCreate(std::uint64_t statusId) {
-    ServerSideError error;
-    return orRaise(JsonStatusParser::parseToStatus_Error(
-                       post("/favorites/create.json", HttpFields{{"id", signedId(statusId)}}), &error),
-                   error);
+    return parseOrRaise(&JsonStatusParser::parseToStatus_Error, 
+                       post("/favorites/create.json", HttpFields{{"id", signedId(statusId)}}));
 }
 
 std::shared_ptr<Status> Weibo::favoritesDestroy(std::uint64_t statusId) {
-    ServerSideError error;
-    return orRaise(JsonStatusParser::parseToStatus_Error(
-                       post("/favorites/destroy.json", HttpFields{{"id", signedId(statusId)}}), &error),
-                   error);
+    return parseOrRaise(&JsonStatusParser::parseToStatus_Error, 
+                       post("/favorites/destroy.json", HttpFields{{"id", signedId(statusId)}}));
 }
 
 bool Weibo::requestRequestToken() { return requestRequestTokenAt(baseUrl()); }

@@ -18,8 +18,9 @@
 
 // The blocking client of the Sina API version 1 (OAuth 1.0a). Every call blocks its
 // thread; a failed call raises ServerSideException (the few reads that say so give
-// nothing), a call that lacks its text or id raises InvalidParameterException before
-// anything is sent. An id with all bits set (-1) as since or max id means no bound.
+// nothing), a call that lacks its id or picture raises InvalidParameterException before
+// anything is sent. Texts go out as given, empty ones too: the service answers them. An id
+// with all bits set (-1) as since or max id means no bound.
 class Weibo : public WeiboClientBase {
 public:
     // The API base, ending in "/".

@@ -23,51 +23,57 @@ HttpFields sinaWeibo20::setAuthWithURL_HttpMethod_Parameters(const std::string&,
     return HttpFields{{"Authorization", "OAuth2 " + Keyaccess_token()}};
 }
 
-std::optional<std::string> sinaWeibo20::read(const std::string& path, HttpFields parameters) {
-    const std::string token = Keyaccess_token();
-    if (token.empty()) return std::nullopt;
-    parameters.set("access_token", token);
+std::string sinaWeibo20::requiredToken() const {
+    std::string token = Keyaccess_token();
+    requireParameter(!token.empty());
+    return token;
+}
+
+WeiboClientBase::Text sinaWeibo20::read(const std::string& path, HttpFields parameters) {
+    parameters.set("access_token", requiredToken());
     return retrieveData_callMethod_body(baseUrl() + path + generateParameterString(parameters), 1, parameters);
 }
 
-std::optional<std::string> sinaWeibo20::write(const std::string& path, HttpFields parameters) {
-    const std::string token = Keyaccess_token();
-    if (token.empty()) return std::nullopt;
-    parameters.set("access_token", token);
+WeiboClientBase::Text sinaWeibo20::write(const std::string& path, HttpFields parameters) {
+    parameters.set("access_token", requiredToken());
     return retrieveData_callMethod_body(baseUrl() + path, 3, parameters);
 }
 
-std::optional<ns::Value> sinaWeibo20::readValue(const std::string& path, HttpFields parameters, ns::Value::Kind kind) {
-    const auto reply = read(path, std::move(parameters));
-    auto decoded = reply ? ns::parseJson(*reply) : std::nullopt;
-    // The service's error object, or any other shape, is no answer to the question asked.
-    if (!decoded || decoded->kind() != kind || sinarules::isServiceError(*decoded)) return std::nullopt;
-    return decoded;
+ns::Value sinaWeibo20::readValue(const std::string& path, HttpFields parameters, ns::Value::Kind kind) {
+    ServerSideError error;
+    auto decoded = sinarules::classify(read(path, std::move(parameters)), &error);
+    // Any other shape is no answer to the question asked.
+    if (decoded && decoded->kind() != kind) {
+        decoded.reset();
+        error = ServerSideError::badReply();
+    }
+    return resultOrRaise(std::move(decoded), error);
 }
 
 std::shared_ptr<Status> sinaWeibo20::getStatusShow(std::uint64_t statusId) {
-    return JsonSinaWeiboParser::parseToStatus_Error(read("statuses/show.json", {{"id", signedId(statusId)}}), nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToStatus_Error,
+                        read("statuses/show.json", {{"id", signedId(statusId)}}));
 }
 
 std::shared_ptr<Status> sinaWeibo20::statusUpdate_inReplyToStatusId_latitude_longitude(const std::string& text,
                                                                                       std::uint64_t replyId,
                                                                                       double latitude,
                                                                                       double longitude) {
-    if (text.empty()) return nullptr;
     HttpFields parameters{{"status", text}};
     if (replyId != 0) parameters.set("in_reply_to_status_id", std::to_string(replyId));
     if (latitude != kNoLocation) parameters.set("lat", coordinate(latitude));
     if (longitude != kNoLocation) parameters.set("long", coordinate(longitude));
-    return JsonSinaWeiboParser::parseToStatus_Error(write("statuses/update.json", parameters), nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToStatus_Error, write("statuses/update.json", parameters));
 }
 
 std::shared_ptr<Status> sinaWeibo20::statusUpload_pic_latitude_longitude(const std::string& text,
                                                                         const std::string& picture, double latitude,
                                                                         double longitude) {
-    if (text.empty() || picture.empty() || Keyaccess_token().empty()) return nullptr;
+    requireParameter(!picture.empty());
+    requiredToken();  // the upload carries it in its header
     const Text reply =
         uploadData_url_picture_lat_log(text, baseUrl() + "statuses/upload.json", picture, latitude, longitude);
-    return JsonSinaWeiboParser::parseToStatus_Error(reply, nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToStatus_Error, reply);
 }
 
 WeiboClientBase::Text sinaWeibo20::uploadData_url_picture_lat_log(const std::string& text, const std::string& url,
@@ -84,209 +90,212 @@ WeiboClientBase::Text sinaWeibo20::uploadData_url_picture_lat_log(const std::str
     return response ? response->responseString() : Text("");
 }
 
-std::optional<StatusList> sinaWeibo20::getFriendsTimeline_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId,
-                                                                           std::int32_t count, std::int32_t page) {
+StatusList sinaWeibo20::getFriendsTimeline_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId,
+                                                            std::int32_t count, std::int32_t page) {
     HttpFields parameters;
     addPaging(parameters, sinceId, maxId, count, page);
-    return JsonSinaWeiboParser::parseToStatuses_Error(read("statuses/friends_timeline.json", parameters), nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToStatuses_Error,
+                        read("statuses/friends_timeline.json", parameters));
 }
 
-std::optional<StatusList> sinaWeibo20::getUserTimeline_sinceId_maxId_count_page_feature(
+StatusList sinaWeibo20::getUserTimeline_sinceId_maxId_count_page_feature(
     std::uint64_t userId, std::uint64_t sinceId, std::uint64_t maxId, std::int32_t count, std::int32_t page,
     std::int32_t feature) {
     HttpFields parameters{{"uid", signedId(userId)}};
     addPaging(parameters, sinceId, maxId, count, page);
     parameters.set("feature", std::to_string(feature));
-    auto list = JsonSinaWeiboParser::parseToStatuses_Error(read("statuses/user_timeline.json", parameters), nullptr);
-    if (!list) ns::log::debug("异常> user timeline read failed");
-    return list;
+    try {
+        return parseOrRaise(&JsonSinaWeiboParser::parseToStatuses_Error,
+                            read("statuses/user_timeline.json", parameters));
+    } catch (const ServerSideException&) {
+        ns::log::debug("异常> user timeline read failed");
+        throw;
+    }
 }
 
-std::optional<StatusList> sinaWeibo20::getMentions_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId,
-                                                                    std::int32_t count, std::int32_t page) {
+StatusList sinaWeibo20::getMentions_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId,
+                                                     std::int32_t count, std::int32_t page) {
     HttpFields parameters;
     addPaging(parameters, sinceId, maxId, count, page);
-    return JsonSinaWeiboParser::parseToStatuses_Error(read("statuses/mentions.json", parameters), nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToStatuses_Error, read("statuses/mentions.json", parameters));
 }
 
-std::optional<StatusList> sinaWeibo20::getRepostBymeTimeline_sinceId_maxId_count_page(std::uint64_t, std::uint64_t sinceId,
-                                                                                      std::uint64_t maxId,
-                                                                                      std::int32_t count,
-                                                                                      std::int32_t page) {
+StatusList sinaWeibo20::getRepostBymeTimeline_sinceId_maxId_count_page(std::uint64_t, std::uint64_t sinceId,
+                                                                       std::uint64_t maxId,
+                                                                       std::int32_t count,
+                                                                       std::int32_t page) {
     HttpFields parameters;
     addPaging(parameters, sinceId, maxId, count, page);
-    return JsonSinaWeiboParser::parseToStatuses_Error(read("statuses/repost_by_me.json", parameters), nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToStatuses_Error, read("statuses/repost_by_me.json", parameters));
 }
 
-std::optional<CommentList> sinaWeibo20::getCommentsByMe_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId,
-                                                                         std::int32_t count, std::int32_t page) {
+CommentList sinaWeibo20::getCommentsByMe_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId,
+                                                          std::int32_t count, std::int32_t page) {
     HttpFields parameters;
     addPaging(parameters, sinceId, maxId, count, page);
-    return JsonSinaWeiboParser::parseToComments_Error(read("comments/by_me.json", parameters), nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToComments_Error, read("comments/by_me.json", parameters));
 }
 
-std::optional<CommentList> sinaWeibo20::getCommentsToMe_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId,
-                                                                         std::int32_t count, std::int32_t page) {
+CommentList sinaWeibo20::getCommentsToMe_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId,
+                                                          std::int32_t count, std::int32_t page) {
     HttpFields parameters;
     addPaging(parameters, sinceId, maxId, count, page);
-    return JsonSinaWeiboParser::parseToComments_Error(read("comments/to_me.json", parameters), nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToComments_Error, read("comments/to_me.json", parameters));
 }
 
-std::optional<CommentList> sinaWeibo20::getComments_count_page(std::uint64_t statusId, std::int32_t count,
-                                                               std::int32_t page) {
+CommentList sinaWeibo20::getComments_count_page(std::uint64_t statusId, std::int32_t count,
+                                                std::int32_t page) {
     HttpFields parameters{{"id", signedId(statusId)}, {"count", std::to_string(count)}, {"page", std::to_string(page)}};
-    return JsonSinaWeiboParser::parseToComments_Error(read("comments/show.json", parameters), nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToComments_Error, read("comments/show.json", parameters));
 }
 
-std::optional<ns::Value> sinaWeibo20::getStatusCounts(const std::vector<std::uint64_t>& statusIds) {
+ns::Value sinaWeibo20::getStatusCounts(const std::vector<std::uint64_t>& statusIds) {
     std::string ids;
     for (std::uint64_t id : statusIds) ids += signedId(id) + ",";
     return readValue("statuses/count.json", {{"ids", ids}}, ns::Value::Kind::Array);
 }
 
 std::shared_ptr<Comment> sinaWeibo20::comment_commentString(std::uint64_t statusId, const std::string& text) {
-    if (statusId == 0 || text.empty()) return nullptr;
-    return JsonSinaWeiboParser::parseToComment_Error(
-        write("comments/create.json", {{"id", signedId(statusId)}, {"comment", text}}), nullptr);
+    requireParameter(statusId != 0);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToComment_Error,
+                         write("comments/create.json", {{"id", signedId(statusId)}, {"comment", text}}));
 }
 
-std::optional<StatusList> sinaWeibo20::getTrends_page_count(const std::string& topic, std::int32_t page,
-                                                            std::int32_t count) {
-    if (topic.empty()) return std::nullopt;
+StatusList sinaWeibo20::getTrends_page_count(const std::string& topic, std::int32_t page,
+                                             std::int32_t count) {
+    requireParameter(!topic.empty());
     HttpFields parameters{{"q", topic}, {"count", std::to_string(count)}, {"page", std::to_string(page)}};
-    return JsonSinaWeiboParser::parseToStatuses_Error(read("search/topics.json", parameters), nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToStatuses_Error, read("search/topics.json", parameters));
 }
 
 std::shared_ptr<Status> sinaWeibo20::statusDestroy(std::uint64_t statusId) {
-    return JsonSinaWeiboParser::parseToStatus_Error(write("statuses/destroy.json", {{"id", signedId(statusId)}}),
-                                                    nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToStatus_Error,
+                        write("statuses/destroy.json", {{"id", signedId(statusId)}}));
 }
 
 std::shared_ptr<Status> sinaWeibo20::statusRepost_status_withComment(std::uint64_t statusId, const std::string& text,
                                                                      std::int32_t isComment) {
-    if (statusId == 0 || text.empty()) return nullptr;
+    requireParameter(statusId != 0);
     HttpFields parameters{{"id", signedId(statusId)}, {"status", text}, {"is_comment", std::to_string(isComment)}};
-    return JsonSinaWeiboParser::parseToStatus_Error(write("statuses/repost.json", parameters), nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToStatus_Error, write("statuses/repost.json", parameters));
 }
 
 std::shared_ptr<Comment> sinaWeibo20::commentDestroy(std::uint64_t commentId) {
-    if (commentId == 0) return nullptr;
-    return JsonSinaWeiboParser::parseToComment_Error(write("comments/destroy.json", {{"cid", signedId(commentId)}}),
-                                                     nullptr);
+    requireParameter(commentId != 0);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToComment_Error,
+                        write("comments/destroy.json", {{"cid", signedId(commentId)}}));
 }
 
 std::shared_ptr<Comment> sinaWeibo20::statusReply_comment_statusId(std::uint64_t commentId, const std::string& text,
                                                                    std::uint64_t statusId) {
-    if (text.empty()) return nullptr;
     HttpFields parameters{{"cid", signedId(commentId)}, {"comment", text}, {"id", signedId(statusId)}};
-    return JsonSinaWeiboParser::parseToComment_Error(write("comments/reply.json", parameters), nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToComment_Error, write("comments/reply.json", parameters));
 }
 
 std::shared_ptr<User> sinaWeibo20::getUserShow(std::uint64_t userId) {
-    return JsonSinaWeiboParser::parseToUser_Error(read("users/show.json", {{"uid", signedId(userId)}}), nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToUser_Error, read("users/show.json", {{"uid", signedId(userId)}}));
 }
 
 std::shared_ptr<FriendShip> sinaWeibo20::getUserFriends_cursor_count(std::uint64_t userId, std::int32_t cursor,
                                                                      std::int32_t count) {
     HttpFields parameters{{"uid", signedId(userId)}, {"cursor", std::to_string(cursor)}, {"count", std::to_string(count)}};
-    return JsonSinaWeiboParser::parseToFriendShip_Error(read("friendships/friends.json", parameters), nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToFriendShip_Error, read("friendships/friends.json", parameters));
 }
 
 std::shared_ptr<FriendShip> sinaWeibo20::getUserFollowers_cursor_count(std::uint64_t userId, std::int32_t cursor,
                                                                        std::int32_t count) {
     HttpFields parameters{{"uid", signedId(userId)}, {"cursor", std::to_string(cursor)}, {"count", std::to_string(count)}};
-    return JsonSinaWeiboParser::parseToFriendShip_Error(read("friendships/followers.json", parameters), nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToFriendShip_Error, read("friendships/followers.json", parameters));
 }
 
-std::optional<ns::Value> sinaWeibo20::searchFriend(const std::string& text) {
-    if (text.empty()) return std::nullopt;
+ns::Value sinaWeibo20::searchFriend(const std::string& text) {
+    requireParameter(!text.empty());
     return readValue("search/suggestions/users.json", {{"q", text}, {"count", "20"}}, ns::Value::Kind::Array);
 }
 
 std::shared_ptr<User> sinaWeibo20::friendshipsCreate(std::uint64_t userId) {
-    return JsonSinaWeiboParser::parseToUser_Error(write("friendships/create.json", {{"uid", signedId(userId)}}),
-                                                  nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToUser_Error,
+                        write("friendships/create.json", {{"uid", signedId(userId)}}));
 }
 
 std::shared_ptr<User> sinaWeibo20::friendshipsDestroy(std::uint64_t userId) {
-    return JsonSinaWeiboParser::parseToUser_Error(write("friendships/destroy.json", {{"uid", signedId(userId)}}),
-                                                  nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToUser_Error,
+                        write("friendships/destroy.json", {{"uid", signedId(userId)}}));
 }
 
 std::shared_ptr<Status> sinaWeibo20::favoritesCreate(std::uint64_t statusId) {
-    return JsonSinaWeiboParser::parseToStatus_Error(write("favorites/create.json", {{"id", signedId(statusId)}}),
-                                                    nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToStatus_Error,
+                        write("favorites/create.json", {{"id", signedId(statusId)}}));
 }
 
 std::shared_ptr<Status> sinaWeibo20::favoritesDestroy(std::uint64_t statusId) {
-    return JsonSinaWeiboParser::parseToStatus_Error(write("favorites/destroy.json", {{"id", signedId(statusId)}}),
-                                                    nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToStatus_Error,
+                        write("favorites/destroy.json", {{"id", signedId(statusId)}}));
 }
 
-std::optional<StatusList> sinaWeibo20::favoriteslist_count(std::int32_t page, std::int32_t count) {
-    const std::string token = Keyaccess_token();
-    if (token.empty()) return std::nullopt;
+StatusList sinaWeibo20::favoriteslist_count(std::int32_t page, std::int32_t count) {
+    const std::string token = requiredToken();
     // The service takes this one query in exactly this form, starting with "?&".
     const std::string url = baseUrl() + "favorites.json?&access_token=" +
                             ns::percentEscape(token, ns::EscapeFlavour::Unreserved) +
                             fmt::format("&page={}&count={}", page, count);
-    return JsonSinaWeiboParser::parseToFavorites_Error(retrieveData_callMethod_body(url, 1, {}), nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToFavorites_Error, retrieveData_callMethod_body(url, 1, {}));
 }
 
-std::optional<UserList> sinaWeibo20::getNearbyUser_Long_Count_Page_Range(double latitude, double longitude,
-                                                                         std::int32_t count, std::int32_t page,
-                                                                         std::int32_t range) {
+UserList sinaWeibo20::getNearbyUser_Long_Count_Page_Range(double latitude, double longitude,
+                                                          std::int32_t count, std::int32_t page,
+                                                          std::int32_t range) {
     HttpFields parameters{{"lat", coordinate(latitude)}, {"long", coordinate(longitude)}, {"count", std::to_string(count)},
                           {"page", std::to_string(page)}, {"range", std::to_string(range)}};
-    return JsonSinaWeiboParser::parseToNearby_Error(read("place/nearby_users/list.json", parameters), nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToNearby_Error, read("place/nearby_users/list.json", parameters));
 }
 
-std::optional<StatusList> sinaWeibo20::getNearbyTimeline_Long_Count_Page_Range(double latitude, double longitude,
-                                                                               std::int32_t count, std::int32_t page,
-                                                                               std::int32_t range) {
+StatusList sinaWeibo20::getNearbyTimeline_Long_Count_Page_Range(double latitude, double longitude,
+                                                                std::int32_t count, std::int32_t page,
+                                                                std::int32_t range) {
     HttpFields parameters{{"lat", coordinate(latitude)}, {"long", coordinate(longitude)}, {"count", std::to_string(count)},
                           {"page", std::to_string(page)}, {"range", std::to_string(range)}};
-    return JsonSinaWeiboParser::parseToStatuses_Error(read("place/nearby_timeline.json", parameters), nullptr);
+    return parseOrRaise(&JsonSinaWeiboParser::parseToStatuses_Error, read("place/nearby_timeline.json", parameters));
 }
 
-std::optional<StatusList> sinaWeibo20::getHotReposByDay(std::int32_t count) {
+StatusList sinaWeibo20::getHotReposByDay(std::int32_t count) {
     // This list comes as a bare array of posts, the shape the version-1 parser reads.
-    return JsonStatusParser::parseToStatuses_Error(read("statuses/hot/repost_daily.json", {{"count", std::to_string(count)}}),
-                                                   nullptr);
+    return parseOrRaise(&JsonStatusParser::parseToStatuses_Error,
+                        read("statuses/hot/repost_daily.json", {{"count", std::to_string(count)}}));
 }
 
-std::optional<TopicList> sinaWeibo20::getHotTopicByDay() {
-    return JsonSinaWeiboParser::parseToTopic_Error(read("trends/daily.json", {}), nullptr);
+TopicList sinaWeibo20::getHotTopicByDay() {
+    return parseOrRaise(&JsonSinaWeiboParser::parseToTopic_Error, read("trends/daily.json", {}));
 }
 
-std::optional<ns::Value> sinaWeibo20::getCountNumberOfUrl(const std::string& shortUrl) {
-    if (shortUrl.empty()) return std::nullopt;
+ns::Value sinaWeibo20::getCountNumberOfUrl(const std::string& shortUrl) {
+    requireParameter(!shortUrl.empty());
     return readValue("short_url/clicks.json", {{"url_short", shortUrl}}, ns::Value::Kind::Dictionary);
 }
 
-std::optional<ns::Value> sinaWeibo20::getUrlReferers(const std::string& shortUrl) {
-    if (shortUrl.empty()) return std::nullopt;
+ns::Value sinaWeibo20::getUrlReferers(const std::string& shortUrl) {
+    requireParameter(!shortUrl.empty());
     return readValue("short_url/referers.json", {{"url_short", shortUrl}}, ns::Value::Kind::Dictionary);
 }
 
-std::optional<ns::Value> sinaWeibo20::getUrllocations(const std::string& shortUrl) {
-    if (shortUrl.empty()) return std::nullopt;
+ns::Value sinaWeibo20::getUrllocations(const std::string& shortUrl) {
+    requireParameter(!shortUrl.empty());
     return readValue("short_url/locations.json", {{"url_short", shortUrl}}, ns::Value::Kind::Dictionary);
 }
 
-std::optional<ns::Value> sinaWeibo20::getShareNumberOfURL(const std::string& shortUrl) {
-    if (shortUrl.empty()) return std::nullopt;
+ns::Value sinaWeibo20::getShareNumberOfURL(const std::string& shortUrl) {
+    requireParameter(!shortUrl.empty());
     return readValue("short_url/share/counts.json", {{"url_short", shortUrl}}, ns::Value::Kind::Dictionary);
 }
 
-std::optional<ns::Value> sinaWeibo20::getCommentNumberOfURL(const std::string& shortUrl) {
-    if (shortUrl.empty()) return std::nullopt;
+ns::Value sinaWeibo20::getCommentNumberOfURL(const std::string& shortUrl) {
+    requireParameter(!shortUrl.empty());
     return readValue("short_url/comment/counts.json", {{"url_short", shortUrl}}, ns::Value::Kind::Dictionary);
 }
 
-std::optional<ns::Value> sinaWeibo20::getQueryId_Type_Is_batch_IsBase62(const std::string& mid, std::int32_t type,
-                                                                       std::int32_t isBatch, std::int32_t isBase62) {
-    if (mid.empty()) return std::nullopt;
+ns::Value sinaWeibo20::getQueryId_Type_Is_batch_IsBase62(const std::string& mid, std::int32_t type,
+                                                        std::int32_t isBatch, std::int32_t isBase62) {
+    requireParameter(!mid.empty());
     HttpFields parameters{{"mid", mid}, {"type", std::to_string(type)}, {"is_batch", std::to_string(isBatch)},
                           {"isBase62", std::to_string(isBase62)}};
     return readValue("statuses/queryid.json", parameters, ns::Value::Kind::Dictionary);

@@ -6,6 +6,8 @@
 #include "WeiBoSDK/SinaWeibo/adt/Status.h"
 #include "WeiBoSDK/SinaWeibo/adt/Topic.h"
 #include "WeiBoSDK/SinaWeibo/adt/User.h"
+#include "WeiBoSDK/SinaWeibo/exception/InvalidParameterException.h"
+#include "WeiBoSDK/SinaWeibo/exception/ServerSideException.h"
 #include "WeiBoSDK/SinaWeibo2.0/JsonSinaWeiboParser.h"
 
 #include "foundation/Guarded.h"
@@ -19,8 +21,11 @@
 
 // The blocking client of the Sina API version 2, authorized by an OAuth 2.0 access token
 // ("access_token" in the query of a get and the form of a post; only the picture upload
-// carries it in an "OAuth2" header). Every failure, a service error included, ends a call
-// with nothing; no call raises. Without a token no request is sent.
+// carries it in an "OAuth2" header). As the version-1 client, every call gives its result
+// or raises: ServerSideException for a failed call, with the service's error code and text
+// (-999 when no reply came, -998 for a reply that is not the service's), and
+// InvalidParameterException before anything is sent when it lacks a value it needs (the
+// token, an id, a picture, the key of a lookup). Texts go out as given, empty ones too.
 class sinaWeibo20 : public WeiboClientBase {
 public:
     // The API base, ending in "/".
@@ -36,28 +41,28 @@ public:
                                                                              double longitude);
     std::shared_ptr<Status> statusUpload_pic_latitude_longitude(const std::string& text, const std::string& picture,
                                                                double latitude, double longitude);
-    std::optional<StatusList> getFriendsTimeline_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId,
-                                                                  std::int32_t count, std::int32_t page);
-    std::optional<StatusList> getUserTimeline_sinceId_maxId_count_page_feature(std::uint64_t userId,
-                                                                               std::uint64_t sinceId,
-                                                                               std::uint64_t maxId, std::int32_t count,
-                                                                               std::int32_t page, std::int32_t feature);
-    std::optional<StatusList> getMentions_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId,
-                                                           std::int32_t count, std::int32_t page);
+    StatusList getFriendsTimeline_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId,
+                                                   std::int32_t count, std::int32_t page);
+    StatusList getUserTimeline_sinceId_maxId_count_page_feature(std::uint64_t userId,
+                                                                std::uint64_t sinceId,
+                                                                std::uint64_t maxId, std::int32_t count,
+                                                                std::int32_t page, std::int32_t feature);
+    StatusList getMentions_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId,
+                                            std::int32_t count, std::int32_t page);
     // The user id is not sent: the service answers for the token's own account.
-    std::optional<StatusList> getRepostBymeTimeline_sinceId_maxId_count_page(std::uint64_t userId,
-                                                                             std::uint64_t sinceId,
-                                                                             std::uint64_t maxId, std::int32_t count,
-                                                                             std::int32_t page);
-    std::optional<CommentList> getCommentsByMe_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId,
-                                                                std::int32_t count, std::int32_t page);
-    std::optional<CommentList> getCommentsToMe_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId,
-                                                                std::int32_t count, std::int32_t page);
-    std::optional<CommentList> getComments_count_page(std::uint64_t statusId, std::int32_t count, std::int32_t page);
+    StatusList getRepostBymeTimeline_sinceId_maxId_count_page(std::uint64_t userId,
+                                                              std::uint64_t sinceId,
+                                                              std::uint64_t maxId, std::int32_t count,
+                                                              std::int32_t page);
+    CommentList getCommentsByMe_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId,
+                                                 std::int32_t count, std::int32_t page);
+    CommentList getCommentsToMe_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId,
+                                                 std::int32_t count, std::int32_t page);
+    CommentList getComments_count_page(std::uint64_t statusId, std::int32_t count, std::int32_t page);
     // The decoded array of {"id","comments","reposts"}.
-    std::optional<ns::Value> getStatusCounts(const std::vector<std::uint64_t>& statusIds);
+    ns::Value getStatusCounts(const std::vector<std::uint64_t>& statusIds);
     std::shared_ptr<Comment> comment_commentString(std::uint64_t statusId, const std::string& text);
-    std::optional<StatusList> getTrends_page_count(const std::string& topic, std::int32_t page, std::int32_t count);
+    StatusList getTrends_page_count(const std::string& topic, std::int32_t page, std::int32_t count);
     std::shared_ptr<Status> statusDestroy(std::uint64_t statusId);
     std::shared_ptr<Status> statusRepost_status_withComment(std::uint64_t statusId, const std::string& text,
                                                             std::int32_t isComment);
@@ -72,30 +77,30 @@ public:
     std::shared_ptr<FriendShip> getUserFollowers_cursor_count(std::uint64_t userId, std::int32_t cursor,
                                                               std::int32_t count);
     // The decoded array of {"screen_name","uid"}.
-    std::optional<ns::Value> searchFriend(const std::string& text);
+    ns::Value searchFriend(const std::string& text);
     std::shared_ptr<User> friendshipsCreate(std::uint64_t userId);
     std::shared_ptr<User> friendshipsDestroy(std::uint64_t userId);
     std::shared_ptr<Status> favoritesCreate(std::uint64_t statusId);
     std::shared_ptr<Status> favoritesDestroy(std::uint64_t statusId);
-    std::optional<StatusList> favoriteslist_count(std::int32_t page, std::int32_t count);
+    StatusList favoriteslist_count(std::int32_t page, std::int32_t count);
 
     // Places, hot lists, short-URL statistics and post ids.
-    std::optional<UserList> getNearbyUser_Long_Count_Page_Range(double latitude, double longitude, std::int32_t count,
-                                                                std::int32_t page, std::int32_t range);
-    std::optional<StatusList> getNearbyTimeline_Long_Count_Page_Range(double latitude, double longitude,
-                                                                      std::int32_t count, std::int32_t page,
-                                                                      std::int32_t range);
-    std::optional<StatusList> getHotReposByDay(std::int32_t count);
-    std::optional<TopicList> getHotTopicByDay();
-    // The decoded statistics object of a short URL; nothing for any failure.
-    std::optional<ns::Value> getCountNumberOfUrl(const std::string& shortUrl);
-    std::optional<ns::Value> getUrlReferers(const std::string& shortUrl);
-    std::optional<ns::Value> getUrllocations(const std::string& shortUrl);
-    std::optional<ns::Value> getShareNumberOfURL(const std::string& shortUrl);
-    std::optional<ns::Value> getCommentNumberOfURL(const std::string& shortUrl);
+    UserList getNearbyUser_Long_Count_Page_Range(double latitude, double longitude, std::int32_t count,
+                                                 std::int32_t page, std::int32_t range);
+    StatusList getNearbyTimeline_Long_Count_Page_Range(double latitude, double longitude,
+                                                       std::int32_t count, std::int32_t page,
+                                                       std::int32_t range);
+    StatusList getHotReposByDay(std::int32_t count);
+    TopicList getHotTopicByDay();
+    // The decoded statistics object of a short URL.
+    ns::Value getCountNumberOfUrl(const std::string& shortUrl);
+    ns::Value getUrlReferers(const std::string& shortUrl);
+    ns::Value getUrllocations(const std::string& shortUrl);
+    ns::Value getShareNumberOfURL(const std::string& shortUrl);
+    ns::Value getCommentNumberOfURL(const std::string& shortUrl);
     // The decoded {"id": …} of a post's id text.
-    std::optional<ns::Value> getQueryId_Type_Is_batch_IsBase62(const std::string& mid, std::int32_t type,
-                                                              std::int32_t isBatch, std::int32_t isBase62);
+    ns::Value getQueryId_Type_Is_batch_IsBase62(const std::string& mid, std::int32_t type,
+                                               std::int32_t isBatch, std::int32_t isBase62);
 
     // What is left of the OAuth 1.0 exchange on this API.
     bool requestRequestToken();
@@ -111,11 +116,12 @@ public:
                                                    const HttpFields& parameters) override;
 
 private:
-    // A read of the path with these parameters and the token; nothing without a token.
-    std::optional<std::string> read(const std::string& path, HttpFields parameters);
-    std::optional<std::string> write(const std::string& path, HttpFields parameters);
+    // A get or a form post of the path with these parameters and the token.
+    Text read(const std::string& path, HttpFields parameters);
+    Text write(const std::string& path, HttpFields parameters);
     // A read whose reply the caller takes as decoded JSON of the given kind.
-    std::optional<ns::Value> readValue(const std::string& path, HttpFields parameters, ns::Value::Kind kind);
+    ns::Value readValue(const std::string& path, HttpFields parameters, ns::Value::Kind kind);
+    std::string requiredToken() const;
 
     ns::Guarded<std::string> accessToken_;
 };

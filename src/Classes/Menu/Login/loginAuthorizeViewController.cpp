@@ -9,6 +9,7 @@
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
 #include "WeiBoSDK/TencentWeibo/qqUser.h"
 #include "Settings/BuildSettings.h"
+#include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "ui/NavigationController.h"
@@ -85,7 +86,13 @@ void loginAuthorizeViewController::request_didFinishLoadingWithResult(const ns::
     ns::startWorker([weak, result] {
         sinaWeibo20 client;
         client.setKeyaccess_token(result["access_token"].stringValue());
-        const auto user = client.getUserShow(static_cast<std::uint64_t>(result["uid"].longLongValue()));
+        std::shared_ptr<User> user;
+        try {
+            user = client.getUserShow(static_cast<std::uint64_t>(result["uid"].longLongValue()));
+        } catch (const std::exception& e) {
+            // Without the user's name there is no login record: the authorization failed.
+            ns::log::debug("sina user look-up failed: {}", e.what());
+        }
         finishLogin(weak, sinaAccountRecord(result, user.get()));
     });
 }
