@@ -13,6 +13,7 @@ import time
 import traceback
 
 from .core import Request, Response, json_reply
+from .services import oauth1
 
 MAX_BODY_BYTES = 16 * 1024 * 1024
 MAX_LOG_ENTRIES = 5000
@@ -149,7 +150,14 @@ class Control:
             if req.method == "POST" and req.path == "/__tick":
                 self.tick()
                 return json_reply({"ok": True, "now": self.world.now()})
-        except (ValueError, TypeError, AttributeError) as error:
+            if req.method == "POST" and req.path == "/__oauth/check":
+                payload = json.loads(req.body or b"{}")
+                valid, base = oauth1.check_signature(
+                    payload["method"], payload["url"], [tuple(pair) for pair in payload.get("headers", [])],
+                    base64.b64decode(payload.get("body_base64", "")), payload.get("consumer_secret", ""),
+                    payload.get("token_secret", ""))
+                return json_reply({"ok": True, "valid": valid, "base_string": base})
+        except (ValueError, TypeError, AttributeError, KeyError) as error:
             return json_reply({"ok": False, "error": str(error)}, 400)
         return json_reply({"ok": False, "error": "no such control call"}, 404)
 

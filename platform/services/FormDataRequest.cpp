@@ -1,6 +1,7 @@
 #include "services/FormDataRequest.h"
 
-#include "foundation/Crypto.h"
+#include "services/MultipartForm.h"
+
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
@@ -13,19 +14,6 @@
 
 namespace kit {
 namespace {
-
-// Quotes and line breaks escaped as browsers do, so a part's name, file name or type can never end its
-// quoted parameter or its header line.
-std::string headerSafe(const std::string& name) {
-    std::string out;
-    for (char c : name) {
-        if (c == '"') out += "%22";
-        else if (c == '\r') out += "%0D";
-        else if (c == '\n') out += "%0A";
-        else out += c;
-    }
-    return out;
-}
 
 std::string charsetOf(const std::string& contentType) {
     size_t at = contentType.find(';');
@@ -100,19 +88,13 @@ ns::UrlRequest FormDataRequest::build() const {
             request.addHeader("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
             request.body = ns::formEncode(fields_);
         } else {
-            const std::string boundary = "FormBoundary" + ns::hexString(ns::randomBytes(16));
-            request.addHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
-            std::string& body = request.body;
-            for (const auto& [key, value] : fields_) {
-                body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + headerSafe(key) +
-                        "\"\r\n\r\n" + value + "\r\n";
-            }
-            for (const auto& file : files_) {
-                body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + headerSafe(file.key) +
-                        "\"; filename=\"" + headerSafe(file.fileName) + "\"\r\nContent-Type: " +
-                        headerSafe(file.contentType) + "\r\n\r\n" + file.bytes + "\r\n";
-            }
-            body += "--" + boundary + "--\r\n";
+            std::vector<std::string> parts;
+            for (const auto& [key, value] : fields_) parts.push_back(fieldPart(key, value));
+            for (const auto& file : files_)
+                parts.push_back(filePart(file.key, file.fileName, file.contentType, file.bytes));
+            MultipartForm form = multipartForm(parts);
+            request.addHeader("Content-Type", form.contentType);
+            request.body = std::move(form.body);
         }
     }
     request.headers.insert(request.headers.end(), headers_.begin(), headers_.end());

@@ -96,7 +96,7 @@ TEST(FormDataRequest, FilesMakeAMultipartBodyOfFieldsThenFiles) {
     EXPECT_EQ(parts[3].fileName, "note.txt");
     EXPECT_EQ(parts[3].body, "from a file");
 
-    const std::regex boundaryForm("multipart/form-data; boundary=([A-Za-z0-9]{40,70})");
+    const std::regex boundaryForm("multipart/form-data; boundary=([-_A-Za-z0-9]{30,40})");
     std::smatch first, second;
     const std::string firstType = *sent.at(0).header("Content-Type"), secondType = *sent.at(1).header("Content-Type");
     ASSERT_TRUE(std::regex_match(firstType, first, boundaryForm));

@@ -62,12 +62,21 @@ struct QueryCredentials {
     std::string callbackUrl;  // empty: no "oauth_callback"
 };
 
-// The address as it enters a signature: scheme, host, port and path, no query or fragment.
-std::string normalizedUrl(const std::string& url);
-// The parameters sorted by name (then value), each "name=" and the encoded value, joined by "&".
-std::string normalizedParameters(Parameters parameters);
-// Signs a request in its query: the parameters with the "oauth_" entries (which replace any
-// of the same name) in normalized order, then "&oauth_signature=" and the encoded signature.
+// The address as it is sent without its query and fragment.
+std::string addressWithoutQuery(const std::string& url);
+// The address as it enters a signature (RFC 5849, 3.4.1.2): scheme and host in lower case, the port only when it
+// is not the scheme's default, the path ("/" when there is none); no query or fragment.
+std::string baseStringUri(const std::string& url);
+// The pairs of a query or form text as a signature covers them (RFC 5849, 3.4.1.3.1): form-decoded ("+" is a
+// blank), every one kept in order, a name without "=" with an empty value.
+Parameters formPairs(const std::string& text);
+// The pairs of the address's own query, which a signature covers too.
+Parameters queryParameters(const std::string& url);
+// Every name and value encoded, the pairs sorted by encoded name, then encoded value, joined by "&".
+std::string normalizedParameters(const Parameters& parameters);
+// Signs a request in its query: the address's own query pairs and the parameters with the
+// "oauth_" entries (which replace any of the same name) in normalized order, then
+// "&oauth_signature=" and the encoded signature. The request goes to addressWithoutQuery.
 std::string signedQuery(const std::string& url, const std::string& method, const QueryCredentials& credentials,
                         const Parameters& parameters, const std::string& nonce, const std::string& timestamp);
 

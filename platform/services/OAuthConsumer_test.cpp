@@ -25,9 +25,29 @@ TEST(OAuthConsumerTest, TokenFromAReplyBody) {
     EXPECT_TRUE(kit::OAuthToken::fromResponseBody("<html>502</html>").secret.empty());
 }
 
-TEST(OAuthConsumerTest, NormalizedParametersSortByPlainCharacterOrder) {
+TEST(OAuthConsumerTest, NormalizedParametersSortByEncodedNameThenValue) {
     EXPECT_EQ(kit::oauth::normalizedParameters({{"b", "2"}, {"a", "1"}, {"B", "x y"}}), "B=x%20y&a=1&b=2");
-    EXPECT_EQ(kit::oauth::normalizedUrl("http://h:8088/statuses/update.json?x=1#f"), "http://h:8088/statuses/update.json");
+    // "a-b" sorts after "a" though "a-b=" sorts before "a=", and "~" stays "~" while "!" becomes "%21".
+    EXPECT_EQ(kit::oauth::normalizedParameters({{"a-b", "1"}, {"a", "~"}, {"a", "!"}, {"c d", ""}}),
+              "a=%21&a=~&a-b=1&c%20d=");
+}
+
+TEST(OAuthConsumerTest, TheAddressEntersTheSignatureAsRfc5849SaysWithItsQueryAmongTheParameters) {
+    struct Case {
+        const char* url;
+        const char* base;
+    };
+    const Case cases[] = {
+        {"http://h:8088/statuses/update.json?x=1#f", "http://h:8088/statuses/update.json"},
+        {"HTTP://Example.COM:80/a/B?x=1", "http://example.com/a/B"},
+        {"https://H:443", "https://h/"},
+        {"https://h:8443//statuses/friends.json", "https://h:8443//statuses/friends.json"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kit::oauth::baseStringUri(c.url), c.base) << c.url;
+    EXPECT_EQ(kit::oauth::addressWithoutQuery("http://h/p?x=1#f"), "http://h/p");
+    EXPECT_EQ(kit::oauth::queryParameters("http://h/p?a=1&a=2&b&c=+x%2B&&d=%E4%BD%A0#f=1"),
+              (Parameters{{"a", "1"}, {"a", "2"}, {"b", ""}, {"c", " x+"}, {"d", "你"}}));
+    EXPECT_TRUE(kit::oauth::queryParameters("http://h/p").empty());
 }
 
 // The expected signature comes from python3-oauthlib's RFC 5849 functions over the same request.

@@ -1,6 +1,6 @@
 #include "services/TencentKit.h"
 
-#include "services/FileForm.h"
+#include "services/MultipartForm.h"
 
 #include "foundation/Crypto.h"
 #include "foundation/Files.h"
@@ -10,8 +10,6 @@
 
 namespace kit {
 namespace {
-
-constexpr const char* kBoundary = "0xKhTmLbOuNdArY";
 
 std::string send(ns::UrlRequest request) {
     const ns::UrlResponse reply = ns::UrlLoader::send(request);
@@ -25,14 +23,16 @@ std::string nonce() { return ns::hexString(ns::randomBytes(16)); }
 std::string TencentKit::syncRequest(const std::string& url, const std::string& method,
                                     const oauth::QueryCredentials& key, const oauth::Parameters& parameters,
                                     const oauth::Parameters& files) {
+    // The address's own query is signed with the rest and travels with it.
     const std::string query = oauth::signedQuery(url, method, key, parameters, nonce(), oauth::timestamp());
+    const std::string address = oauth::addressWithoutQuery(url);
     ns::UrlRequest request;
     request.method = method;
     if (method == "GET") {
-        request.url = url + "?" + query;
+        request.url = address + "?" + query;
         return send(std::move(request));
     }
-    request.url = url;
+    request.url = address;
     if (files.empty()) {
         request.addHeader("Content-Type", "application/x-www-form-urlencoded");
         request.body = query;
@@ -41,8 +41,9 @@ std::string TencentKit::syncRequest(const std::string& url, const std::string& m
     const auto& [field, path] = files.front();
     auto bytes = ns::readFile(path);
     if (!bytes) return "";
-    request.addHeader("Content-Type", std::string("multipart/form-data; boundary=") + kBoundary);
-    request.body = fileFormBody(kBoundary, ns::parseQueryString(query), {field, ns::lastPathComponent(path), *bytes});
+    MultipartForm form = fileForm(oauth::formPairs(query), {field, ns::lastPathComponent(path), *bytes});
+    request.addHeader("Content-Type", form.contentType);
+    request.body = std::move(form.body);
     return send(std::move(request));
 }
 

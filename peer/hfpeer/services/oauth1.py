@@ -12,8 +12,11 @@ posting identities' own applications there).
 """
 
 import secrets
+import urllib.parse
 
 from oauthlib.oauth1.rfc5849 import signature, utils
+
+from ..core import Request
 
 TIMESTAMP_WINDOW = 300
 REQUEST_TOKEN_LIFETIME = 3600
@@ -136,9 +139,7 @@ def verify(req, world, service, tls=False, token_kind="access"):
             raise OAuthFailure("token")
         token_secret, uid = found
 
-    base = signature.signature_base_string(req.method, base_uri(req, tls), signature.normalize_parameters(params))
-    expected = signature.sign_hmac_sha1(base, secret, token_secret)
-    if not signature.safe_string_equals(expected, sent_signature):
+    if not _signature_matches(req.method, base_uri(req, tls), params, sent_signature, secret, token_secret)[0]:
         raise OAuthFailure("signature")
 
     try:
@@ -155,6 +156,26 @@ def verify(req, world, service, tls=False, token_kind="access"):
     if used.rowcount == 0:
         raise OAuthFailure("nonce")
     return SignedRequest(consumer_key, token, uid, oauth)
+
+
+def _signature_matches(method, uri, params, sent_signature, consumer_secret, token_secret):
+    """(whether the signature sent is the one of these parameters and secrets, the signature base string)."""
+    base = signature.signature_base_string(method, uri, signature.normalize_parameters(params))
+    expected = signature.sign_hmac_sha1(base, consumer_secret, token_secret)
+    return signature.safe_string_equals(expected, sent_signature), base
+
+
+def check_signature(method, url, headers, body, consumer_secret, token_secret):
+    """The verifier on a request given whole (for tests of a signer): the address it was signed for (any scheme,
+    host and port), its headers and body. Returns (valid, signature base string)."""
+    parts = urllib.parse.urlsplit(url)
+    req = Request(method, parts.path + ("?" + parts.query if parts.query else ""), headers, body)
+    try:
+        params = signed_params(req)
+    except ValueError:
+        return False, ""
+    return _signature_matches(req.method, signature.base_string_uri(url), params, _first_signature(req),
+                              consumer_secret, token_secret)
 
 
 def _first_signature(req):

@@ -22,5 +22,5 @@ std::string MicroBlogOauth::
     const std::string query =
         kit::oauth::signedQuery(url, method, credentials, parameters, generateNonce(), generateTimeStamp());
     if (queryString) *queryString = query;
-    return kit::oauth::normalizedUrl(url);
+    return kit::oauth::addressWithoutQuery(url);
 }

@@ -5,15 +5,16 @@
 
 namespace {
 
-TEST(MicroBlogOauthTest, SignsTheQueryAndGivesTheNormalizedAddress) {
+TEST(MicroBlogOauthTest, SignsTheQueryWithTheAddresssOwnPairsAndGivesTheAddressWithoutThem) {
     std::string query;
     const std::string url = MicroBlogOauth("123456", "1700000000").
         getOauthUrl_httpMethod_consumerKey_consumerSecret_tokenKey_tokenSecret_verify_callbackUrl_parameters_queryString(
-            "http://127.0.0.1:18088/statuses/update.json?ignored=1", "POST", "demo-sohu-key", "demo-sohu-secret", "at",
+            "http://127.0.0.1:18088/statuses/update.json?kept=1", "POST", "demo-sohu-key", "demo-sohu-secret", "at",
             "ats", "", "", {{"status", "a%20b"}}, &query);
     EXPECT_EQ(url, "http://127.0.0.1:18088/statuses/update.json");
+    EXPECT_EQ(query.rfind("kept=1&", 0), 0u);
     // The same signature python3-oauthlib computes over this request.
-    EXPECT_EQ(query.substr(query.find("&oauth_signature=")), "&oauth_signature=jbafa5iFGvDakyFrFrecTfE%2BKo8%3D");
+    EXPECT_EQ(query.substr(query.find("&oauth_signature=")), "&oauth_signature=WegSe%2BccXmiEp0xIpvx6Oh0dnuU%3D");
 }
 
 TEST(MicroBlogOauthTest, NoncesStayInTheirRange) {
@@ -36,9 +37,14 @@ TEST(MicroBlogMutableURLRequestTest, FormsOfTheRequests) {
     EXPECT_EQ(post.body, "status=a%2520b&x=1");
     const auto file =
         MicroBlogMutableURLRequest::requestPostWithFile_url_queryString({"pic", "sohu.png", "JPEG"}, "http://h/u", "status=a%2520b");
-    EXPECT_EQ(file.body, "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"status\"\r\n\r\na%20b\r\n"
-                         "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"pic\"; filename=\"sohu.png\"\r\n"
-                         "Content-Type: image/jpeg\r\n\r\nJPEG\r\n--0xKhTmLbOuNdArY--\r\n");
+    // The query's fields decoded once, then the file, under the boundary the header names.
+    std::string contentType;
+    for (const auto& [name, value] : file.headers)
+        if (name == "Content-Type") contentType = value;
+    const std::string b = contentType.substr(contentType.find("boundary=") + 9);
+    EXPECT_EQ(file.body, "--" + b + "\r\nContent-Disposition: form-data; name=\"status\"\r\n\r\na%20b\r\n" + "--" + b +
+                             "\r\nContent-Disposition: form-data; name=\"pic\"; filename=\"sohu.png\"\r\n"
+                             "Content-Type: image/jpeg\r\n\r\nJPEG\r\n--" + b + "--\r\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "WeiBoSDK/MultiPlat/MicroBlogSyncHttp.h"
 
 #include "foundation/Text.h"
+#include "services/OAuthConsumer.h"
 
 namespace {
 
@@ -32,8 +33,9 @@ ns::UrlRequest MicroBlogMutableURLRequest::requestPostWithFile_url_queryString(c
     ns::UrlRequest request;
     request.url = webAddress(url);
     request.method = "POST";
-    request.addHeader("Content-Type", std::string("multipart/form-data; boundary=") + kFileBoundary);
-    request.body = kit::fileFormBody(kFileBoundary, ns::parseQueryString(query), file);
+    kit::MultipartForm form = kit::fileForm(kit::oauth::formPairs(query), file);
+    request.addHeader("Content-Type", form.contentType);
+    request.body = std::move(form.body);
     request.timeoutSeconds = kTimeoutSeconds;
     return request;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/FileForm.h"
+#include "services/MultipartForm.h"
 
 #include "foundation/UrlLoader.h"
 
@@ -11,7 +11,6 @@
 class MicroBlogMutableURLRequest {
 public:
     static constexpr double kTimeoutSeconds = 20.0;
-    static constexpr const char* kFileBoundary = "0xKhTmLbOuNdArY";
 
     // The address, then "?" and the query when there is one.
     static ns::UrlRequest requestGet_queryString(const std::string& url, const std::string& query);

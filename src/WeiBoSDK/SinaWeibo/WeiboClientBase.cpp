@@ -81,9 +81,10 @@ HttpFields WeiboClientBase::setAuthWithURL_HttpMethod_Parameters(const std::stri
 HttpFields WeiboClientBase::oauthHeader(const std::string& url, std::int32_t kind, const HttpFields& parameters,
                                         const kit::OAuthToken& token, const std::string& verifier) const {
     OauthSingnature signer(url, kit::OAuthConsumer{_consumerKey(), _consumerSecret()}, token);
-    for (const auto& [name, value] : parameters) signer.parameters.push_back({name, value});
+    // A get sends no form: what it asks for travels in the URL's query, which the signer reads there.
+    if (kind != HttpMethod::Get)
+        for (const auto& [name, value] : parameters) signer.parameters.push_back({name, value});
     signer.method = kind;
-    signer.urlStringWithoutQuery = url.substr(0, url.find('?'));
     signer.setOAuthParameterName_withValue("oauth_verifier", verifier);
     return HttpFields{{"Authorization", signer.getSingnatureString()}};
 }

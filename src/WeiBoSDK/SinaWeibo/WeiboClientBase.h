@@ -40,7 +40,7 @@ public:
     virtual Text retrieveData_callMethod_body(const std::string& url, std::int32_t kind, const HttpFields& parameters);
     // The Basic header of the user name and password.
     HttpFields setAuth() const;
-    // The OAuth 1.0 header of a request: the parameters are signed, the URL without its query.
+    // The OAuth 1.0 header of a request: the URL with the pairs of its query, and the parameters of a form.
     virtual HttpFields setAuthWithURL_HttpMethod_Parameters(const std::string& url, std::int32_t kind,
                                                            const HttpFields& parameters);
 

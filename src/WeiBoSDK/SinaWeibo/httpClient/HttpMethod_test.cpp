@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 
 namespace {
 
@@ -44,49 +43,31 @@ TEST(HttpMethodTest, AGetSendsNoBodyAndAnEmptyPostAnEmptyOne) {
     EXPECT_EQ(formBody({}), "");
 }
 
-TEST(HttpMethodTest, MultipartBodyByteForByte) {
+TEST(HttpMethodTest, MultipartBodyByteForByteUnderTheBoundaryOfItsHeader) {
     MultipartPostMethod upload;
+    upload.headers = {{"Authorization", "OAuth2 tok"}};
     upload.addPart(std::make_shared<StringPart>("hi", "status"));
     auto picture = std::make_shared<FilePart>(std::string("\x89PNG\0\r\n", 7));
     picture->name = "whatever";  // every file goes out as "pic" named "image.jpg"
     upload.addPart(picture);
-    EXPECT_EQ(upload.bodyWithBoundary("B0"),
-              std::string("--B0\r\n"
-                          "Content-Disposition: form-data; name=\"status\"\r\n"
-                          "Content-Type: text/plain; charset=UTF-8\r\n"
-                          "Content-Transfer-Encoding: 8bit\r\n"
-                          "\r\nhi\r\n"
-                          "--B0\r\n"
-                          "Content-Disposition: form-data; name=\"pic\"; filename=\"image.jpg\"\r\n"
-                          "Content-Type: application/octet-stream\r\n"
-                          "Content-Transfer-Encoding: binary\r\n\r\n") +
-                  std::string("\x89PNG\0\r\n", 7) + "\r\n--B0--\r\n");
-    EXPECT_EQ(MultipartPostMethod().bodyWithBoundary("B0"), "--B0--\r\n");
-}
-
-TEST(HttpMethodTest, MultipartHeadersCarryTheBoundaryOfTheBody) {
-    MultipartPostMethod upload;
-    upload.headers = {{"Authorization", "OAuth2 tok"}};
-    upload.addPart(std::make_shared<StringPart>("hi", "status"));
     const PreparedRequest request = upload.prepareRequestWithURL("http://h/upload");
     const std::string contentType = *request.headers.find("Content-Type");
-    const std::string boundary = contentType.substr(contentType.find('=') + 1);
-    EXPECT_EQ(contentType, "multipart/form-data; boundary=" + boundary);
-    EXPECT_EQ(request.body, upload.bodyWithBoundary(boundary));
+    const std::string b = contentType.substr(contentType.find('=') + 1);
+    EXPECT_EQ(contentType, "multipart/form-data; boundary=" + b);
+    EXPECT_EQ(request.body, "--" + b + "\r\n"
+                            "Content-Disposition: form-data; name=\"status\"\r\n"
+                            "Content-Type: text/plain; charset=UTF-8\r\n"
+                            "Content-Transfer-Encoding: 8bit\r\n"
+                            "\r\nhi\r\n"
+                            "--" + b + "\r\n"
+                            "Content-Disposition: form-data; name=\"pic\"; filename=\"image.jpg\"\r\n"
+                            "Content-Type: application/octet-stream\r\n"
+                            "Content-Transfer-Encoding: binary\r\n\r\n" +
+                            std::string("\x89PNG\0\r\n", 7) + "\r\n--" + b + "--\r\n");
     EXPECT_EQ(*request.headers.find("Authorization"), "OAuth2 tok");
-}
 
-TEST(HttpMethodTest, BoundariesAreThirtyToFortyCharactersOfTheAlphabet) {
-    const std::string alphabet = "-_1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    std::set<std::string> seen;
-    for (int i = 0; i < 200; ++i) {
-        const std::string boundary = MultipartPostMethod::generateBoundary();
-        EXPECT_GE(boundary.size(), 30u);
-        EXPECT_LE(boundary.size(), 40u);
-        EXPECT_EQ(boundary.find_first_not_of(alphabet), std::string::npos);
-        seen.insert(boundary);
-    }
-    EXPECT_EQ(seen.size(), 200u);  // never reseeded: no two requests share one
+    const std::string empty = MultipartPostMethod().prepareRequestWithURL("http://h/upload").body;
+    EXPECT_EQ(empty.substr(0, 2) + empty.substr(empty.size() - 4), "----\r\n");
 }
 
 TEST(HttpMethodTest, PartsOnlyReachAMultipartPostAndUnknownKindsSendNothing) {

@@ -2,8 +2,6 @@
 
 #include "foundation/Crypto.h"
 
-#include <algorithm>
-
 using kit::oauth::encode;
 
 OauthSingnature::OauthSingnature(std::string url, kit::OAuthConsumer consumer, kit::OAuthToken token, std::string realm)
@@ -12,7 +10,7 @@ OauthSingnature::OauthSingnature(std::string url, kit::OAuthConsumer consumer, k
 
 OauthSingnature::OauthSingnature(std::string url, kit::OAuthConsumer consumer, kit::OAuthToken token,
                                  std::string realm, std::string nonce, std::string timestamp)
-    : urlStringWithoutQuery(std::move(url)),
+    : url_(std::move(url)),
       consumer_(std::move(consumer)),
       token_(std::move(token)),
       realm_(std::move(realm)),
@@ -33,20 +31,17 @@ std::string OauthSingnature::httpMethodName() const {
 }
 
 std::string OauthSingnature::_signatureBaseString() const {
-    std::vector<std::string> pairs{
-        kit::OAuthParameter{"oauth_consumer_key", consumer_.key}.encodedPair(),
-        kit::OAuthParameter{"oauth_signature_method", kit::HmacSha1SignatureProvider::name}.encodedPair(),
-        kit::OAuthParameter{"oauth_timestamp", timestamp_}.encodedPair(),
-        kit::OAuthParameter{"oauth_nonce", nonce_}.encodedPair(),
-        kit::OAuthParameter{"oauth_version", "1.0"}.encodedPair(),
-    };
-    if (!token_.key.empty()) pairs.push_back(kit::OAuthParameter{"oauth_token", token_.key}.encodedPair());
-    for (const auto& [name, value] : extraOAuthParameters_) pairs.push_back(kit::OAuthParameter{name, value}.encodedPair());
-    for (const auto& parameter : parameters) pairs.push_back(parameter.encodedPair());
-    std::sort(pairs.begin(), pairs.end());
-    std::string joined;
-    for (const auto& pair : pairs) joined += (joined.empty() ? "" : "&") + pair;
-    return kit::oauth::signatureBase(httpMethodName(), urlStringWithoutQuery, joined);
+    kit::oauth::Parameters pairs = kit::oauth::queryParameters(url_);
+    pairs.insert(pairs.end(), {{"oauth_consumer_key", consumer_.key},
+                               {"oauth_signature_method", kit::HmacSha1SignatureProvider::name},
+                               {"oauth_timestamp", timestamp_},
+                               {"oauth_nonce", nonce_},
+                               {"oauth_version", "1.0"}});
+    if (!token_.key.empty()) pairs.emplace_back("oauth_token", token_.key);
+    pairs.insert(pairs.end(), extraOAuthParameters_.begin(), extraOAuthParameters_.end());
+    for (const auto& parameter : parameters) pairs.emplace_back(parameter.name, parameter.value);
+    return kit::oauth::signatureBase(httpMethodName(), kit::oauth::baseStringUri(url_),
+                                     kit::oauth::normalizedParameters(pairs));
 }
 
 std::string OauthSingnature::getSingnatureString() {

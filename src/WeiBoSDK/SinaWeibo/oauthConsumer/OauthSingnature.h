@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-// The "Authorization" header of one OAuth 1.0 request signed with HMAC-SHA1. A client makes
-// one per request: consumer, token (none before an authorization), the request parameters
-// that the service signs, the kind code of the request and the URL without its query.
+// The "Authorization" header of one OAuth 1.0 request signed with HMAC-SHA1 (RFC 5849). A
+// client makes one per request: the URL as it is sent, consumer, token (none before an
+// authorization), the parameters of the body that the service signs and the kind code of the
+// request. The URL enters the signature normalised, and the pairs of its query with the rest.
 class OauthSingnature {
 public:
     // A fresh nonce (an upper-case UUID) and the platform clock's time.
@@ -29,12 +30,12 @@ public:
     const std::string& timestamp() const { return timestamp_; }
 
     std::vector<kit::OAuthParameter> parameters;
-    std::string urlStringWithoutQuery;
     std::int32_t method = 1;  // the HTTP layer's kind code; a multipart upload signs as "POST"
 
 private:
     std::string httpMethodName() const;
 
+    std::string url_;
     kit::OAuthConsumer consumer_;
     kit::OAuthToken token_;
     std::string realm_;
