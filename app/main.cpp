@@ -18,7 +18,6 @@
 #include "ui/Window.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -120,39 +119,70 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
     return ok ? 0 : 1;
 }
 
+constexpr const char* kUsage =
+    "usage: hfpilot [--snapshots DIR [--login NAME PASSWORD]]\n"
+    "       hfpilot --version | --settings | --help\n"
+    "\n"
+    "Without options hfpilot opens its window, which needs a display.\n"
+    "  --snapshots DIR        no window: launch, show the first screen (log in with --login), then the home page\n"
+    "                         and the side menu, and write each screen to DIR as PNG\n"
+    "  --login NAME PASSWORD  the product account the --snapshots tour logs in with\n"
+    "  --settings             print the settings in use, secrets masked\n"
+    "  --version              print the version\n"
+    "  --help                 print this help\n"
+    "\n"
+    "HFPILOT_SETTINGS names a JSON file whose entries replace the built-in settings; HFPILOT_HOME names the\n"
+    "folder of the application's stores; HFPILOT_CAMERA_PICTURE a picture the camera takes; HFPILOT_LOCATION\n"
+    "the position (\"latitude,longitude[,accuracy]\" or \"fail\").\n";
+
+int usageError(const std::string& problem) {
+    std::cerr << "hfpilot: " << problem << "\n" << kUsage;
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     ns::configure(appConfiguration(BuildSettings::shared()));
     setUpDevices();
     std::string snapshots, user, password;
+    bool login = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
+        const std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (option == "--version") {
             std::cout << "hfpilot " << kAppVersion << "\n";
             return 0;
         }
-        if (std::strcmp(argv[i], "--settings") == 0) {
+        if (option == "--settings") {
             printSettings();
             return 0;
         }
-        if (std::strcmp(argv[i], "--snapshots") == 0 && i + 1 < argc) {
+        if (option == "--snapshots") {
+            if (i + 1 >= argc) return usageError("--snapshots needs a folder");
             snapshots = argv[++i];
-        } else if (std::strcmp(argv[i], "--login") == 0 && i + 2 < argc) {
+        } else if (option == "--login") {
+            if (i + 2 >= argc) return usageError("--login needs a name and a password");
             user = argv[++i];
             password = argv[++i];
+            login = true;
         } else {
-            std::cerr << "usage: hfpilot [--version | --settings | --snapshots DIR [--login NAME PASSWORD]]\n";
-            return 2;
+            return usageError("unknown option '" + option + "'");
         }
     }
+    if (login && snapshots.empty()) return usageError("--login goes with --snapshots");
     if (!snapshots.empty()) return runSnapshots(snapshots, user, password);
 
-    auto app = startApplication();
+    std::shared_ptr<HFPilot_2_0AppDelegate> app;
     std::string error;
-    const bool shown = ui::DesktopHost::run({}, &error);
-    endApplication(app);
+    const bool shown = ui::DesktopHost::run({}, [&app] { app = startApplication(); }, &error);
+    if (app) endApplication(app);
     if (!shown) {
-        std::cerr << "hfpilot: no window: " << error << " (try --snapshots DIR)\n";
+        std::cerr << "hfpilot: cannot open the window: " << error << "\n"
+                  << "hfpilot: it needs a display; without one, take the tour with --snapshots DIR\n";
         return 1;
     }
     return 0;

@@ -58,7 +58,7 @@ bool ChoiceView::present(View* host) {
     if (!window) window = Application::shared().keyWindow();
     if (!window) return false;
     setFrame(window->bounds());
-    window->addSubview(std::static_pointer_cast<View>(shared_from_this()));
+    window->addSubview(std::static_pointer_cast<View>(shared_from_this()), WindowLevel::Alert);
     visible_ = true;
     layoutIfNeeded();
     didPresent();

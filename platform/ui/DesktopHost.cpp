@@ -5,12 +5,12 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/Configuration.h"
 #include "foundation/RunLoop.h"
 #include "graphics/Context.h"
-#include "graphics/Text.h"
 #include "ui/Application.h"
 #include "ui/Keyboard.h"
 #include "ui/Renderer.h"
@@ -109,15 +109,6 @@ struct Host {
             key->layoutIfNeeded();
             renderView(*key, context);
         }
-        if (Keyboard::shared().isVisible()) {
-            // Where the phone's keyboard would be: typing goes to the desktop keyboard.
-            const gfx::Rect k = Keyboard::shared().frame();
-            context.setFillColor(gfx::Color::rgb255(200, 204, 212));
-            context.fillRect(k);
-            gfx::drawText(context, "键盘：请用电脑键盘输入", k.insetBy(10, k.height() / 2 - 12),
-                          gfx::Font::systemFontOfSize(16), gfx::Color::white(0.3), gfx::LineBreakMode::Clip,
-                          gfx::TextAlignment::Center);
-        }
         auto image = context.image();
         SDL_UpdateTexture(texture, nullptr, image->pixels().data(), image->pixelWidth() * 4);
         SDL_RenderClear(renderer);
@@ -158,7 +149,11 @@ bool DesktopHost::openOnDesktop(const std::string& url) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool DesktopHost::run(const Options& options, std::string* error) {
+bool DesktopHost::run(const Options& options, const std::function<void()>& started, std::string* error) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        if (error) *error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return false;
+    }
     // The picture is drawn in memory; putting it on screen needs no OpenGL driver behind the window.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -166,6 +161,12 @@ bool DesktopHost::run(const Options& options, std::string* error) {
         return false;
     }
     Host host;
+    // A display that cannot be reached makes the library fall back to drivers whose windows nobody sees.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        if (error) *error = "the display cannot be reached";
+        return false;
+    }
     host.scale = options.scale;
     const gfx::Size size = Screen::main().bounds().size;
     host.width = static_cast<int>(std::ceil(size.width * host.scale));
@@ -182,6 +183,7 @@ bool DesktopHost::run(const Options& options, std::string* error) {
     }
     SDL_StopTextInput();
     Application::shared().setURLOpener([](const std::string& url) { return openOnDesktop(url); });
+    if (started) started();
     ns::performAfter(0, [&host] { host.tick(); });
     ns::RunLoop::main().run();
     Application::shared().setURLOpener(nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace ui {
@@ -14,8 +15,9 @@ public:
     struct Options {
         double scale = 2;
     };
-    // Runs until the window closes; false with a reason when no window can be opened (no display).
-    static bool run(const Options& options, std::string* error = nullptr);
+    // Opens the window, calls `started`, then runs until the window closes; false with a reason, before
+    // `started`, when there is no display to open a window on.
+    static bool run(const Options& options, const std::function<void()>& started, std::string* error = nullptr);
     // Hands an address to xdg-open without a shell; false for anything but http, https and mailto.
     static bool openOnDesktop(const std::string& url);
 };

@@ -3,8 +3,12 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/TestingReset.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/Responder.h"
 #include "ui/Screen.h"
+#include "ui/Window.h"
 
 namespace ui {
 
@@ -17,6 +21,47 @@ ns::Value rectValue(const gfx::Rect& r) {
 Keyboard& Keyboard::shared() {
     static ns::SharedInstance<Keyboard> keyboard([] { return std::unique_ptr<Keyboard>(new Keyboard); });
     return keyboard.get();
+}
+
+const std::shared_ptr<View>& Keyboard::view() {
+    if (view_) return view_;
+    view_ = std::make_shared<View>();
+    view_->setBackgroundColor(gfx::Color::rgb255(200, 204, 212));
+    auto hint = std::make_shared<Label>();
+    hint->setText("键盘：请用电脑键盘输入");
+    hint->setFont(gfx::Font::systemFontOfSize(16));
+    hint->setTextColor(gfx::Color::white(0.3));
+    hint->setBackgroundColor(gfx::Color::clear());
+    hint->setTextAlignment(gfx::TextAlignment::Center);
+    view_->addSubview(hint);
+    // The one key: lowers the keyboard, uncovering what lies beneath it.
+    auto done = std::make_shared<Button>();
+    done->setTitle("完成");
+    done->setTitleColor(gfx::Color::white(0.2));
+    done->setBackgroundColor(gfx::Color::white(1, 0.8));
+    done->layer().setCornerRadius(5);
+    done->addTarget(
+        [](Control&) {
+            if (Responder* responder = Responder::firstResponder()) responder->resignFirstResponder();
+        },
+        ControlEventTouchUpInside);
+    view_->addSubview(done);
+    return view_;
+}
+
+void Keyboard::placeView() {
+    const auto& keys = view();
+    Window* window = Application::shared().keyWindow();
+    if (!visible_ || !window) {
+        keys->removeFromSuperview();
+        return;
+    }
+    keys->setFrame(window->convertRectFrom(frame(), nullptr));
+    const gfx::Rect bounds = keys->bounds();
+    keys->subviews()[0]->setFrame(bounds);
+    keys->subviews()[1]->setFrame(gfx::Rect(bounds.width() - 70, 6, 64, 32));
+    if (keys->window() != window || window->levelOf(keys.get()) != WindowLevel::Keyboard)
+        window->addSubview(keys, WindowLevel::Keyboard);
 }
 
 gfx::Rect Keyboard::frame() const {
@@ -46,6 +91,7 @@ void Keyboard::post(const char* name, const gfx::Rect& begin, const gfx::Rect& e
 void Keyboard::show() {
     if (visible_) return;
     visible_ = true;
+    placeView();
     const gfx::Rect begin = hiddenFrame(), end = frame();
     post(kKeyboardWillChangeFrameNotification, begin, end);
     post(kKeyboardWillShowNotification, begin, end);
@@ -59,6 +105,7 @@ void Keyboard::show() {
 void Keyboard::hide() {
     if (!visible_) return;
     visible_ = false;
+    placeView();
     const gfx::Rect begin = frame(), end = hiddenFrame();
     post(kKeyboardWillChangeFrameNotification, begin, end);
     post(kKeyboardWillHideNotification, begin, end);
@@ -74,6 +121,7 @@ void Keyboard::setHeight(double height) {
     const gfx::Rect begin = frame();
     height_ = height;
     if (!visible_) return;
+    placeView();
     const gfx::Rect end = frame();
     post(kKeyboardWillChangeFrameNotification, begin, end);
     post(kKeyboardWillShowNotification, begin, end);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "foundation/NotificationCenter.h"
+#include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Renderer.h"
 #include "ui/Keyboard.h"
@@ -73,6 +74,45 @@ TEST(TextInput, KeyboardRisesAndFallsWithItsFrameInTheNotifications) {
     EXPECT_EQ(seen, (std::vector<std::string>{ui::kKeyboardWillHideNotification, ui::kKeyboardDidHideNotification}));
     EXPECT_EQ(endFrame.y(), 480);
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+}
+
+TEST(TextInput, TheKeyboardLiesAboveTheScreensAndBelowAlertsAndTakesItsOwnTouches) {
+    auto window = ui::testing::startApplication();
+    auto field = std::make_shared<ui::TextField>(gfx::Rect(10, 30, 300, 31));
+    auto hidden = std::make_shared<ui::Button>(gfx::Rect(10, 400, 300, 40));
+    int presses = 0;
+    hidden->addTarget([&](ui::Control&) { ++presses; }, ui::ControlEventTouchUpInside);
+    window->addSubview(field);
+    window->addSubview(hidden);
+    ASSERT_TRUE(ui::testing::typeInto(*field, "abc"));
+    const auto& keyboard = ui::Keyboard::shared().view();
+    ASSERT_EQ(keyboard->window(), window.get());
+    EXPECT_EQ(keyboard->frame(), ui::Keyboard::shared().frame());
+
+    // A screen put on the window later stays beneath the keyboard, and a tap on a key reaches no control below.
+    auto screen = std::make_shared<ui::View>(gfx::Rect(0, 300, 320, 180));
+    window->addSubview(screen);
+    EXPECT_EQ(window->subviews().back(), keyboard);
+    ui::View* hit = ui::testing::tap(*hidden);
+    EXPECT_EQ(presses, 0);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit->isDescendantOf(keyboard.get()));
+    EXPECT_TRUE(field->isFirstResponder());
+
+    // An alert opens above the keyboard and its buttons take taps through the window.
+    auto alert = std::make_shared<ui::AlertView>("提示", "网络异常", std::weak_ptr<ui::AlertViewDelegate>{}, "确定");
+    alert->show();
+    EXPECT_EQ(window->subviews().back(), alert);
+    ui::testing::tap(*alert->buttonView(0));
+    EXPECT_TRUE(ui::testing::visibleAlerts().empty());
+
+    // Its key lowers it, and then the control takes taps again.
+    ASSERT_TRUE(ui::testing::lowerKeyboard());
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(keyboard->window(), nullptr);
+    screen->removeFromSuperview();
+    ui::testing::tap(*hidden);
+    EXPECT_EQ(presses, 1);
 }
 
 TEST(TextInput, TheDelegateSeesUtf16RangesAndMayRefuseAChange) {

@@ -88,6 +88,32 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
 
 Responder* Window::nextResponder() const { return &Application::shared(); }
 
+void Window::addSubview(const Ptr& view, WindowLevel level) {
+    if (!view) return;
+    View::addSubview(view);
+    if (level == WindowLevel::Normal) return;
+    raised_.emplace_back(view.get(), level);
+    restack();
+}
+
+WindowLevel Window::levelOf(const View* view) const {
+    for (const auto& [raised, level] : raised_)
+        if (raised == view) return level;
+    return WindowLevel::Normal;
+}
+
+void Window::didAddSubview(View*) { restack(); }
+
+void Window::willRemoveSubview(View* view) {
+    std::erase_if(raised_, [view](const auto& entry) { return entry.first == view; });
+}
+
+void Window::restack() {
+    for (const WindowLevel level : {WindowLevel::Keyboard, WindowLevel::Alert})
+        for (const auto& sub : std::vector<Ptr>(subviews()))
+            if (levelOf(sub.get()) == level) bringSubviewToFront(sub.get());
+}
+
 void Window::layoutSubviews() {
     // The root and presented controllers' views fill the application frame; other views put on the window keep
     // the frames their owner gives them (screens slide aside and back).

@@ -11,6 +11,9 @@ namespace ui {
 class ViewController;
 class GestureRecognizer;
 
+// What lies over the screens put on a window, bottom to top: the keyboard, then alerts and action sheets.
+enum class WindowLevel { Normal, Keyboard, Alert };
+
 // The root of a view tree on the screen. The application's key window receives the touches; each finger has an id
 // and is routed by hit testing, through the gesture recognizers of the view it went down on and its ancestors.
 class Window : public View {
@@ -23,6 +26,11 @@ public:
     void makeKeyWindow();
     bool isKeyWindow() const;
     bool isVisible() const { return visible_; }
+
+    // A view put on the window at a level stays above every view of a lower level, whenever those are added.
+    using View::addSubview;
+    void addSubview(const Ptr& view, WindowLevel level);
+    WindowLevel levelOf(const View* view) const;
 
     std::shared_ptr<ViewController> rootViewController() const { return root_; }
     void setRootViewController(std::shared_ptr<ViewController> controller);
@@ -44,8 +52,13 @@ public:
     Responder* nextResponder() const override;
     void layoutSubviews() override;
 
+protected:
+    void didAddSubview(View* view) override;
+    void willRemoveSubview(View* view) override;
+
 private:
     std::shared_ptr<ViewController> root_;
+    std::vector<std::pair<const View*, WindowLevel>> raised_;
     bool visible_ = false;
     std::map<int, std::shared_ptr<Touch>> touches_;
     struct LastTap {
@@ -58,6 +71,8 @@ private:
     void dispatch(TouchPhase phase, const TouchSet& changed);
     Event makeEvent() const;
     void showRoot();
+    // Puts the raised views back above the others, level by level, keeping their order.
+    void restack();
 };
 
 }  // namespace ui

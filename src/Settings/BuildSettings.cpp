@@ -3,6 +3,7 @@
 #include "foundation/Files.h"
 #include "foundation/Json.h"
 #include "foundation/TestingReset.h"
+#include "foundation/Text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -63,9 +64,17 @@ bool BuildSettings::has(const std::string& key) const {
 }
 
 bool BuildSettings::isSecretKey(const std::string& key) {
-    for (const char* word : {"secret", "key", "password", "token"})
-        if (key.find(word) != std::string::npos) return true;
-    return false;
+    // Decided by the name's last word, a trailing number left aside: "tencent_token_host" names a host and an
+    // application key ("app_key") is sent in the clear with every request, while "cipher_key" is a secret.
+    std::vector<std::string> words = ns::splitText(key, "_");
+    auto isNumber = [](const std::string& word) {
+        return !word.empty() && word.find_first_not_of("0123456789") == std::string::npos;
+    };
+    while (words.size() > 1 && isNumber(words.back())) words.pop_back();
+    if (words.empty()) return false;
+    const std::string& last = words.back();
+    if (last == "secret" || last == "password" || last == "token" || last == "verifier") return true;
+    return last == "key" && (words.size() < 2 || words[words.size() - 2] != "app");
 }
 
 std::vector<std::pair<std::string, std::string>> BuildSettings::maskedEntries() const {

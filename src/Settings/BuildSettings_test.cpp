@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 
 namespace {
@@ -32,12 +33,19 @@ TEST(BuildSettings, GarbageOverrideKeepsCompiledValues) {
     EXPECT_EQ(missing.string("host"), "http://x");
 }
 
-TEST(BuildSettings, MasksSecrets) {
-    BuildSettings s(R"({"sina_app_secret":"s3cr3t","cipher_key":"k","host":"h"})", "");
-    for (const auto& [key, value] : s.maskedEntries()) {
-        if (key == "host") EXPECT_EQ(value, "h");
-        else EXPECT_EQ(value, "********") << key;
-    }
+TEST(BuildSettings, MasksSecretsAndNothingElse) {
+    BuildSettings s(R"({"sina_app_secret":"s3cr3t","sina_app_secret_2":"s","cipher_key":"k","admin_password":"p",
+                            "access_token":"t","tencent_token_host":"http://t","sina_app_key":"public",
+                            "statistics_app_key_2":"public","host":"h","empty_secret":""})",
+                        "");
+    const std::map<std::string, std::string> expected{
+        {"sina_app_secret", "********"}, {"sina_app_secret_2", "********"}, {"cipher_key", "********"},
+        {"admin_password", "********"},  {"access_token", "********"},      {"tencent_token_host", "http://t"},
+        {"sina_app_key", "public"},      {"statistics_app_key_2", "public"}, {"host", "h"},
+        {"empty_secret", ""}};
+    const auto entries = s.maskedEntries();
+    const std::map<std::string, std::string> masked(entries.begin(), entries.end());
+    EXPECT_EQ(masked, expected);
 }
 
 }  // namespace

@@ -105,6 +105,7 @@ struct LoginWithMicroblog : ::testing::Test {
         ASSERT_TRUE(account && secret);
         ASSERT_TRUE(t::typeInto(*account, login));
         ASSERT_TRUE(t::typeInto(*secret, password));
+        ASSERT_TRUE(t::lowerKeyboard());
         ASSERT_TRUE(t::tapText("授权"));
     }
     void expectAlert(const std::string& message) {

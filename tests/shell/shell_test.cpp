@@ -54,7 +54,8 @@ int installRecords(hftest::StandIn& standIn) {
     return count;
 }
 
-ui::View& topView(Shell& shell) { return *shell.window->subviews().back(); }
+// The view of the screen on top (the keyboard and alerts lie above it).
+ui::View& topView(Shell& shell) { return *shell.layers().back()->view(); }
 
 void typeField(ui::View& root, std::size_t index, const std::string& text) {
     auto fields = ui::testing::findAll<ui::TextField>(root);

@@ -55,6 +55,7 @@ TEST(AuthorizationPage, APersonLogsInOnTheSinaPageAndTheCodeComesBack) {
     ASSERT_TRUE(account);
     ASSERT_TRUE(t::typeInto(*account, "zhangwei@demo.test"));
     ASSERT_TRUE(t::typeInto(*dynamic_cast<ui::TextField*>(t::findByText(*window, "passwd")), "wrong"));
+    ASSERT_TRUE(t::lowerKeyboard());
     ASSERT_TRUE(t::tapText("授权"));
     waitUntilLoaded();
     ASSERT_TRUE(t::findByText(*window, "帐号或密码错误"));
@@ -62,6 +63,7 @@ TEST(AuthorizationPage, APersonLogsInOnTheSinaPageAndTheCodeComesBack) {
     EXPECT_TRUE(catcher->callbackQuery.empty());
 
     ASSERT_TRUE(t::typeInto(*dynamic_cast<ui::TextField*>(t::findByText(*window, "passwd")), "sina456"));
+    ASSERT_TRUE(t::lowerKeyboard());
     ASSERT_TRUE(t::tapText("授权"));
     waitUntilLoaded();
     EXPECT_TRUE(catcher->callbackQuery.starts_with("code=")) << catcher->callbackQuery;

@@ -148,6 +148,13 @@ bool typeInto(View& input, std::string_view text) {
     return typed;
 }
 
+bool lowerKeyboard() {
+    auto& keyboard = Keyboard::shared();
+    if (!keyboard.isVisible() || !keyboard.view()->window()) return false;
+    View* key = findByText(*keyboard.view(), "完成");
+    return key && tap(*key) && !keyboard.isVisible();
+}
+
 std::vector<std::shared_ptr<AlertView>> visibleAlerts() { return Application::shared().visibleAlerts(); }
 
 bool pressAlertButton(std::string_view title) {

@@ -63,6 +63,8 @@ void longPress(View& view, double seconds = 1.0);
 // Taps the text input (a text field, text view or search bar) and types (a "\n" presses return); false when
 // the tap did not make it the first responder.
 bool typeInto(View& input, std::string_view text);
+// Taps the keyboard's key that lowers it, uncovering what lies beneath; false when the keyboard is down.
+bool lowerKeyboard();
 
 // The alerts and action sheets on screen, oldest first; press a button of the newest by title.
 std::vector<std::shared_ptr<AlertView>> visibleAlerts();

@@ -1,0 +1,30 @@
+"""Starting the stand-in: a port that another program holds ends it with a message naming the port."""
+
+import os
+import socket
+import sys
+import unittest
+
+PEER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+sys.path.insert(0, PEER)
+
+import stand_in  # noqa: E402
+from hfpeer.services import SERVICE_CLASSES  # noqa: E402
+
+
+class Listening(unittest.TestCase):
+    def test_a_taken_port_is_named_and_nothing_keeps_listening(self):
+        services = [cls() for cls in SERVICE_CLASSES if not cls().tls][:2]
+        with socket.socket() as holder:
+            holder.bind(("127.0.0.1", 0))
+            holder.listen()
+            taken = holder.getsockname()[1]
+            with self.assertRaises(SystemExit) as stopped:
+                stand_in.listen(services, [0, taken], control=None, ssl_context=None)
+        message = str(stopped.exception.code)
+        self.assertIn("127.0.0.1:%d" % taken, message)
+        self.assertIn(services[1].name, message)
+
+
+if __name__ == "__main__":
+    unittest.main()
