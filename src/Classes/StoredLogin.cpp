@@ -28,9 +28,10 @@ bool productLogin(const OverallMsg::ProductLogin& login) {
 }
 
 bool weiboLogin(const ns::Value& record) {
-    const ns::Value result = StoredLogin::weiboLoginAccount(record);
+    std::string error;
+    const ns::Value result = StoredLogin::weiboLoginAccount(record, &error);
     if (result.isAbsent()) {
-        OverallMsg::sharedOverallMsg().showPromptMain("绑定账号信息过期，请重新登陆鹤帆账号！");
+        OverallMsg::sharedOverallMsg().showPromptMain(error.empty() ? "绑定账号信息过期，请重新登陆鹤帆账号！" : error);
         return false;
     }
     StoredLogin::takeLogin(result);
@@ -53,12 +54,12 @@ bool StoredLogin::AutoLogin() {
     return false;
 }
 
-ns::Value StoredLogin::weiboLoginAccount(const ns::Value& record) {
+ns::Value StoredLogin::weiboLoginAccount(const ns::Value& record, std::string* errorMsg) {
     const std::string type = record["type"].asString() == "QQ" ? "tencent" : "sina";
     const std::string expires = record.contains("time") ? record["time"].stringValue() : "123";
     const std::string token = record.contains("token") ? record["token"].stringValue() : record["key"].stringValue();
     ns::Value result = Service::weiboLoginAccount_Secret_Type_UID_ExpiresIn(
-        token, record["secret"].stringValue(), type, record["name"].stringValue(), expires);
+        token, record["secret"].stringValue(), type, record["name"].stringValue(), expires, errorMsg);
     if (!result["ST"].isArray()) return {};
     return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "foundation/Value.h"
 
 // The logins an earlier session left, and the automatic login at launch that uses them.
@@ -11,14 +13,16 @@
 class StoredLogin {
 public:
     // Tries the stored product login, else the stored microblog login, and fills the session state on
-    // success. A failure shows the server's message (or "绑定账号信息过期，请重新登陆鹤帆账号！" for the
-    // microblog login) and leaves the stored logins for the next launch. Blocks for the requests; may run on
+    // success. A failure shows the server's message, "网络异常" when the server could not be reached, or
+    // "绑定账号信息过期，请重新登陆鹤帆账号！" when the microblog login is no longer bound, and leaves the stored
+    // logins for the next launch. Blocks for the requests; may run on
     // a worker, whose alert is then shown on the main thread.
     static bool AutoLogin();
 
     // Asks the product server for the product account the microblog login record is bound to: the reply with the
-    // account lists, absent when it is bound to none or the server could not be asked.
-    static ns::Value weiboLoginAccount(const ns::Value& record);
+    // account lists, absent when it is bound to none or the server could not be asked (then `errorMsg`, when
+    // given, becomes "网络异常").
+    static ns::Value weiboLoginAccount(const ns::Value& record, std::string* errorMsg = nullptr);
     // A login reply fills the session state: the product account logged in and its bound account lists.
     static void takeLogin(const ns::Value& result);
 

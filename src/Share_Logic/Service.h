@@ -43,10 +43,12 @@ public:
     static ns::Value getallaccount();
     static ns::Value loginWithAllAccount_Password_ErrorMsg(const std::string& userName, const std::string& password,
                                                            std::string* errorMsg);
-    // Absent when the microblog account is bound to no product account.
+    // Absent when the microblog account is bound to no product account, or when no reply came: then
+    // `errorMsg` (when given) becomes "网络异常".
     static ns::Value weiboLoginAccount_Secret_Type_UID_ExpiresIn(const std::string& token, const std::string& secret,
                                                                  const std::string& type, const std::string& uid,
-                                                                 const std::string& expiresIn);
+                                                                 const std::string& expiresIn,
+                                                                 std::string* errorMsg = nullptr);
     // bindRecord: {"uid", "token", "secret", "type" ("QQ", "163", "sohu", else Sina)}.
     static bool binDingAccount(const ns::Value& bindRecord);
     static ns::Value binDingAccountRefresh(const std::string& type);

@@ -124,11 +124,13 @@ ns::Value Service::loginWithAllAccount_Password_ErrorMsg(const std::string& user
 
 ns::Value Service::weiboLoginAccount_Secret_Type_UID_ExpiresIn(const std::string& token, const std::string& secret,
                                                                const std::string& type, const std::string& uid,
-                                                               const std::string& expiresIn) {
-    return bindinfoLists(ServiceRequest::post(ServiceRequest::productUrl(
+                                                               const std::string& expiresIn, std::string* errorMsg) {
+    const ServiceReply reply = ServiceRequest::post(ServiceRequest::productUrl(
         "/api/index.php?action=isbind&mod=member&inajax=1&from=iphone&type=%@&token=%@&secret=%@&appuid=%@"
         "&expires_in=%@",
-        {type, token, secret, uid, expiresIn})));
+        {type, token, secret, uid, expiresIn}));
+    if (errorMsg && !reply.arrived()) *errorMsg = kNetworkErrorText;
+    return bindinfoLists(reply);
 }
 
 bool Service::binDingAccount(const ns::Value& bindRecord) {

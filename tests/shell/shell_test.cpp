@@ -170,6 +170,28 @@ TEST(ShellLaunch, StoredMicroblogLoginThatIsNoLongerBoundAsksForTheProductLogin)
     EXPECT_EQ(shell.layers().back(), shell.app->loginNavigat.get());
 }
 
+// No stand-in: every service address is a closed port. The reason stays over the welcome screen.
+void expectUnreachableServerSaidOverTheWelcomeScreen() {
+    Shell shell;
+    launch(shell);
+    const auto alerts = ui::testing::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts.back()->message(), "网络异常");
+    EXPECT_EQ(shell.window->subviews().back(), alerts.back());
+    EXPECT_EQ(shell.layers().back(), shell.app->loginNavigat.get());
+}
+
+TEST(ShellLaunch, AStoredProductLoginWhileTheServerIsUnreachableSaysWhy) {
+    ASSERT_TRUE(OverallMsg::sharedOverallMsg().saveAccount_PassWord("demo", "demo123"));
+    expectUnreachableServerSaidOverTheWelcomeScreen();
+}
+
+TEST(ShellLaunch, AStoredMicroblogLoginWhileTheServerIsUnreachableSaysWhy) {
+    StoredLogin::saveWeiboAccount(
+        ns::Value::dictionary({{"name", "1850000001"}, {"type", "SINA"}, {"key", "token"}, {"secret", "token"}}));
+    expectUnreachableServerSaidOverTheWelcomeScreen();
+}
+
 TEST(ShellJourney, WelcomeRegisterLoginMenuAndEverySection) {
     hftest::StandIn standIn;
     quietStore(standIn);
