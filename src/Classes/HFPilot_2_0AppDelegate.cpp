@@ -25,6 +25,7 @@
 #include "Share_Logic/OverallMsg.h"
 #include "Share_Logic/QvThemeManager.h"
 #include "Share_Logic/Service.h"
+#include "Share_View/BaseMenuViewController.h"
 #include "Share_View/CustomImage.h"
 #include "Settings/BuildSettings.h"
 #include "foundation/Log.h"
@@ -312,6 +313,8 @@ void HFPilot_2_0AppDelegate::addOperateViewController(int section) {
         OverallMsg::sharedOverallMsg().showPrompt_delegatetag("当前无账号,请登录账号使用", {});
         return;
     }
+    // The switch closes the menu: the catcher of an open menu goes at once, so no touch reaches it.
+    if (window) BaseMenuViewController::removeCatchers(*window);
     std::vector<std::shared_ptr<ui::ViewController>> sections{topicNavigat, homePageNavigat, fansanalysisNavigat,
                                                              sourcesInformationNavigat, picsourcesNavigat,
                                                              accountNavigat, tabBarController};
@@ -377,6 +380,7 @@ void HFPilot_2_0AppDelegate::MenuShow() {
             loginNavigat.reset();
         }
         OverallData::sharedOverallData()->getSetInfon();
+        BaseMenuViewController::removeCatchers(*window);
         auto& home = *homePageNavigat->view();
         home.layer().setShadowOpacity(0);
         auto frame = home.frame();

@@ -1,5 +1,7 @@
 #include "Share_View/BaseMenuViewController.h"
 
+#include <vector>
+
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_View/NewBaseAccountListViewController.h"
@@ -109,11 +111,12 @@ void BaseMenuViewController::viewDidUnload() {
 }
 
 void BaseMenuViewController::accountListButton() {
-    if (!accountListView || !navigationController()) return;
+    auto* host = navigationView();
+    if (!accountListView || !host) return;
     accountListView->view()->removeFromSuperview();
     accountListView->showView();
     accountListView->setNTypeChange(nTypeChange);
-    navigationController()->view()->addSubview(accountListView->view());
+    host->addSubview(accountListView->view());
 }
 
 void BaseMenuViewController::changeAccountShow() {
@@ -179,8 +182,11 @@ void BaseMenuViewController::restoreViewLocation() {
     auto target = moving->frame();
     target.origin.x = 0;
     ui::View::animate(0.3, [moving, target] { moving->setFrame(target); }, [](bool) {
-        auto* window = ui::Application::shared().keyWindow();
-        if (!window) return;
-        if (auto* catcher = window->viewWithTag(kCatcherTag)) catcher->sharedAs<ui::View>()->removeFromSuperview();
+        if (auto* window = ui::Application::shared().keyWindow()) removeCatchers(*window);
     });
+}
+
+void BaseMenuViewController::removeCatchers(ui::Window& window) {
+    for (const auto& view : std::vector<std::shared_ptr<ui::View>>(window.subviews()))
+        if (view->tag() == kCatcherTag) view->removeFromSuperview();
 }

@@ -11,6 +11,7 @@ namespace ui {
 class Button;
 class ImageView;
 class Label;
+class Window;
 }  // namespace ui
 class NewBaseAccountListViewController;
 
@@ -41,6 +42,9 @@ public:
     void leftBarBtnTapped() { moveToRightSide(); }
     void hudWasHidden(kit::ProgressOverlay& overlay) override;
 
+    // Takes every catcher off the window: the menu has closed.
+    static void removeCatchers(ui::Window& window);
+
     static constexpr int kCatcherTag = 10086;
     static constexpr double kOpenX = 265;
 
@@ -52,8 +56,8 @@ protected:
 
     // The menu button of the navigation bar's left side.
     void setMenuButton();
-    // The view that slides: the navigation controller's view.
-    ui::View* navigationView();
+    // The view that slides and that the switcher opens over: the navigation controller's view.
+    virtual ui::View* navigationView();
 
     std::shared_ptr<ui::ImageView> logImageView;
     std::shared_ptr<ui::Label> nameLable;

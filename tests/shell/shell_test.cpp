@@ -79,12 +79,12 @@ void tapIn(ui::View& root, const std::string& text) {
     ui::testing::tap(*view);
 }
 
-// Opens the side menu from the section screen on top with its menu button.
+// Opens the side menu from the section screen on top with its menu button; the whole section slides aside.
 void openMenu(Shell& shell) {
     auto* top = shell.layers().back();
-    auto* navigation = dynamic_cast<ui::NavigationController*>(top);
-    ASSERT_NE(navigation, nullptr);
-    auto button = navigation->topViewController()->navigationItem().leftBarButtonItem();
+    auto controller = ui::testing::topController(*shell.window);
+    ASSERT_TRUE(controller);
+    auto button = controller->navigationItem().leftBarButtonItem();
     ASSERT_TRUE(button && button->customView());
     ui::testing::tap(*button->customView());
     ui::testing::advance(0.3);
@@ -232,18 +232,25 @@ TEST(ShellJourney, WelcomeRegisterLoginMenuAndEverySection) {
     ASSERT_TRUE(ui::testing::waitFor([&] { return shell.layers().back() == shell.app->homePageNavigat.get(); }));
     EXPECT_EQ(shell.layers().front(), shell.app->mainMenuNavigat.get());
 
-    // Every section from the side menu, the five-tab area last (its screens have no menu button).
+    // Every section from the side menu, each one's menu button leading back to it, the five-tab area included.
+    // A switch leaves only the menu and the new section on the window, nothing of the section before it.
     const std::pair<const char*, ui::ViewController*> sections[] = {
         {"信息源", shell.app->sourcesInformationNavigat.get()}, {"图片库", shell.app->picsourcesNavigat.get()},
-        {"话题跟踪", shell.app->topicNavigat.get()},           {"设置", shell.app->accountNavigat.get()},
-        {"首页", shell.app->homePageNavigat.get()},            {"我的微博", shell.app->tabBarController.get()},
+        {"我的微博", shell.app->tabBarController.get()},        {"话题跟踪", shell.app->topicNavigat.get()},
+        {"设置", shell.app->accountNavigat.get()},             {"我的微博", shell.app->tabBarController.get()},
+        {"首页", shell.app->homePageNavigat.get()},
     };
     for (const auto& [row, stack] : sections) {
         openMenu(shell);
         tapIn(*shell.app->mainMenuNavigat->view(), row);
         ui::testing::advance(1.0);
-        EXPECT_EQ(shell.layers().back(), stack) << row;
+        EXPECT_EQ(shell.layers(), (std::vector<ui::ViewController*>{shell.app->mainMenuNavigat.get(), stack})) << row;
+        EXPECT_EQ(shell.window->subviews().size(), 2u) << row;
         EXPECT_EQ(stack->view()->frame().origin.x, 0) << row;
+        EXPECT_EQ(stack->view()->layer().shadowOpacity(), 0) << row;
+        // A touch at the right edge would land on the new section.
+        ui::View* edge = shell.window->hitTest({310, 300}, nullptr);
+        EXPECT_TRUE(edge && edge->isDescendantOf(stack->view().get())) << row;
     }
 }
 

@@ -176,7 +176,16 @@ bool pressActionSheetButton(std::string_view title) {
 }
 
 std::shared_ptr<ViewController> topController(Window& window) {
+    // The screen whose view lies highest on the window, else the root.
     std::shared_ptr<ViewController> c = window.rootViewController();
+    const auto& views = window.subviews();
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        ViewController* owner = (*it)->viewController();
+        if (owner && !owner->parentViewController()) {
+            c = owner->sharedAs<ViewController>();
+            break;
+        }
+    }
     while (c) {
         if (auto presented = c->presentedViewController()) {
             c = presented;

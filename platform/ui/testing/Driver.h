@@ -72,7 +72,8 @@ bool pressAlertButton(std::string_view title);
 std::vector<std::shared_ptr<ActionSheet>> visibleActionSheets();
 bool pressActionSheetButton(std::string_view title);
 
-// The controller shown at the top: through tabs, navigation stacks and presented controllers.
+// The controller shown at the top: from the screen whose view lies highest on the window (else the root),
+// through tabs, navigation stacks and presented controllers.
 std::shared_ptr<ViewController> topController(Window& window);
 
 // Writes the view as PNG into the test output folder ($HF_BINARY_ROOT/test-output, else the temporary folder).

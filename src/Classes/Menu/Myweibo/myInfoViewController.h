@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/ViewController.h"
+#include "Classes/Menu/Myweibo/weiboBaseViewController.h"
 
 // The profile of the current account, tab 2 ("我的资料") of the five-tab area.
-class myInfoViewController : public ui::ViewController {
+class myInfoViewController : public weiboBaseViewController {
 public:
     myInfoViewController() = default;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/ViewController.h"
+#include "Classes/Menu/Myweibo/weiboBaseViewController.h"
 
 // The square, tab 3 ("转播") of the five-tab area.
-class SquareViewController : public ui::ViewController {
+class SquareViewController : public weiboBaseViewController {
 public:
     SquareViewController() = default;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/ViewController.h"
+#include "Classes/Menu/Myweibo/weiboBaseViewController.h"
 
 // The home timeline of the current account, tab 0 ("主页") of the five-tab area.
-class HomeweiboViewController : public ui::ViewController {
+class HomeweiboViewController : public weiboBaseViewController {
 public:
     HomeweiboViewController() = default;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/ViewController.h"
+#include "Classes/Menu/Myweibo/weiboBaseViewController.h"
 
 // The message tabs of the current account, tab 1 ("消息") of the five-tab area.
-class MentioneViewController : public ui::ViewController {
+class MentioneViewController : public weiboBaseViewController {
 public:
     MentioneViewController() = default;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/ViewController.h"
+#include "Classes/Menu/Myweibo/weiboBaseViewController.h"
 
 // The records of the current account, tab 4 ("记录") of the five-tab area.
-class RecordWeiboViewController : public ui::ViewController {
+class RecordWeiboViewController : public weiboBaseViewController {
 public:
     RecordWeiboViewController() = default;
 };
