@@ -1,6 +1,7 @@
 #include "Share_View/AuthorizeWebViewController.h"
 
 #include "Share_Logic/OVerallimage.h"
+#include "Share_Logic/OverallMsg.h"
 #include "Share_Logic/TitleViewLabel.h"
 #include "WeiBoSDK/SinaWeibo/WeiboClientBase.h"
 #include "WeiBoSDK/SinaWeibo/adt/User.h"
@@ -92,16 +93,30 @@ void AuthorizeWebViewController::viewWillAppear(bool animated) {
 void AuthorizeWebViewController::loadWeb() {
     for (const auto& domain : cookieDomains()) ns::CookieStore::shared().deleteCookiesForDomain(domain);
     const std::optional<std::string> page = authorizePage();
-    if (!page) return;
     std::weak_ptr<ui::Responder> weak = weak_from_this();
-    ns::performOnMain([weak, address = *page] {
+    ns::performOnMain([weak, page] {
         auto self = std::static_pointer_cast<AuthorizeWebViewController>(weak.lock());
         if (!self) return;
+        if (!page) return self->pageFailed();
         ns::UrlRequest request;
-        request.url = address;
+        request.url = *page;
         self->webView_->loadRequest(std::move(request));
         self->didHandOverPage();
     });
+}
+
+void AuthorizeWebViewController::webView_didFailLoadWithError(ui::WebView&, const std::string& error) {
+    ns::log::debug("authorization page: {}", error);
+    if (bCheck && navigationController()) pageFailed();
+}
+
+void AuthorizeWebViewController::webViewDidFinishLoad(ui::WebView& webView) {
+    if (webView.page().statusCode() >= 500 && bCheck && navigationController()) pageFailed();
+}
+
+void AuthorizeWebViewController::pageFailed() {
+    hidePanel();
+    OverallMsg::sharedOverallMsg().showPromptMain(failureAlert);
 }
 
 bool AuthorizeWebViewController::webView_shouldStartLoadWithRequest_navigationType(ui::WebView&,

@@ -40,6 +40,10 @@ public:
     // The navigation watch: every navigation is allowed; one to the callback address may carry the answer.
     bool webView_shouldStartLoadWithRequest_navigationType(ui::WebView& webView, const ns::UrlRequest& request,
                                                            ui::WebNavigationType type) override;
+    // A page that cannot be loaded (no reply, or a server failure) while the person is still to answer ends the
+    // waiting with the screen's failure alert; the person leaves with the back image.
+    void webView_didFailLoadWithError(ui::WebView& webView, const std::string& error) override;
+    void webViewDidFinishLoad(ui::WebView& webView) override;
     void hudWasHidden(kit::ProgressOverlay& overlay) override;
     void requestFinished(kit::FormDataRequest& request) override;
     void requestFailed(kit::FormDataRequest& request) override;
@@ -93,6 +97,7 @@ protected:
     void showPanel(const std::string& label);
     void hidePanel();
     std::string exchangingLabel = "正在授权";
+    std::string failureAlert = "网络异常";
 
 private:
     std::string title_;
@@ -100,4 +105,7 @@ private:
     std::shared_ptr<ui::WebView> webView_;
     std::shared_ptr<kit::ProgressOverlay> panel_;
     std::shared_ptr<kit::FormDataRequest> wbrequest_;
+
+    // No page to open, or the page failed: the panel goes and the failure alert shows.
+    void pageFailed();
 };

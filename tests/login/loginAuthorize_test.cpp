@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Classes/Menu/Login/LoginViewController.h"
@@ -82,8 +83,8 @@ struct LoginWithMicroblog : ::testing::Test {
         ASSERT_TRUE(t::tapPicture(welcomeButton));
         t::advance(1.0);
     }
-    // Taps the screen's Sina or Tencent button and waits for the service's page.
-    std::shared_ptr<loginAuthorizeViewController> openMicroblogLogin(int service) {
+    // Taps the screen's Sina or Tencent button: the authorization screen.
+    std::shared_ptr<loginAuthorizeViewController> tapMicroblogButton(int service) {
         auto* opener = top();
         for (auto* button : t::findAll<ui::Button>(*opener->view()))
             if (button->frame().size.width == 73 && button->tag() == service) {
@@ -93,6 +94,11 @@ struct LoginWithMicroblog : ::testing::Test {
         t::advance(1.0);
         auto screen = std::dynamic_pointer_cast<loginAuthorizeViewController>(loginStack().topViewController());
         EXPECT_NE(screen, nullptr);
+        return screen;
+    }
+    // Taps the screen's Sina or Tencent button and waits for the service's page.
+    std::shared_ptr<loginAuthorizeViewController> openMicroblogLogin(int service) {
+        auto screen = tapMicroblogButton(service);
         if (!screen) return nullptr;
         const char* title = service == kSina ? "新浪微博 授权" : "腾讯微博 授权";
         EXPECT_TRUE(t::waitFor([&] { return t::findByText(*screen->view(), title) != nullptr; })) << title;
@@ -335,3 +341,27 @@ TEST_F(LoginWithMicroblog, AFailedAuthorizationSaysSoAndHoldsNothing) {
 }
 
 }  // namespace
+
+TEST_F(LoginWithMicroblog, AnAuthorizationPageThatCannotOpenSaysSoAndStopsWaiting) {
+    const std::tuple<int, const char*, const char*> cases[] = {
+        // The Sina page's service is down.
+        {kSina, "sina_v2_host", R"({"path": "/oauth2/authorize", "drop": true, "count": 5})"},
+        // The Tencent token host gives no request token, so there is no page to open.
+        {kTencent, "tencent_token_host", R"({"path": "/cgi-bin/request_token", "status": 500, "body": ""})"},
+    };
+    open("登录");
+    auto* login = top();
+    for (const auto& [service, hostKey, rule] : cases) {
+        standIn.script(hostKey, rule);
+        auto screen = tapMicroblogButton(service);
+        ASSERT_TRUE(screen);
+        expectAlert("授权失败, 请检查网络");
+        EXPECT_FALSE(screen->panel()->isShowing()) << hostKey;
+        // The person leaves with the back image and may try again.
+        EXPECT_EQ(top(), screen.get()) << hostKey;
+        t::tap(*screen->navigationItem().leftBarButtonItem()->customView());
+        t::advance(1.0);
+        EXPECT_EQ(top(), login) << hostKey;
+        EXPECT_TRUE(t::visibleAlerts().empty()) << hostKey;
+    }
+}

@@ -18,6 +18,8 @@ namespace {
 
 using Weak = std::weak_ptr<ui::Responder>;
 
+constexpr const char* kFailedText = "授权失败, 请检查网络";
+
 std::shared_ptr<loginAuthorizeViewController> lock(const Weak& weak) {
     return std::static_pointer_cast<loginAuthorizeViewController>(weak.lock());
 }
@@ -26,7 +28,7 @@ std::shared_ptr<loginAuthorizeViewController> lock(const Weak& weak) {
 // is asked for the bound product account and the screen ends on the main thread, the worker waiting for it.
 void finishLogin(const Weak& weak, const ns::Value& record) {
     if (!record.isDictionary()) {
-        OverallMsg::sharedOverallMsg().showPromptMain("授权失败, 请检查网络");
+        OverallMsg::sharedOverallMsg().showPromptMain(kFailedText);
         ns::performOnMainAndWait([weak] {
             if (auto self = lock(weak)) self->endAuthorized("fail");
         });
@@ -46,6 +48,7 @@ void finishLogin(const Weak& weak, const ns::Value& record) {
 
 loginAuthorizeViewController::loginAuthorizeViewController()
     : AuthorizeWebViewController("授权", "正在打开授权页面"), qqClient_(std::make_shared<QQWeibo>()) {
+    failureAlert = kFailedText;
     const auto& settings = BuildSettings::shared();
     qqClient_->setAppKey(settings.string("tencent_app_key"));
     qqClient_->setAppSecret(settings.string("tencent_app_secret"));
