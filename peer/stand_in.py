@@ -31,21 +31,6 @@ def fixed_port(settings, name):
         raise SystemExit("stand-in: no fixed port for %s in the build settings" % name)
 
 
-def listen(services, ports, control, ssl_context):
-    """One server per service on its port (0: any free one). A port that is taken ends the stand-in with a
-    message saying which, after closing the servers already made."""
-    servers = []
-    for service, port in zip(services, ports):
-        try:
-            servers.append(ServiceServer(port, service, control, ssl_context if service.tls else None))
-        except OSError as error:
-            for server in servers:
-                server.server_close()
-            raise SystemExit("stand-in: cannot listen on 127.0.0.1:%d for %s: %s (is another stand-in running?)"
-                             % (port, service.name, error.strerror or error))
-    return servers
-
-
 def write_atomic(path, text):
     folder = os.path.dirname(os.path.abspath(path))
     os.makedirs(folder, exist_ok=True)
