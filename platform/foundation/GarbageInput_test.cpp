@@ -53,10 +53,12 @@ TEST(GarbageInput, JsonThatIsNotOneWholeValueGivesNothingWithAReason) {
 // The reason is made for a log: it names the place and the fault, never the reply's own text.
 TEST(GarbageInput, TheReasonQuotesNothingOfTheReply) {
     for (const std::string text : {R"({"access_token":"2.00Secret-Token)", R"({"access_token":"2.00Secret-Token" x)",
-                                   R"({"access_token":"2.00Secret-Token",)", "{\"Secret-Token\":\"\xff\"}"}) {
+                                   R"({"access_token":"2.00Secret-Token",)", "{\"Secret-Token\":\"\xff\"}",
+                                   R"({"access_token":"; expected Secret-Token)", "{\"a\":\"; expected \xff",
+                                   R"({"access_token":1e999999999999999999999999})"}) {
         std::string error;
         ASSERT_FALSE(ns::parseJson(text, &error));
-        EXPECT_NE(error.find("parse error"), std::string::npos) << error;
+        EXPECT_TRUE(error.starts_with("parse error at byte ")) << error;
         EXPECT_EQ(error.find("Secret-Token"), std::string::npos) << error;
         EXPECT_TRUE(ns::isValidUtf8(error)) << error;
     }
@@ -134,29 +136,58 @@ const unsigned char kBinaryList[] = {
     0x08, 0x0d, 0x0f, 0x11, 0x22,
     0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x2b};
 
-// A binary list of `objects` objects, each an array of one reference to the object `next(i)`; the top is 0.
-std::string binaryChain(std::size_t objects, std::size_t (*next)(std::size_t, std::size_t)) {
+// Binary list objects: a marker with its count (an integer object after it from 15 on), then the content.
+std::string counted(unsigned kind, std::size_t count, const std::string& content) {
+    std::string out(1, static_cast<char>(kind << 4 | std::min<std::size_t>(count, 15)));
+    if (count >= 15) {
+        out += '\x12';
+        for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(count >> shift);
+    }
+    return out + content;
+}
+// References are four bytes wide.
+std::string references(const std::vector<std::uint32_t>& objects) {
+    std::string out;
+    for (const std::uint32_t object : objects)
+        for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(object >> shift);
+    return out;
+}
+std::string arrayOf(const std::vector<std::uint32_t>& objects) { return counted(0xa, objects.size(), references(objects)); }
+std::string dictionaryOf(std::uint32_t key, std::uint32_t value) { return counted(0xd, 1, references({key, value})); }
+std::string asciiText(const std::string& text) { return counted(0x5, text.size(), text); }
+std::string utf16Text(const std::u16string& text) {
+    std::string content;
+    for (const char16_t unit : text) content += {static_cast<char>(unit >> 8), static_cast<char>(unit & 0xff)};
+    return counted(0x6, text.size(), content);
+}
+
+// A binary list of the given objects; the top is object 0.
+std::string binaryList(const std::vector<std::string>& objects) {
     std::string out = "bplist00";
     std::vector<std::uint32_t> offsets;
-    for (std::size_t i = 0; i < objects; ++i) {
+    for (const std::string& object : objects) {
         offsets.push_back(static_cast<std::uint32_t>(out.size()));
-        const auto target = static_cast<std::uint32_t>(next(i, objects));
-        out += '\xa1';
-        for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(target >> shift);
+        out += object;
     }
     const auto tableAt = static_cast<std::uint64_t>(out.size());
-    for (const std::uint32_t offset : offsets)
-        for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(offset >> shift);
+    out += references(offsets);
     out += std::string(6, '\0');
     out += '\x04';  // offset size
     out += '\x04';  // reference size
     auto put64 = [&out](std::uint64_t n) {
         for (int shift = 56; shift >= 0; shift -= 8) out += static_cast<char>(n >> shift);
     };
-    put64(objects);
+    put64(objects.size());
     put64(0);
     put64(tableAt);
     return out;
+}
+
+// A binary list of `objects` objects, each an array of one reference to the object `next(i)`.
+std::string binaryChain(std::size_t objects, std::size_t (*next)(std::size_t, std::size_t)) {
+    std::vector<std::string> chain;
+    for (std::size_t i = 0; i < objects; ++i) chain.push_back(arrayOf({static_cast<std::uint32_t>(next(i, objects))}));
+    return binaryList(chain);
 }
 
 TEST(GarbageInput, PropertyListsCutChangedLoopedOrNestedTooDeepGiveNothing) {
@@ -202,10 +233,63 @@ TEST(GarbageInput, PropertyListsCutChangedLoopedOrNestedTooDeepGiveNothing) {
     EXPECT_FALSE(ns::parsePropertyList(cases.front())) << "nesting deeper than any stored list is refused";
 }
 
+// The library aborts the program on a text or key holding a NUL character: such a list is refused before it
+// reads the text.
+TEST(GarbageInput, PropertyListsWithANulCharacterInATextOrKeyGiveNothing) {
+    using namespace std::string_literals;
+    const std::string cases[] = {
+        "<plist version=\"1.0\"><string>a\0b</string></plist>"s,
+        "<plist version=\"1.0\"><dict><key>a\0b</key><string>x</string></dict></plist>"s,
+        "<plist version=\"1.0\"><array><integer>1</integer></array></plist>\0"s,
+        binaryList({asciiText("a\0b"s)}),
+        binaryList({utf16Text(u"中\0文"s)}),
+        binaryList({arrayOf({1, 1}), utf16Text(std::u16string(20, u'\0'))}),
+        binaryList({dictionaryOf(1, 2), asciiText("key\0"s), asciiText("value")}),
+    };
+    for (const std::string& list : cases) {
+        std::string error;
+        EXPECT_FALSE(ns::parsePropertyList(list, &error)) << list;
+        EXPECT_EQ(error, "text holds a NUL character") << list;
+    }
+    // NUL bytes in data, and UTF-16 units with one zero byte, are no such character.
+    EXPECT_EQ(ns::parsePropertyList(binaryList({arrayOf({1, 2}), counted(0x4, 3, "\0\0\0"s), utf16Text(u"\u0100")})),
+              Value::array({Value::bytes({0, 0, 0}), "\u0100"}));
+}
+
+// Each object of a binary list may be referred to from many places, and the library reads every reference as
+// its own copy: a chain of shared references reads as a tree exponentially larger than the file.
+TEST(GarbageInput, BinaryListsOfSharedReferencesReadingAsHugeTreesGiveNothing) {
+    auto doubling = [](std::size_t levels, const std::string& leaf) {
+        std::vector<std::string> objects;
+        for (std::uint32_t i = 0; i < levels; ++i) objects.push_back(arrayOf({i + 1, i + 1}));
+        objects.push_back(leaf);
+        return binaryList(objects);
+    };
+    std::string error;
+    EXPECT_FALSE(ns::parsePropertyList(doubling(60, asciiText("x")), &error));
+    EXPECT_EQ(error, "too many objects");
+    // Few objects, but one long text read once per reference.
+    const std::vector<std::uint32_t> thousand(1000, 1);
+    EXPECT_FALSE(ns::parsePropertyList(binaryList({arrayOf(thousand), asciiText(std::string(100000, 'x'))}), &error));
+    EXPECT_EQ(error, "too many objects");
+
+    // Sharing within reason reads as the tree it stands for.
+    const auto shared = ns::parsePropertyList(doubling(10, asciiText("x")));
+    ASSERT_TRUE(shared);
+    const Value* level = &*shared;
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(level->size(), 2u);
+        EXPECT_EQ((*level)[0], (*level)[1]);
+        level = &(*level)[0];
+    }
+    EXPECT_EQ(*level, "x");
+}
+
 TEST(GarbageInput, StoresNeverReplaceAFileTheyCouldNotRead) {
     const std::string folder = ns::appendPathComponent(ns::documentsFolder(), "garbage-stores");
     ASSERT_TRUE(ns::createFolder(folder));
     const std::string garbage[] = {std::string("\0\0\0\0", 4), "bplist00\xff\xff", "<plist><array>", "[1,2,3]",
+                                   std::string("<plist version=\"1.0\"><dict><key>k\0</key><true/></dict></plist>", 62),
                                    "<plist version=\"1.0\"><array><string>not a dictionary</string></array></plist>"};
     for (const std::string& bytes : garbage) {
         const std::string path = ns::uniqueTemporaryPath("defaults-", ".plist");

@@ -17,15 +17,21 @@ namespace {
 // without bound.
 constexpr std::size_t kMaxDepth = 512;
 
-// The parser's message quotes the text it read last, which may be a secret cut short (a token in a reply that
-// ended early) and may not be UTF-8; the reason keeps where and what went wrong, never the text itself.
-std::string withoutQuotedInput(std::string message) {
-    const std::size_t quoted = message.find("; last read: ");
-    if (quoted == std::string::npos) return message;
-    const std::size_t expected = message.rfind("; expected ");
-    const std::string tail = expected != std::string::npos && expected > quoted ? message.substr(expected) : "";
-    message.erase(quoted);
-    return message + tail;
+// The parser's message quotes the text it read last (or the number that overflowed), which may be a secret cut
+// short (a token in a reply that ended early) and may not be UTF-8: the reason keeps only the place and the kind
+// of fault, whose words come from the parser alone.
+std::string reasonFor(std::size_t position, const nlohmann::detail::exception& e) {
+    constexpr int kNumberOverflow = 406;
+    std::string_view kind = "number overflow";
+    if (e.id != kNumberOverflow) {
+        kind = e.what();
+        if (const std::size_t column = kind.find(", column "); column != std::string_view::npos) {
+            const std::size_t start = kind.find(": ", column);
+            kind = start == std::string_view::npos ? std::string_view() : kind.substr(start + 2);
+        }
+        kind = kind.substr(0, kind.find("; last read: "));
+    }
+    return "parse error at byte " + std::to_string(position) + ": " + std::string(kind);
 }
 
 // Builds a Value from the parser's events with an explicit stack of open containers.
@@ -60,8 +66,8 @@ public:
         return add(std::move(made));
     }
 
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
-        error_ = withoutQuotedInput(e.what());
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+        error_ = reasonFor(position, e);
         return false;
     }
 

@@ -18,6 +18,10 @@ namespace {
 // Property-list dates count from 2001-01-01 UTC.
 constexpr double kSecondsFrom1970To2001 = 978307200.0;
 constexpr std::size_t kMaxDepth = 512;
+// No stored list comes near these; a binary list's shared references could otherwise make a small file read
+// as an exponentially large tree.
+constexpr std::uint64_t kMaxObjects = 1 << 20;
+constexpr std::uint64_t kMaxBytes = 64 << 20;
 
 struct PlistFree {
     void operator()(plist_t node) const { plist_free(node); }
@@ -133,11 +137,14 @@ std::optional<Value> toValue(plist_t node, std::size_t depth, std::string& error
     }
 }
 
-// The library reads nested containers recursively, so a file nested deep enough exhausts the stack before any
-// limit of ours applies; the nesting is measured first, without recursion.
+// The library reads nested containers recursively, rereads a binary object for every reference to it, and
+// aborts the program on a text or key holding a NUL character; so what it would read is checked first, without
+// recursion, and a list it cannot read safely is refused before it sees it.
 
-// XML: opening and closing <array> and <dict> tags are counted (an empty "<array/>" opens nothing).
-bool xmlNestingWithin(std::string_view xml, std::size_t limit) {
+// XML: opening and closing <array> and <dict> tags are counted (an empty "<array/>" opens nothing). XML allows
+// no NUL character, and the library turns no reference into one.
+std::optional<std::string> xmlFault(std::string_view xml) {
+    if (xml.find('\0') != std::string_view::npos) return "text holds a NUL character";
     std::size_t depth = 0;
     for (std::size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at + 1)) {
         const std::string_view tag = xml.substr(at + 1);
@@ -148,83 +155,158 @@ bool xmlNestingWithin(std::string_view xml, std::size_t limit) {
         if (closing) {
             if (depth > 0) --depth;
         } else if (const std::size_t end = name.find('>'); end == std::string_view::npos || name[end - 1] != '/') {
-            if (++depth > limit) return false;
+            if (++depth > kMaxDepth) return "nesting too deep";
         }
     }
-    return true;
+    return std::nullopt;
 }
 
-// Binary: the object graph from the top object is walked depth-first with an explicit stack; a reference back
-// into the path being walked (a loop) or a path longer than the limit refuses the list.
-bool binaryNestingWithin(std::string_view data, std::size_t limit) {
-    constexpr std::size_t kTrailer = 32;
-    if (data.size() < 8 + kTrailer) return true;  // too short to hold anything nested; the library refuses it
-    auto bigEndian = [&data](std::uint64_t at, std::size_t width) -> std::optional<std::uint64_t> {
-        if (width == 0 || width > 8 || at > data.size() || data.size() - at < width) return std::nullopt;
+// Binary: the object graph from the top object is walked depth-first with an explicit stack. A reference back
+// into the path being walked (a loop), a path longer than the depth limit, a text holding a NUL character, or
+// a tree larger than the limits once every reference is read as its own copy refuses the list.
+class BinaryListScan {
+public:
+    explicit BinaryListScan(std::string_view data) : data_(data) {
+        constexpr std::size_t kTrailer = 32;
+        if (data_.size() < 8 + kTrailer) return;  // too short to hold anything; the library refuses it
+        const std::size_t trailer = data_.size() - kTrailer;
+        offsetSize_ = static_cast<unsigned char>(data_[trailer + 6]);
+        refSize_ = static_cast<unsigned char>(data_[trailer + 7]);
+        objects_ = bigEndian(trailer + 8, 8).value_or(0);
+        top_ = bigEndian(trailer + 16, 8).value_or(0);
+        table_ = bigEndian(trailer + 24, 8).value_or(0);
+    }
+
+    std::optional<std::string> fault() const {
+        // A trailer the library refuses by itself is left to it.
+        if (objects_ == 0 || top_ >= objects_ || offsetSize_ == 0 || offsetSize_ > 8 || objects_ > data_.size())
+            return std::nullopt;
+        return walk();
+    }
+
+private:
+    // An object as the library reads it: its kind, how many items, texts' code units or bytes it holds, and
+    // where they start.
+    struct Object {
+        unsigned kind = 0;
+        std::uint64_t count = 0;
+        std::uint64_t contentAt = 0;
+    };
+    // The tree below an object once every reference is read as a copy: its objects, and its texts' and data's
+    // bytes.
+    struct Size {
+        std::uint64_t objects = 0;
+        std::uint64_t bytes = 0;
+    };
+
+    std::optional<std::uint64_t> bigEndian(std::uint64_t at, std::size_t width) const {
+        if (width == 0 || width > 8 || at > data_.size() || data_.size() - at < width) return std::nullopt;
         std::uint64_t n = 0;
-        for (std::size_t i = 0; i < width; ++i) n = n << 8 | static_cast<unsigned char>(data[at + i]);
+        for (std::size_t i = 0; i < width; ++i) n = n << 8 | static_cast<unsigned char>(data_[at + i]);
         return n;
-    };
-    const std::size_t trailer = data.size() - kTrailer;
-    const std::size_t offsetSize = static_cast<unsigned char>(data[trailer + 6]);
-    const std::size_t refSize = static_cast<unsigned char>(data[trailer + 7]);
-    const std::uint64_t objects = bigEndian(trailer + 8, 8).value_or(0);
-    const std::uint64_t top = bigEndian(trailer + 16, 8).value_or(0);
-    const std::uint64_t table = bigEndian(trailer + 24, 8).value_or(0);
-    if (objects == 0 || top >= objects || offsetSize == 0 || offsetSize > 8 || objects > data.size()) return true;
-
-    // The references held by an object: none unless it is an array, a set or a dictionary.
-    auto references = [&](std::uint64_t object) {
-        std::vector<std::uint64_t> out;
-        const auto offset = bigEndian(table + object * offsetSize, offsetSize);
-        if (!offset || *offset >= data.size()) return out;
-        const unsigned marker = static_cast<unsigned char>(data[*offset]);
-        const unsigned kind = marker >> 4;
-        if (kind != 0xa && kind != 0xb && kind != 0xc && kind != 0xd) return out;
-        std::uint64_t count = marker & 0xf;
-        std::uint64_t refsAt = *offset + 1;
-        if (count == 0xf) {  // the count follows as an integer object
-            if (refsAt >= data.size() || static_cast<unsigned char>(data[refsAt]) >> 4 != 0x1) return out;
-            const std::size_t width = std::size_t{1} << (static_cast<unsigned char>(data[refsAt]) & 0x3);
-            count = bigEndian(refsAt + 1, width).value_or(0);
-            refsAt += 1 + width;
-        }
-        if (kind == 0xd) count *= 2;
-        if (refSize == 0 || count > data.size() / refSize) return out;
-        for (std::uint64_t i = 0; i < count; ++i)
-            if (auto ref = bigEndian(refsAt + i * refSize, refSize); ref && *ref < objects) out.push_back(*ref);
-        return out;
-    };
-
-    enum : std::uint8_t { unseen, onPath, done };
-    std::vector<std::uint8_t> state(objects, unseen);
-    struct Step {
-        std::vector<std::uint64_t> children;
-        std::size_t next = 0;
-        std::uint64_t object;
-    };
-    std::vector<Step> path;
-    path.push_back({references(top), 0, top});
-    state[top] = onPath;
-    while (!path.empty()) {
-        if (path.size() > limit) return false;
-        Step& step = path.back();
-        if (step.next == step.children.size()) {
-            state[step.object] = done;
-            path.pop_back();
-            continue;
-        }
-        const std::uint64_t child = step.children[step.next++];
-        if (state[child] == onPath) return false;
-        if (state[child] == done) continue;
-        state[child] = onPath;
-        path.push_back({references(child), 0, child});
     }
-    return true;
-}
 
-bool nestingWithin(std::string_view data, std::size_t limit) {
-    return data.starts_with("bplist00") ? binaryNestingWithin(data, limit) : xmlNestingWithin(data, limit);
+    std::optional<Object> object(std::uint64_t index) const {
+        const auto offset = bigEndian(table_ + index * offsetSize_, offsetSize_);
+        if (!offset || *offset >= data_.size()) return std::nullopt;
+        const unsigned marker = static_cast<unsigned char>(data_[*offset]);
+        Object o{marker >> 4, marker & 0xfu, *offset + 1};
+        const bool counted = o.kind == 0x4 || o.kind == 0x5 || o.kind == 0x6 || o.kind >= 0xa;
+        if (counted && o.count == 0xf) {  // the count follows as an integer object
+            if (o.contentAt >= data_.size() || static_cast<unsigned char>(data_[o.contentAt]) >> 4 != 0x1)
+                return std::nullopt;
+            const std::size_t width = std::size_t{1} << (static_cast<unsigned char>(data_[o.contentAt]) & 0x3);
+            o.count = bigEndian(o.contentAt + 1, width).value_or(0);
+            o.contentAt += 1 + width;
+        }
+        return o;
+    }
+
+    // How many references an object holds: none unless it is an array, a set or a dictionary.
+    std::uint64_t referenceCount(const Object& o) const {
+        if (o.kind != 0xa && o.kind != 0xb && o.kind != 0xc && o.kind != 0xd) return 0;
+        if (refSize_ == 0 || o.count > data_.size()) return 0;
+        const std::uint64_t count = o.kind == 0xd ? o.count * 2 : o.count;
+        return count > data_.size() / refSize_ ? 0 : count;
+    }
+
+    // Whether a text holds a NUL character.
+    bool holdsNul(const Object& o, std::uint64_t unit) const {
+        for (std::uint64_t i = 0; i < o.count; ++i) {
+            const std::uint64_t at = o.contentAt + i * unit;
+            if (data_[at] == '\0' && (unit == 1 || data_[at + 1] == '\0')) return true;
+        }
+        return false;
+    }
+
+    // Every object reached is read in full at least once, and every reference is at least one object of the
+    // tree, so what the walk reads itself counts against the limits as well: the walk stays linear in the file.
+    std::optional<std::string> walk() const {
+        enum : std::uint8_t { unseen, onPath, done };
+        std::vector<std::uint8_t> state(objects_, unseen);
+        std::vector<Size> sizes(objects_);
+        struct Step {
+            std::uint64_t object;
+            Object o;
+            std::uint64_t references;
+            std::uint64_t next = 0;
+            Size size;
+        };
+        std::vector<Step> path;
+        Size read{1, 0};
+        auto enter = [&](std::uint64_t index) -> std::optional<std::string> {
+            const Object o = object(index).value_or(Object{});
+            Step step{index, o, referenceCount(o), 0, {1, 0}};
+            const bool text = o.kind == 0x5 || o.kind == 0x6;
+            const std::uint64_t unit = o.kind == 0x6 ? 2 : 1;
+            // A text or data running past the end is refused by the library.
+            if ((text || o.kind == 0x4) && o.count <= data_.size() && o.contentAt <= data_.size() &&
+                (data_.size() - o.contentAt) / unit >= o.count)
+                step.size.bytes = o.count * unit;
+            if (!add(read, {step.references, step.size.bytes})) return "too many objects";
+            if (text && step.size.bytes > 0 && holdsNul(o, unit)) return "text holds a NUL character";
+            state[index] = onPath;
+            path.push_back(step);
+            return std::nullopt;
+        };
+        if (auto fault = enter(top_)) return fault;
+        while (!path.empty()) {
+            if (path.size() > kMaxDepth) return "nesting too deep";
+            Step& step = path.back();
+            if (step.next == step.references) {
+                const Size size = step.size;
+                state[step.object] = done;
+                sizes[step.object] = size;
+                path.pop_back();
+                if (!path.empty() && !add(path.back().size, size)) return "too many objects";
+                continue;
+            }
+            const auto child = bigEndian(step.o.contentAt + step.next++ * refSize_, refSize_);
+            if (!child || *child >= objects_) continue;
+            if (state[*child] == onPath) return "nesting loops";
+            if (state[*child] == done) {
+                if (!add(step.size, sizes[*child])) return "too many objects";
+                continue;
+            }
+            if (auto fault = enter(*child)) return fault;
+        }
+        return std::nullopt;
+    }
+
+    // Adds a subtree's size to its parent's; false once the parent passes a limit.
+    static bool add(Size& to, const Size& from) {
+        to.objects += from.objects;
+        to.bytes += from.bytes;
+        return to.objects <= kMaxObjects && to.bytes <= kMaxBytes;
+    }
+
+    std::string_view data_;
+    std::size_t offsetSize_ = 0, refSize_ = 0;
+    std::uint64_t objects_ = 0, top_ = 0, table_ = 0;
+};
+
+std::optional<std::string> fault(std::string_view data) {
+    return data.starts_with("bplist00") ? BinaryListScan(data).fault() : xmlFault(data);
 }
 
 // Null for a value a property list cannot hold (null, absent).
@@ -273,8 +355,8 @@ std::optional<Value> parsePropertyList(std::string_view data, std::string* error
     std::optional<Value> result;
     if (data.empty() || data.size() > std::numeric_limits<uint32_t>::max()) {
         reason = "not a property list";
-    } else if (!nestingWithin(data, kMaxDepth)) {
-        reason = "nesting too deep";
+    } else if (auto refused = fault(data)) {
+        reason = std::move(*refused);
     } else {
         plist_t raw = nullptr;
         plist_from_memory(data.data(), static_cast<uint32_t>(data.size()), &raw);

@@ -26,8 +26,8 @@ std::string repeated(const std::string& piece, int times) {
     return out;
 }
 
-// Contents no list file may be read from: not a property list, cut short, nested beyond reason, or a list
-// of the wrong kind.
+// Contents no list file may be read from: not a property list, cut short, nested beyond reason, a list of the
+// wrong kind, or one holding a text the property list library cannot read.
 const std::vector<std::string> kUnreadableLists = {
     "",
     std::string("\0\0\0\0\xff", 5),
@@ -38,6 +38,8 @@ const std::vector<std::string> kUnreadableLists = {
     R"(<plist version="1.0"><string>a text</string></plist>)",
     R"(<plist version="1.0"><array><string>)" "\xff\xfe" R"(</string></array></plist>)",
     R"(["a JSON list is no property list"])",
+    std::string(R"(<plist version="1.0"><array><dict><key>text</key><string>a NUL)") + '\0' +
+        "</string></dict></array></plist>",
 };
 
 TEST(GarbageFiles, UnreadableDraftsAreKeptAsideAndNeverOverwritten) {
