@@ -1,12 +1,16 @@
 #include "ui/web/HtmlDocument.h"
 
+#include "ui/web/PageNesting.h"
+
 #include <gumbo.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <strings.h>
+#include <vector>
 
 namespace ui {
 
@@ -38,22 +42,50 @@ std::string collapse(const std::string& s) {
     return out;
 }
 
-void appendText(const GumboNode* node, std::string& out) {
-    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
-        out += node->v.text.text;
-        return;
+// Visits the tree below `root` in document order without recursion, as a page may nest far deeper than the
+// stack allows. `enter(node, form)` says whether to go into an element's children and may change the form they
+// belong to; `leave(node)` follows the children of every element entered.
+template <class Enter, class Leave>
+void visit(const GumboNode* root, int form, Enter enter, Leave leave) {
+    struct Frame {
+        const GumboNode* node;
+        unsigned next;
+        int form;
+    };
+    std::vector<Frame> open;
+    auto arrive = [&](const GumboNode* node, int inForm) {
+        if (enter(node, inForm) && node->type == GUMBO_NODE_ELEMENT) open.push_back({node, 0, inForm});
+    };
+    arrive(root, form);
+    while (!open.empty()) {
+        Frame& frame = open.back();
+        const GumboVector& children = frame.node->v.element.children;
+        if (frame.next == children.length) {
+            const GumboNode* done = frame.node;
+            open.pop_back();
+            leave(done);
+            continue;
+        }
+        arrive(static_cast<const GumboNode*>(children.data[frame.next++]), frame.form);
     }
-    if (node->type != GUMBO_NODE_ELEMENT) return;
-    const GumboTag tag = node->v.element.tag;
-    if (tag == GUMBO_TAG_SCRIPT || tag == GUMBO_TAG_STYLE) return;
-    const GumboVector& children = node->v.element.children;
-    for (unsigned i = 0; i < children.length; ++i) appendText(static_cast<const GumboNode*>(children.data[i]), out);
-    if (tag == GUMBO_TAG_BR || tag == GUMBO_TAG_P || tag == GUMBO_TAG_DIV || tag == GUMBO_TAG_LI) out += ' ';
 }
 
 std::string textOf(const GumboNode* node) {
     std::string out;
-    appendText(node, out);
+    visit(
+        node, -1,
+        [&out](const GumboNode* n, int&) {
+            if (n->type == GUMBO_NODE_TEXT || n->type == GUMBO_NODE_WHITESPACE || n->type == GUMBO_NODE_CDATA) {
+                out += n->v.text.text;
+                return false;
+            }
+            return n->type == GUMBO_NODE_ELEMENT && n->v.element.tag != GUMBO_TAG_SCRIPT &&
+                   n->v.element.tag != GUMBO_TAG_STYLE;
+        },
+        [&out](const GumboNode* n) {
+            const GumboTag tag = n->v.element.tag;
+            if (tag == GUMBO_TAG_BR || tag == GUMBO_TAG_P || tag == GUMBO_TAG_DIV || tag == GUMBO_TAG_LI) out += ' ';
+        });
     return collapse(out);
 }
 
@@ -69,59 +101,44 @@ bool isBlockTag(GumboTag tag) {
     }
 }
 
-// No real page nests deeper; the parser's time grows with the square of the nesting and both its clean-up and
-// the walk below recurse, so a deeper page is refused before it is parsed.
+// No real page nests deeper.
 constexpr std::size_t kMaxNesting = 512;
 
-bool opensLevel(std::string_view name) {
-    // Void elements, and elements whose end tag pages often leave out, add no lasting level; nor do declarations.
-    static constexpr std::string_view kFlat[] = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link",
-                                                 "meta", "param", "source", "track", "wbr", "p", "li", "dt", "dd",
-                                                 "tr", "td", "th", "option", "optgroup", "tbody", "thead", "tfoot",
-                                                 "colgroup", "rb", "rt", "rp"};
-    return !name.starts_with('!') && std::find(std::begin(kFlat), std::end(kFlat), name) == std::end(kFlat);
-}
-
-// Counts start tags against end tags, skipping comments and the raw text of scripts, styles and text areas.
-bool nestingWithin(std::string_view html, std::size_t limit) {
-    std::size_t depth = 0;
-    std::size_t at = 0;
-    while ((at = html.find('<', at)) != std::string_view::npos) {
-        if (html.substr(at, 4) == "<!--") {
-            at = html.find("-->", at + 4);
-            if (at == std::string_view::npos) break;
-            continue;
-        }
-        const bool closing = html.substr(at + 1, 1) == "/";
-        std::size_t nameEnd = at + (closing ? 2 : 1);
-        while (nameEnd < html.size() && (std::isalnum(static_cast<unsigned char>(html[nameEnd])) || html[nameEnd] == '!'))
-            ++nameEnd;
-        const std::string name = lower(std::string(html.substr(at + (closing ? 2 : 1), nameEnd - at - (closing ? 2 : 1))));
-        if (name.empty()) {
-            ++at;
-            continue;
-        }
-        const std::size_t tagEnd = html.find('>', nameEnd);
-        if (tagEnd == std::string_view::npos) break;
-        at = tagEnd + 1;
-        if (closing) {
-            if (depth > 0 && opensLevel(name)) --depth;
-            continue;
-        }
-        if (html[tagEnd - 1] == '/' || !opensLevel(name)) continue;
-        if (name == "script" || name == "style" || name == "textarea" || name == "title") {
-            // Its raw text and its end tag are passed over whole.
-            const std::string endTag = "</" + name;
-            while ((at = html.find("</", at)) != std::string_view::npos &&
-                   (html.size() - at < endTag.size() || strncasecmp(html.data() + at, endTag.data(), endTag.size()) != 0))
-                at += 2;
-            if (at == std::string_view::npos || (at = html.find('>', at)) == std::string_view::npos) break;
-            continue;
-        }
-        if (++depth > limit) return false;
+// The parser's memory, freed all at once: its own clean-up recurses through the tree, which a page may nest
+// deeper than the stack allows. Each block is linked into a list through a header in front of it.
+class ParserMemory {
+public:
+    ParserMemory() = default;
+    ParserMemory(const ParserMemory&) = delete;
+    ParserMemory& operator=(const ParserMemory&) = delete;
+    ~ParserMemory() {
+        while (blocks_.next != &blocks_) release(this, blocks_.next + 1);
     }
-    return true;
-}
+
+    static void* allocate(void* self, std::size_t size) {
+        auto* header = static_cast<Header*>(std::malloc(sizeof(Header) + size));
+        if (!header) return nullptr;
+        Header& list = static_cast<ParserMemory*>(self)->blocks_;
+        *header = {&list, list.next};
+        list.next->previous = header;
+        list.next = header;
+        return header + 1;
+    }
+    static void release(void*, void* block) {
+        if (!block) return;
+        Header* header = static_cast<Header*>(block) - 1;
+        header->previous->next = header->next;
+        header->next->previous = header->previous;
+        std::free(header);
+    }
+
+private:
+    struct alignas(std::max_align_t) Header {
+        Header* previous;
+        Header* next;
+    };
+    Header blocks_{&blocks_, &blocks_};
+};
 
 }  // namespace
 
@@ -129,20 +146,37 @@ class HtmlDocumentBuilder {
 public:
     explicit HtmlDocumentBuilder(HtmlDocument& doc) : doc_(doc) {}
 
-    void walk(const GumboNode* node, int form) {
+    void walk(const GumboNode* root) {
+        visit(
+            root, -1, [this](const GumboNode* node, int& form) { return enter(node, form); },
+            [this](const GumboNode* node) {
+                if (isBlockTag(node->v.element.tag)) flush();
+            });
+    }
+
+    void flush() {
+        std::string text = collapse(pending_);
+        pending_.clear();
+        if (!text.empty()) block(HtmlDocument::Block::Kind::Text, text, -1);
+    }
+
+private:
+    // Takes in one node of the page; true when its children are to be read as well. A form changes the form
+    // its children's fields belong to.
+    bool enter(const GumboNode* node, int& form) {
         if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) {
             pending_ += node->v.text.text;
-            return;
+            return false;
         }
         if (node->type == GUMBO_NODE_WHITESPACE) {
             pending_ += ' ';
-            return;
+            return false;
         }
-        if (node->type != GUMBO_NODE_ELEMENT) return;
+        if (node->type != GUMBO_NODE_ELEMENT) return false;
         const GumboElement& element = node->v.element;
         switch (element.tag) {
             case GUMBO_TAG_SCRIPT: case GUMBO_TAG_STYLE: case GUMBO_TAG_HEAD:
-                return;
+                return false;
             case GUMBO_TAG_HTML:
                 doc_.htmlStart_ = element.start_pos.offset;
                 doc_.htmlEnd_ = element.end_pos.offset + element.original_end_tag.length;
@@ -151,17 +185,17 @@ public:
                 flush();
                 doc_.links_.push_back({attribute(element, "href"), textOf(node)});
                 block(HtmlDocument::Block::Kind::Link, doc_.links_.back().text, int(doc_.links_.size() - 1));
-                return;
+                return false;
             }
             case GUMBO_TAG_IMG:
                 flush();
                 doc_.pictures_.push_back({attribute(element, "src"), attribute(element, "alt")});
                 block(HtmlDocument::Block::Kind::Picture, doc_.pictures_.back().alt, int(doc_.pictures_.size() - 1));
-                return;
+                return false;
             case GUMBO_TAG_H1: case GUMBO_TAG_H2: case GUMBO_TAG_H3:
                 flush();
                 block(HtmlDocument::Block::Kind::Heading, textOf(node), -1);
-                return;
+                return false;
             case GUMBO_TAG_FORM: {
                 flush();
                 HtmlDocument::Form f;
@@ -174,23 +208,14 @@ public:
             }
             case GUMBO_TAG_INPUT: case GUMBO_TAG_TEXTAREA: case GUMBO_TAG_BUTTON: case GUMBO_TAG_SELECT:
                 if (form >= 0) addField(node, form);
-                return;
+                return false;
             default:
                 break;
         }
         if (isBlockTag(element.tag)) flush();
-        for (unsigned i = 0; i < element.children.length; ++i)
-            walk(static_cast<const GumboNode*>(element.children.data[i]), form);
-        if (isBlockTag(element.tag)) flush();
+        return true;
     }
 
-    void flush() {
-        std::string text = collapse(pending_);
-        pending_.clear();
-        if (!text.empty()) block(HtmlDocument::Block::Kind::Text, text, -1);
-    }
-
-private:
     void block(HtmlDocument::Block::Kind kind, const std::string& text, int index) {
         doc_.blocks_.push_back({kind, text, index});
     }
@@ -254,10 +279,14 @@ const HtmlDocument::Field* HtmlDocument::Form::field(const std::string& name) co
 HtmlDocument HtmlDocument::parse(const std::string& html) {
     HtmlDocument doc;
     doc.source_ = html;
-    if (!nestingWithin(html, kMaxNesting)) return doc;
-    // The parser's own error list copies the open elements for each error; nothing here reads it.
+    if (!pageNestingWithin(html, kMaxNesting)) return doc;
+    ParserMemory memory;
     GumboOptions options = kGumboDefaultOptions;
+    // The parser's own error list copies the open elements for each error; nothing here reads it.
     options.max_errors = 0;
+    options.allocator = &ParserMemory::allocate;
+    options.deallocator = &ParserMemory::release;
+    options.userdata = &memory;
     GumboOutput* output = gumbo_parse_with_options(&options, doc.source_.data(), doc.source_.size());
     if (!output) return doc;
     if (output->root->type == GUMBO_NODE_ELEMENT) {
@@ -274,9 +303,8 @@ HtmlDocument HtmlDocument::parse(const std::string& html) {
         doc.text_ = textOf(output->root);
     }
     HtmlDocumentBuilder builder(doc);
-    builder.walk(output->root, -1);
+    builder.walk(output->root);
     builder.flush();
-    gumbo_destroy_output(&options, output);
     return doc;
 }
 

@@ -81,8 +81,14 @@ TEST(HtmlDocument, PagesNestedBeyondAnyRealPageAreRefusedUnparsed) {
         for (int i = 0; i < times; ++i) out += piece;
         return out;
     };
-    for (const std::string tag : {"<div>", "<b>", "<span>", "<font>", "<div><script>x</script>", "<span><![CDATA[x]]>"}) {
-        const auto doc = ui::HtmlDocument::parse(repeated(tag, 200000) + "<a href=/x>deep</a>");
+    // End tags that close nothing the parser has open, or that close only their own element, leave the rest nested;
+    // so do elements that close only their own kind, "/>" outside SVG, and formatting the parser opens again.
+    for (const std::string tag : {"<div>", "<b>", "<span>", "<font>", "<div><script>x</script>", "<span><![CDATA[x]]>",
+                                  "<div></b>", "<b><div></b>", "<a><div></a>", "<span><div></span>", "<form><div></form>",
+                                  "<body><div></body><body>", "<table><div></div></td>", "<dd><li>", "<rt>",
+                                  "<optgroup>", "<div/>", "<math><title><font><svg>", "<p><b></p>x",
+                                  "<div a='><script>'>", "<!--><div>", "<button><i>"}) {
+        const auto doc = ui::HtmlDocument::parse(repeated(tag, 20000) + "<a href=/x>deep</a>");
         EXPECT_TRUE(doc.links().empty()) << tag;
         EXPECT_TRUE(doc.text().empty()) << tag;
     }
@@ -97,6 +103,8 @@ TEST(HtmlDocument, PagesNestedBeyondAnyRealPageAreRefusedUnparsed) {
         {"<!--" + repeated("<div>", 3000) + "--><a href=/x>x</a>", 1},
         {repeated("<a", 100000), 0},
         {repeated("<", 100000) + "<a href=/x>x</a>", 1},
+        {repeated("<div><span>x</div>", 3000) + "<a href=/x>x</a>", 1},
+        {repeated("<b><div>x</b></div>", 3000) + "<a href=/x>x</a>", 1},
     };
     for (const auto& page : readable) {
         EXPECT_EQ(ui::HtmlDocument::parse(page.html).links().size(), page.links) << page.html.substr(0, 40);
