@@ -83,6 +83,17 @@ TEST(Json, RepeatedKeyKeepsFirstPlaceAndLastValue) {
     ASSERT_TRUE(v);
     EXPECT_EQ(v->keys(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ((*v)["a"].intValue(), 3);
+
+    // An object of many members, every one written twice.
+    std::string many = "{";
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 5000; ++i) many += "\"k" + std::to_string(i) + "\":" + std::to_string(round * i) + ",";
+    many.back() = '}';
+    const auto big = parseJson(many);
+    ASSERT_TRUE(big);
+    ASSERT_EQ(big->size(), 5000u);
+    EXPECT_EQ(big->keys()[4999], "k4999");
+    EXPECT_EQ((*big)["k4999"].intValue(), 4999);
 }
 
 TEST(Json, NestedContainersKeepTheirMemberNames) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 namespace ns {
 namespace {
@@ -253,17 +254,20 @@ std::string formEncode(std::span<const std::pair<std::string, std::string>> fiel
 }
 
 std::vector<std::pair<std::string, std::string>> parseQueryString(std::string_view query) {
+    const auto pieces = splitText(query, "&");
     std::vector<std::pair<std::string, std::string>> pairs;
-    for (const std::string& piece : splitText(query, "&")) {
-        const auto parts = splitText(piece, "=");
+    pairs.reserve(pieces.size());  // the index below refers to names in place
+    std::unordered_map<std::string_view, std::size_t> at;
+    for (const std::string& piece : pieces) {
+        auto parts = splitText(piece, "=");
         if (parts.size() != 2) continue;
         auto value = percentDecode(parts[1]);
         if (!value) continue;
-        auto same = std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == parts[0]; });
-        if (same != pairs.end()) {
-            same->second = std::move(*value);
+        if (const auto same = at.find(parts[0]); same != at.end()) {
+            pairs[same->second].second = std::move(*value);
         } else {
-            pairs.emplace_back(parts[0], std::move(*value));
+            pairs.emplace_back(std::move(parts[0]), std::move(*value));
+            at.emplace(pairs.back().first, pairs.size() - 1);
         }
     }
     return pairs;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <unordered_map>
 
 #include <locale.h>
 
@@ -150,8 +151,19 @@ Value Value::dictionary(Members members) {
         v.storage_ = std::make_shared<Members>(std::move(members));
         return v;
     }
-    v.storage_ = std::make_shared<Members>();
-    for (auto& member : members) v.set(std::move(member.first), std::move(member.second));
+    // Each key is looked up once, so a reply with many members and a repeated key costs no more than its size.
+    auto unique = std::make_shared<Members>();
+    unique->reserve(members.size());  // the index below refers to keys in place
+    std::unordered_map<std::string_view, std::size_t> at;
+    for (auto& member : members) {
+        if (const auto found = at.find(member.first); found != at.end()) {
+            (*unique)[found->second].second = std::move(member.second);
+        } else {
+            unique->push_back(std::move(member));
+            at.emplace(unique->back().first, unique->size() - 1);
+        }
+    }
+    v.storage_ = std::move(unique);
     return v;
 }
 

@@ -10,6 +10,10 @@
 
 #include <fmt/format.h>
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 namespace {
 
 constexpr const char* kUsedAccountKey = "HFused_2.0";
@@ -52,6 +56,14 @@ void configure(sinaWeibo20& client, const ns::Value& identity, std::uint64_t use
 // Server values may come as texts or numbers; both are kept as text, anything else is left out.
 void setText(ns::Value& record, const char* key, const ns::Value& value) {
     if (auto text = value.textOrNumber()) record.set(key, ns::Value(*text));
+}
+
+// An own app's bindings by account name; the first binding of a name counts.
+std::unordered_map<std::string, const ns::Value*> bindingsOf(const ns::Value& app) {
+    std::unordered_map<std::string, const ns::Value*> byName;
+    for (const ns::Value& bind : app["bind"].items())
+        if (const auto name = bind["bind_username"].textOrNumber()) byName.emplace(*name, &bind);
+    return byName;
 }
 
 }  // namespace
@@ -196,13 +208,19 @@ ns::Value OverallData::builtInIdentity(Platform platform, const ns::Value& token
 
 ns::Value OverallData::getPlatformSource_AccountArray_SourName(const ns::Value& apps, const ns::Value& accounts,
                                                                Platform platform, std::string* sourceName) {
-    ns::Value result = ns::Value::dictionary();
+    std::vector<std::unordered_map<std::string, const ns::Value*>> bindings;
+    bindings.reserve(apps.size());
+    for (const auto& [appId, app] : apps.members()) bindings.push_back(bindingsOf(app));
+    std::size_t ownIdentities = 0;
+    // A later account or app of the same name replaces the earlier one in its place.
+    ns::Value::Members result;
     for (const ns::Value& account : accounts.items()) {
         const auto accountName = account["bind_username"].textOrNumber();
         if (!accountName) continue;
         const std::string myBid = account["mybid"].stringValue();
-        ns::Value identities = ns::Value::dictionary();
-        for (const auto& [appId, app] : apps.members()) {
+        ns::Value::Members identities;
+        for (std::size_t index = 0; index < bindings.size() && ownIdentities < kMaxOwnAppIdentities; ++index) {
+            const ns::Value& app = apps.members()[index].second;
             ns::Value identity = ns::Value::dictionary();
             setText(identity, "appkey", app["appkey"]);
             setText(identity, "appSerice", app["appsecret"]);
@@ -211,8 +229,8 @@ ns::Value OverallData::getPlatformSource_AccountArray_SourName(const ns::Value& 
             setText(identity, "sourceuid", app["uid"]);
             identity.set("sourceType", ns::Value("0"));
             setText(identity, "binUrl", app["bindurl"]);
-            for (const ns::Value& bind : app["bind"].items()) {
-                if (bind["bind_username"].textOrNumber() != accountName) continue;
+            if (const auto bound = bindings[index].find(*accountName); bound != bindings[index].end()) {
+                const ns::Value& bind = *bound->second;
                 identity.set("sourceType", ns::Value("1"));
                 setText(identity, "accountbid", bind["bid"]);
                 setText(identity, "uid", bind["bind_username"]);
@@ -223,19 +241,18 @@ ns::Value OverallData::getPlatformSource_AccountArray_SourName(const ns::Value& 
                     identity.set("selectType", ns::Value("1"));
                     if (sourceName) *sourceName = app["appname"].stringValue();
                 }
-                break;
             }
-            // Apps of the same name leave one record: the later one.
-            identities.set(app["appname"].stringValue(), std::move(identity));
+            identities.emplace_back(app["appname"].stringValue(), std::move(identity));
+            ++ownIdentities;
         }
         const bool builtInSelected = account["mybid"].intValue() == 0;
         if (builtInSelected && sourceName) *sourceName = kBuiltInIdentityName;
-        identities.set(kBuiltInIdentityName,
-                       builtInIdentity(platform, account["bind_access_token"], account["bind_token_secret"],
-                                       account["bind_username"], builtInSelected));
-        result.set(*accountName, std::move(identities));
+        identities.emplace_back(kBuiltInIdentityName,
+                                builtInIdentity(platform, account["bind_access_token"], account["bind_token_secret"],
+                                                account["bind_username"], builtInSelected));
+        result.emplace_back(*accountName, ns::Value::dictionary(std::move(identities)));
     }
-    return result;
+    return ns::Value::dictionary(std::move(result));
 }
 
 std::string OverallData::timeIntervalKey(const State& state) {

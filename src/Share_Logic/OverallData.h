@@ -114,9 +114,12 @@ public:
     // selected identity, or absent (and both maps unchanged when the fetch failed).
     ns::Value getSourceArray(const ns::Value& record);
     // The per-account identity maps of one service from its own-app map and its account list. `sourceName`
-    // (may be null) receives the name of each selected identity found.
+    // (may be null) receives the name of each selected identity found. Every account has its built-in identity;
+    // own apps make at most kMaxOwnAppIdentities identities in all (in account order), as each account gets one
+    // per app and a reply could otherwise ask for the square of its size.
     static ns::Value getPlatformSource_AccountArray_SourName(const ns::Value& apps, const ns::Value& accounts,
                                                              Platform platform, std::string* sourceName);
+    static constexpr std::size_t kMaxOwnAppIdentities = 4096;
     // The built-in posting identity of an account: the product's application of the service and the
     // account's own token pair.
     static ns::Value builtInIdentity(Platform platform, const ns::Value& token, const ns::Value& tokenSecret,

@@ -117,6 +117,41 @@ TEST(OverallData, NumericAccountNamesBuildIdentitiesAsTextsDo) {
     EXPECT_EQ(sina["1850000001"]["鹤帆助手"]["uid"], ns::Value("1850000001"));
 }
 
+// Every account gets one identity per own app: a reply of many accounts and many apps asks for the square of its
+// size. The own apps' identities stop at a limit, in account order; every account keeps its built-in one.
+TEST(OverallData, IdentitiesOfManyAccountsAndAppsStopAtALimit) {
+    ns::Value::Members apps;
+    for (int i = 0; i < 200; ++i) {
+        ns::Value::Array binds = {ns::Value::dictionary({{"bind_username", "a0"}, {"bid", "first"}}),
+                                  ns::Value::dictionary({{"bind_username", "a0"}, {"bid", "second"}})};
+        apps.emplace_back(std::to_string(i), ns::Value::dictionary({{"appname", "app" + std::to_string(i % 150)},
+                                                                    {"appkey", std::to_string(i)},
+                                                                    {"bind", ns::Value::array(std::move(binds))}}));
+    }
+    ns::Value::Array accounts;
+    for (int i = 0; i < 100; ++i) accounts.push_back(ns::Value::dictionary({{"bind_username", "a" + std::to_string(i)}}));
+    const ns::Value identities = OverallData::getPlatformSource_AccountArray_SourName(
+        ns::Value::dictionary(std::move(apps)), ns::Value::array(std::move(accounts)), OverallData::Platform::sina,
+        nullptr);
+
+    ASSERT_EQ(identities.size(), 100u);
+    std::size_t own = 0;
+    for (const auto& [name, perAccount] : identities.members()) {
+        ASSERT_TRUE(perAccount.contains("鹤帆助手")) << name;
+        own += perAccount.size() - 1;
+    }
+    EXPECT_LE(own, OverallData::kMaxOwnAppIdentities);
+    EXPECT_EQ(identities["a99"].keys(), std::vector<std::string>{"鹤帆助手"});
+
+    // Apps of a repeated name leave one record, the later one in the earlier one's place; the first binding of an
+    // account counts.
+    const ns::Value& first = identities["a0"];
+    EXPECT_EQ(first.size(), 151u);
+    EXPECT_EQ(first.keys().front(), "app0");
+    EXPECT_EQ(first["app0"]["appkey"], ns::Value("150"));
+    EXPECT_EQ(first["app0"]["accountbid"], ns::Value("first"));
+}
+
 TEST(OverallData, ListsSplitByServiceInOrder) {
     OverallData data;
     const ns::Value list = ns::Value::array({account("q1", "QQ", "a"), account("s1", "SINA", "b"),

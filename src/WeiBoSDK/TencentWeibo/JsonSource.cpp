@@ -36,14 +36,25 @@ std::optional<SourceList> readTweets(const std::string& reply, bool withoutComme
     auto data = replyData(reply);
     if (!data) return std::nullopt;
     SourceList list;
+    const NickMap names((*data)["user"]);
     for (const ns::Value& item : (*data)["info"].items()) {
         if (!item.isDictionary() || (withoutComments && item["type"].intValue() == 7)) continue;
-        list.push_back(JsonSource::dicToSource_userDic(item, (*data)["user"]));
+        list.push_back(JsonSource::dicToSource_userDic(item, names));
     }
     return list;
 }
 
 }  // namespace
+
+NickMap::NickMap(const ns::Value& names) {
+    for (const auto& [name, nick] : names.members())
+        if (const auto text = nick.asString()) nicks_.emplace(name, *text);
+}
+
+const std::string* NickMap::nick(std::string_view name) const {
+    const auto found = nicks_.find(std::string(name));
+    return found == nicks_.end() ? nullptr : &found->second;
+}
 
 bool JsonSource::retIsZero(const ns::Value& reply) {
     const ns::Value& ret = reply["ret"];
@@ -93,7 +104,7 @@ std::shared_ptr<qqUser> JsonSource::dicToqqUser(const ns::Value& item) {
     return user;
 }
 
-std::shared_ptr<Source> JsonSource::dicToSource_userDic(const ns::Value& item, const ns::Value& names) {
+std::shared_ptr<Source> JsonSource::dicToSource_userDic(const ns::Value& item, const NickMap& names) {
     auto tweet = std::make_shared<Source>();
     tweet->origtext = text(item["origtext"]);
     if (tweet->origtext) tweet->text = replaceAnchors(nameToNick_User(*tweet->origtext, names));
@@ -151,8 +162,8 @@ std::shared_ptr<Music> JsonSource::dicToMusic(const ns::Value& item) {
     return music;
 }
 
-std::string JsonSource::nameToNick_User(const std::string& in, const ns::Value& names) {
-    if (!names.isDictionary()) return in;
+std::string JsonSource::nameToNick_User(const std::string& in, const NickMap& names) {
+    const std::size_t limit = 2 * in.size() + kNickGrowthAllowance;
     std::string out;
     std::size_t pos = 0;
     while (pos < in.size()) {
@@ -160,38 +171,46 @@ std::string JsonSource::nameToNick_User(const std::string& in, const ns::Value& 
         if (at == std::string::npos) break;
         std::size_t end = at + 1;
         while (end < in.size() && isNameCharacter(in[end])) ++end;
-        out.append(in, pos, end - pos);
+        out.append(in, pos, at + 1 - pos);
         // Only the whole name after "@" counts, so "@ab" never rewrites part of "@abc".
-        const std::string name = in.substr(at + 1, end - at - 1);
-        if (auto nick = names[name].asString(); nick && !name.empty()) out.replace(out.size() - name.size(), name.size(), *nick);
+        const std::string_view name(in.data() + at + 1, end - at - 1);
+        const std::string* nick = name.empty() ? nullptr : names.nick(name);
+        if (nick && out.size() + nick->size() + (in.size() - end) <= limit) {
+            out += *nick;
+        } else {
+            out += name;
+        }
         pos = end;
     }
     out.append(in, pos, std::string::npos);
     return out;
 }
 
+// One pass: each anchor's target is found after the previous one, and the search for the next "</a>" starts where
+// the last one ended.
 std::string JsonSource::replaceAnchors(const std::string& in) {
     static const std::string kOpen = "<a href=\"";
-    std::string out = in;
-    std::size_t from = 0;
-    while (true) {
-        const std::size_t start = out.find(kOpen, from);
-        if (start == std::string::npos) break;
+    std::string out;
+    std::size_t copied = 0;
+    std::size_t nextClose = 0;  // where the next "</a>" at or after the current target's end is
+    for (std::size_t start; (start = in.find(kOpen, copied)) != std::string::npos;) {
         const std::size_t targetStart = start + kOpen.size();
-        const std::size_t targetEnd = out.find('"', targetStart);
+        const std::size_t targetEnd = in.find('"', targetStart);
         if (targetEnd == std::string::npos) break;
-        std::size_t end = out.find("</a>", targetEnd);
+        if (nextClose != std::string::npos && nextClose < targetEnd) nextClose = in.find("</a>", targetEnd);
+        std::size_t end = nextClose;
         if (end != std::string::npos) {
             end += 4;
         } else {
-            end = out.find('>', targetEnd);
+            end = in.find('>', targetEnd);
             if (end == std::string::npos) break;
             ++end;
         }
-        const std::string target = out.substr(targetStart, targetEnd - targetStart);
-        out.replace(start, end - start, target);
-        from = start + target.size();
+        out.append(in, copied, start - copied);
+        out.append(in, targetStart, targetEnd - targetStart);
+        copied = end;
     }
+    out.append(in, copied, std::string::npos);
     return out;
 }
 

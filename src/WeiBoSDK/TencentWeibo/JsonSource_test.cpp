@@ -69,10 +69,31 @@ TEST(JsonSourceTest, RepliesThatDoNotCount) {
 }
 
 TEST(JsonSourceTest, MentionsChangeOnlyWholeNames) {
-    const ns::Value names = *ns::parseJson(R"({"ab":"B","abc":"C","x-y":"XY"})");
-    EXPECT_EQ(JsonSource::nameToNick_User("@abc @ab @abcd a@ab, @x-y@ab", names), "@C @B @abcd a@B, @XY@B");
-    EXPECT_EQ(JsonSource::nameToNick_User("@ab", ns::Value()), "@ab");
+    const NickMap names(*ns::parseJson(R"({"ab":"B","abc":"C","x-y":"XY","n":1})"));
+    EXPECT_EQ(JsonSource::nameToNick_User("@abc @ab @abcd a@ab, @x-y@ab @n", names), "@C @B @abcd a@B, @XY@B @n");
+    EXPECT_EQ(JsonSource::nameToNick_User("@ab", NickMap(ns::Value())), "@ab");
     EXPECT_EQ(JsonSource::nameToNick_User("@", names), "@");
+}
+
+// A reply's nicks may be far longer than its names: a text grows by at most its own length and a small allowance,
+// beyond which the names stay as written.
+TEST(JsonSourceTest, MentionsGrowATextOnlySoFar) {
+    const std::string nick(100, 'N');
+    const NickMap names(ns::Value::dictionary({{"a", nick}}));
+    std::string mentions;
+    for (int i = 0; i < 1000; ++i) mentions += "@a ";
+    const std::string text = JsonSource::nameToNick_User(mentions, names);
+    EXPECT_LE(text.size(), 2 * mentions.size() + JsonSource::kNickGrowthAllowance);
+    EXPECT_TRUE(text.starts_with("@" + nick + " @" + nick)) << "the first names still become nicks";
+    EXPECT_TRUE(text.ends_with("@a @a ")) << "the last ones stay as written";
+
+    const std::string reply = R"({"ret":0,"data":{"user":{"a":")" + nick + R"("},"info":[{"origtext":")" + mentions +
+                              R"("},{"origtext":"@a"}]}})";
+    const auto tweets = JsonSource::parseToSource(reply);
+    ASSERT_TRUE(tweets);
+    ASSERT_EQ(tweets->size(), 2u);
+    EXPECT_EQ((*tweets)[0]->text, text);
+    EXPECT_EQ((*tweets)[1]->text, "@" + nick) << "each text has its own allowance";
 }
 
 TEST(JsonSourceTest, AnchorsBecomeTheirTargetsAndTheRestStays) {
@@ -80,6 +101,8 @@ TEST(JsonSourceTest, AnchorsBecomeTheirTargetsAndTheRestStays) {
     EXPECT_EQ(JsonSource::replaceAnchors(R"(open <a href="U">)"), "open U");
     EXPECT_EQ(JsonSource::replaceAnchors("<a href U> no quote"), "<a href U> no quote");
     EXPECT_EQ(JsonSource::replaceAnchors(R"(<a href="unterminated)"), R"(<a href="unterminated)");
+    EXPECT_EQ(JsonSource::replaceAnchors(R"(<a href="U1"><a href="U2">x</a> <a href="U3">)"), "U1 U3");
+    EXPECT_EQ(JsonSource::replaceAnchors(R"(<a href="U1">x</a><a href="U2" no end)"), R"(U1<a href="U2" no end)");
 }
 
 TEST(JsonSourceTest, ConvertsToTheSharedModel) {

@@ -106,7 +106,7 @@ std::optional<SourceList> QQWeibo::getHomeLine_pageTime_nReqNum(std::int32_t pag
 std::shared_ptr<Source> QQWeibo::getWeibo(const std::string& tweetId) {
     auto decoded = decodeObject(request("GET", "t/show", {{"id", tweetId}}));
     if (!decoded || !JsonSource::retIsZero(*decoded) || !(*decoded)["data"].isDictionary()) return nullptr;
-    return JsonSource::dicToSource_userDic((*decoded)["data"], (*decoded)["user"]);
+    return JsonSource::dicToSource_userDic((*decoded)["data"], NickMap((*decoded)["user"]));
 }
 
 std::shared_ptr<qqUser> QQWeibo::getUserInfo() {
