@@ -228,10 +228,12 @@ public:
                 if (open_[at].name == name) return closeAlone(open_[at].id);
             return;
         }
-        if (!contains(name)) return;
+        // The end tag of any heading closes whichever heading is open.
+        const bool heading = isHeading(name);
+        if (heading ? !headingOpen() : !contains(name)) return;
         for (std::size_t at = open_.size(); at-- > 0;) {
             const std::string& element = open_[at].name;
-            if (element == name) return popTo(at);
+            if (heading ? isHeading(element) : element == name) return popTo(at);
             if (isScopeBoundary(element) || (!isSpecial(name) && isSpecial(element))) return;
             if ((name == "p" && element == "button") || (name == "li" && (element == "ol" || element == "ul"))) return;
         }
@@ -250,6 +252,9 @@ private:
         return found != counts_.end() && found->second > 0;
     }
     bool isOpen(std::uint64_t id) const { return openIds_.contains(id); }
+    bool headingOpen() const {
+        return contains("h1") || contains("h2") || contains("h3") || contains("h4") || contains("h5") || contains("h6");
+    }
 
     void push(Element element) {
         ++counts_[element.name];
@@ -411,7 +416,8 @@ bool pageNestingWithin(std::string_view html, std::size_t limit) {
             ++at;
             continue;
         }
-        const std::size_t end = tagEnd(html, nameEnd);
+        // A declaration ends at its first ">", quoted or not.
+        const std::size_t end = name.starts_with('!') ? html.find('>', nameEnd) : tagEnd(html, nameEnd);
         if (end == std::string_view::npos) break;
         at = end + 1;
         if (closing) {
