@@ -5,6 +5,7 @@
 #include "Share_Logic/OverallMsg.h"
 #include "Share_Logic/Service.h"
 #include "Share_Logic/ServiceRequest.h"
+#include "Share_Logic/testing/EveryProductCall.h"
 
 #include "foundation/Files.h"
 #include "foundation/PropertyList.h"
@@ -129,72 +130,7 @@ TEST(GarbageFiles, EveryProductCallSurvivesGarbageReplies) {
     ::setenv("HFPILOT_SETTINGS", settings.c_str(), 1);
 
     std::string msg;
-    const ns::Bytes jpeg = {0xff, 0xd8, 0xff, 0xd9};
-    const std::weak_ptr<kit::FormDataRequestDelegate> nobody;
-    const std::vector<std::pair<const char*, std::function<bool()>>> yesOrNo = {
-        {"register", [&] { return Service::registrationAccount_Password_Email_ErrorMsg("u", "p", "e@x.cn", &msg); }},
-        {"login", [&] { return Service::loginAccount_Password_ErrorMsg("u", "p", &msg); }},
-        {"bind", [&] { return Service::binDingAccount(ns::Value::dictionary({{"type", "sina"}})); }},
-        {"unbind", [&] { return Service::cancelBinDingA_type("1,2", 1); }},
-        {"send", [&] { return Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_ErrorMsg(
-                           "a", "c", "", "2013-05-07", "1", "2", 1, "1", &msg); }},
-        {"edit", [&] { return Service::eidtWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_CID_ErrorMsg(
-                           "a", "c", "", "2013-05-07", "1", "2", 0, "1", "9", &msg); }},
-        {"repost", [&] { return Service::replayWeibo_Content_Date_Hour_Minute_nType_nTime_RelayNickname_RelayUserkname_Relayid_ErrorMsg(
-                             "a", "c", "2013-05-07", "1", "2", 1, "1", "n", "u", "1", &msg); }},
-        {"delete", [&] { return Service::deleteSenDRecords_RecordID_DeleteType_nType_ErrorMsg("a", "1", "0", 1, &msg); }},
-        {"delete relay", [&] { return Service::deleteRelayRecords_RecordID_DeleteType_nType_ErrorMsg("a", "1", "0", 0, &msg); }},
-        {"library send", [&] { return Service::sentContentLibrary_nType_ErrorMsg(ns::Value::dictionary({{"id", 1}}), 1, &msg); }},
-        {"add source", [&] { return Service::addNewSource_appKey_appSecret_nType_Platform_bindUrl_ErrorMsg(
-                                 "n", "k", "s", 1, 1, "http://x", &msg); }},
-        {"delete source", [&] { return Service::deleteSource_nType_ErrorMsg("1", 1, &msg); }},
-        {"sina token", [&] { return Service::saveSinaAccessToken_Expires_UID("t", "60", "1"); }},
-        {"sina uid", [&] { return Service::setSinaUid("1"); }},
-        {"fans login", [&] { return Service::LoginAccountForFan_Password_ErrorMsg("u", "p", &msg); }},
-        {"install", [&] { return Service::recordInst(); }},
-        {"device token", [&] { return Service::sentDriveToken_IDNum_Type_Vresion("t", "1", 1, "1.0"); }},
-    };
-    const std::vector<std::function<void()>> others = {
-        [&] { (void)Service::getallaccount(); },
-        [&] { (void)Service::loginWithAllAccount_Password_ErrorMsg("u", "p", &msg); },
-        [&] { (void)Service::weiboLoginAccount_Secret_Type_UID_ExpiresIn("t", "s", "sina", "1", "60"); },
-        [&] { (void)Service::binDingAccountRefresh("sina"); },
-        [&] { (void)Service::sentPic_nType(jpeg, 1); },
-        [&] { (void)Service::getSendRecords_nType_nPage_Date_ErrorMsg("a", 1, "1", "2013-05-07", &msg); },
-        [&] { (void)Service::getUnSendRecords_nType_nPage_Date_ErrorMsg("a", 0, "1", "2013-05-07", &msg); },
-        [&] { (void)Service::getUnRepostRecords_nType_nPage_Date_ErrorMsg("a", 1, "1", "2013-05-07", &msg); },
-        [&] { (void)Service::getRepostRecords_nType_nPage_Date_ErrorMsg("a", 1, "1", "2013-05-07", &msg); },
-        [&] { (void)Service::getTimingWeiboWithType_Account(1, "a"); },
-        [&] { (void)Service::getTypeList(1); },
-        [&] { (void)Service::getContentLibrary_Tid_Page_Offset_nType_ErrorMsg("a", "1", "1", "0", 1, &msg); },
-        [&] { (void)Service::getNewContentLibrary_Tid_Page_Offset_nType_ErrorMsg("a", "1", "1", "20", 1, &msg); },
-        [&] { (void)Service::getMyFavContentList_nType_ErrorMsg("1", 1, &msg); },
-        [&] { (void)Service::searchLibrary_KeyWord_PageSize_nType_Page_ErrorMsg("a", "k", 20, 1, 1, &msg); },
-        [&] { (void)Service::getNewTypeList(1); },
-        [&] { Service::saveFavoriteContent_Tager_ErrorMsg("1", nobody, &msg); },
-        [&] { Service::DeleFavoriteContent_Tager("1", nobody); },
-        [&] { Service::saveFavPic_Tager("1", nobody); },
-        [&] { Service::deleteFavPic_Tager("1", nobody); },
-        [&] { (void)Service::getPicLibarary_tId_pageSize_nPage("1", "1", "20", "1"); },
-        [&] { (void)Service::SearchPicLibarary_keyWord_pageSize_nPage("1", "k", "20", "1"); },
-        [&] { (void)Service::getPicLibararyClassification_pageSize_nPage("1", "20", "1"); },
-        [&] { (void)Service::getMyFavPicList_pageSize_ErrorMsg("1", "20", &msg); },
-        [&] { (void)Service::getMyPicList("a"); },
-        [&] { (void)Service::UploadToMyPic_ntype_withData("a", "1", jpeg); },  // any text but "error" is the new id
-        [&] { (void)Service::getSourceList_Sync_ErrorMsg(0, "1", &msg); },
-        [&] { (void)Service::UsingSource_appSecret_Token_TokenSecret_Expires_Uid_nType_ErrorMsg(
-                  "k", "s", "t", "ts", "60", "1", 1, &msg); },
-        [&] { (void)Service::setAccountSource_Appid_Bid_nType_ErrorMsg("a", "1", "1", "sina", &msg); },
-        [&] { (void)Service::getSinaUrl(); },
-        [&] { (void)Service::getSinaAccess("code"); },
-        [&] { (void)Service::getSinaAnalysis(2); },
-        [&] { (void)Service::getWeiboAnalysis(ns::Value::dictionary({{"uid", "1"}})); },
-        [&] { (void)Service::CheckSinaUrl("http://t.cn/x"); },
-        [&] { (void)Service::getItunesVersion(); },
-        [&] { (void)Service::getServiceVerson(); },
-        [&] { (void)Service::getSpecialFriend(); },
-        [&] { (void)Service::getFollowlist(); },
-    };
+    const ProductCalls calls = everyProductCall(msg);
     std::vector<std::string> replies = {"", "null", "[]", "\"ok\"", "42", "<html>502</html>", "{\"error\":false,\"msg\":\"ok",
                                         repeated("[", 100000)};
     // Objects whose every member a call may read holds one wrong kind.
@@ -210,13 +146,13 @@ TEST(GarbageFiles, EveryProductCallSurvivesGarbageReplies) {
         server.reset();
         server.script("*", {.status = 200, .headers = {{"Content-Type", "application/json"}}, .body = body,
                             .repeat = true});
-        for (const auto& [name, call] : yesOrNo) {
+        for (const auto& [name, call] : calls.yesOrNo) {
             const bool yes = call();
             if (body.empty() || body[0] != '{') {
                 EXPECT_FALSE(yes) << name << ": " << body.substr(0, 40);
             }
         }
-        for (const auto& call : others) call();
+        for (const auto& call : calls.others) call();
     }
 }
 
