@@ -1,5 +1,8 @@
 // Every fuzz program works in its own private home folder, removed when it ends, with the log quiet and the main
 // run loop in virtual time, as the tests do.
+#include "Settings/AppConfiguration.h"
+#include "Settings/BuildSettings.h"
+
 #include "foundation/RunLoop.h"
 
 #include <cstdlib>
@@ -33,6 +36,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ::setenv("HFPILOT_HOME", pattern.c_str(), 1);
     ::setenv("HFPILOT_LOG", "off", 0);
     ::setenv("HF_SOURCE_ROOT", HF_SOURCE_ROOT, 0);
+    ns::configure(appConfiguration(BuildSettings::load()));
     ns::RunLoop::main().setVirtualTime(true);
     return 0;
 }

@@ -51,6 +51,16 @@ bool isSpecial(std::string_view name) {
 
 bool isHeading(std::string_view name) { return isOneOf(name, {"h1", "h2", "h3", "h4", "h5", "h6"}); }
 
+// End tags that close their element wherever it is open in scope; any other stops at a special element.
+bool closesInScope(std::string_view name) {
+    return isHeading(name) ||
+           isOneOf(name, {"address", "article", "aside", "blockquote", "button", "center", "details", "dialog", "dir",
+                          "div", "dl", "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "listing",
+                          "main", "menu", "nav", "ol", "pre", "section", "summary", "ul", "p", "li", "dd", "dt",
+                          "applet", "marquee", "object", "table", "tbody", "thead", "tfoot", "tr", "td", "th",
+                          "caption", "colgroup", "select", "template"});
+}
+
 // Start tags that close an open paragraph first.
 bool closesParagraph(std::string_view name) {
     return isHeading(name) ||
@@ -132,6 +142,7 @@ public:
     }
     // Where the open list box is, when nothing but its options (or a script) is open inside it.
     std::optional<std::size_t> innermostSelect() const {
+        if (contains("frameset")) return std::nullopt;  // whether the parser took a frame set is not followed
         for (std::size_t at = open_.size(); at-- > 0;) {
             if (open_[at].name == "select") return at;
             if (!isOneOf(open_[at].name, {"option", "optgroup", "script", "template"})) return std::nullopt;
@@ -203,14 +214,14 @@ public:
         }
         if (!keepsFormattingClosed(name)) reopenFormatting();
         if (!opensLevel(name)) return;
-        push({name, std::string(attributes), nextId_++});
+        push({name, std::string(attributes), nextId_++, isMarkerElement(name)});
         if (isFormatting(name)) remember(open_.back());
         if (isMarkerElement(name)) remembered_.push_back({});
     }
 
     // An end tag that matches no open element is ignored; a formatting element's is described at closeFormatting;
     // a form's closes it alone; any other closes its element and everything opened inside it, unless an element it
-    // may not close through comes first.
+    // may not close through (or, for most, any special element) comes first.
     void end(const std::string& name) {
         // In a list box the parser ignores all but the list box's own end tags.
         if (innermostSelect() && !isOneOf(name, {"select", "option", "optgroup", "template"})) return;
@@ -234,7 +245,7 @@ public:
         for (std::size_t at = open_.size(); at-- > 0;) {
             const std::string& element = open_[at].name;
             if (heading ? isHeading(element) : element == name) return popTo(at);
-            if (isScopeBoundary(element) || (!isSpecial(name) && isSpecial(element))) return;
+            if (isScopeBoundary(element) || (!closesInScope(name) && isSpecial(element))) return;
             if ((name == "p" && element == "button") || (name == "li" && (element == "ol" || element == "ul"))) return;
         }
     }
@@ -244,6 +255,7 @@ private:
         std::string name;  // empty: a marker among the remembered formatting
         std::string attributes;
         std::uint64_t id = 0;
+        bool marksFormatting = false;  // its end forgets the formatting opened inside it
     };
 
     // How many elements of each name are open, and which: the checks above ask for every tag.
@@ -307,7 +319,7 @@ private:
     // Closes the open elements from `at` on; closing a marker element forgets the formatting opened inside it.
     void popTo(std::size_t at) {
         while (open_.size() > at) {
-            const bool marker = isMarkerElement(open_.back().name);
+            const bool marker = open_.back().marksFormatting;
             forget(open_.back());
             open_.pop_back();
             if (!marker) continue;
