@@ -31,6 +31,16 @@ def fixed_port(settings, name):
         raise SystemExit("stand-in: no fixed port for %s in the build settings" % name)
 
 
+def service_server(service, port, control, ssl_context):
+    """The server of one service on its port (0: any free one). A port that is taken ends the stand-in with a
+    message saying which; the servers already made close with the process."""
+    try:
+        return ServiceServer(port, service, control, ssl_context if service.tls else None)
+    except OSError as error:
+        raise SystemExit("stand-in: cannot listen on 127.0.0.1:%d for %s: %s (is another stand-in running?)"
+                         % (port, service.name, error.strerror or error))
+
+
 def write_atomic(path, text):
     folder = os.path.dirname(os.path.abspath(path))
     os.makedirs(folder, exist_ok=True)
@@ -82,12 +92,7 @@ def main():
     def make_server(service, port=None):
         if port is None:
             port = fixed_port(settings, service.name) if args.fixed_ports else 0
-        try:
-            return ServiceServer(port, service, control, ssl_context if service.tls else None)
-        except OSError as error:
-            # A taken port ends the stand-in saying which; the servers already made close with the process.
-            raise SystemExit("stand-in: cannot listen on 127.0.0.1:%d for %s: %s (is another stand-in running?)"
-                             % (port, service.name, error.strerror or error))
+        return service_server(service, port, control, ssl_context)
 
     ports = Ports(make_server, services)
     control.ports = ports

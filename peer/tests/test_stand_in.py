@@ -13,17 +13,17 @@ from hfpeer.services import SERVICE_CLASSES  # noqa: E402
 
 
 class Listening(unittest.TestCase):
-    def test_a_taken_port_is_named_and_nothing_keeps_listening(self):
-        services = [cls() for cls in SERVICE_CLASSES if not cls().tls][:2]
+    def test_a_taken_port_is_named(self):
+        service = next(cls() for cls in SERVICE_CLASSES if not cls().tls)
         with socket.socket() as holder:
             holder.bind(("127.0.0.1", 0))
             holder.listen()
             taken = holder.getsockname()[1]
             with self.assertRaises(SystemExit) as stopped:
-                stand_in.listen(services, [0, taken], control=None, ssl_context=None)
+                stand_in.service_server(service, taken, control=None, ssl_context=None)
         message = str(stopped.exception.code)
         self.assertIn("127.0.0.1:%d" % taken, message)
-        self.assertIn(services[1].name, message)
+        self.assertIn(service.name, message)
 
 
 if __name__ == "__main__":

@@ -288,7 +288,9 @@ void ScrollView::keepIndicatorsShown(double seconds) {
 }
 
 bool ScrollView::areScrollIndicatorsShown() const {
-    return dragging_ || decelerating_ || ns::RunLoop::main().now() < indicatorsUntil_;
+    // The clock counts whole nanoseconds while the deadline is a double: a microsecond's slack keeps the rounding
+    // of either from holding the indicators past their time.
+    return dragging_ || decelerating_ || ns::RunLoop::main().now() + 1e-6 < indicatorsUntil_;
 }
 
 gfx::Rect ScrollView::verticalScrollIndicatorRect() const {

@@ -70,7 +70,12 @@ private:
             sinaWeibo20 client;
             client.setKeyaccess_token("sina-access-1850000001");
             client.set_userid(kUser);
-            auto statuses = client.getUserTimeline_sinceId_maxId_count_page_feature(kUser, 0, 0, kPageSize, page, 0);
+            // A failed call raises; the screen then keeps its rows.
+            std::optional<StatusList> statuses;
+            try {
+                statuses = client.getUserTimeline_sinceId_maxId_count_page_feature(kUser, 0, 0, kPageSize, page, 0);
+            } catch (const ServerSideException&) {
+            }
             ns::performOnMain([weak, page, statuses = std::move(statuses)]() mutable {
                 auto self = weak.lock();
                 if (!self) return;

@@ -349,7 +349,7 @@ TEST_F(LoginWithMicroblog, AnAuthorizationPageThatCannotOpenSaysSoAndStopsWaitin
         // The Tencent token host gives no request token, so there is no page to open.
         {kTencent, "tencent_token_host", R"({"path": "/cgi-bin/request_token", "status": 500, "body": ""})"},
     };
-    open("登录");
+    open("loginbutton.png");
     auto* login = top();
     for (const auto& [service, hostKey, rule] : cases) {
         standIn.script(hostKey, rule);
