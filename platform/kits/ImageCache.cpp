@@ -1,5 +1,6 @@
 #include "kits/ImageCache.h"
 
+#include "foundation/RunLoop.h"
 #include "foundation/TestingReset.h"
 #include "services/DataCache.h"
 #include "ui/Application.h"
@@ -49,7 +50,7 @@ ImageCache::ImageCache() {
 
 void ImageCache::setImageWithURL(ui::ImageView& view, const std::string& url, gfx::Image::Ptr placeholder) {
     cancel(&view);
-    if (auto image = cachedImage(url)) {
+    if (auto image = memoryImage(url)) {
         view.setImage(image);
         return;
     }
@@ -63,7 +64,7 @@ void ImageCache::setImageWithURL(ui::ImageView& view, const std::string& url, gf
 void ImageCache::setImageWithURL(ui::Button& button, const std::string& url, gfx::Image::Ptr placeholder,
                                  unsigned state) {
     cancel(&button);
-    if (auto image = cachedImage(url)) {
+    if (auto image = memoryImage(url)) {
         button.setImage(image, state);
         return;
     }
@@ -76,11 +77,15 @@ void ImageCache::setImageWithURL(ui::Button& button, const std::string& url, gfx
 
 void ImageCache::cancelCurrentImageLoad(const ui::View& view) { cancel(&view); }
 
+gfx::Image::Ptr ImageCache::memoryImage(const std::string& url) {
+    auto kept = memory_.find(url);
+    if (kept == memory_.end()) return nullptr;
+    uses_.splice(uses_.begin(), uses_, kept->second.use);
+    return kept->second.image;
+}
+
 gfx::Image::Ptr ImageCache::cachedImage(const std::string& url) {
-    if (auto kept = memory_.find(url); kept != memory_.end()) {
-        uses_.splice(uses_.begin(), uses_, kept->second.use);
-        return kept->second.image;
-    }
+    if (auto image = memoryImage(url)) return image;
     auto data = DataCache::shared().disk().dataForKey(url);
     if (!data) return nullptr;
     auto image = gfx::Image::decode(*data);
@@ -96,7 +101,7 @@ void ImageCache::downloadWithURL(const std::string& url, const std::weak_ptr<Web
     auto target = delegate.lock();
     if (!target) return;
     cancel(target.get());
-    if (auto image = cachedImage(url)) {
+    if (auto image = memoryImage(url)) {
         target->webImageManager_didFinishWithImage(*this, image);
         return;
     }
@@ -128,19 +133,50 @@ void ImageCache::cancel(const void* owner) {
 void ImageCache::finish(const void* owner, const Fetch* fetch, const std::string& url, const std::string* data) {
     auto pending = pending_.find(owner);
     if (pending == pending_.end() || pending->second.get() != fetch) return;
-    const std::shared_ptr<Fetch> done = pending->second;
-    pending_.erase(pending);
-
-    gfx::Image::Ptr image;
-    if (data) {
-        image = gfx::Image::decode(*data);
-        // Bytes that are no picture (an error page, say) are not kept, so the next try loads again.
-        if (image)
-            remember(url, image);
-        else
-            DataCache::shared().removeURL(url);
+    if (!data) {
+        const std::shared_ptr<Fetch> failed = pending->second;
+        pending_.erase(pending);
+        failed->show(nullptr);
+        return;
     }
-    done->show(image);
+    decodes_.push_back({owner, pending->second, url, *data});
+    decodeNext();
+}
+
+// Decoding a large picture takes milliseconds, so it happens on a worker and a scrolling list never waits for it.
+void ImageCache::decodeNext() {
+    if (decoding_ || decodes_.empty()) return;
+    decoding_ = true;
+    Decode job = std::move(decodes_.front());
+    decodes_.pop_front();
+    std::weak_ptr<bool> alive = alive_;
+    ns::startWorker([this, alive, job = std::move(job)]() mutable {
+        gfx::Image::Ptr image;
+        try {
+            image = gfx::Image::decode(job.bytes);
+        } catch (...) {
+            image = nullptr;  // whatever the bytes did to the decoder, they are no picture
+        }
+        ns::performOnMain([this, alive, job = std::move(job), image] {
+            if (!alive.lock()) return;
+            decoding_ = false;
+            decoded(job, image);
+            decodeNext();
+        });
+    });
+}
+
+void ImageCache::decoded(const Decode& job, const gfx::Image::Ptr& image) {
+    // Bytes that are no picture (an error page, say) are not kept, so the next try loads again.
+    if (image)
+        remember(job.url, image);
+    else
+        DataCache::shared().removeURL(job.url);
+    auto pending = pending_.find(job.owner);
+    const std::shared_ptr<Fetch> fetch = job.fetch.lock();
+    if (!fetch || pending == pending_.end() || pending->second != fetch) return;  // cancelled meanwhile
+    pending_.erase(pending);
+    fetch->show(image);
 }
 
 void ImageCache::remember(const std::string& url, const gfx::Image::Ptr& image) {

@@ -5,6 +5,7 @@
 #include "ui/Control.h"
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <list>
 #include <map>
@@ -31,22 +32,23 @@ public:
 
 // The image download-and-cache: pictures of web addresses (http and https only), decoded ones kept in memory
 // and their bytes in the data download-and-cache (memory and the caches folder's disk cache, named by a hash
-// of the address). A kept picture is shown at once, inside the call; others arrive later on the main thread.
+// of the address). A picture kept decoded in memory is shown at once, inside the call; others are read and
+// decoded away from the main thread, one at a time in the order they came, and arrive later on the main thread.
 // A memory warning drops the decoded pictures; the disk copies stay. Used from the main thread.
 class ImageCache {
 public:
     static ImageCache& shared();
 
-    // Cancels the view's pending load; shows a kept picture at once, else the placeholder (when given) until
-    // the picture arrives. The placeholder stays when the address is unusable or the load fails.
+    // Cancels the view's pending load; shows a picture kept in memory at once, else the placeholder (when given)
+    // until the picture arrives. The placeholder stays when the address is unusable or the load fails.
     void setImageWithURL(ui::ImageView& view, const std::string& url, gfx::Image::Ptr placeholder = {});
     void setImageWithURL(ui::Button& button, const std::string& url, gfx::Image::Ptr placeholder = {},
                          unsigned state = ui::ControlStateNormal);
     void cancelCurrentImageLoad(const ui::View& view);
 
-    // The kept picture (memory, then disk), without loading anything.
+    // The kept picture (memory, then disk, decoded inside the call), without loading anything.
     gfx::Image::Ptr cachedImage(const std::string& url);
-    // Answers the delegate at once when the picture is kept, else when it arrives; one load per delegate.
+    // Answers the delegate at once when the picture is in memory, else when it arrives; one load per delegate.
     void downloadWithURL(const std::string& url, const std::weak_ptr<WebImageManagerDelegate>& delegate);
     void cancelForDelegate(const WebImageManagerDelegate* delegate);
 
@@ -64,7 +66,18 @@ private:
     void load(const void* owner, const std::string& url, Show show);
     void cancel(const void* owner);
     void finish(const void* owner, const Fetch* fetch, const std::string& url, const std::string* data);
+    gfx::Image::Ptr memoryImage(const std::string& url);
     void remember(const std::string& url, const gfx::Image::Ptr& image);
+
+    // Bytes waiting to be decoded for a pending load.
+    struct Decode {
+        const void* owner;
+        std::weak_ptr<Fetch> fetch;
+        std::string url;
+        std::string bytes;
+    };
+    void decodeNext();
+    void decoded(const Decode& job, const gfx::Image::Ptr& image);
 
     struct Kept {
         gfx::Image::Ptr image;
@@ -75,6 +88,9 @@ private:
     std::list<std::string> uses_;  // most recently used first
     std::size_t memoryBytes_ = 0;
     std::map<const void*, std::shared_ptr<Fetch>> pending_;
+    std::deque<Decode> decodes_;
+    bool decoding_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // decodes ending after the cache is gone are dropped
     ns::ObserverToken memoryWarning_;
 };
 

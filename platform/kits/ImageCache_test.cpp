@@ -34,7 +34,7 @@ bool waitForEarlierLoads() {
     return runUntil([&] { return view->image() != nullptr; });
 }
 
-TEST(ImageCache, AKeptPictureShowsAtOnceWithoutASecondRequestEvenAfterAMemoryWarning) {
+TEST(ImageCache, AKeptPictureShowsWithoutASecondRequestEvenAfterAMemoryWarning) {
     TestHttpServer server;
     server.script("/avatar.png", {200, {}, pngOf(kRed)});
     const std::string url = server.url("/avatar.png");
@@ -55,7 +55,9 @@ TEST(ImageCache, AKeptPictureShowsAtOnceWithoutASecondRequestEvenAfterAMemoryWar
     EXPECT_FALSE(cache.isInMemory(url));
     auto button = std::make_shared<ui::Button>();
     cache.setImageWithURL(*button, url, placeholder, ui::ControlStateHighlighted);
-    EXPECT_EQ(argbOf(button->imageForState(ui::ControlStateHighlighted)), kRed) << "the disk copy shows at once";
+    EXPECT_EQ(button->imageForState(ui::ControlStateHighlighted), placeholder) << "nothing is decoded inside the call";
+    ASSERT_TRUE(runUntil([&] { return button->imageForState(ui::ControlStateHighlighted) != placeholder; }));
+    EXPECT_EQ(argbOf(button->imageForState(ui::ControlStateHighlighted)), kRed) << "the disk copy, decoded";
     EXPECT_TRUE(cache.isInMemory(url));
     EXPECT_EQ(server.requests().size(), 1u);
 }
