@@ -33,7 +33,7 @@ public:
         static const std::map<std::string_view, void (Painter::*)()> kinds{
             {"icon", &Painter::icon},     {"button", &Painter::button}, {"panel", &Painter::panel},
             {"badge", &Painter::badge},   {"avatar", &Painter::avatar}, {"poster", &Painter::poster},
-            {"logo", &Painter::logo},
+            {"logo", &Painter::logo},     {"emoji", &Painter::emoji},
         };
         const auto kind = kinds.find(spec_.kind);
         if (kind == kinds.end()) fail("unknown kind " + spec_.kind);
@@ -294,6 +294,14 @@ private:
         if (lead) glyph(*lead, {left + leadSide / 2, size_.height / 2}, leadSide, ink);
         label(spec_.subject, {left + leadSide + gap + words.width / 2, size_.height / 2}, font, ink,
               size_.width - left - leadSide - gap);
+    }
+
+    // An emoticon: the colour emoji SUBJECT, centred, as large as `scale` of the picture.
+    void emoji() {
+        const gfx::Font font = gfx::Font::fontWithName_size("Noto Color Emoji", side() * number("scale", 0.8));
+        const gfx::Size measured = gfx::measureText(spec_.subject, font);
+        gfx::drawText(ctx_, spec_.subject, {(size_.width - measured.width) / 2, (size_.height - measured.height) / 2},
+                      font, gfx::Color::black());
     }
 
     const PictureSpec& spec_;

@@ -39,7 +39,8 @@ public:
     // Slides the navigation view to x = 265, uncovering the side menu.
     void moveToRightSide();
     void animateHomeViewToSide(const gfx::Rect& frame);
-    void leftBarBtnTapped() { moveToRightSide(); }
+    // The menu button: slides the screen aside.
+    virtual void leftBarBtnTapped() { moveToRightSide(); }
     void hudWasHidden(kit::ProgressOverlay& overlay) override;
 
     // Takes every catcher off the window: the menu has closed.

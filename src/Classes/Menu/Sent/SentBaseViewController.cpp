@@ -1,0 +1,360 @@
+#include "Classes/Menu/Sent/SentBaseViewController.h"
+
+#include "Share_Logic/CalculateLogicService.h"
+#include "Share_Logic/Service.h"
+#include "Share_View/faceview/FacialView.h"
+#include "foundation/Text.h"
+#include "graphics/NamedImages.h"
+#include "kits/ImageCache.h"
+#include "kits/ProgressOverlay.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/ImageView.h"
+#include "ui/Keyboard.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/PageControl.h"
+#include "ui/Screen.h"
+#include "ui/ScrollView.h"
+
+#include <string>
+
+namespace {
+
+// How much lower everything stands on the 4-inch screen.
+constexpr double kTallShift = 88;
+
+std::shared_ptr<ui::Button> makeButton(const gfx::Rect& frame, const char* background) {
+    auto button = std::make_shared<ui::Button>(frame);
+    if (background) button->setBackgroundImage(gfx::imageNamed(background));
+    return button;
+}
+
+}  // namespace
+
+SentBaseViewController::SentBaseViewController() { Service::ClearText(); }
+
+SentBaseViewController::~SentBaseViewController() {
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+    if (locMan) locMan->stopUpdatingLocation();
+    if (EditorTextView) EditorTextView->setDelegate({});
+    if (Service::getText()) Service::ClearText();
+}
+
+bool SentBaseViewController::isTallScreen() {
+    const gfx::Size mode = ui::Screen::main().currentModeSize();
+    return mode.width == 640 && mode.height == 1136;
+}
+
+SentBaseViewController::KeyboardFrames SentBaseViewController::keyboardFrames(KeyboardLayout layout, bool tallScreen,
+                                                                              double placeWidth) {
+    KeyboardFrames frames;
+    switch (layout) {
+        case KeyboardLayout::standard:
+            frames = {{5.5, 157, 309, 37}, {50, 130, placeWidth, 20}, {5, 110, 44, 43},
+                      {248, 130, 70, 33},  {0, 0, 320, 167},          {0, 202, 320, 216}};
+            break;
+        case KeyboardLayout::other:
+            frames = {{5.5, 120, 309, 37}, {50, 93, placeWidth, 20}, {5, 74, 44, 43},
+                      {248, 94, 70, 33},   {0, 0, 320, 130},         {0, 162, 320, 256}};
+            break;
+        case KeyboardLayout::away:
+            frames = {{5.5, 157, 309, 37}, {50, 175, placeWidth, 20}, {5, 110, 44, 43},
+                      {248, 130, 70, 33},  {0, 0, 320, 167},          {0, 202, 320, 216}};
+            break;
+    }
+    if (tallScreen) {
+        for (gfx::Rect* frame : {&frames.btnView, &frames.locationBtn, &frames.photoMarkButton, &frames.textNumButton,
+                                 &frames.faceBackImgview})
+            frame->origin.y += kTallShift;
+        frames.EditorTextView.size.height += kTallShift;
+    }
+    return frames;
+}
+
+void SentBaseViewController::viewDidLoad() {
+    BaseMenuViewController::viewDidLoad();
+    auto& center = ns::NotificationCenter::defaultCenter();
+    const auto self = weak_from_this();
+    center.addObserver(self, "RefreshPicture", [this](const ns::Notification& notice) { refreshPic(notice); });
+    center.addObserver(self, "GetMyLibraryPicture",
+                       [this](const ns::Notification& notice) { getMyLibraryPic(notice); });
+    center.addObserver(self, "AddTopic", [this](const ns::Notification& notice) { addTopic(notice); });
+    center.addObserver(self, "RefreshLocal", [this](const ns::Notification& notice) { refreshLocalinfo(notice); });
+    initView();
+    initFaceviewVal();
+    bCheckClear = true;
+    for (const char* name : {ui::kKeyboardWillShowNotification, ui::kKeyboardWillChangeFrameNotification})
+        center.addObserver(self, name, [this](const ns::Notification& notice) { keyboardwillchange(notice); });
+    center.addObserver(self, ui::kKeyboardWillHideNotification,
+                       [this](const ns::Notification& notice) { keyboardWillHide(notice); });
+}
+
+void SentBaseViewController::initFaceviewVal() {
+    pageLoaded_ = {};
+    customLargeFacialView = std::make_shared<CustonLargeFacialView>(gfx::Rect{});
+    customLargeFacialView->setBackgroundColor(gfx::Color::clear());
+}
+
+void SentBaseViewController::initView() {
+    const bool tall = isTallScreen();
+    const double shift = tall ? kTallShift : 0;
+    const auto self = weak_from_this();
+    auto& root = *view();
+    root.setBackgroundColor(gfx::Color::white());
+
+    faceBackImgview = std::make_shared<ui::View>(gfx::Rect{0, 202 + shift, 320, 216});
+    faceBackImgview->setBackgroundColor(gfx::Color::rgb(0.7, 0.74, 0.78));
+    root.addSubview(faceBackImgview);
+
+    auto confirm = makeButton({0, 0, 51, 35}, "r_btn.png");
+    confirm->addTarget([this](ui::Control&) { hideKeyBoard(); }, ui::ControlEventTouchUpInside, self);
+    confirmbarButton = std::make_shared<ui::BarButtonItem>(confirm);
+
+    auto send = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 47, 31});
+    send->setImage(gfx::imageNamed("st_sendButton.png"));
+    send->setBackgroundColor(gfx::Color::clear());
+    send->setUserInteractionEnabled(true);
+    send->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        [this](ui::GestureRecognizer&) {
+            if (sendbarButton && sendbarButton->isEnabled()) sendButtonClick();
+        },
+        self));
+    sendbarButton = std::make_shared<ui::BarButtonItem>(send);
+    sendbarButton->setTitle("发送");
+    navigationItem().setRightBarButtonItem(sendbarButton);
+
+    EditorTextView = std::make_shared<ui::TextView>(gfx::Rect{0, 0, 320, 167 + shift});
+    EditorTextView->setDelegate(std::static_pointer_cast<SentBaseViewController>(shared_from_this()));
+    EditorTextView->setFont(gfx::Font::systemFontOfSize(15));
+    EditorTextView->setTextColor(gfx::Color::black());
+    EditorTextView->returnKeyType = ui::ReturnKeyType::Done;
+    root.addSubview(EditorTextView);
+
+    textNumButton = makeButton({240, 130 + shift, 70, 33}, "st_textNum.png");
+    textNumButton->setBackgroundColor(gfx::Color::clear());
+    textNumButton->setTitle("140");
+    textNumButton->titleLabel().setFont(gfx::Font::systemFontOfSize(15));
+    textNumButton->setTitleColor(gfx::Color::black());
+    textNumButton->addTarget([this](ui::Control&) { deleteButtonClick(); }, ui::ControlEventTouchUpInside, self);
+    root.addSubview(textNumButton);
+
+    btnView = std::make_shared<ui::View>(gfx::Rect{5.5, 157 + shift, 309, 37});
+    btnView->setBackgroundColor(gfx::Color::patternImage(gfx::imageNamed("st_bgImg.png")));
+    btnView->setOpaque(false);
+    const struct {
+        double x;
+        const char* picture;
+        std::shared_ptr<ui::Button>* field;
+        void (SentBaseViewController::*action)();
+    } tools[] = {{17, "1_12.png", &photoButton, &SentBaseViewController::CaremaButtonClick},
+                 {81, "1_16.png", &cameraButton, &SentBaseViewController::PhotoButtonClick},
+                 {145, "1_13.png", &friendButton, nullptr},
+                 {209, "1_15.png", &topicButton, &SentBaseViewController::TopicButtonClick},
+                 {265, "1_14.png", &expressionButton, &SentBaseViewController::ExpressionButtonClick}};
+    for (const auto& tool : tools) {
+        auto button = std::make_shared<ui::Button>(gfx::Rect{tool.x, 3, 37, 34});
+        if (tool.field == &expressionButton)
+            button->setImage(gfx::imageNamed(tool.picture));
+        else
+            button->setBackgroundImage(gfx::imageNamed(tool.picture));
+        if (tool.action)
+            button->addTarget([this, action = tool.action](ui::Control&) { (this->*action)(); },
+                              ui::ControlEventTouchUpInside, self);
+        else
+            button->setEnabled(false);
+        btnView->addSubview(button);
+        *tool.field = button;
+    }
+    root.addSubview(btnView);
+
+    auto strip = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 320, 103});
+    strip->setImage(gfx::imageNamed("st_btn_bg.png"));
+    faceBackImgview->addSubview(strip);
+
+    timeButton = makeButton({0, 0, 107, 95}, nullptr);
+    timeButton->setImage(gfx::imageNamed("19_2_1.png"));
+    faceBackImgview->addSubview(timeButton);
+
+    sourceButton = makeButton({107, 0, 107, 95}, nullptr);
+    sourceButton->setBackgroundColor(gfx::Color::clear());
+    sourceButton->addTarget([this](ui::Control&) { sourceButtonClick(); }, ui::ControlEventTouchUpInside, self);
+    faceBackImgview->addSubview(sourceButton);
+
+    locationBtn = std::make_shared<ui::Button>(gfx::Rect{3, 0, 0, 0}, ui::ButtonType::RoundedRect);
+    locationBtn->titleLabel().setFont(gfx::Font::systemFontOfSize(12));
+    locationBtn->setTitleColor(gfx::Color::black());
+    locationBtn->setBackgroundColor(gfx::Color::white());
+    locationBtn->addTarget([this](ui::Control&) { goToMapView(); }, ui::ControlEventTouchUpInside, self);
+    locationBtn->setHidden(true);
+    root.addSubview(locationBtn);
+
+    synchronousButton = makeButton({214, 0, 107, 95}, nullptr);
+    synchronousButton->addTarget([this](ui::Control&) { SynchronousButtonClick(); }, ui::ControlEventTouchUpInside,
+                                 self);
+    faceBackImgview->addSubview(synchronousButton);
+
+    PhotoShowImageView = std::make_shared<ui::ImageView>(gfx::Rect{15, 310 + shift, 115, 91});
+    PhotoShowImageView->setContentMode(ui::ContentMode::ScaleAspectFit);
+    root.addSubview(PhotoShowImageView);
+
+    deletePhotoButton = makeButton({124, 300 + shift, 26, 27}, "close.png");
+    deletePhotoButton->setHidden(true);
+    deletePhotoButton->addTarget([this](ui::Control&) { deletePhotoButtonClick(); }, ui::ControlEventTouchUpInside,
+                                 self);
+    root.addSubview(deletePhotoButton);
+
+    photoMarkButton = makeButton({5, 110 + shift, 44, 43}, "2_2_1.png");
+    photoMarkButton->addTarget([this](ui::Control&) { showPhotoButtonClick(); }, ui::ControlEventTouchUpInside,
+                               self);
+    photoMarkButton->setHidden(true);
+    root.addSubview(photoMarkButton);
+
+    if (HUD) HUD->setCenter({160, 150});
+    textLocation = 0;
+    isTime_ = "0";
+}
+
+void SentBaseViewController::viewWillAppear(bool animated) {
+    EditorTextView->setText(Service::getText().value_or(""));
+    sourceButtonShow();
+    BaseMenuViewController::viewWillAppear(animated);
+    EditorTextView->resignFirstResponder();
+    // The screen comes on resting: the send item stands on the right.
+    navigationItem().setRightBarButtonItem(sendbarButton);
+    if (dataImage_) {
+        photoMarkButton->setHidden(false);
+        deletePhotoButton->setHidden(false);
+        PhotoShowImageView->setImage(gfx::Image::decode(std::span<const std::uint8_t>(*dataImage_)));
+    }
+}
+
+void SentBaseViewController::viewWillDisappear(bool animated) {
+    if (EditorTextView) Service::setText(EditorTextView->text());
+    BaseMenuViewController::viewWillDisappear(animated);
+}
+
+void SentBaseViewController::viewDidUnload() {
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+    releaseFacialView();
+    btnView.reset();
+    faceBackImgview.reset();
+    PhotoShowImageView.reset();
+    for (auto* button : {&photoMarkButton, &deletePhotoButton, &textNumButton, &sourceButton, &timeButton,
+                         &synchronousButton, &photoButton, &friendButton, &topicButton, &expressionButton,
+                         &cameraButton})
+        button->reset();
+    if (EditorTextView) EditorTextView->setDelegate({});
+    EditorTextView.reset();
+    customLargeFacialView.reset();
+    sendbarButton.reset();
+    confirmbarButton.reset();
+    BaseMenuViewController::viewDidUnload();
+}
+
+bool SentBaseViewController::sendItemShown() const {
+    return const_cast<SentBaseViewController*>(this)->navigationItem().rightBarButtonItem() == sendbarButton;
+}
+
+void SentBaseViewController::updateCounter(bool sendItemShown) {
+    const int count = CalculateLogicService::CountWord(EditorTextView->text());
+    textNumButton->setTitle(std::to_string(140 - count));
+    const bool sendable = count >= 1 && count <= 140;
+    // While the confirm item stands in its place the send item stays enabled; closing the keyboard decides.
+    sendbarButton->setEnabled(sendable || !sendItemShown);
+}
+
+void SentBaseViewController::textViewDidBeginEditing(ui::TextView&) {
+    updateCounter(sendItemShown());
+    if (scrollView && scrollView->frame().origin.y < (isTallScreen() ? 568 : 480)) placeFacialPanel(false);
+    navigationItem().setRightBarButtonItem(confirmbarButton);
+}
+
+void SentBaseViewController::textViewDidChange(ui::TextView&) { updateCounter(sendItemShown()); }
+
+bool SentBaseViewController::textView_shouldChangeTextInRange_replacementText(ui::TextView&, ns::TextRange,
+                                                                              const std::string& text) {
+    if (text == "\n") hideKeyBoard();
+    return true;
+}
+
+void SentBaseViewController::hideKeyBoard() {
+    getTextLocation();
+    navigationItem().setRightBarButtonItem(sendbarButton);
+    EditorTextView->resignFirstResponder();
+    updateCounter(true);
+    if (scrollView) placeFacialPanel(false);
+    deletePhotoButton->setHidden(PhotoShowImageView->image() == nullptr);
+}
+
+void SentBaseViewController::keyboardwillchange(const ns::Notification& notice) {
+    const gfx::Rect keyboard = ui::Keyboard::frameFromUserInfo(notice.userInfo, ui::kKeyboardFrameEndKey);
+    applyKeyboardFrames(keyboard.size.height == 216 ? KeyboardLayout::standard : KeyboardLayout::other);
+}
+
+void SentBaseViewController::keyboardWillHide(const ns::Notification&) { applyKeyboardFrames(KeyboardLayout::away); }
+
+void SentBaseViewController::applyKeyboardFrames(KeyboardLayout layout) {
+    if (!btnView) return;
+    const auto frames = keyboardFrames(layout, isTallScreen(), LocalbtnSize);
+    btnView->setFrame(frames.btnView);
+    locationBtn->setFrame(frames.locationBtn);
+    photoMarkButton->setFrame(frames.photoMarkButton);
+    textNumButton->setFrame(frames.textNumButton);
+    EditorTextView->setFrame(frames.EditorTextView);
+    faceBackImgview->setFrame(frames.faceBackImgview);
+}
+
+void SentBaseViewController::showPicture(const gfx::Image::Ptr& image) {
+    photoMarkButton->setHidden(false);
+    deletePhotoButton->setHidden(false);
+    PhotoShowImageView->setImage(image);
+}
+
+void SentBaseViewController::getMyLibraryPic(const ns::Notification& notice) {
+    const auto* data = notice.userInfo.asBytes();
+    if (!data) return;
+    dataImage_ = *data;
+    showPicture(gfx::Image::decode(std::span<const std::uint8_t>(*dataImage_)));
+}
+
+void SentBaseViewController::refreshPic(const ns::Notification& notice) {
+    const auto url = notice.userInfo.asString();
+    if (!url) return;
+    libraryUrl_ = *url;
+    detialimageUrl_ = *url;
+    dataImage_.reset();
+    showPicture(nullptr);
+    kit::ImageCache::shared().setImageWithURL(*PhotoShowImageView, *url);
+    // A picture still loading is fetched again when the post is sent.
+    if (const auto& image = PhotoShowImageView->image()) dataImage_ = image->jpegData(1.0);
+}
+
+void SentBaseViewController::leftBarBtnTapped() {
+    BaseMenuViewController::leftBarBtnTapped();
+    EditorTextView->resignFirstResponder();
+}
+
+void SentBaseViewController::accountListButton() {
+    EditorTextView->resignFirstResponder();
+    BaseMenuViewController::accountListButton();
+}
+
+void SentBaseViewController::changeAccountShow() {
+    BaseMenuViewController::changeAccountShow();
+    if (!EditorTextView) return;
+    EditorTextView->becomeFirstResponder();
+    sourceButtonShow();
+    changeTheFacialView();
+}
+
+void SentBaseViewController::backToFront() {
+    EditorTextView->setText("");
+    auto* navigation = navigationController();
+    if (!navigation) return;
+    if (navigation->presentingViewController())
+        navigation->dismissViewController(true);
+    else
+        navigation->popViewController(true);
+}

@@ -1,0 +1,230 @@
+#pragma once
+
+#include "Share_View/BaseMenuViewController.h"
+#include "Share_View/faceview/FacialView.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/Value.h"
+#include "graphics/Image.h"
+#include "services/LocationProvider.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertView.h"
+#include "ui/ImagePickerController.h"
+#include "ui/TextView.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ui {
+class BarButtonItem;
+class PageControl;
+class ScrollView;
+}  // namespace ui
+class CustonLargeFacialView;
+
+// The base of every screen on which the user writes something to post. It builds the editor with its 140 counter,
+// the tool bar (place, picture, mention, topic, emoticon), the area under it with the timing, identity and
+// broadcast buttons, the picture view and the place button; it follows the keyboard, keeps its text in the pending
+// composer text while other screens cover it, and sends by one of three roads: a broadcast to the stored target
+// list, a timed post stored on the product server, or an immediate post to the current account. Sends run on a
+// worker with what the screen held when send was tapped; the outcome comes back as one alert, and only a send
+// that reached at least one account clears the composer.
+class SentBaseViewController : public BaseMenuViewController,
+                               public ui::TextViewDelegate,
+                               public ui::AlertViewDelegate,
+                               public ui::ActionSheetDelegate,
+                               public ui::ImagePickerControllerDelegate,
+                               public kit::LocationProviderDelegate,
+                               public facialViewDelegate {
+public:
+    SentBaseViewController();  // initWithNibName:bundle:
+    ~SentBaseViewController() override;
+
+    // What openers set before the screen shows.
+    const std::optional<ns::Bytes>& dataImage() const { return dataImage_; }
+    void setDataImage(std::optional<ns::Bytes> data) { dataImage_ = std::move(data); }
+    const std::optional<std::string>& libraryUrl() const { return libraryUrl_; }
+    void setLibraryUrl(std::optional<std::string> url) { libraryUrl_ = std::move(url); }
+    const std::optional<std::string>& detialimageUrl() const { return detialimageUrl_; }
+    void setDetialimageUrl(std::optional<std::string> url) { detialimageUrl_ = std::move(url); }
+    const std::string& isTime() const { return isTime_; }
+    void setIsTime(std::string value) { isTime_ = std::move(value); }
+    const std::optional<std::string>& unSenddateStr() const { return unSenddateStr_; }
+    void setUnSenddateStr(std::optional<std::string> text) { unSenddateStr_ = std::move(text); }
+    std::optional<double> dateTiming() const { return dateTiming_; }
+
+    // The views, for subclasses and for the people who drive the screen.
+    const std::shared_ptr<ui::TextView>& textView() const { return EditorTextView; }
+    const std::shared_ptr<ui::Button>& counterButton() const { return textNumButton; }
+    // A send runs (its progress overlay shows).
+    bool isSending() const;
+
+    // -- Text and keyboard.
+    void hideKeyBoard();
+    virtual void keyboardwillchange(const ns::Notification& notice);
+    virtual void keyboardWillHide(const ns::Notification& notice);
+    // The frames the keyboard layout sets.
+    struct KeyboardFrames {
+        gfx::Rect btnView, locationBtn, photoMarkButton, textNumButton, EditorTextView, faceBackImgview;
+    };
+    enum class KeyboardLayout { standard, other, away };
+    static KeyboardFrames keyboardFrames(KeyboardLayout layout, bool tallScreen, double placeWidth);
+    static bool isTallScreen();
+
+    // -- Sending.
+    virtual void sendButtonClick();
+    virtual void cancelButtonClick();
+    void deleteButtonClick();
+    // Empties the composer after a send that reached an account.
+    virtual void ClearData();
+    // Hides the progress overlay after a failed send; the composer keeps everything.
+    void endSent();
+    // Writes the draft record: -1 as a new draft, else in place of the draft at the index.
+    void saveUnsendWeibo(int index);
+    // The timing picker's answer: tag 2 confirms `date` (seconds since 1970), any other tag cancels.
+    virtual void CustomTimingPickerBtnClicked(int tag, double date);
+    void sourceButtonShow();
+    void sourceButtonClick();
+    void SynchronousButtonClick();
+    void backToFront();
+
+    // -- Pictures and place.
+    void PhotoButtonClick();
+    void deletePhotoButtonClick();
+    void showPhotoButtonClick();
+    void CaremaButtonClick();
+    void goToMapView();
+
+    // -- Emoticons.
+    virtual void ExpressionButtonClick();
+    void loadFacialViewDynamic(int page);
+    void getTextLocation();
+    void hideFacialView();
+    void changeTheFacialView();
+    void releaseFacialView();
+
+    // -- Topics.
+    virtual void TopicButtonClick();
+    void addTopic(const ns::Notification& notice);
+    // Remembers the first topic of a sent text in the current account's recent topics.
+    static void saveTopicText(const std::string& text);
+
+    // -- Delegates.
+    void textViewDidBeginEditing(ui::TextView& textView) override;
+    void textViewDidChange(ui::TextView& textView) override;
+    bool textView_shouldChangeTextInRange_replacementText(ui::TextView& textView, ns::TextRange range,
+                                                          const std::string& text) override;
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void alertView_clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
+    void actionSheet_clickedButtonAtIndex(ui::ActionSheet& sheet, int buttonIndex) override;
+    void imagePickerController_didFinishPickingMediaWithInfo(ui::ImagePickerController& picker,
+                                                             const ui::PickedMedia& info) override;
+    void locationProvider_didUpdateToLocation_fromLocation(kit::LocationProvider& provider,
+                                                           const kit::Location& now,
+                                                           const std::optional<kit::Location>& before) override;
+    void locationProvider_didFailWithError(kit::LocationProvider& provider, const std::string& error) override;
+    void selectedFacialView(const std::string& text) override;
+    void selectedFaciaViewLocation_theTag_hide(gfx::Point point, int tag, bool hide) override;
+
+    void changeAccountShow() override;
+    void accountListButton() override;
+    void leftBarBtnTapped() override;
+
+    static constexpr int kLeaveSheetTag = 10001;
+    static constexpr int kIdentityAlertTag = 10;
+    static constexpr int kPlaceAlertTag = 11;
+    static constexpr int kFacialPanelTag = 200;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidUnload() override;
+
+    // The roads of a send, on a worker. What each needs is taken on the main thread when send is tapped.
+    struct Draft {
+        std::string text;
+        std::optional<ns::Bytes> image;
+        std::optional<std::string> libraryUrl;
+        std::optional<std::string> detialimageUrl;
+        double lat = 200.0;
+        double lon = 200.0;
+        bool timed = false;
+        std::optional<double> dateTiming;
+        std::string isTime;
+    };
+    Draft currentDraft() const;
+    virtual void sendWeiboImmediately(const Draft& draft, int nType);
+    virtual void sendWeiboTiming(const Draft& draft, const std::string& account);
+    virtual void sendsynchronousWeibo(const Draft& draft, const ns::Value& targets);
+    // Starts a road on a worker behind the progress overlay; a road's uncaught failure ends as "发送失败！".
+    void startSending(std::function<void()> road);
+    // From a worker: the alert, then on the main thread ClearData (cleared) or endSent, the worker waiting for each.
+    void finishSend(const std::string& message, bool cleared);
+    // The picture of a send: the attached data, else the picture at the attached address, downloaded here.
+    // Nothing when there is none; throws PictureUnavailable when one is attached but cannot be had.
+    static std::optional<ns::Bytes> pictureOf(const Draft& draft);
+    struct PictureUnavailable {};
+
+    void showPicture(const gfx::Image::Ptr& image);
+    void applyKeyboardFrames(KeyboardLayout layout);
+    void placeFacialPanel(bool up);
+
+    // Fields of the screen (names as the composer's other screens know them).
+    std::shared_ptr<ui::View> btnView;
+    std::shared_ptr<ui::Button> textNumButton;
+    std::shared_ptr<ui::TextView> EditorTextView;
+    std::shared_ptr<ui::ImageView> PhotoShowImageView;
+    std::shared_ptr<ui::Button> deletePhotoButton;
+    bool bCheckdeletePhoto = false;
+    std::shared_ptr<ui::Button> photoMarkButton;
+    std::shared_ptr<ui::Button> sourceButton;
+    std::shared_ptr<ui::Button> timeButton;
+    std::shared_ptr<ui::Button> synchronousButton;
+    std::shared_ptr<ui::Button> photoButton;
+    std::shared_ptr<ui::Button> friendButton;
+    std::shared_ptr<ui::Button> topicButton;
+    std::shared_ptr<ui::Button> expressionButton;
+    std::shared_ptr<ui::Button> cameraButton;
+    bool bCheckClear = false;
+    bool bCheckDate = false;
+    std::array<bool, 3> pageLoaded_{};
+    std::shared_ptr<ui::ScrollView> scrollView;
+    std::shared_ptr<ui::PageControl> scrollVewPageCtl;
+    std::shared_ptr<CustonLargeFacialView> customLargeFacialView;
+    std::shared_ptr<ui::View> faceBackImgview;
+    bool bCheckSaveImage = false;
+    std::shared_ptr<ui::BarButtonItem> sendbarButton;
+    std::shared_ptr<ui::BarButtonItem> confirmbarButton;
+    std::shared_ptr<kit::LocationProvider> locMan;
+    double lat = 0;
+    double lon = 0;
+    std::shared_ptr<ui::Button> locationBtn;
+    bool checkLocationing = false;
+    ns::Value locArray;
+    std::string address;
+    double LocalbtnSize = 0;
+    int textLocation = 0;
+
+private:
+    void initView();
+    void initFaceviewVal();
+    void refreshPic(const ns::Notification& notice);
+    void getMyLibraryPic(const ns::Notification& notice);
+    void refreshLocalinfo(const ns::Notification& notice);
+    void updateCounter(bool sendItemShown);
+    void getDetailLocation(double latitude, double longitude);
+    void showPlace(const std::optional<std::string>& name, const ns::Value& places);
+    void resetPlace();
+    void clearPicture();
+    void presentPicker(ui::ImagePickerSourceType source);
+    bool sendItemShown() const;
+
+    std::optional<ns::Bytes> dataImage_;
+    std::optional<std::string> libraryUrl_;
+    std::optional<std::string> detialimageUrl_;
+    std::optional<double> dateTiming_;
+    std::optional<std::string> unSenddateStr_;
+    std::string isTime_ = "0";
+};

@@ -1,0 +1,211 @@
+#include "Classes/Menu/Sent/SentViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "Share_Logic/GlobalMethods.h"
+#include "Share_Logic/OverallData.h"
+#include "Share_Logic/Service.h"
+#include "foundation/Text.h"
+#include "foundation/UserDefaults.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/Keyboard.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
+
+namespace t = ui::testing;
+
+namespace {
+
+struct Composer : ::testing::Test {
+    std::shared_ptr<ui::Window> window = t::startApplication();
+    std::shared_ptr<SentViewController> composer;
+
+    void SetUp() override {
+        auto data = OverallData::sharedOverallData();
+        data->setUsedUser(ns::Value::dictionary({{"name", "linxiaoyu"}, {"nickname", "林小雨"}, {"type", "QQ"}}));
+        data->setNUsedType(0);
+        open("");
+    }
+    void TearDown() override { OverallData::ClearOverallData(); }
+
+    // A new composer on the window with `pending` as the pending text.
+    void open(const std::string& pending) {
+        window->setRootViewController(nullptr);
+        composer.reset();
+        t::settle();
+        composer = std::make_shared<SentViewController>();
+        if (!pending.empty()) Service::setText(pending);
+        window->setRootViewController(std::make_shared<ui::NavigationController>(composer));
+        t::settle();
+    }
+    ui::TextView& text() { return *composer->textView(); }
+    std::shared_ptr<ui::BarButtonItem> rightItem() { return composer->navigationItem().rightBarButtonItem(); }
+    std::string counter() { return composer->counterButton()->currentTitle(); }
+    // Types into the editor, then closes the keyboard with the confirm item.
+    void write(const std::string& typed) {
+        ASSERT_TRUE(t::typeInto(text(), typed));
+        t::tap(*rightItem()->customView());
+        ASSERT_EQ(rightItem()->title(), "发送");
+    }
+};
+
+TEST_F(Composer, TheCounterShowsWhatIsLeftOf140AndTheSendItemTakesOnlyAPostThatFits) {
+    const struct {
+        std::string typed;
+        const char* left;
+        bool sendable;
+    } cases[] = {
+        {" ", "140", false},
+        {std::string(280, 'a'), "0", true},
+        {std::string(281, 'a'), "-1", false},
+        {"中a", "138", true},
+    };
+    for (const auto& c : cases) {
+        text().setText("");
+        write(c.typed);
+        EXPECT_EQ(counter(), c.left) << c.typed.size();
+        EXPECT_EQ(rightItem()->isEnabled(), c.sendable) << c.typed.size();
+    }
+    // While typing the confirm item stands there and the send item is not disabled.
+    text().setText(std::string(281, 'a'));
+    ASSERT_TRUE(t::typeInto(text(), "b"));
+    EXPECT_NE(rightItem()->title(), "发送");
+    EXPECT_EQ(counter(), "-1");
+    // The return key closes the keyboard and its line break counts a half.
+    text().setText("");
+    ASSERT_TRUE(t::typeInto(text(), "ab"));
+    ASSERT_TRUE(ui::Keyboard::shared().pressReturn());
+    EXPECT_EQ(text().text(), "ab\n");
+    EXPECT_EQ(rightItem()->title(), "发送");
+    EXPECT_EQ(counter(), "138");
+}
+
+TEST_F(Composer, AnEmptyTextIsNotSent) {
+    EXPECT_EQ(rightItem()->title(), "发送");
+    EXPECT_FALSE(rightItem()->isEnabled());
+    composer->sendButtonClick();
+    ASSERT_FALSE(t::visibleAlerts().empty());
+    EXPECT_EQ(t::visibleAlerts().back()->message(), "发送内容不能为空");
+    EXPECT_FALSE(composer->isSending());
+}
+
+TEST_F(Composer, TheLayoutFollowsTheKeyboardsHeightOnBothScreens) {
+    using L = SentBaseViewController::KeyboardLayout;
+    const struct {
+        L layout;
+        bool tall;
+        double bar, place, counter, editor, backdrop;
+    } cases[] = {
+        {L::standard, false, 157, 130, 130, 167, 202}, {L::other, false, 120, 93, 94, 130, 162},
+        {L::away, false, 157, 175, 130, 167, 202},     {L::standard, true, 245, 218, 218, 255, 290},
+        {L::other, true, 208, 181, 182, 218, 250},     {L::away, true, 245, 263, 218, 255, 290},
+    };
+    for (const auto& c : cases) {
+        const auto frames = SentBaseViewController::keyboardFrames(c.layout, c.tall, 42);
+        EXPECT_EQ(frames.btnView.origin.y, c.bar);
+        EXPECT_EQ(frames.locationBtn, gfx::Rect(50, c.place, 42, 20));
+        EXPECT_EQ(frames.textNumButton.origin.y, c.counter);
+        EXPECT_EQ(frames.EditorTextView.size.height, c.editor);
+        EXPECT_EQ(frames.faceBackImgview.origin.y, c.backdrop);
+    }
+    // A keyboard with a candidate bar is taller than 216 points: the second layout.
+    ui::Keyboard::shared().setHeight(252);
+    ASSERT_TRUE(t::typeInto(text(), "x"));
+    t::settle();
+    EXPECT_EQ(text().frame().size.height, 130);
+    ui::Keyboard::shared().setHeight(ui::Keyboard::kDefaultHeight);
+}
+
+TEST_F(Composer, EmoticonsGoWhereTheCursorWasAndFollowOneAnother) {
+    const struct {
+        std::string before;
+        std::size_t cursor;
+        std::string now;  // the text when the picks come: the cursor may lie past its end
+        std::string after;
+    } cases[] = {
+        {"你好", 2, "你好", "你好/微笑/大哭"},
+        {"你好", 1, "你好", "你/微笑/大哭好"},
+        {"", 0, "", "/微笑/大哭"},
+        {"你好", 2, "你", "你/微笑/大哭"},
+    };
+    for (const auto& c : cases) {
+        text().setText(c.before);
+        text().setSelectedRange({c.cursor, 0});
+        composer->getTextLocation();
+        text().setText(c.now);
+        composer->selectedFacialView("/微笑");
+        composer->selectedFacialView("/大哭");
+        EXPECT_EQ(text().text(), c.after) << c.before << " at " << c.cursor;
+    }
+}
+
+TEST_F(Composer, TheFirstTopicOfASentPostIsRemembered) {
+    const auto topics = [] {
+        std::vector<std::string> out;
+        for (const ns::Value& topic : ns::UserDefaults::standard().objectForKey("topicContent_linxiaoyu").items())
+            out.push_back(topic.stringValue());
+        return out;
+    };
+    SentBaseViewController::saveTopicText("没有话题");
+    SentBaseViewController::saveTopicText("只有一个#号");
+    EXPECT_TRUE(topics().empty());
+    for (const char* sent : {"#一# #二#", "#二#", "#三#", "#四#", "#五#", "#六#"})
+        SentBaseViewController::saveTopicText(sent);
+    EXPECT_EQ(topics(), (std::vector<std::string>{"二", "三", "四", "五", "六"}));
+    SentBaseViewController::saveTopicText("#三#又来了");
+    SentBaseViewController::saveTopicText("#鹤帆助手ios版#");
+    EXPECT_EQ(topics(), (std::vector<std::string>{"二", "四", "五", "六", "三"}));
+    SentBaseViewController::saveTopicText("##空的");
+    EXPECT_EQ(topics().back(), "");
+}
+
+TEST_F(Composer, TheTopicButtonWritesAnEmptyTopicWithTheCursorBetweenItsSigns) {
+    text().setText("去爬山");
+    composer->TopicButtonClick();
+    EXPECT_EQ(text().text(), "去爬山##");
+    EXPECT_EQ(text().selectedRange().location, 4u);
+    EXPECT_TRUE(text().isFirstResponder());
+}
+
+TEST_F(Composer, ThePendingTextFollowsTheComposerAndANewComposerStartsEmpty) {
+    open("#旅行#");
+    EXPECT_EQ(text().text(), "#旅行#");
+    write("去了");
+    composer->backToFront();
+    open("");
+    EXPECT_TRUE(text().text().empty());
+    EXPECT_FALSE(Service::getText());
+}
+
+TEST_F(Composer, LeavingWithTextOffersToKeepADraft) {
+    composer->cancelButtonClick();
+    EXPECT_TRUE(t::visibleActionSheets().empty()) << "nothing to keep: it leaves at once";
+
+    open("");
+    write("留着以后发");
+    composer->cancelButtonClick();
+    ASSERT_FALSE(t::visibleActionSheets().empty());
+    ASSERT_TRUE(t::pressActionSheetButton("保存草稿"));
+    const auto drafts = GlobalMethods::unsendList();
+    ASSERT_TRUE(drafts);
+    ASSERT_EQ(drafts->size(), 1u);
+    EXPECT_EQ((*drafts)[std::size_t{0}]["content"].stringValue(), "留着以后发");
+    EXPECT_FALSE((*drafts)[std::size_t{0}].contains("sendtime"));
+}
+
+TEST_F(Composer, AConfirmedMomentShowsOnTheTimingButtonAndExcludesAPlace) {
+    composer->CustomTimingPickerBtnClicked(2, 1'780'000'000);
+    EXPECT_EQ(composer->isTime(), "1");
+    EXPECT_TRUE(composer->dateTiming());
+    composer->CustomTimingPickerBtnClicked(1, 1'780'000'600);
+    EXPECT_EQ(composer->isTime(), "0");
+    EXPECT_EQ(composer->dateTiming(), 1'780'000'000) << "cancelling keeps the moment";
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+class ServerSideError;
+
+// The texts a send ends with.
+class SentOutcome {
+public:
+    // A refused Sina post, by the service's code: "微博不能为空" (20008), "相同微博只能发送一次" (20019),
+    // "微博发送失败，授权过期" (21327), "发送失败" for every other failure.
+    static std::string sinaFailure(const ServerSideError& error);
+
+    static constexpr const char* kSent = "发送成功！";
+    static constexpr const char* kFailed = "发送失败！";
+    static constexpr const char* kTimedSent = "定时发送成功！";
+    static constexpr const char* kEmpty = "发送内容不能为空";
+    static constexpr const char* kNetwork = "网络异常";
+};

@@ -1,0 +1,38 @@
+#include "Classes/Menu/Sent/SentViewController.h"
+
+#include "Share_Logic/OVerallimage.h"
+#include "Share_Logic/TitleViewLabel.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/ImageView.h"
+#include "ui/NavigationBar.h"
+
+void SentViewController::viewDidLoad() {
+    SentBaseViewController::viewDidLoad();
+    auto& images = OVerallimage::sharedOVerallimage();
+    images.getMyWeibo();
+    auto back = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 47, 31});
+    back->setImage(images.mwb_home_backlogImage());
+    back->setUserInteractionEnabled(true);
+    back->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        [this](ui::GestureRecognizer&) { cancelButtonClick(); }, weak_from_this()));
+    auto item = std::make_shared<ui::BarButtonItem>(back);
+    item->setTitle("返回");
+    navigationItem().setLeftBarButtonItem(item);
+    if (username) navigationItem().setTitleView(std::make_shared<TitleViewLabel>(*username));
+}
+
+void SentViewController::viewWillAppear(bool animated) {
+    SentBaseViewController::viewWillAppear(animated);
+    if (bCheckImage && dataImage()) {
+        showPicture(gfx::Image::decode(std::span<const std::uint8_t>(*dataImage())));
+        PhotoShowImageView->setHidden(false);
+    }
+    EditorTextView->resignFirstResponder();
+}
+
+void SentViewController::viewWillDisappear(bool animated) {
+    SentBaseViewController::viewWillDisappear(animated);
+    bCheckImage = false;
+}

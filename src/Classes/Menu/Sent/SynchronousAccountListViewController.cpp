@@ -1,0 +1,255 @@
+#include "Classes/Menu/Sent/SynchronousAccountListViewController.h"
+
+#include "Classes/Menu/Sent/SynchronousAccountList.h"
+#include "Share_Logic/OVerallimage.h"
+#include "Share_Logic/OverallData.h"
+#include "Share_Logic/TitleViewLabel.h"
+#include "foundation/Text.h"
+#include "foundation/Url.h"
+#include "graphics/NamedImages.h"
+#include "kits/ImageCache.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/ScrollView.h"
+#include "ui/TableViewCell.h"
+
+namespace {
+
+using Kind = SynchronousAccountList::ServiceKind;
+
+struct Section {
+    const char* title;
+    gfx::Color colour;
+    Kind kind;
+};
+
+const Section kSections[] = {{"新浪微博账号", gfx::Color::rgb255(236, 78, 75), Kind::sina},
+                             {"腾讯微博帐号", gfx::Color::rgb255(81, 154, 203), Kind::tencent},
+                             {"网易微博账号", gfx::Color::rgb255(181, 54, 52), Kind::netease},
+                             {"搜狐微博帐号", gfx::Color::rgb255(181, 195, 73), Kind::sohu}};
+
+const gfx::Color kTileGrey = gfx::Color::rgb255(129, 129, 129);
+const gfx::Color kRowGrey = gfx::Color::rgb255(235, 235, 235);
+
+std::shared_ptr<ui::ImageView> barImage(const gfx::Image::Ptr& image, std::function<void()> tapped,
+                                        const std::weak_ptr<ui::Responder>& owner) {
+    auto view = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 47, 31});
+    view->setImage(image);
+    view->setUserInteractionEnabled(true);
+    view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        [tapped = std::move(tapped)](ui::GestureRecognizer&) { tapped(); }, owner));
+    return view;
+}
+
+std::shared_ptr<ui::ImageView> avatar(const gfx::Rect& frame) {
+    auto view = std::make_shared<ui::ImageView>(frame);
+    view->layer().setCornerRadius(5);
+    view->setClipsToBounds(true);
+    return view;
+}
+
+Kind currentKind(const ns::Value& account) {
+    return account["type"].stringValue() == "QQ" ? Kind::tencent : Kind::sina;
+}
+
+}  // namespace
+
+void SynchronousAccountListViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    const auto self = std::static_pointer_cast<SynchronousAccountListViewController>(shared_from_this());
+    auto& images = OVerallimage::sharedOVerallimage();
+    images.getMyWeibo();
+    images.getAccountImage();
+    navigationItem().setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
+        barImage(images.mwb_home_backlogImage(), [this] { cancelButtonClick(); }, weak_from_this())));
+    navigationItem().setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
+        barImage(gfx::imageNamed("mwb_url_Ok.png"), [this] { synchronousButtonClick(); }, weak_from_this())));
+    navigationItem().setTitleView(std::make_shared<TitleViewLabel>("选择关联帐号"));
+
+    accoutTable_ = std::make_shared<ui::TableView>(gfx::Rect{0, 0, 320, view()->bounds().size.height - 44});
+    accoutTable_->setBackgroundColor(gfx::Color::rgb255(245, 245, 245));
+    accoutTable_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    accoutTable_->setDataSource(self);
+    accoutTable_->setDelegate(self);
+    view()->addSubview(accoutTable_);
+    getSynchronous();
+}
+
+void SynchronousAccountListViewController::viewDidUnload() {
+    accoutTable_.reset();
+    accountArray_ = ns::Value();
+    ui::ViewController::viewDidUnload();
+}
+
+void SynchronousAccountListViewController::getSynchronous() {
+    if (const auto stored = SynchronousAccountList::stored()) {
+        accountArray_ = *stored;
+        return;
+    }
+    const ns::Value account = OverallData::sharedOverallData()->usedUserDic();
+    accountArray_ = ns::Value::array({SynchronousAccountList::targetOf(account, currentKind(account))});
+}
+
+void SynchronousAccountListViewController::saveSynchronous(const ns::Value& list) {
+    SynchronousAccountList::save(list);
+}
+
+void SynchronousAccountListViewController::synchronousButtonClick() {
+    saveSynchronous(accountArray_);
+    if (auto* navigation = navigationController()) navigation->popViewController(true);
+}
+
+void SynchronousAccountListViewController::cancelButtonClick() {
+    if (auto* navigation = navigationController()) navigation->popViewController(true);
+}
+
+ns::Value SynchronousAccountListViewController::boundList(int section) const {
+    const auto data = OverallData::sharedOverallData();
+    switch (kSections[section].kind) {
+        case Kind::sina: return data->sinaAccountList();
+        case Kind::tencent: return data->tencentAccountList();
+        case Kind::netease: return data->easeyAccountList();
+        case Kind::sohu: return data->souhuAccountList();
+    }
+    return {};
+}
+
+bool SynchronousAccountListViewController::isTicked(const ns::Value& target) const {
+    const ns::Value account = OverallData::sharedOverallData()->usedUserDic();
+    const ns::Value current = SynchronousAccountList::targetOf(account, currentKind(account));
+    return SynchronousAccountList::sameTarget(target, current) ||
+           SynchronousAccountList::indexOf(target, accountArray_) >= 0;
+}
+
+void SynchronousAccountListViewController::tileClicked(int section, int tag) {
+    if (section < 0 || section >= 4) return;
+    const ns::Value record = boundList(section)[static_cast<std::size_t>(tag)];
+    if (!record.isDictionary()) return;
+    const ns::Value target = SynchronousAccountList::targetOf(record, kSections[section].kind);
+    const ns::Value account = OverallData::sharedOverallData()->usedUserDic();
+    if (SynchronousAccountList::sameTarget(target, SynchronousAccountList::targetOf(account, currentKind(account))))
+        return;
+    const int index = SynchronousAccountList::indexOf(target, accountArray_);
+    if (index < 0)
+        accountArray_.append(target);
+    else
+        accountArray_.removeAt(static_cast<std::size_t>(index));
+    if (accoutTable_) accoutTable_->reloadData();
+}
+
+int SynchronousAccountListViewController::numberOfSectionsInTableView(ui::TableView&) { return 4; }
+
+int SynchronousAccountListViewController::tableView_numberOfRowsInSection(ui::TableView&, int) { return 1; }
+
+double SynchronousAccountListViewController::tableView_heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+    return 75;
+}
+
+double SynchronousAccountListViewController::tableView_heightForHeaderInSection(ui::TableView&, int) { return 55; }
+
+std::shared_ptr<ui::View> SynchronousAccountListViewController::tableView_viewForHeaderInSection(ui::TableView&,
+                                                                                                int section) {
+    auto header = std::make_shared<ui::View>(gfx::Rect{0, 0, 320, 55});
+    header->setBackgroundColor(kRowGrey);
+    auto strip = std::make_shared<ui::View>(gfx::Rect{0, 0, 16, 55});
+    strip->setBackgroundColor(kSections[section].colour);
+    header->addSubview(strip);
+    auto title = std::make_shared<ui::Label>(gfx::Rect{20, 20, 100, 15});
+    title->setText(kSections[section].title);
+    title->setTextColor(gfx::Color::black());
+    title->setFont(gfx::Font::systemFontOfSize(15));
+    title->setBackgroundColor(gfx::Color::clear());
+    header->addSubview(title);
+    return header;
+}
+
+std::shared_ptr<ui::Button> SynchronousAccountListViewController::tile(int section, int index,
+                                                                       const ns::Value& record) {
+    const Kind kind = kSections[section].kind;
+    const bool multiPlat = kind == Kind::netease || kind == Kind::sohu;
+    auto button = std::make_shared<ui::Button>(gfx::Rect{26.0 + 70 * index, 5, 50, 80});
+    button->setBackgroundColor(gfx::Color::clear());
+    button->setTag(index);
+    button->addTarget([this, section, index](ui::Control&) { tileClicked(section, index); },
+                      ui::ControlEventTouchUpInside, weak_from_this());
+
+    auto face = avatar({0, 0, 50, 50});
+    face->setUserInteractionEnabled(false);
+    const std::string url = multiPlat ? record["bind_extra"]["bind_head"].stringValue()
+                                      : ns::replaceAll(record["head"].stringValue(), "/50", "/180");
+    const auto placeholder = OVerallimage::sharedOVerallimage().log_image();
+    if (ns::isWebAddress(url))
+        kit::ImageCache::shared().setImageWithURL(*face, url, placeholder);
+    else
+        face->setImage(placeholder);
+    button->addSubview(face);
+
+    const bool sina = kind == Kind::sina;
+    auto name = std::make_shared<ui::Label>(gfx::Rect{0, 50, sina ? 60.0 : 50.0, 24});
+    name->setText((multiPlat ? record["bind_nickname"] : record["nickname"]).stringValue());
+    name->setTextColor(kTileGrey);
+    name->setBackgroundColor(gfx::Color::clear());
+    name->setFont(gfx::Font::systemFontOfSize(sina ? 11 : 12));
+    name->setTextAlignment(sina ? gfx::TextAlignment::Left : gfx::TextAlignment::Center);
+    name->setUserInteractionEnabled(false);
+    button->addSubview(name);
+
+    if (isTicked(SynchronousAccountList::targetOf(record, kind))) {
+        auto mark = std::make_shared<ui::ImageView>(gfx::Rect{-3, 35, 19, 19});
+        mark->setImage(gfx::imageNamed("user_btn.png"));
+        mark->setUserInteractionEnabled(false);
+        button->addSubview(mark);
+    }
+    return button;
+}
+
+std::shared_ptr<ui::TableViewCell> SynchronousAccountListViewController::tableView_cellForRowAtIndexPath(
+    ui::TableView& table, const ui::IndexPath& indexPath) {
+    auto cell = table.dequeueReusableCellWithIdentifier("Cell");
+    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "Cell");
+    cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
+    auto& content = cell->contentView();
+    content.setBackgroundColor(kRowGrey);
+    for (const auto& old : std::vector<std::shared_ptr<ui::View>>(content.subviews())) old->removeFromSuperview();
+    cell->textLabel().setText("");
+
+    const int section = indexPath.section;
+    auto strip = std::make_shared<ui::View>(gfx::Rect{0, 0, 16, 74});
+    strip->setBackgroundColor(kSections[section].colour);
+    content.addSubview(strip);
+
+    auto tiles = std::make_shared<ui::ScrollView>(gfx::Rect{16, 0, 300, 80});
+    const ns::Value list = boundList(section);
+    if (list.empty()) {
+        auto none = std::make_shared<ui::View>(gfx::Rect{26, 0, 50, 80});
+        auto picture = avatar({0, 0, 50, 50});
+        picture->setImage(gfx::imageNamed("none_aacount.png"));
+        none->addSubview(picture);
+        auto label = std::make_shared<ui::Label>(gfx::Rect{0, 50, 60, 24});
+        label->setText("   无账号");
+        label->setFont(gfx::Font::systemFontOfSize(11));
+        label->setTextColor(kTileGrey);
+        label->setBackgroundColor(gfx::Color::clear());
+        none->addSubview(label);
+        tiles->addSubview(none);
+    }
+    const auto& records = list.items();
+    for (std::size_t i = 0; i < records.size(); ++i) tiles->addSubview(tile(section, static_cast<int>(i), records[i]));
+    tiles->setContentSize({75.0 * static_cast<double>(records.size()), 80});
+    content.addSubview(tiles);
+
+    auto separator = std::make_shared<ui::View>(gfx::Rect{0, 74, 320, 1});
+    separator->setBackgroundColor(gfx::Color::rgb255(198, 198, 198));
+    content.addSubview(separator);
+    return cell;
+}
+
+void SynchronousAccountListViewController::tableView_didSelectRowAtIndexPath(ui::TableView& table,
+                                                                            const ui::IndexPath& indexPath) {
+    table.deselectRowAtIndexPath(indexPath, false);
+}

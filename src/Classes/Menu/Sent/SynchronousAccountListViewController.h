@@ -1,0 +1,52 @@
+#pragma once
+
+#include "foundation/Value.h"
+#include "ui/TableView.h"
+#include "ui/ViewController.h"
+
+#include <memory>
+
+namespace ui {
+class Button;
+}
+
+// The chooser of the accounts a broadcast goes to: every bound account, by service (Sina, Tencent, NetEase, Sohu),
+// as an avatar tile that is ticked or not. The current account is always a target. The right-hand item stores the
+// choice as the current account's target list; the left-hand item leaves without storing.
+class SynchronousAccountListViewController : public ui::ViewController,
+                                             public ui::TableViewDataSource,
+                                             public ui::TableViewDelegate {
+public:
+    // Loads the working list from the store: the stored targets, or the current account alone.
+    void getSynchronous();
+    void saveSynchronous(const ns::Value& list);
+    void synchronousButtonClick();
+    void cancelButtonClick();
+    // A tile of service `section` (0 Sina, 1 Tencent, 2 NetEase, 3 Sohu) for the record at `tag` in its list.
+    void tileClicked(int section, int tag);
+
+    // The working list, targets in stored form.
+    const ns::Value& accountArray() const { return accountArray_; }
+    const std::shared_ptr<ui::TableView>& accoutTable() const { return accoutTable_; }
+
+    int numberOfSectionsInTableView(ui::TableView& table) override;
+    int tableView_numberOfRowsInSection(ui::TableView& table, int section) override;
+    double tableView_heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+    double tableView_heightForHeaderInSection(ui::TableView& table, int section) override;
+    std::shared_ptr<ui::View> tableView_viewForHeaderInSection(ui::TableView& table, int section) override;
+    std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView& table,
+                                                                       const ui::IndexPath& indexPath) override;
+    void tableView_didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewDidUnload() override;
+
+private:
+    ns::Value boundList(int section) const;
+    bool isTicked(const ns::Value& target) const;
+    std::shared_ptr<ui::Button> tile(int section, int index, const ns::Value& record);
+
+    std::shared_ptr<ui::TableView> accoutTable_;
+    ns::Value accountArray_;
+};

@@ -1,0 +1,221 @@
+#include "Classes/Menu/Sent/SynchronousSent.h"
+
+#include "Classes/Menu/Sent/SentOutcome.h"
+#include "Classes/Menu/Sent/SentPicture.h"
+#include "Classes/Menu/Sent/SynchronousAccountList.h"
+#include "Classes/Menu/Sent/TimedMoment.h"
+#include "Settings/BuildSettings.h"
+#include "Share_Logic/OverallData.h"
+#include "Share_Logic/Service.h"
+#include "WeiBoSDK/MultiPlat/multiPlatWeibo.h"
+#include "WeiBoSDK/SinaWeibo/exception/ServerSideException.h"
+#include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
+#include "WeiBoSDK/TencentWeibo/QQWeibo.h"
+#include "foundation/Log.h"
+
+#include <set>
+
+namespace {
+
+constexpr int kSinaCode = 1;
+constexpr int kTencentCode = 0;
+
+std::string text(const ns::Value& value) { return value.textOrNumber().value_or(""); }
+
+std::string asString(const ns::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The line label: Sina and Tencent records show "nickname", NetEase and Sohu bindings "bind_nickname".
+std::string labelOf(const ns::Value& record, const ns::Value& target) {
+    for (const char* key : {"nickname", "bind_nickname"})
+        if (auto label = record[key].textOrNumber()) return *label;
+    return text(target["nickname"]);
+}
+
+template <class Client>
+void identifyMultiPlat(Client& client, const std::string& service, const ns::Value& record) {
+    const auto& settings = BuildSettings::shared();
+    client.setAuthType(2);
+    client.set_consumerKey(settings.string(service + "_app_key"));
+    client.set_consumerSecret(settings.string(service + "_app_secret"));
+    client.setAccessToken_Secret(text(record["bind_access_token"]), text(record["bind_token_secret"]));
+}
+
+}  // namespace
+
+SynchronousSent::Bound SynchronousSent::searchAccount(const ns::Value& target, ns::Value* record) {
+    const auto kind = SynchronousAccountList::boundService(SynchronousAccountList::bidOf(target), record);
+    if (!kind) return kUnbound;
+    switch (*kind) {
+        case SynchronousAccountList::ServiceKind::sina: return kSina;
+        case SynchronousAccountList::ServiceKind::tencent: return kTencent;
+        case SynchronousAccountList::ServiceKind::netease: return kNetEase;
+        case SynchronousAccountList::ServiceKind::sohu: return kSohu;
+    }
+    return kUnbound;
+}
+
+ns::Value SynchronousSent::getAccountSources(const ns::Value& record) {
+    const auto data = OverallData::sharedOverallData();
+    const bool tencent = record["type"].asString() == "QQ";
+    const ns::Value identities = (tencent ? data->TencentAcountSourceDic() : data->SinaAcountSourceDic())[text(record["name"])];
+    for (const auto& [name, identity] : identities.members())
+        if (identity["selectType"].intValue() != 0) return identity;
+    return OverallData::builtInIdentity(tencent ? OverallData::Platform::tencent : OverallData::Platform::sina,
+                                        record["key"], record["secret"], record["name"], true);
+}
+
+bool SynchronousSent::hasPlace() const {
+    return dlat != 200.0 && dlon != 200.0 && !(dlat == 0 && dlon == 0);
+}
+
+void SynchronousSent::appendLine(const std::string& label, const std::string& outcome, bool succeeded) {
+    errSynchronousMsg_ += label + ":" + outcome + "\n";
+    if (succeeded) ++successCount_;
+}
+
+void SynchronousSent::sendSynchronous_Content_ImageData(const ns::Value& targets, const std::string& text,
+                                                        const std::optional<ns::Bytes>& imageData) {
+    std::set<std::string> sent;
+    for (const ns::Value& target : targets.items()) {
+        ns::Value record;
+        const Bound bound = searchAccount(target, &record);
+        const std::string label = labelOf(record, target);
+        if (bound != kUnbound && !sent.insert(SynchronousAccountList::bidOf(target)).second) continue;
+        std::string outcome = SentOutcome::kFailed;
+        bool succeeded = false;
+        try {
+            switch (bound) {
+                case kSina:
+                case kTencent:
+                    succeeded = sendWeiboImmediately_ImageData_nType_Account(
+                        text, imageData, bound == kSina ? kSinaCode : kTencentCode, record);
+                    break;
+                case kNetEase: succeeded = setEaseWeibo_ImageData_Account(text, imageData, record); break;
+                case kSohu: succeeded = setSohuWeibo_ImageData_Account(text, imageData, record); break;
+                case kUnbound: break;
+            }
+        } catch (const ServerSideException& e) {
+            outcome = SentOutcome::sinaFailure(e.error) + "！";
+        } catch (const std::exception& e) {
+            ns::log::warn("broadcast: a target failed: {}", e.what());
+        } catch (...) {
+            ns::log::warn("broadcast: a target failed");
+        }
+        if (succeeded) outcome = SentOutcome::kSent;
+        appendLine(label, outcome, succeeded);
+    }
+}
+
+bool SynchronousSent::sendWeiboImmediately_ImageData_nType_Account(const std::string& text,
+                                                                   const std::optional<ns::Bytes>& imageData,
+                                                                   int nType, const ns::Value& record) {
+    gfx::Image::Ptr picture;
+    if (imageData) {
+        picture = SentPicture::prepared(*imageData);
+        if (!picture) return false;
+    }
+    const ns::Value identity = getAccountSources(record);
+    const double latitude = hasPlace() ? dlat : 200.0;
+    const double longitude = hasPlace() ? dlon : 200.0;
+    if (nType == kSinaCode) {
+        sinaWeibo20 client;
+        client.set_consumerKey(::text(identity["appkey"]));
+        client.set_consumerSecret(::text(identity["appSerice"]));
+        client.setKeyaccess_token(::text(identity["token"]));
+        client.set_userid(static_cast<std::uint64_t>(identity["uid"].longLongValue()));
+        if (picture) {
+            const ns::Bytes jpeg = picture->jpegData(1.0);
+            client.statusUpload_pic_latitude_longitude(text, asString(jpeg), latitude, longitude);
+        } else {
+            client.statusUpdate_inReplyToStatusId_latitude_longitude(text, 0, latitude, longitude);
+        }
+        return true;
+    }
+    QQWeibo client;
+    client.setAppKey(::text(identity["appkey"]));
+    client.setAppSecret(::text(identity["appSerice"]));
+    client.setTokenKey(::text(identity["token"]));
+    client.setTokenSecret(::text(identity["tokenSerice"]));
+    if (picture) {
+        const TemporaryPicture file(*picture);
+        if (file.path().empty()) return false;
+        return hasPlace() ? client.sendWeibowithPicAddress_Pic_Longitude_Latitude(text, file.path(), longitude, latitude)
+                          : client.sendWeibowithPic_Pic(text, file.path());
+    }
+    return hasPlace() ? client.sendWeiboWithAddress_Longitude_Latitude(text, longitude, latitude) : client.sendWeibo(text);
+}
+
+bool SynchronousSent::setEaseWeibo_ImageData_Account(const std::string& text,
+                                                     const std::optional<ns::Bytes>& imageData,
+                                                     const ns::Value& record) {
+    EaseWeibo client;
+    identifyMultiPlat(client, "netease", record);
+    return client.statusUpload_pic(text, imageData ? asString(*imageData) : std::string());
+}
+
+bool SynchronousSent::setSohuWeibo_ImageData_Account(const std::string& text,
+                                                     const std::optional<ns::Bytes>& imageData,
+                                                     const ns::Value& record) {
+    std::string picture;
+    if (imageData) {
+        const auto prepared = SentPicture::prepared(*imageData);
+        if (!prepared) return false;
+        picture = asString(prepared->jpegData(1.0));
+    }
+    SohuWeibo client;
+    identifyMultiPlat(client, "sohu", record);
+    return client.statusUpload_pic(text, picture);
+}
+
+void SynchronousSent::sendSynchronousTime_Content_ImageData_DateTime(const ns::Value& targets,
+                                                                     const std::string& text,
+                                                                     const std::optional<ns::Bytes>& imageData,
+                                                                     double dateTime) {
+    std::optional<std::string> picturePath = libraryUrl_;
+    bool uploadFailed = false;
+    if (imageData && !picturePath) {
+        const auto prepared = SentPicture::prepared(*imageData);
+        // The picture goes up once, under the Tencent address, for every target.
+        if (prepared) picturePath = Service::sentPic_nType(prepared->jpegData(0.5), kTencentCode);
+        uploadFailed = !picturePath;
+    }
+    std::set<std::string> sent;
+    for (const ns::Value& target : targets.items()) {
+        ns::Value record;
+        const Bound bound = searchAccount(target, &record);
+        const std::string label = labelOf(record, target);
+        if (bound != kUnbound && !sent.insert(SynchronousAccountList::bidOf(target)).second) continue;
+        if (bound != kSina && bound != kTencent) {
+            appendLine(label, SentOutcome::kFailed, false);
+            continue;
+        }
+        if (uploadFailed) {
+            appendLine(label, SentOutcome::kNetwork, false);
+            continue;
+        }
+        std::string outcome = SentOutcome::kFailed;
+        bool succeeded = false;
+        try {
+            succeeded = sendWeiboTiming_Content_ImageUrl_nType_SetDate(
+                ::text(record["name"]), text, picturePath.value_or(""), bound == kSina ? kSinaCode : kTencentCode,
+                dateTime, &outcome);
+        } catch (const std::exception& e) {
+            ns::log::warn("timed broadcast: a target failed: {}", e.what());
+        } catch (...) {
+            ns::log::warn("timed broadcast: a target failed");
+        }
+        appendLine(label, outcome, succeeded);
+    }
+}
+
+bool SynchronousSent::sendWeiboTiming_Content_ImageUrl_nType_SetDate(const std::string& account,
+                                                                     const std::string& text,
+                                                                     const std::string& imageUrl, int nType,
+                                                                     double dateTime, std::string* outcome) {
+    const TimedMoment moment = TimedMoment::fromDate(dateTime);
+    std::string error;
+    const bool stored = Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_ErrorMsg(
+        account, text, imageUrl, moment.date(), moment.hour(), moment.minute(), nType, "1", &error);
+    *outcome = stored ? "定时发送成功" : error;
+    return stored;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "foundation/Value.h"
+
+#include <optional>
+#include <string>
+
+// Sends one post to every account of a broadcast target list, one after the other in stored order, and writes one
+// result line per target ("<label>:<outcome>\n") into errSynchronousMsg. Each target is resolved by its "bid" to
+// the live bound record, and posted through a client made for it alone from that record's credentials and its
+// selected posting identity (the built-in identity when none is selected); no target posts with another's tokens.
+// It runs on the worker of a send and blocks for each request; nothing it calls ends the broadcast early.
+class SynchronousSent {
+public:
+    // The result of resolving a target.
+    enum Bound { kUnbound = -1, kSina = 1, kTencent = 2, kNetEase = 3, kSohu = 4 };
+
+    // The immediate broadcast, with the place dlat/dlon (200.0 for none).
+    void sendSynchronous_Content_ImageData(const ns::Value& targets, const std::string& text,
+                                           const std::optional<ns::Bytes>& imageData);
+    // The timed broadcast at the moment (seconds since 1970): the picture is uploaded once (unless libraryUrl
+    // names one already on the image host), then one timed post per Sina or Tencent target is stored.
+    void sendSynchronousTime_Content_ImageData_DateTime(const ns::Value& targets, const std::string& text,
+                                                        const std::optional<ns::Bytes>& imageData, double dateTime);
+
+    // The service of a target by its "bid" in the bound lists (Sina, Tencent, NetEase, Sohu in that order);
+    // `record` receives the live bound record.
+    static Bound searchAccount(const ns::Value& target, ns::Value* record = nullptr);
+    // The posting identity a Sina or Tencent account posts with: its selected one, else the built-in one with the
+    // account's own token.
+    static ns::Value getAccountSources(const ns::Value& record);
+
+    const std::string& errSynchronousMsg() const { return errSynchronousMsg_; }
+    // How many targets the post reached.
+    int successCount() const { return successCount_; }
+
+    // The picture's path on the image host ("weibo/…") for a timed broadcast; none by default.
+    const std::optional<std::string>& libraryUrl() const { return libraryUrl_; }
+    void setLibraryUrl(std::optional<std::string> path) { libraryUrl_ = std::move(path); }
+    double dlat = 200.0;
+    double dlon = 200.0;
+
+private:
+    bool sendWeiboImmediately_ImageData_nType_Account(const std::string& text,
+                                                      const std::optional<ns::Bytes>& imageData, int nType,
+                                                      const ns::Value& record);
+    bool setEaseWeibo_ImageData_Account(const std::string& text, const std::optional<ns::Bytes>& imageData,
+                                        const ns::Value& record);
+    bool setSohuWeibo_ImageData_Account(const std::string& text, const std::optional<ns::Bytes>& imageData,
+                                        const ns::Value& record);
+    bool sendWeiboTiming_Content_ImageUrl_nType_SetDate(const std::string& account, const std::string& text,
+                                                        const std::string& imageUrl, int nType, double dateTime,
+                                                        std::string* outcome);
+    void appendLine(const std::string& label, const std::string& outcome, bool succeeded);
+    bool hasPlace() const;
+
+    std::string errSynchronousMsg_;
+    int successCount_ = 0;
+    std::optional<std::string> libraryUrl_;
+};

@@ -1,0 +1,54 @@
+#include "Classes/Menu/Sent/TimedMoment.h"
+
+#include "foundation/DateFormatter.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace {
+
+bool digitsAt(std::string_view text, std::size_t from, std::size_t count, int low, int high) {
+    int value = 0;
+    const char* begin = text.data() + from;
+    const auto [end, error] = std::from_chars(begin, begin + count, value);
+    return error == std::errc() && end == begin + count && value >= low && value <= high &&
+           std::isdigit(static_cast<unsigned char>(*begin));
+}
+
+}  // namespace
+
+TimedMoment::TimedMoment(std::string date, std::string hour, std::string minute)
+    : date_(std::move(date)), hour_(std::move(hour)), minute_(std::move(minute)) {}
+
+TimedMoment TimedMoment::fromDate(double secondsSince1970) {
+    static const ns::DateFormatter formatter("yyyy-MM-dd,HH,mm");
+    const std::string text = formatter.format(secondsSince1970);
+    return TimedMoment(text.substr(0, 10), text.substr(11, 2), text.substr(14, 2));
+}
+
+std::optional<TimedMoment> TimedMoment::fromText(std::string_view text) {
+    const bool composerForm = text.size() == 16 && text[10] == ',' && text[13] == ',';
+    const bool serverForm = text.size() == 19 && text[10] == ' ' && text[13] == ':' && text[16] == ':' &&
+                            digitsAt(text, 17, 2, 0, 59);
+    if (!composerForm && !serverForm) return std::nullopt;
+    if (text[4] != '-' || text[7] != '-' || !digitsAt(text, 0, 4, 1970, 9999) || !digitsAt(text, 5, 2, 1, 12) ||
+        !digitsAt(text, 8, 2, 1, 31) || !digitsAt(text, 11, 2, 0, 23) || !digitsAt(text, 14, 2, 0, 59))
+        return std::nullopt;
+    TimedMoment moment(std::string(text.substr(0, 10)), std::string(text.substr(11, 2)),
+                       std::string(text.substr(14, 2)));
+    // A day the month does not have (02-30), or a minute the clocks skip, is no moment.
+    if (fromDate(moment.secondsSince1970()).text() != moment.text()) return std::nullopt;
+    return moment;
+}
+
+std::string TimedMoment::text() const { return date_ + "," + hour_ + "," + minute_; }
+
+double TimedMoment::secondsSince1970() const {
+    ns::DateComponents parts;
+    parts.year = std::stoi(date_.substr(0, 4));
+    parts.month = std::stoi(date_.substr(5, 2));
+    parts.day = std::stoi(date_.substr(8, 2));
+    parts.hour = std::stoi(hour_);
+    parts.minute = std::stoi(minute_);
+    return ns::dateFromComponents(parts);
+}

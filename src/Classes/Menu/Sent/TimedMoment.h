@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The moment of a timed post as the product server takes it: a day "yyyy-MM-dd", an hour "HH" and a minute "mm",
+// in the device's time zone and the Gregorian calendar. Made from a date, or from a text that has the form
+// "yyyy-MM-dd,HH,mm" (the composer's) or "yyyy-MM-dd HH:mm:ss" (the server's records); any other text is refused.
+class TimedMoment {
+public:
+    static TimedMoment fromDate(double secondsSince1970);
+    static std::optional<TimedMoment> fromText(std::string_view text);
+
+    const std::string& date() const { return date_; }
+    const std::string& hour() const { return hour_; }
+    const std::string& minute() const { return minute_; }
+    // "yyyy-MM-dd,HH,mm".
+    std::string text() const;
+    // "MM-dd".
+    std::string monthDay() const { return date_.substr(5); }
+    // The moment as seconds since 1970.
+    double secondsSince1970() const;
+
+private:
+    TimedMoment(std::string date, std::string hour, std::string minute);
+    std::string date_;
+    std::string hour_;
+    std::string minute_;
+};

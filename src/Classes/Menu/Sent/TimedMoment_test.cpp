@@ -1,0 +1,49 @@
+#include "Classes/Menu/Sent/TimedMoment.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/DateFormatter.h"
+
+namespace {
+
+TEST(TimedMoment, CutsItsDayHourAndMinuteFromADate) {
+    const double moment = *ns::DateFormatter("yyyy-MM-dd HH:mm").parse("2026-03-07 09:05");
+    const TimedMoment cut = TimedMoment::fromDate(moment);
+    EXPECT_EQ(cut.date(), "2026-03-07");
+    EXPECT_EQ(cut.hour(), "09");
+    EXPECT_EQ(cut.minute(), "05");
+    EXPECT_EQ(cut.text(), "2026-03-07,09,05");
+    EXPECT_EQ(cut.monthDay(), "03-07");
+    EXPECT_EQ(cut.secondsSince1970(), moment);
+}
+
+TEST(TimedMoment, ReadsTheComposersAndTheServersFormsAndRefusesEveryOtherText) {
+    const struct {
+        const char* text;
+        const char* cut;  // nullptr: refused
+    } cases[] = {
+        {"2026-03-07,09,05", "2026-03-07,09,05"},
+        {"2026-12-31 23:59:10", "2026-12-31,23,59"},
+        {"2026-3-7,9,5", nullptr},
+        {"2026-03-07 09:05", nullptr},
+        {"2026-02-30,10,00", nullptr},
+        {"2026-13-01,10,00", nullptr},
+        {"2026-03-07,24,00", nullptr},
+        {"2026-03-07,09,60", nullptr},
+        {"２０２６-03-07,09,05", nullptr},
+        {"2026-03-07,+9,05", nullptr},
+        {"abcd-ef-gh,ij,kl", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto moment = TimedMoment::fromText(c.text);
+        if (c.cut) {
+            ASSERT_TRUE(moment) << c.text;
+            EXPECT_EQ(moment->text(), c.cut);
+        } else {
+            EXPECT_FALSE(moment) << c.text;
+        }
+    }
+}
+
+}  // namespace
