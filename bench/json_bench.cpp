@@ -2,6 +2,7 @@
 // of the same bytes.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include <cstdint>
 #include <string>
@@ -125,7 +126,46 @@ void BM_NlohmannParse(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// simdjson's own parse and a walk that visits every value and reads every text, number and key: the floor for
+// building a value tree from the same bytes.
+std::size_t walk(simdjson::dom::element element) {
+    using Type = simdjson::dom::element_type;
+    switch (element.type()) {
+    case Type::OBJECT: {
+        std::size_t seen = 1;
+        simdjson::dom::object object;
+        if (element.get(object) == simdjson::SUCCESS)
+            for (const auto field : object) seen += field.key.size() + walk(field.value);
+        return seen;
+    }
+    case Type::ARRAY: {
+        std::size_t seen = 1;
+        simdjson::dom::array array;
+        if (element.get(array) == simdjson::SUCCESS)
+            for (const auto item : array) seen += walk(item);
+        return seen;
+    }
+    case Type::STRING: return element.get_string().value_unsafe().size();
+    case Type::INT64: return static_cast<std::size_t>(element.get_int64().value_unsafe() & 1);
+    case Type::UINT64: return static_cast<std::size_t>(element.get_uint64().value_unsafe() & 1);
+    case Type::DOUBLE: return element.get_double().value_unsafe() > 0;
+    default: return 1;
+    }
+}
+
+void BM_SimdjsonParseAndWalk(benchmark::State& state) {
+    const std::string text = timeline(static_cast<int>(state.range(0)));
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(text.data(), text.size(), true).get(root)) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(walk(root));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 }  // namespace
 
+BENCHMARK(BM_SimdjsonParseAndWalk)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ValueParse)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NlohmannParse)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 #include "foundation/Json.h"
 
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 #include <unicode/unistr.h>
 
 #include <charconv>
@@ -32,6 +33,40 @@ std::string reasonFor(std::size_t position, const nlohmann::detail::exception& e
         kind = kind.substr(0, kind.find("; last read: "));
     }
     return "parse error at byte " + std::to_string(position) + ": " + std::string(kind);
+}
+
+// Builds a Value from simdjson's document, whose nesting its parser has already held to kMaxDepth. Non-negative
+// integers become unsigned ones, as the event parser below gives them, so both readings build equal values.
+Value valueOf(simdjson::dom::element element) {
+    using Type = simdjson::dom::element_type;
+    switch (element.type()) {
+    case Type::OBJECT: {
+        simdjson::dom::object object;
+        if (element.get(object) != simdjson::SUCCESS) break;
+        Value::Members members;
+        members.reserve(object.size());
+        for (const auto field : object) members.emplace_back(std::string(field.key), valueOf(field.value));
+        return Value::dictionary(std::move(members));
+    }
+    case Type::ARRAY: {
+        simdjson::dom::array array;
+        if (element.get(array) != simdjson::SUCCESS) break;
+        Value::Array items;
+        items.reserve(array.size());
+        for (const auto item : array) items.push_back(valueOf(item));
+        return Value::array(std::move(items));
+    }
+    case Type::STRING: return Value(std::string(element.get_string().value_unsafe()));
+    case Type::INT64: {
+        const std::int64_t n = element.get_int64().value_unsafe();
+        return n < 0 ? Value(n) : Value(static_cast<std::uint64_t>(n));
+    }
+    case Type::UINT64: return Value(element.get_uint64().value_unsafe());
+    case Type::DOUBLE: return Value(element.get_double().value_unsafe());
+    case Type::BOOL: return Value(element.get_bool().value_unsafe());
+    case Type::NULL_VALUE: return Value(nullptr);
+    }
+    return Value(nullptr);
 }
 
 // Builds a Value from the parser's events with an explicit stack of open containers.
@@ -206,6 +241,14 @@ void write(std::string& out, const Value& v, std::size_t depth) {
 }  // namespace
 
 std::optional<Value> parseJson(std::string_view text, std::string* error) {
+    // Replies are read at memory speed by simdjson. What it refuses is read again by the event parser, which
+    // also takes integers beyond 64 bits as reals and names the place and kind of a fault.
+    thread_local simdjson::dom::parser parser(simdjson::SIMDJSON_MAXSIZE_BYTES);
+    thread_local const bool sized = parser.allocate(0, kMaxDepth) == simdjson::SUCCESS;
+    if (sized) {
+        simdjson::dom::element root;
+        if (parser.parse(text.data(), text.size(), true).get(root) == simdjson::SUCCESS) return valueOf(root);
+    }
     ValueBuilder builder;
     const bool ok = nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, true);
     if (ok) {

@@ -105,3 +105,18 @@ TEST(Json, NestedContainersKeepTheirMemberNames) {
     EXPECT_EQ((*v)["list"][0]["k"]["x"].intValue(), 1);
     EXPECT_EQ((*v)["after"].intValue(), 2);
 }
+
+TEST(Json, NumbersAtTheEdgesOfSixtyFourBits) {
+    const auto v = parseJson(R"([123456789012345678901234567890,-9223372036854775809,-0,0.0,1e-400])");
+    ASSERT_TRUE(v);
+    EXPECT_TRUE((*v)[0].isReal());  // too long for any integer: read as the nearest real
+    EXPECT_DOUBLE_EQ(*(*v)[0].asDouble(), 1.2345678901234568e29);
+    EXPECT_TRUE((*v)[1].isReal());
+    EXPECT_EQ((*v)[2].asInt64(), 0);
+    EXPECT_TRUE((*v)[3].isReal());
+    EXPECT_EQ((*v)[4].asDouble(), 0.0);
+    for (const char* overflow : {"[1e400]", "-1e400"}) EXPECT_FALSE(parseJson(overflow)) << overflow;
+    // 512 levels are read, one more is refused.
+    EXPECT_TRUE(parseJson(std::string(512, '[') + std::string(512, ']')));
+    EXPECT_FALSE(parseJson(std::string(513, '[') + std::string(513, ']')));
+}

@@ -136,11 +136,17 @@ bool hasDuplicateKeys(const Value::Members& members) {
         }
         return false;
     }
-    std::vector<std::string_view> keys;
-    keys.reserve(members.size());
-    for (const auto& member : members) keys.push_back(member.first);
-    std::sort(keys.begin(), keys.end());
-    return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+    // Sorting the keys' hashes is much cheaper than sorting the keys; only equal hashes need the keys compared.
+    std::vector<std::pair<std::size_t, std::size_t>> hashes;  // hash, member index
+    hashes.reserve(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i)
+        hashes.emplace_back(std::hash<std::string_view>{}(members[i].first), i);
+    std::sort(hashes.begin(), hashes.end());
+    for (std::size_t i = 1; i < hashes.size(); ++i) {
+        for (std::size_t j = i; j-- > 0 && hashes[j].first == hashes[i].first;)
+            if (members[hashes[i].second].first == members[hashes[j].second].first) return true;
+    }
+    return false;
 }
 
 }  // namespace
