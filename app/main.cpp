@@ -1,5 +1,8 @@
 #include "AppVersion.h"
 #include "Classes/HFPilot_2_0AppDelegate.h"
+#include "Classes/Menu/HomePageVC/HomeViewController.h"
+#include "Classes/Menu/Sent/SentViewController.h"
+#include "Classes/Menu/Sent/SynchronousAccountListViewController.h"
 #include "Classes/Menu/Login/LoginHomeViewController.h"
 #include "Classes/Menu/Login/LoginViewController.h"
 #include "Settings/AppConfiguration.h"
@@ -9,6 +12,7 @@
 #include "foundation/RunLoop.h"
 #include "graphics/Image.h"
 #include "services/LocationProvider.h"
+#include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/DesktopHost.h"
 #include "ui/ImagePickerController.h"
@@ -86,8 +90,43 @@ bool shoot(ui::Window& window, const std::filesystem::path& dir, const std::stri
     return true;
 }
 
+// From the home page: writes a post, opens the emoticon keyboard, chooses every bound account in the target chooser
+// and broadcasts the post, shooting each of these screens and the result.
+bool composerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
+    auto home = std::dynamic_pointer_cast<HomeViewController>(app.homePageNavigat->topViewController());
+    if (!home) return false;
+    // Offers that came up meanwhile (a newer version) are put aside.
+    for (const auto& alert : ui::Application::shared().visibleAlerts())
+        alert->tapButton(alert->cancelButtonIndex());
+    home->BroadcastButtonClick(-1);
+    ns::RunLoop::main().advance(1.0);
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(app.homePageNavigat->presentedViewController());
+    auto composer =
+        navigation ? std::dynamic_pointer_cast<SentViewController>(navigation->topViewController()) : nullptr;
+    if (!composer) return false;
+    composer->textView()->setText("周末去爬山，山顶的风景真好 #登山# [哈哈]");
+    composer->hideKeyBoard();
+    bool ok = shoot(*app.window, dir, "05-composer");
+    composer->ExpressionButtonClick();
+    ns::RunLoop::main().advance(1.0);
+    ok = shoot(*app.window, dir, "06-emoticons") && ok;
+    composer->hideKeyBoard();
+    composer->SynchronousButtonClick();
+    ns::RunLoop::main().advance(1.0);
+    auto chooser = std::dynamic_pointer_cast<SynchronousAccountListViewController>(navigation->topViewController());
+    if (!chooser) return false;
+    for (int section = 0; section < 4; ++section) chooser->tileClicked(section, 0);
+    ok = shoot(*app.window, dir, "07-target-chooser") && ok;
+    chooser->synchronousButtonClick();
+    ns::RunLoop::main().advance(1.0);
+    composer->sendButtonClick();
+    waitUntil([] { return !ui::Application::shared().visibleAlerts().empty(); });
+    return shoot(*app.window, dir, "08-broadcast-result") && ok;
+}
+
 // Without a window: launches, shows the first screen, and when a login is given logs in through the login
-// screen, then shows the home page and the side menu; each screen shown is written to `dir` as PNG.
+// screen, then shows the home page and the side menu, then writes and broadcasts a post; each screen shown is
+// written to `dir` as PNG.
 int runSnapshots(const std::filesystem::path& dir, const std::string& user, const std::string& password) {
     std::filesystem::create_directories(dir);
     auto app = startApplication();
@@ -114,6 +153,9 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
         if (home) home->moveToRightSide();
         ns::RunLoop::main().advance(1.0);
         ok = shoot(*app->window, dir, "04-side-menu") && ok;
+        if (home) home->restoreViewLocation();
+        ns::RunLoop::main().advance(1.0);
+        ok = composerTour(*app, dir) && ok;
     }
     endApplication(app);
     return ok ? 0 : 1;
@@ -124,8 +166,8 @@ constexpr const char* kUsage =
     "       hfpilot --version | --settings | --help\n"
     "\n"
     "Without options hfpilot opens its window, which needs a display.\n"
-    "  --snapshots DIR        no window: launch, show the first screen (log in with --login), then the home page\n"
-    "                         and the side menu, and write each screen to DIR as PNG\n"
+    "  --snapshots DIR        no window: launch, show the first screen (log in with --login), then the home page,\n"
+    "                         the side menu and a broadcast from the composer, and write each screen to DIR as PNG\n"
     "  --login NAME PASSWORD  the product account the --snapshots tour logs in with\n"
     "  --settings             print the settings in use, secrets masked\n"
     "  --version              print the version\n"
