@@ -199,11 +199,12 @@ void NavigationBar::layoutSubviews() {
 }
 
 void NavigationBar::draw(gfx::Context& context, const gfx::Rect&) {
-    if (drawer() && drawer()(*this, context)) return;
+    // A picture given to this bar, or to every bar, is what the bar shows; the drawer serves bars without one.
     if (const auto& image = backgroundImage_ ? backgroundImage_ : defaultImage()) {
         context.drawImage(*image, bounds());
         return;
     }
+    if (drawer() && drawer()(*this, context)) return;
     drawBarBackground(context, bounds(), barStyle_, tintColor_);
 }
 

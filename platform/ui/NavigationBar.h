@@ -57,8 +57,8 @@ private:
 };
 
 // The bar at the top of a navigation stack: shows the top item's title and items, and a back button titled after
-// the item below. Its background is a picture (its own, else the one set for all bars), or a gradient in the bar's
-// style; a drawer set for all bars may paint it instead.
+// the item below. Its background is a picture (its own, else the one set for all bars); without one, a drawer set
+// for all bars may paint it, else a gradient in the bar's style.
 class NavigationBar : public View {
 public:
     static constexpr double kHeight = 44;
@@ -84,7 +84,7 @@ public:
     // The picture of every bar without its own.
     static void setDefaultBackgroundImage(gfx::Image::Ptr image);
     static gfx::Image::Ptr defaultBackgroundImage();
-    // Paints the background of every bar instead of the built-in look when it returns true.
+    // Paints the background of every bar without a picture instead of the built-in look when it returns true.
     using BackgroundDrawer = std::function<bool(NavigationBar& bar, gfx::Context& context)>;
     static void setBackgroundDrawer(BackgroundDrawer drawer);
     gfx::Font titleFont = gfx::Font::boldSystemFontOfSize(20);
