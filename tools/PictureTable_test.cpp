@@ -1,4 +1,5 @@
 #include "PicturePainter.h"
+#include "CurveMapTable.h"
 #include "PictureTable.h"
 
 #include "foundation/Files.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -113,6 +115,15 @@ TEST(PictureTable, DrawsEveryPictureTheScreensName) {
     const std::set<std::string> uploads{"upload.jpg", "image.jpg", "sohu.png", "temp.png", "picture-00001.jpg"};
     const auto name = ns::Regex::make(R"re("([A-Za-z0-9_@-]+\.(?:png|jpg))")re");
     ASSERT_TRUE(name);
+    // The photo editor reads its pictures from its own folder, and its curve maps are made from their own table.
+    const auto curveText = ns::readFile(ns::appendPathComponent(root, "tools/curve_maps.txt"));
+    ASSERT_TRUE(curveText);
+    const auto curveMaps = curvemaps::parseCurveMapTable(*curveText, &error);
+    ASSERT_TRUE(curveMaps) << error;
+    const auto drawn = [&](const std::string& file) {
+        if (table->find(file) || table->find("JQDImageEditorRes.bundle/" + file)) return true;
+        return std::any_of(curveMaps->begin(), curveMaps->end(), [&](const auto& map) { return map.name == file; });
+    };
     int seen = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(root) + "/src")) {
         const std::string path = entry.path().string();
@@ -124,7 +135,7 @@ TEST(PictureTable, DrawsEveryPictureTheScreensName) {
             const std::string& file = match.groups[1].text;
             if (uploads.contains(file)) continue;
             ++seen;
-            EXPECT_TRUE(table->find(file)) << file << " (named in " << path << ") has no line in tools/pictures.txt";
+            EXPECT_TRUE(drawn(file)) << file << " (named in " << path << ") has no line in tools/pictures.txt";
         }
     }
     EXPECT_GT(seen, 100);

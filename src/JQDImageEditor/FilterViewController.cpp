@@ -1,0 +1,164 @@
+#include "JQDImageEditor/FilterViewController.h"
+
+#include "GPUImageFilter/VideoProcessingQueue.h"
+#include "JQDImageEditor/EditorInterface.h"
+#include "JQDImageEditor/PelgraFilter.h"
+#include "JQDImageEditor/PhotoEditorRootViewController.h"
+#include "Share_Logic/OverallMsg.h"
+#include "foundation/Log.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/ScrollView.h"
+#include "ui/Touch.h"
+
+namespace {
+
+constexpr double kStep = 70;
+
+}  // namespace
+
+FilterViewController::FilterViewController(gfx::Image::Ptr image) : PhotoEditorChild(image) { updateImage(image); }
+
+void FilterViewController::loadView() {
+    loadInterface("FilterViewController",
+                  {
+                      {"onConfirm:", [this](ui::Control&) { onConfirm(); }},
+                      {"onCancel:", [this](ui::Control&) { onCancel(); }},
+                  },
+                  {{"originImageView", &originImageView_}, {"bottomBar", &bottomBar_}});
+    // The preview takes the finger that holds it to compare.
+    imageView_->setUserInteractionEnabled(true);
+}
+
+void FilterViewController::updateImage(const gfx::Image::Ptr& picture) {
+    const gfx::Image::Ptr upright =
+        picture->orientation() == gfx::Orientation::Up ? picture : picture->resized(picture->size(), 1);
+    image_ = upright;
+    scaledImage_ = PhotoEditorRootViewController::downSampling_withLimit(upright, 800);
+    rawImage_ = PhotoEditorRootViewController::downSampling_withLimit(upright, 2048);
+    if (isViewLoaded()) {
+        imageView_->setImage(scaledImage_);
+        originImageView_->setImage(scaledImage_);
+    }
+    filterIndex_ = 0;
+    resetFilterPosition();
+}
+
+void FilterViewController::resetFilterPosition() {
+    if (!backImageView_) return;
+    backImageView_->setFrame({5, 2, 60, 60});
+    scrollView_->scrollRectToVisible({0, 0, 10, 10}, false);
+}
+
+void FilterViewController::loadFilters() {
+    filters_.clear();
+    try {
+        runSynchronouslyOnVideoProcessingQueue([this] {
+            for (auto make : {&PelgraFilter::createNormalFilter, &PelgraFilter::createPelgra1977Filter,
+                              &PelgraFilter::createEarlybirdFilter, &PelgraFilter::createHudsonFilter,
+                              &PelgraFilter::createMayfairFilter, &PelgraFilter::createSierraFilter,
+                              &PelgraFilter::createWillowFilter, &PelgraFilter::createXproIIFilter})
+                filters_.push_back(make());
+        });
+    } catch (const std::exception& e) {
+        ns::log::error("The filters could not be prepared: {}", e.what());
+    }
+}
+
+void FilterViewController::viewDidLoad() {
+    imageView_->setImage(scaledImage_);
+    originImageView_->setImage(scaledImage_);
+    loadFilters();
+    const gfx::Rect bar = bottomBar_->frame();
+    scrollView_ = std::make_shared<ui::ScrollView>(bar);
+    scrollView_->setContentSize({kStep * static_cast<double>(filters_.size()) + 5, bar.height()});
+    scrollView_->pagingEnabled = false;
+    scrollView_->showsHorizontalScrollIndicator = false;
+    scrollView_->showsVerticalScrollIndicator = false;
+    backImageView_ = std::make_shared<ui::ImageView>(EditorInterface::imageNamed("filter_item_selected.png"));
+    scrollView_->addSubview(backImageView_);
+    resetFilterPosition();
+    for (std::size_t i = 0; i < filters_.size(); ++i) {
+        const double x = 5 + kStep * static_cast<double>(i);
+        auto button = std::make_shared<ui::Button>(gfx::Rect(x, 2, 60, 60));
+        button->setBackgroundImage(filters_[i]->Icon);
+        button->setTag(static_cast<int>(i));
+        button->addTarget([this](ui::Control& sender) { onFilterButtonPress(sender.tag()); },
+                          ui::ControlEventTouchUpInside, weak_from_this());
+        scrollView_->addSubview(button);
+        auto label = std::make_shared<ui::Label>(gfx::Rect(x, 42, 60, 16));
+        label->setText(filters_[i]->Description());
+        label->setFont(gfx::Font::systemFontOfSize(10));
+        label->setTextAlignment(gfx::TextAlignment::Center);
+        label->setTextColor(gfx::Color::white());
+        label->setBackgroundColor(gfx::Color::clear());
+        scrollView_->addSubview(label);
+    }
+    view()->addSubview(scrollView_);
+    filterIndex_ = 0;
+}
+
+gfx::Image::Ptr FilterViewController::render(BaseFilterTool& tool, const gfx::Image::Ptr& source) {
+    gfx::Image::Ptr result;
+    try {
+        runSynchronouslyOnVideoProcessingQueue([&] {
+            tool.ApplayFilter();
+            ImageFilter& filter = tool.ForSaveFilter();
+            JQDGPUImage upload(source);
+            filter.Render_Width_Height(upload.getTextureID(), upload.getWidth(), upload.getHeight());
+            result = JQDGPUImage::Texture2UIImage_Width_Height(filter.outputTexture(), filter.outputWidth(),
+                                                               filter.outputHeight());
+            tool.ClearFilter();
+        });
+    } catch (const std::exception& e) {
+        ns::log::error("A filter could not be rendered: {}", e.what());
+        releaseOnVideoProcessingQueue([&] { tool.ClearFilter(); });
+        OverallMsg::sharedOverallMsg().showPromptMain("滤镜处理失败");
+    }
+    return result;
+}
+
+void FilterViewController::onFilterButtonPress(int tag) {
+    if (tag < 0 || static_cast<std::size_t>(tag) >= filters_.size()) return;
+    filterIndex_ = tag;
+    backImageView_->setFrame({kStep * tag + 5, 2, 60, 60});
+    if (auto result = render(*filters_[static_cast<std::size_t>(tag)], scaledImage_)) {
+        imageView_->setImage(result);
+        image_ = result;
+    }
+}
+
+void FilterViewController::onConfirm() {
+    if (filters_.empty()) return;
+    auto result = render(*filters_[static_cast<std::size_t>(filterIndex_)], rawImage_);
+    if (!result) return;
+    image_ = result;
+    if (auto* root = editor()) {
+        root->pushImage(image_);
+        root->transitionToMain();
+    }
+}
+
+void FilterViewController::onCancel() {
+    if (auto* root = editor()) root->transitionToMain();
+}
+
+void FilterViewController::touchesBegan(const ui::TouchSet& touches, const ui::Event& event) {
+    for (const auto& touch : touches)
+        if (touch->view() == imageView_) {
+            imageView_->setHidden(true);
+            originImageView_->setHidden(false);
+            return;
+        }
+    PhotoEditorChild::touchesBegan(touches, event);
+}
+
+void FilterViewController::touchesEnded(const ui::TouchSet& touches, const ui::Event& event) {
+    imageView_->setHidden(false);
+    PhotoEditorChild::touchesEnded(touches, event);
+}
+
+void FilterViewController::touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) {
+    imageView_->setHidden(false);
+    PhotoEditorChild::touchesCancelled(touches, event);
+}

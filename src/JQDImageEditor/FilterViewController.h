@@ -1,0 +1,56 @@
+#pragma once
+
+#include "JQDImageEditor/BaseFilterTool.h"
+#include "JQDImageEditor/PhotoEditorChild.h"
+
+#include <memory>
+#include <vector>
+
+namespace ui {
+class ScrollView;
+}
+
+// The editor's filter screen: a strip of filter buttons under the picture; a press previews the filter on a copy
+// of at most 800 points a side, holding a finger on the preview shows the unfiltered copy, and confirm renders the
+// chosen filter on a copy of at most 2048 points a side into the history. The GPU work runs on the GPU queue while
+// the main thread waits; a GPU failure is shown to the user and changes nothing.
+class FilterViewController : public PhotoEditorChild {
+public:
+    explicit FilterViewController(gfx::Image::Ptr image);  // initWithImage:
+    void updateImage(const gfx::Image::Ptr& image) override;
+
+    void resetFilterPosition();
+    void loadFilters();
+    void onFilterButtonPress(int tag);
+    void onConfirm();
+    void onCancel();
+
+    const std::vector<std::shared_ptr<BaseFilterTool>>& filters() const { return filters_; }
+    int filterIndex() const { return filterIndex_; }
+    const gfx::Image::Ptr& image() const { return image_; }
+    const gfx::Image::Ptr& scaledImage() const { return scaledImage_; }
+    const std::shared_ptr<ui::ImageView>& originImageView() const { return originImageView_; }
+    const std::shared_ptr<ui::ImageView>& backImageView() const { return backImageView_; }
+    const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
+
+    void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+
+private:
+    std::shared_ptr<ui::ScrollView> scrollView_;
+    std::vector<std::shared_ptr<BaseFilterTool>> filters_;
+    std::shared_ptr<ui::ImageView> backImageView_;
+    int filterIndex_ = 0;
+    gfx::Image::Ptr image_;
+    std::shared_ptr<ui::ImageView> bottomBar_;
+    std::shared_ptr<ui::ImageView> originImageView_;
+    gfx::Image::Ptr scaledImage_;
+
+    // Renders the tool over the source on the GPU queue; nothing (and an alert) when the GPU fails.
+    gfx::Image::Ptr render(BaseFilterTool& tool, const gfx::Image::Ptr& source);
+};

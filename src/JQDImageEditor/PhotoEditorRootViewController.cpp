@@ -1,0 +1,90 @@
+#include "JQDImageEditor/PhotoEditorRootViewController.h"
+
+#include "JQDImageEditor/CropViewController.h"
+#include "JQDImageEditor/FilterViewController.h"
+#include "JQDImageEditor/PhotoEditorViewController.h"
+#include "JQDImageEditor/RotateViewController.h"
+#include "ui/Animation.h"
+#include "ui/Screen.h"
+
+#include <algorithm>
+
+PhotoEditorRootViewController::PhotoEditorRootViewController(gfx::Image::Ptr image, Confirmed whenConfirm)
+    : imageArray_{std::move(image)}, confirmed_(std::move(whenConfirm)) {}
+
+PhotoEditorRootViewController::~PhotoEditorRootViewController() = default;
+
+void PhotoEditorRootViewController::viewDidLoad() {
+    view()->setFrame(ui::Screen::main().bounds());
+    const gfx::Image::Ptr& opening = currentImage();
+    photoEditViewController_ = std::make_shared<PhotoEditorViewController>(opening);
+    cropViewController_ = std::make_shared<CropViewController>(opening);
+    rotateViewController_ = std::make_shared<RotateViewController>(opening);
+    filterViewController_ = std::make_shared<FilterViewController>(opening);
+    for (const auto& child : {photoEditViewController_, cropViewController_, rotateViewController_, filterViewController_})
+        addChildViewController(child);
+    currentViewController_ = photoEditViewController_;
+    photoEditViewController_->view()->setFrame(view()->bounds());
+    view()->addSubview(photoEditViewController_->view());
+}
+
+void PhotoEditorRootViewController::pushImage(const gfx::Image::Ptr& image) {
+    imageArray_.push_back(image);
+    currentImageIdx_ = static_cast<int>(imageArray_.size()) - 1;
+}
+
+gfx::Image::Ptr PhotoEditorRootViewController::backImage() {
+    currentImageIdx_ = std::max(currentImageIdx_ - 1, 0);
+    return currentImage();
+}
+
+gfx::Image::Ptr PhotoEditorRootViewController::forwardImage() {
+    currentImageIdx_ = std::min(currentImageIdx_ + 1, static_cast<int>(imageArray_.size()) - 1);
+    return currentImage();
+}
+
+void PhotoEditorRootViewController::enter(const std::shared_ptr<PhotoEditorChild>& child) {
+    child->updateImage(currentImage());
+    transitionTo(child);
+}
+
+void PhotoEditorRootViewController::transitionToMain() { enter(photoEditViewController_); }
+void PhotoEditorRootViewController::transitionToCrop() { enter(cropViewController_); }
+void PhotoEditorRootViewController::transitionToRotate() { enter(rotateViewController_); }
+void PhotoEditorRootViewController::transitionToFilter() { enter(filterViewController_); }
+
+void PhotoEditorRootViewController::transitionTo(const std::shared_ptr<PhotoEditorChild>& child) {
+    if (child == currentViewController_) return;
+    const std::weak_ptr<PhotoEditorRootViewController> self = sharedAs<PhotoEditorRootViewController>();
+    transitionFromViewController(currentViewController_, child, 0.3, ui::AnimationOptionTransitionFlipFromRight, {},
+                                 [self, child](bool finished) {
+                                     if (auto editor = self.lock(); editor && finished)
+                                         editor->currentViewController_ = child;
+                                 });
+}
+
+void PhotoEditorRootViewController::onConfirm() {
+    if (confirmed_) confirmed_(currentImage());
+    dismissEditor();
+}
+
+void PhotoEditorRootViewController::actionSheet_clickedButtonAtIndex(int buttonIndex) {
+    static constexpr int kLimits[] = {1600, 1024, 800};
+    if (buttonIndex < 0 || buttonIndex > 2) return;
+    if (confirmed_) confirmed_(downSampling_withLimit(currentImage(), kLimits[buttonIndex]));
+    dismissEditor();
+}
+
+void PhotoEditorRootViewController::dismissEditor() { dismissViewController(true); }
+
+gfx::Image::Ptr PhotoEditorRootViewController::downSampling_withLimit(const gfx::Image::Ptr& image, int limit) {
+    const gfx::Size size = image->size();
+    if (size.width <= limit && size.height <= limit) return image;
+    return scaleImage_ToSize(image, {static_cast<double>(limit), static_cast<double>(limit)});
+}
+
+gfx::Image::Ptr PhotoEditorRootViewController::scaleImage_ToSize(const gfx::Image::Ptr& image, gfx::Size box) {
+    const gfx::Size size = image->size();
+    const double f = std::min(box.width / size.width, box.height / size.height);
+    return image->resized({size.width * f, size.height * f}, 1);
+}

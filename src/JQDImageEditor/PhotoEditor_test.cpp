@@ -1,0 +1,133 @@
+#include "JQDImageEditor/CropViewController.h"
+#include "JQDImageEditor/EditorInterface.h"
+#include "JQDImageEditor/FilterViewController.h"
+#include "JQDImageEditor/PhotoEditorRootViewController.h"
+#include "JQDImageEditor/PhotoEditorViewController.h"
+#include "JQDImageEditor/RotateViewController.h"
+#include "JQDImageEditor/testing/EditorPictures.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/Screen.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
+
+namespace {
+
+using editortesting::patterned;
+namespace drive = ui::testing;
+
+// The editor presented over a host screen, as the composer presents it; the block records what it is given.
+struct EditorOnScreen {
+    std::shared_ptr<ui::Window> window = drive::startApplication();
+    std::shared_ptr<ui::ViewController> host = std::make_shared<ui::ViewController>();
+    std::vector<gfx::Image::Ptr> confirmed;
+    std::shared_ptr<PhotoEditorRootViewController> editor;
+
+    explicit EditorOnScreen(const gfx::Image::Ptr& picture) {
+        window->setRootViewController(host);
+        drive::settle();
+        editor = std::make_shared<PhotoEditorRootViewController>(
+            picture, [this](const gfx::Image::Ptr& image) { confirmed.push_back(image); });
+        host->presentViewController(editor, true);
+        drive::advance(1);
+    }
+
+    PhotoEditorChild& current() { return *editor->currentViewController(); }
+    void tap(const char* text) {
+        ASSERT_TRUE(drive::tapText(text)) << text << " is not on screen";
+        drive::advance(1);
+    }
+};
+
+TEST(PhotoEditorHistory, BackAndForwardStayInsideAndNewVersionsGoAtTheEnd) {
+    const auto a = patterned(4, 4), b = patterned(5, 5), c = patterned(6, 6);
+    PhotoEditorRootViewController editor(a, {});
+    editor.pushImage(b);
+    EXPECT_EQ(editor.backImage(), a);
+    editor.pushImage(c);  // an edit made on A goes after B
+    ASSERT_EQ(editor.imageArray(), (std::vector<gfx::Image::Ptr>{a, b, c}));
+    EXPECT_EQ(editor.currentImageIdx(), 2);
+    const gfx::Image::Ptr steps[] = {editor.backImage(), editor.backImage(), editor.backImage(), editor.forwardImage(),
+                                     editor.forwardImage(), editor.forwardImage()};
+    EXPECT_EQ(std::vector<gfx::Image::Ptr>(std::begin(steps), std::end(steps)),
+              (std::vector<gfx::Image::Ptr>{b, a, a, b, c, c}));
+}
+
+TEST(PhotoEditorScaling, LargePicturesShrinkToFitTheLimitAndSmallOnesStayTheSameObject) {
+    struct Case {
+        int width, height, limit, expectedWidth, expectedHeight;
+    } cases[] = {{3000, 1500, 800, 800, 400}, {3000, 1500, 2048, 2048, 1024}, {1500, 3000, 1600, 800, 1600},
+                 {600, 400, 800, 600, 400}};
+    for (const auto& c : cases) {
+        const auto picture = gfx::Image::blank(c.width, c.height);
+        const auto result = PhotoEditorRootViewController::downSampling_withLimit(picture, c.limit);
+        EXPECT_EQ(result->size(), (gfx::Size{double(c.expectedWidth), double(c.expectedHeight)})) << c.width;
+        EXPECT_EQ(result->scale(), 1);
+        if (c.width <= c.limit && c.height <= c.limit) {
+            EXPECT_EQ(result, picture);
+        }
+    }
+}
+
+TEST(PhotoEditorInterface, AScreen480PointsHighLoadsTheSmallLayouts) {
+    drive::startApplication();
+    for (const auto& [height, name] : {std::pair{480.0, "CropViewController_35"}, std::pair{568.0, "CropViewController"},
+                                       std::pair{480.4, "CropViewController_35"}}) {
+        ui::Screen::main().setSize({320, height});
+        EXPECT_EQ(EditorInterface::interfaceFileName("CropViewController"), name);
+    }
+    ui::Screen::main().setSize(ui::Screen::kPhoneSize);
+}
+
+TEST(PhotoEditorInterface, AnUnreadableInterfaceFileGivesAPlainScreenWithItsOutlets) {
+    std::shared_ptr<ui::ImageView> outlet;
+    auto view = EditorInterface::load("NoSuchScreen", {{{"imageView", &outlet}}, {}, {}});
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(outlet);
+    EXPECT_TRUE(view->subviews().empty());
+}
+
+TEST(PhotoEditor, SavingWithoutAnEditHandsBackTheVeryPicture) {
+    const auto picture = patterned(40, 30);
+    EditorOnScreen screen(picture);
+    EXPECT_EQ(screen.current().imageView()->image(), picture);
+    screen.tap("保存");
+    ASSERT_EQ(screen.confirmed.size(), 1u);
+    EXPECT_EQ(screen.confirmed[0], picture);
+    EXPECT_FALSE(screen.host->presentedViewController());
+}
+
+TEST(PhotoEditor, CancelAfterEditsCallsNothing) {
+    EditorOnScreen screen(patterned(40, 30));
+    screen.tap("旋转");
+    screen.tap("向右转");
+    screen.tap("确定");
+    EXPECT_EQ(screen.editor->imageArray().size(), 2u);
+    screen.tap("取消");
+    EXPECT_TRUE(screen.confirmed.empty());
+    EXPECT_FALSE(screen.host->presentedViewController());
+}
+
+TEST(PhotoEditor, AScreenEnteredAfterGoingBackStartsFromTheCurrentVersion) {
+    const auto picture = patterned(60, 40);
+    EditorOnScreen screen(picture);
+    screen.tap("旋转");
+    EXPECT_EQ(screen.editor->currentViewController().get(), dynamic_cast<RotateViewController*>(&screen.current()));
+    screen.tap("向右转");
+    screen.tap("确定");
+    const auto turned = screen.editor->currentImage();
+    EXPECT_EQ(turned->orientation(), gfx::Orientation::Right);
+    EXPECT_EQ(screen.current().imageView()->image(), turned) << "the main screen shows it turned";
+    screen.tap("后退");
+    EXPECT_EQ(screen.current().imageView()->image(), picture);
+    screen.tap("裁剪");
+    EXPECT_EQ(screen.current().rawImage(), picture);
+    screen.tap("取消");
+    screen.tap("前进");
+    screen.tap("保存");
+    ASSERT_EQ(screen.confirmed.size(), 1u);
+    EXPECT_EQ(screen.confirmed[0], turned);
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+#include "GPUImageFilter/testing/FilterReference.h"
+#include "JQDImageEditor/FilterViewController.h"
+#include "JQDImageEditor/PelgraFilter.h"
+#include "JQDImageEditor/PhotoEditorRootViewController.h"
+#include "JQDImageEditor/RotateViewController.h"
+#include "JQDImageEditor/testing/EditorPictures.h"
+
+#include <gtest/gtest.h>
+
+#include "GPUImageFilter/JQDBase/StoredText.h"
+#include "foundation/Crypto.h"
+#include "foundation/Files.h"
+#include "foundation/Paths.h"
+#include "ui/Button.h"
+#include "ui/ScrollView.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
+
+namespace {
+
+using editortesting::patterned;
+using editortesting::shown;
+namespace drive = ui::testing;
+
+// The picture as shown, turned a quarter clockwise (or counter-clockwise) by hand.
+std::vector<std::uint32_t> turnedByHand(const gfx::Image::Ptr& image, bool clockwise) {
+    const auto upright = image->resized(image->size(), 1);
+    const int w = upright->pixelWidth(), h = upright->pixelHeight();
+    std::vector<std::uint32_t> out(upright->pixels().size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int nx = clockwise ? h - 1 - y : y, ny = clockwise ? x : w - 1 - x;
+            out[static_cast<std::size_t>(ny) * h + nx] = upright->pixels()[static_cast<std::size_t>(y) * w + x];
+        }
+    return out;
+}
+
+TEST(RotateViewController, EveryOrientationTurnsAsShownBothWays) {
+    for (int o = 0; o < 8; ++o) {
+        const auto picture = patterned(5, 3, static_cast<gfx::Orientation>(o));
+        for (const bool clockwise : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "orientation " << o << (clockwise ? " clockwise" : " counter"));
+            const auto turned = RotateViewController::rotateImage_clockwise(picture, clockwise);
+            EXPECT_EQ(&turned->pixels(), &picture->pixels()) << "the same bitmap";
+            EXPECT_EQ(shown(turned), turnedByHand(picture, clockwise));
+        }
+    }
+    auto picture = patterned(5, 3);
+    for (int i = 0; i < 4; ++i) picture = RotateViewController::rotateImage_clockwise(picture, true);
+    EXPECT_EQ(picture->orientation(), gfx::Orientation::Up);
+}
+
+TEST(RotateViewController, MirrorsWorkOnThePictureAsShown) {
+    const auto turned = patterned(5, 3, gfx::Orientation::Right);
+    const auto mirrored = RotateViewController::flipHImage(turned);
+    EXPECT_EQ(mirrored->orientation(), gfx::Orientation::Up);
+    EXPECT_EQ(mirrored->size(), (gfx::Size{3, 5}));
+    const auto before = shown(turned);
+    EXPECT_EQ(mirrored->pixels()[0], before[2]) << "the top row's ends swap";
+    EXPECT_EQ(RotateViewController::flipHImage(mirrored)->pixels(), before);
+    EXPECT_EQ(RotateViewController::flipVImage(RotateViewController::flipVImage(turned))->pixels(), before);
+    EXPECT_EQ(RotateViewController::flipVImage(turned)->pixels()[0], before[4 * 3]);
+}
+
+TEST(RotateViewController, EachStepAnimatesAndTakesNoTouchesUntilItEnds) {
+    auto window = drive::startApplication();
+    const auto picture = patterned(6, 4);
+    auto rotate = std::make_shared<RotateViewController>(picture);
+    window->setRootViewController(rotate);
+    drive::settle();
+    ASSERT_TRUE(drive::tapText("向右转"));
+    EXPECT_EQ(rotate->image()->orientation(), gfx::Orientation::Right);
+    EXPECT_EQ(rotate->imageView()->image(), picture) << "the old picture turns during the animation";
+    EXPECT_FALSE(rotate->view()->isUserInteractionEnabled());
+    drive::tapText("向右转");
+    EXPECT_EQ(rotate->image()->orientation(), gfx::Orientation::Right) << "a press during the animation does nothing";
+    drive::advance(0.4);
+    EXPECT_TRUE(rotate->view()->isUserInteractionEnabled());
+    EXPECT_EQ(rotate->imageView()->image(), rotate->image());
+    EXPECT_TRUE(rotate->imageView()->transform().isIdentity());
+    ASSERT_TRUE(drive::tapText("左右翻转"));
+    drive::advance(0.4);
+    EXPECT_EQ(rotate->image()->orientation(), gfx::Orientation::Up);
+    EXPECT_EQ(rotate->image()->size(), (gfx::Size{4, 6}));
+    rotate->updateImage(picture);
+    EXPECT_EQ(rotate->image(), picture) << "a new entry drops the steps";
+}
+
+// The filter screen inside an editor on screen.
+struct FilterScreen {
+    std::shared_ptr<ui::Window> window = drive::startApplication();
+    std::shared_ptr<PhotoEditorRootViewController> editor;
+    std::shared_ptr<FilterViewController> filters;
+
+    explicit FilterScreen(const gfx::Image::Ptr& picture) {
+        editor = std::make_shared<PhotoEditorRootViewController>(picture, nullptr);
+        window->setRootViewController(editor);
+        drive::settle();
+        EXPECT_TRUE(drive::tapText("滤镜"));
+        drive::advance(1);
+        filters = std::dynamic_pointer_cast<FilterViewController>(editor->currentViewController());
+    }
+};
+
+filterreference::Picture referencePicture(const gfx::Image& image) {
+    filterreference::Picture p{image.pixelWidth(), image.pixelHeight(), {}};
+    for (const std::uint32_t word : image.pixels())
+        for (const int shift : {16, 8, 0, 24}) p.rgba.push_back(static_cast<std::uint8_t>(word >> shift));
+    return p;
+}
+
+int largestDifference(const gfx::Image& a, const filterreference::Picture& b) {
+    const auto pa = referencePicture(a);
+    int worst = 0;
+    for (std::size_t i = 0; i < pa.rgba.size() && i < b.rgba.size(); ++i) worst = std::max(worst, std::abs(pa.rgba[i] - b.rgba[i]));
+    return pa.rgba.size() == b.rgba.size() ? worst : 256;
+}
+
+TEST(FilterViewController, TheStripOffersEightFiltersAndPreviewsTheChosenOne) {
+    FilterScreen screen(patterned(120, 90));
+    ASSERT_TRUE(screen.filters);
+    ASSERT_EQ(screen.filters->filters().size(), 8u);
+    EXPECT_EQ(screen.filters->scrollView()->contentSize().width, 565);
+    for (const char* name : {"原图", "粉红记忆", "新古典", "蓝色恋风", "柔美印象", "日系清新", "灰格调", "镜头隧道"})
+        EXPECT_TRUE(drive::findByText(*screen.window, name)) << name;
+
+    drive::drag(*screen.filters->scrollView(), -250, 0);  // the last entries lie beyond the screen's edge
+    drive::advance(1);
+    ASSERT_TRUE(drive::tapText("灰格调"));
+    EXPECT_EQ(screen.filters->filterIndex(), 6);
+    EXPECT_EQ(screen.filters->backImageView()->frame(), gfx::Rect(425, 2, 60, 60));
+    auto& willow = static_cast<Curve2DFilter&>(*screen.filters->filters()[6]);
+    ASSERT_TRUE(willow.resImage());
+    const auto map = referencePicture(*willow.resImage());
+    const auto expected = filterreference::curve(referencePicture(*screen.filters->scaledImage()), willow.matrix().data(),
+                                                 map.rgba.data());
+    const auto preview = screen.filters->imageView()->image();
+    EXPECT_LE(largestDifference(*preview, expected), 1);
+    // Pressing again filters the unfiltered copy again: filters do not stack.
+    ASSERT_TRUE(drive::tapText("灰格调"));
+    EXPECT_EQ(screen.filters->imageView()->image()->pixels(), preview->pixels());
+}
+
+TEST(FilterViewController, HoldingTheFingerOnThePreviewShowsTheUnfilteredCopy) {
+    FilterScreen screen(patterned(120, 90));
+    ASSERT_TRUE(drive::tapText("新古典"));
+    auto& preview = *screen.filters->imageView();
+    const gfx::Point middle = preview.convertPoint({preview.bounds().midX(), preview.bounds().midY()}, nullptr);
+    screen.window->touchDown(0, middle);
+    drive::settle();
+    EXPECT_TRUE(preview.isHidden());
+    EXPECT_TRUE(drive::isShown(*screen.filters->originImageView()));
+    EXPECT_EQ(screen.filters->originImageView()->image(), screen.filters->scaledImage());
+    screen.window->touchUp(0, middle);
+    drive::settle();
+    EXPECT_FALSE(preview.isHidden());
+}
+
+TEST(FilterViewController, ConfirmRendersTheChoiceOnTheLargeCopyAndAFreshEntryStartsAtTheFirst) {
+    FilterScreen screen(patterned(3000, 1500));
+    EXPECT_EQ(screen.filters->scaledImage()->size(), (gfx::Size{800, 400}));
+    EXPECT_EQ(screen.filters->rawImage()->size(), (gfx::Size{2048, 1024}));
+    drive::tapText("蓝色恋风");
+    ASSERT_TRUE(drive::tapText("确定"));
+    drive::advance(1);
+    ASSERT_EQ(screen.editor->imageArray().size(), 2u);
+    const auto filtered = screen.editor->currentImage();
+    EXPECT_EQ(filtered->size(), (gfx::Size{2048, 1024}));
+
+    ASSERT_TRUE(drive::tapText("滤镜"));
+    drive::advance(1);
+    EXPECT_EQ(screen.filters->filterIndex(), 0);
+    EXPECT_EQ(screen.filters->backImageView()->frame(), gfx::Rect(5, 2, 60, 60));
+    ASSERT_TRUE(drive::tapText("确定"));
+    drive::advance(1);
+    ASSERT_EQ(screen.editor->imageArray().size(), 3u);
+    // The first tool, the unfiltered one, renders the picture as it was (opaque).
+    EXPECT_EQ(screen.editor->currentImage()->pixels(), filtered->pixels());
+}
+
+TEST(FilterViewController, APictureTakenTurnedIsMadeUprightFirst) {
+    const auto turned = patterned(30, 20, gfx::Orientation::Left);
+    FilterScreen screen(turned);
+    EXPECT_EQ(screen.filters->scaledImage()->orientation(), gfx::Orientation::Up);
+    EXPECT_EQ(screen.filters->scaledImage()->size(), (gfx::Size{20, 30}));
+    drive::tapText("确定");
+    drive::advance(1);
+    EXPECT_EQ(screen.editor->currentImage()->pixels(), shown(turned));
+}
+
+TEST(CurveMaps, EveryCatalogueEntryHasItsMapAndIconAndEncipheredMapsRead) {
+    for (auto make : {&PelgraFilter::createPelgra1977Filter, &PelgraFilter::createAmaroFilter,
+                      &PelgraFilter::createBrannanFilter, &PelgraFilter::createEarlybirdFilter,
+                      &PelgraFilter::createHefeFilter, &PelgraFilter::createHudsonFilter,
+                      &PelgraFilter::createInkwellFilter, &PelgraFilter::createKelvinFilter,
+                      &PelgraFilter::createLofiFilter, &PelgraFilter::createMayfairFilter,
+                      &PelgraFilter::createNashvilleFilter, &PelgraFilter::createRiseFilter,
+                      &PelgraFilter::createSierraFilter, &PelgraFilter::createSutroFilter,
+                      &PelgraFilter::createToasterFilter, &PelgraFilter::createValenciaFilter,
+                      &PelgraFilter::createWaldenFilter, &PelgraFilter::createWillowFilter,
+                      &PelgraFilter::createXproIIFilter}) {
+        const auto tool = std::dynamic_pointer_cast<Curve2DFilter>(make());
+        ASSERT_TRUE(tool);
+        SCOPED_TRACE(tool->Description());
+        ASSERT_TRUE(tool->resImage());
+        EXPECT_EQ(tool->resImage()->pixelWidth(), 256);
+        EXPECT_TRUE(tool->Icon);
+    }
+    EXPECT_TRUE(PelgraFilter::createNormalFilter()->Icon);
+
+    // The same map stored enciphered, and stored damaged.
+    const auto plain = *ns::readFile(ns::resourcesFolder() + "/JQDImageEditorRes.bundle/hudson.png");
+    std::string padded = plain;
+    std::string blocks;
+    do {
+        padded.resize((padded.size() + 16) / 16 * 16, '\0');
+        blocks = *ns::aes128EcbEncrypt(storedTextKey(), padded);
+        padded += ' ';
+    } while (blocks.back() == '\0');
+    const std::string folder = ns::temporaryFolder();
+    ASSERT_TRUE(ns::writeFileAtomically(folder + "/map.png", "ENCRY" + ns::base64Encode(blocks)));
+    const auto deciphered = Curve2DFilter::loadCurveMap(folder + "/map.png");
+    ASSERT_TRUE(deciphered);
+    EXPECT_EQ(deciphered->pixels(), gfx::Image::decode(plain)->pixels());
+    for (const std::string damaged : {"ENCRY", "ENCRY####", "not a picture"}) {
+        ASSERT_TRUE(ns::writeFileAtomically(folder + "/map.png", damaged));
+        EXPECT_FALSE(Curve2DFilter::loadCurveMap(folder + "/map.png")) << damaged;
+    }
+    EXPECT_FALSE(Curve2DFilter::loadCurveMap(folder + "/missing.png"));
+}
+
+}  // namespace
