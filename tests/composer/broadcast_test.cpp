@@ -172,6 +172,8 @@ TEST_F(Broadcast, APostWithEmoticonTopicPictureAndPlaceReachesEveryAccountWithIt
     ASSERT_NE(picker, nullptr);
     picker->pick(gfx::Image::blank(64, 48));
     t::advance(1.0);
+    ASSERT_TRUE(t::tapText("保存")) << "the photo editor opens on the photo";
+    t::advance(1.0);
     ASSERT_TRUE(composer->dataImage());
 
     // The place where the device is, named by the map service.

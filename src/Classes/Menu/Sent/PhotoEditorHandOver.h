@@ -8,8 +8,8 @@ namespace ui {
 class ViewController;
 }
 
-// Where a composer hands a taken or chosen photo to the photo editor, which gives back the final picture through
-// `whenConfirm` once the user confirms. The application has no photo editor yet, so the photo comes back as it is.
+// Where a composer hands a taken or chosen photo to the photo editor, presented over the composer, which gives back
+// the final picture through `whenConfirm` once the user saves (never when the user cancels).
 class PhotoEditorHandOver {
 public:
     using Confirm = std::function<void(const gfx::Image::Ptr&)>;
