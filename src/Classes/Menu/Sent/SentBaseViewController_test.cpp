@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Share_Logic/GlobalMethods.h"
+#include "Share_View/faceview/FacialView.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/Service.h"
 #include "foundation/Text.h"
@@ -14,7 +15,9 @@
 #include "ui/Keyboard.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
+#include "ui/PageControl.h"
 #include "ui/Screen.h"
+#include "ui/ScrollView.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
@@ -206,6 +209,50 @@ TEST_F(Composer, AConfirmedMomentShowsOnTheTimingButtonAndExcludesAPlace) {
     composer->CustomTimingPickerBtnClicked(1, 1'780'000'600);
     EXPECT_EQ(composer->isTime(), "0");
     EXPECT_EQ(composer->dateTiming(), 1'780'000'000) << "cancelling keeps the moment";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Composer, AFingerOnTheEmoticonKeyboardShowsThePreviewAndLiftingPicksTheEmoticonUnderIt) {
+    ASSERT_TRUE(t::typeInto(text(), "早"));
+    composer->ExpressionButtonClick();
+    t::advance(0.5);
+    EXPECT_FALSE(text().isFirstResponder());
+    EXPECT_NE(rightItem()->title(), "发送");
+    auto grids = t::findAll<FacialView>(*composer->view());
+    ASSERT_EQ(grids.size(), 1u) << "only the first page is built at first";
+    auto centre = [&](int cell) {
+        ui::View* picture = grids[0]->viewWithTag(cell);
+        return picture->convertPoint({picture->bounds().width() / 2, picture->bounds().height() / 2}, nullptr);
+    };
+    auto bubble = [&] {
+        auto found = t::findAll<CustonLargeFacialView>(*composer->view());
+        return found.empty() ? gfx::Rect{} : found[0]->frame();
+    };
+    window->touchDown(1, centre(24));
+    t::settle();
+    const gfx::Rect over24 = bubble();
+    EXPECT_LT(over24.origin.x, 320);
+    window->touchMove(1, centre(11));
+    t::settle();
+    EXPECT_NE(bubble(), over24) << "the preview follows the finger";
+    window->touchUp(1, centre(11));
+    t::settle();
+    EXPECT_EQ(bubble().origin.x, 480) << "and goes when it lifts";
+    EXPECT_EQ(text().text(), "早/大哭");
+    // The first move of the panel builds the other pages; the indicator follows.
+    auto panel = std::dynamic_pointer_cast<ui::ScrollView>(grids[0]->superview());
+    ASSERT_NE(panel, nullptr);
+    panel->setContentOffset({100, 0});
+    t::settle();
+    EXPECT_EQ(t::findAll<FacialView>(*composer->view()).size(), 3u);
+    panel->setContentOffset({520, 0});
+    t::settle();
+    auto indicators = t::findAll<ui::PageControl>(*composer->view());
+    ASSERT_EQ(indicators.size(), 1u);
+    EXPECT_EQ(indicators[0]->currentPage(), 2);
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+// The roads of a post besides the immediate broadcast, against the stand-in: the timed broadcast with its one
+// upload, the immediate post to the current account with and without a place, the timed post of a picture
+// already on the image host, and a picture that cannot be had.
+#include "composer/ComposerFixture.h"
+
+#include "Settings/BuildSettings.h"
+#include "foundation/Clock.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/Text.h"
+
+#include <map>
+
+namespace {
+
+using composertest::has;
+using composertest::received;
+namespace t = ui::testing;
+
+using Roads = composertest::ComposerScreen;
+
+// The form fields of a request logged as text: the body after the headers.
+std::string body(const std::string& request) { return request.substr(request.rfind('\n') + 1); }
+
+TEST_F(Roads, ATimedBroadcastUploadsThePictureOnceAndStoresOnePostPerSinaOrTencentAccount) {
+    const auto data = OverallData::sharedOverallData();
+    composer->setDataImage(gfx::Image::blank(40, 30)->jpegData(0.9));
+    composer->CustomTimingPickerBtnClicked(2, ns::Clock::now() + 3 * 3600);
+    ASSERT_TRUE(t::typeInto(*composer->textView(), "三小时后见"));
+    chooseAllAccounts();
+    standIn.clearLog();
+    tapSend();
+    const std::string expected = label(data->sinaAccountList(), "nickname") + ":定时发送成功\n" +
+                                 label(data->tencentAccountList(), "nickname") + ":定时发送成功\n" +
+                                 label(data->easeyAccountList(), "bind_nickname") + ":发送失败！\n" +
+                                 label(data->souhuAccountList(), "bind_nickname") + ":发送失败！\n";
+    EXPECT_EQ(alertAfterSend(), expected);
+
+    const auto uploads = received(standIn, "product_api", "/timer/index.php");
+    ASSERT_EQ(uploads.size(), 1u);
+    const auto saves = received(standIn, "product_api", "/api/index.php");
+    ASSERT_EQ(saves.size(), 2u);
+    EXPECT_TRUE(has(saves[0], "type=sina"));
+    EXPECT_TRUE(has(body(saves[0]), "account=1850000001"));
+    EXPECT_TRUE(has(saves[1], "type=tencent"));
+    EXPECT_TRUE(has(body(saves[1]), "account=linxiaoyu"));
+    for (const auto& save : saves) {
+        EXPECT_TRUE(has(body(save), "istimer=1"));
+        EXPECT_TRUE(has(body(save), "uploadpic=weibo"));
+    }
+    EXPECT_TRUE(received(standIn, "netease", "/statuses/update.json").empty());
+    ASSERT_TRUE(t::waitFor([&] { return composer->textView()->text().empty(); }));
+}
+
+TEST_F(Roads, AnImmediatePostCarriesItsPlaceOnlyWhenItHasOne) {
+    ASSERT_TRUE(t::typeInto(*composer->textView(), "没有位置的一条"));
+    tapSend();
+    EXPECT_EQ(alertAfterSend(), "发送成功！");
+    auto sent = received(standIn, "sina_v2", "/statuses/update.json");
+    ASSERT_EQ(sent.size(), 1u);
+    std::map<std::string, std::string> form;
+    for (const auto& [name, value] : ns::parseQueryString(body(sent[0])))
+        form[ns::percentDecode(name).value_or(name)] = value;
+    EXPECT_EQ(form["access_token"], "sina-access-1850000001");
+    EXPECT_EQ(form["status"], "没有位置的一条");
+    EXPECT_FALSE(form.contains("lat"));
+    EXPECT_FALSE(form.contains("long"));
+    ASSERT_TRUE(t::waitFor([&] { return composer->textView()->text().empty(); }));
+}
+
+TEST_F(Roads, ATimedPostOfALibraryPictureRefersToItWithoutUploading) {
+    // A picture the image host keeps.
+    const auto stored = Service::sentPic_nType(gfx::Image::blank(20, 20)->jpegData(0.9), 1);
+    ASSERT_TRUE(stored);
+    const std::string host = BuildSettings::shared().string("product_image_host");
+    ns::NotificationCenter::defaultCenter().post("RefreshPicture", {}, ns::Value(host + "/attachment/" + *stored));
+    composer->CustomTimingPickerBtnClicked(2, ns::Clock::now() + 3600);
+    ASSERT_TRUE(t::typeInto(*composer->textView(), "图库里的一张"));
+    standIn.clearLog();
+    tapSend();
+    EXPECT_EQ(alertAfterSend(), "定时发送成功！");
+    EXPECT_TRUE(received(standIn, "product_api", "/time/index.php").empty());
+    const auto saves = received(standIn, "product_api", "/api/index.php");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_TRUE(has(body(saves[0]), "uploadpic=" + ns::percentEscape(*stored, ns::EscapeFlavour::Unreserved)));
+    ASSERT_TRUE(t::waitFor([&] { return composer->textView()->text().empty(); }));
+}
+
+TEST_F(Roads, APictureThatCannotBeHadFailsTheSendAndKeepsThePost) {
+    for (const std::string& address : {std::string("file:///etc/passwd"),
+                                      standIn.url("product_image_host", "/attachment/weibo/none.jpg")}) {
+        ns::NotificationCenter::defaultCenter().post("RefreshPicture", {}, ns::Value(address));
+        composer->textView()->setText("");
+        ASSERT_TRUE(t::typeInto(*composer->textView(), "带图的一条"));
+        standIn.clearLog();
+        tapSend();
+        EXPECT_EQ(alertAfterSend(), "图片获取失败，请重试！") << address;
+        ASSERT_TRUE(t::waitFor([&] { return !composer->isSending(); }));
+        EXPECT_EQ(composer->textView()->text(), "带图的一条");
+        EXPECT_TRUE(composer->libraryUrl());
+        EXPECT_TRUE(received(standIn, "sina_v2", "/statuses/update.json").empty()) << "never without its picture";
+    }
+}
+
+}  // namespace
