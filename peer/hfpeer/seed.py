@@ -1,4 +1,4 @@
-"""The shared part of the demo world: microblog accounts, their posts (with pictures and reposts).
+"""The shared part of the demo world: microblog accounts, their posts (with pictures, reposts and mentions).
 
 The services seed what only they keep (comments, letters, friendships, ...) in their own seed_demo,
 and the product server seeds its users and their bindings to the accounts below.
@@ -68,7 +68,17 @@ SOURCES = {"sina": "新浪微博", "tencent": "腾讯微博", "netease": "网易
 HFPILOT_SOURCE = "鹤帆微博助手"
 
 PHOTO_COUNT = 12
-POSTS_PER_ACCOUNT = 9
+POSTS_PER_ACCOUNT = 40
+MENTIONS_PER_ACCOUNT = 30
+# Posts by public accounts that name a product user's account.
+MENTIONS = [
+    "{at} 周末有空一起去爬山吗？",
+    "推荐 {at} 去看看这本书，你一定喜欢。",
+    "{at} 上次说的那家餐厅在哪里呀？",
+    "和 {at} 一起喝咖啡聊天，很开心的下午。",
+    "{at} 照片拍得太好看了，求教程！",
+    "今天路过你说的那家店了 {at}",
+]
 DAY = 24 * 3600
 
 
@@ -129,9 +139,10 @@ def seed_demo(world):
             _add_account(world, service, official, official, "official123", official if service == "tencent"
                          else "鹤帆微博助手", "鹤帆微博助手", "广东 广州", "n", next_avatar(), now)
 
-    post_id = world.next_post_id()
+    # Post ids grow with time, as the services' did, so paging by id and by time agree.
+    planned = []
     for service in SERVICES:
-        written = {}
+        written = []
         for uid in authors[service]:
             for _ in range(POSTS_PER_ACCOUNT):
                 created = now - rng.randint(600, 12 * DAY)
@@ -141,19 +152,35 @@ def seed_demo(world):
                 picture = rng.choice(photos) if rng.random() < 0.4 else None
                 repost_of = None
                 if written and rng.random() < 0.2:
-                    repost_of = rng.choice(sorted(written))
-                    created = max(created, written[repost_of] + rng.randint(60, 7200))
+                    repost_of = rng.choice(written)
+                    created = min(max(created, repost_of["created"] + rng.randint(60, 7200)), now - 60)
                     text = rng.choice(["转发微博", "说得太好了！", "赞同。", "mark一下"])
                     picture = None
                 source = HFPILOT_SOURCE if rng.random() < 0.2 else SOURCES[service]
-                world.execute(
-                    "INSERT INTO posts (id, service, author_uid, text, picture, created_at, repost_of, source, "
-                    "reposts_count, comments_count) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0)",
-                    (post_id, service, uid, text, picture, created, repost_of, source))
-                if repost_of is not None:
-                    world.execute("UPDATE posts SET reposts_count = reposts_count + 1 WHERE id = ?", (repost_of,))
-                written[post_id] = created
-                post_id += 1
+                post = {"service": service, "author": uid, "text": text, "picture": picture, "created": created,
+                        "repost_of": repost_of, "source": source}
+                planned.append(post)
+                written.append(post)
+        publics = [public_uid(service, suffix) for suffix, _, _, _ in PUBLIC_ACCOUNTS]
+        for accounts in OWNED_ACCOUNTS.values():
+            screen_name = accounts[service][3]
+            for _ in range(MENTIONS_PER_ACCOUNT):
+                text = rng.choice(MENTIONS).format(at="@" + screen_name)
+                planned.append({"service": service, "author": rng.choice(publics), "text": text, "picture": None,
+                                "created": now - rng.randint(300, 10 * DAY), "repost_of": None,
+                                "source": SOURCES[service]})
+    post_id = world.next_post_id()
+    for post in sorted(planned, key=lambda p: p["created"]):
+        post["id"] = post_id
+        original = post["repost_of"]
+        world.execute(
+            "INSERT INTO posts (id, service, author_uid, text, picture, created_at, repost_of, source, "
+            "reposts_count, comments_count) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0)",
+            (post_id, post["service"], post["author"], post["text"], post["picture"], post["created"],
+             original["id"] if original else None, post["source"]))
+        if original:
+            world.execute("UPDATE posts SET reposts_count = reposts_count + 1 WHERE id = ?", (original["id"],))
+        post_id += 1
     world.execute("UPDATE mb_accounts SET statuses_count = "
                   "(SELECT COUNT(*) FROM posts WHERE posts.service = mb_accounts.service "
                   "AND posts.author_uid = mb_accounts.uid)")

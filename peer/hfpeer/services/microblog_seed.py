@@ -1,6 +1,5 @@
 """The microblog services' part of the demo world, added to the accounts and posts of seed.py:
-friendships, comments (some answering others), posts that mention the product users' accounts,
-positions on some posts, favourites, hot topics and (Tencent) private letters.
+friendships, comments (some answering others, a few posts with pages of them), positions on some posts, favourites, hot topics and (Tencent) private letters.
 
 Deterministic: one seeded random generator per service.
 """
@@ -15,15 +14,11 @@ COMMENTS = [
     "下次带上我～", "学习了，谢谢分享", "这个地方我也去过", "周末一起啊", "加油！",
 ]
 REPLIES = ["谢谢支持！", "好呀，约起来", "哈哈是的", "回头细聊"]
-MENTIONS = [
-    "{at} 周末有空一起去爬山吗？",
-    "推荐 {at} 去看看这本书，你一定喜欢。",
-    "{at} 上次说的那家餐厅在哪里呀？",
-    "和 {at} 一起喝咖啡聊天，很开心的下午。",
-]
 LETTERS = ["你好，最近怎么样？", "明天的聚会别忘了哦", "照片已经发你邮箱了", "谢谢你的推荐！", "周末有空吗？"]
 # Hot topics of the demo world, most popular first (they match the "#...#" topics in seed.py's texts).
 TOPICS = ["周末去哪儿", "美食分享", "随手拍", "读书笔记", "每日一练"]
+POPULAR_POSTS = 3
+LETTER_PARTNERS = 6
 PLACES = [(39.909, 116.397), (31.230, 121.473), (23.129, 113.264), (31.825, 117.215), (30.274, 120.155)]
 DAY = 24 * 3600
 
@@ -53,25 +48,28 @@ def seed_service(world, service, seed):
             if rng.random() < 0.7:
                 follow(other["uid"], me["uid"], now - rng.randint(DAY, 300 * DAY))
 
-    for me in owned:
-        for template in rng.sample(MENTIONS, 3):
-            author = rng.choice(others)
-            text = template.format(at="@" + me["screen_name"])
-            world.execute("INSERT INTO posts (id, service, author_uid, text, created_at, source) VALUES (?, ?, ?, ?, ?, ?)",
-                          (world.next_post_id(), service, author["uid"], text, now - rng.randint(300, 5 * DAY),
-                           "新浪微博" if service == "sina" else "腾讯微博" if service == "tencent" else "网页"))
-
     posts = world.query("SELECT id, author_uid, created_at FROM posts WHERE service = ? ORDER BY id", (service,))
+    popular = set()
+    for me in owned:
+        own = [p["id"] for p in posts if p["author_uid"] == me["uid"]]
+        popular.update(own[-POPULAR_POSTS:])
     comment_id = max(mb.FIRST_COMMENT_ID, (world.query_one("SELECT MAX(id) AS top FROM mb_comments")["top"] or 0) + 1)
     for post in posts:
         if rng.random() < 0.35:
             lat, lon = rng.choice(PLACES)
             world.execute("UPDATE posts SET lat = ?, lon = ? WHERE id = ?",
                           (round(lat + rng.uniform(-0.02, 0.02), 6), round(lon + rng.uniform(-0.02, 0.02), 6), post["id"]))
-        if service not in ("sina", "tencent") or rng.random() > 0.45:
+        if service not in ("sina", "tencent"):
+            continue
+        # The newest posts of the product users' accounts are talked about most: their comments fill pages.
+        if post["id"] in popular:
+            how_many = rng.randint(25, 45)
+        elif rng.random() < 0.45:
+            how_many = rng.randint(1, 4)
+        else:
             continue
         first = None
-        for _ in range(rng.randint(1, 4)):
+        for _ in range(how_many):
             author = rng.choice(accounts)
             created = min(now - 60, post["created_at"] + rng.randint(60, DAY))
             world.execute("INSERT INTO mb_comments (id, service, post_id, author_uid, text, source, created_at) "
@@ -96,13 +94,14 @@ def seed_service(world, service, seed):
     if service == "tencent":
         letter_id = max(mb.FIRST_LETTER_ID, (world.query_one("SELECT MAX(id) AS top FROM mb_letters")["top"] or 0) + 1)
         for me in owned:
-            for other in rng.sample(others, 3):
-                for step in range(3):
+            for other in rng.sample(others, LETTER_PARTNERS):
+                talk_began = now - rng.randint(DAY, 6 * DAY)
+                for step in range(rng.randint(3, 8)):
                     sender, recipient = (other, me) if step % 2 == 0 else (me, other)
                     world.execute("INSERT INTO mb_letters (id, service, sender_uid, recipient_uid, text, created_at) "
                                   "VALUES (?, ?, ?, ?, ?, ?)",
                                   (letter_id, service, sender["uid"], recipient["uid"], rng.choice(LETTERS),
-                                   now - rng.randint(600, 6 * DAY) + step * 300))
+                                   talk_began + step * 1800))
                     letter_id += 1
 
     _recount(world, service)

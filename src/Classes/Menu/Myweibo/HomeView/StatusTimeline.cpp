@@ -1,0 +1,49 @@
+#include "Classes/Menu/Myweibo/HomeView/StatusTimeline.h"
+
+#include "WeiBoSDK/SinaWeibo/WeiboClientBase.h"
+
+std::uint64_t olderMaxId(const SinaTimeline& timeline) {
+    if (timeline.empty() || timeline.items().back()->aid == 0) return WeiboClientBase::kNoBound;
+    return timeline.items().back()->aid - 1;
+}
+
+std::uint64_t newerSinceId(const SinaTimeline& timeline) {
+    if (timeline.empty() || timeline.items().front()->aid == 0) return WeiboClientBase::kNoBound;
+    return timeline.items().front()->aid;
+}
+
+std::string olderPageTime(const TencentTimeline& timeline) {
+    return timeline.empty() ? "0" : timeline.items().back()->timestamp.value_or("0");
+}
+
+std::string olderLastId(const TencentTimeline& timeline) {
+    return timeline.empty() ? "0" : timeline.items().back()->weiboid.value_or("0");
+}
+
+std::string newerPageTime(const TencentTimeline& timeline) {
+    return timeline.empty() ? "0" : timeline.items().front()->timestamp.value_or("0");
+}
+
+namespace {
+
+void applyCounts(Status& post, const ns::Value& entry) {
+    if (!entry.isDictionary()) return;
+    post.mcount = static_cast<std::int32_t>(entry["comments"].intValue());
+    post.fcount = static_cast<std::int32_t>(entry["rt"].intValue());
+}
+
+}  // namespace
+
+void mergeStatusCounts(const std::vector<std::shared_ptr<Status>>& posts, const ns::Value& counts, bool byPosition) {
+    const auto& entries = counts.items();
+    if (byPosition) {
+        for (std::size_t i = 0; i < posts.size() && i < entries.size(); ++i) applyCounts(*posts[i], entries[i]);
+        return;
+    }
+    for (const auto& post : posts)
+        for (const auto& entry : entries)
+            if (static_cast<std::uint64_t>(entry["id"].longLongValue()) == post->aid) {
+                applyCounts(*post, entry);
+                break;
+            }
+}

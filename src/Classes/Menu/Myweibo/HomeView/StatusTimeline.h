@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "Share_View/RefreshListSupport.h"
+#include "WeiBoSDK/SinaWeibo/adt/Status.h"
+#include "WeiBoSDK/TencentWeibo/Source.h"
+#include "foundation/Value.h"
+
+// How a timeline tells its items apart and pages them: Sina posts by id, Tencent items by time.
+struct SinaPaging {
+    using Item = Status;
+    static std::string key(const Status& status) { return std::to_string(status.aid); }
+};
+struct TencentPaging {
+    using Item = Source;
+    static std::string key(const Source& source) { return source.weiboid.value_or(""); }
+};
+
+// The posts of a list, newest first, ending in the more row while older ones may follow. A refresh replaces the
+// list with the newest page, a further page appends the older posts not listed yet; a page that failed leaves the
+// list as it was, an empty page ends it. The cursors are read from the list itself, so they move only when a page
+// arrived.
+template <class Paging>
+class StatusTimeline {
+public:
+    using Ptr = std::shared_ptr<typename Paging::Item>;
+
+    const PagedList<Ptr>& rows() const { return rows_; }
+    const std::vector<Ptr>& items() const { return rows_.items(); }
+    bool empty() const { return rows_.items().empty(); }
+
+    void replaceWithPage(std::vector<Ptr> page) {
+        keys_.clear();
+        std::vector<Ptr> fresh;
+        for (auto& item : page)
+            if (keys_.insert(Paging::key(*item)).second) fresh.push_back(std::move(item));
+        rows_.replaceWithPage(std::move(fresh));
+    }
+    void appendPage(std::vector<Ptr> page) {
+        std::vector<Ptr> fresh;
+        for (auto& item : page)
+            if (keys_.insert(Paging::key(*item)).second) fresh.push_back(std::move(item));
+        rows_.appendPage(std::move(fresh));
+    }
+    // Newer posts in front of the list (a refresh that asked only for what came since the first one).
+    void prependPage(std::vector<Ptr> page) {
+        std::vector<Ptr> fresh;
+        for (auto& item : page)
+            if (keys_.insert(Paging::key(*item)).second) fresh.push_back(std::move(item));
+        if (fresh.empty()) return;
+        fresh.insert(fresh.end(), rows_.items().begin(), rows_.items().end());
+        rows_.replaceWithPage(std::move(fresh));
+    }
+    void clear() {
+        rows_ = {};
+        keys_.clear();
+    }
+
+private:
+    PagedList<Ptr> rows_;
+    std::unordered_set<std::string> keys_;
+};
+
+using SinaTimeline = StatusTimeline<SinaPaging>;
+using TencentTimeline = StatusTimeline<TencentPaging>;
+
+// Sina cursors: the max id of the next older page (the last post's id minus one) and the since id of newer posts
+// (the first post's id); an empty list has neither, and the parameter is left out.
+std::uint64_t olderMaxId(const SinaTimeline& timeline);
+std::uint64_t newerSinceId(const SinaTimeline& timeline);
+// Tencent cursors: the page time and id of the last item (older pages) and the page time of the first (newer);
+// "0" when there is none.
+std::string olderPageTime(const TencentTimeline& timeline);
+std::string olderLastId(const TencentTimeline& timeline);
+std::string newerPageTime(const TencentTimeline& timeline);
+
+// Writes the comment and repost counts of a version-1 counts reply ([{"id","comments","rt"}]) into the posts: by
+// matching id, or by position (the i-th entry for the i-th post). A post without an entry keeps its counts.
+void mergeStatusCounts(const std::vector<std::shared_ptr<Status>>& posts, const ns::Value& counts, bool byPosition);
