@@ -167,7 +167,7 @@ def seed_demo(world):
             for _ in range(MENTIONS_PER_ACCOUNT):
                 text = rng.choice(MENTIONS).format(at="@" + screen_name)
                 planned.append({"service": service, "author": rng.choice(publics), "text": text, "picture": None,
-                                "created": now - rng.randint(300, 10 * DAY), "repost_of": None,
+                                "created": now - rng.randint(300, 4 * DAY), "repost_of": None,
                                 "source": SOURCES[service]})
     post_id = world.next_post_id()
     for post in sorted(planned, key=lambda p: p["created"]):

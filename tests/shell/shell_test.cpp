@@ -16,6 +16,7 @@
 #include "foundation/Json.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/NamedImages.h"
+#include "kits/ProgressOverlay.h"
 #include "support/StandIn.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
@@ -89,6 +90,12 @@ void openMenu(Shell& shell) {
     ui::testing::tap(*button->customView());
     ui::testing::advance(0.3);
     EXPECT_EQ(top->view()->frame().origin.x, BaseMenuViewController::kOpenX);
+}
+
+bool showsProgress(ui::View& root) {
+    for (auto* overlay : ui::testing::findAll<kit::ProgressOverlay>(root))
+        if (overlay->isShowing()) return true;
+    return false;
 }
 
 void expectAlert(const std::string& message) {
@@ -244,6 +251,8 @@ TEST(ShellJourney, WelcomeRegisterLoginMenuAndEverySection) {
         openMenu(shell);
         tapIn(*shell.app->mainMenuNavigat->view(), row);
         ui::testing::advance(1.0);
+        // A section that loads on showing (the home timeline) is used once its overlay has gone.
+        ASSERT_TRUE(ui::testing::waitFor([&] { return !showsProgress(*stack->view()); })) << row;
         EXPECT_EQ(shell.layers(), (std::vector<ui::ViewController*>{shell.app->mainMenuNavigat.get(), stack})) << row;
         EXPECT_EQ(shell.window->subviews().size(), 2u) << row;
         EXPECT_EQ(stack->view()->frame().origin.x, 0) << row;

@@ -52,7 +52,7 @@ def seed_service(world, service, seed):
     popular = set()
     for me in owned:
         own = [p["id"] for p in posts if p["author_uid"] == me["uid"]]
-        popular.update(own[-POPULAR_POSTS:])
+        popular.update(own[-3 * POPULAR_POSTS:-2 * POPULAR_POSTS])
     comment_id = max(mb.FIRST_COMMENT_ID, (world.query_one("SELECT MAX(id) AS top FROM mb_comments")["top"] or 0) + 1)
     for post in posts:
         if rng.random() < 0.35:
@@ -61,7 +61,7 @@ def seed_service(world, service, seed):
                           (round(lat + rng.uniform(-0.02, 0.02), 6), round(lon + rng.uniform(-0.02, 0.02), 6), post["id"]))
         if service not in ("sina", "tencent"):
             continue
-        # The newest posts of the product users' accounts are talked about most: their comments fill pages.
+        # A few of the product users' posts from some days ago are talked about most: their comments fill pages.
         if post["id"] in popular:
             how_many = rng.randint(25, 45)
         elif rng.random() < 0.45:
@@ -71,7 +71,8 @@ def seed_service(world, service, seed):
         first = None
         for _ in range(how_many):
             author = rng.choice(accounts)
-            created = min(now - 60, post["created_at"] + rng.randint(60, DAY))
+            # Spread between the post and now, so recent posts' comments do not all bunch up at the present.
+            created = post["created_at"] + rng.randint(60, max(61, min(DAY, now - 60 - post["created_at"])))
             world.execute("INSERT INTO mb_comments (id, service, post_id, author_uid, text, source, created_at) "
                           "VALUES (?, ?, ?, ?, ?, ?, ?)",
                           (comment_id, service, post["id"], author["uid"], rng.choice(COMMENTS), "鹤帆助手", created))
