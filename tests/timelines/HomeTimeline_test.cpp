@@ -163,10 +163,12 @@ TEST_P(HomeTimeline, ASwitchOfAccountDropsTheLoadStillRunningForTheOldOne) {
                    ns::toJson(ns::Value::dictionary(
                        {{"path", GetParam().path}, {"delay", 1.0}, {"status", 200}, {"body", body}})));
     pullToRefresh(*window, *home->table_list);
+    // The old account's request is at the stand-in (and held there) before the switch.
+    ASSERT_TRUE(t::waitFor([&] { return asked().size() == 2; }));
     useDemoAccount(GetParam().service, true);
     ns::NotificationCenter::defaultCenter().post("ChangeBase_weibohome");
     settleLoads();
-    ASSERT_TRUE(t::waitFor([&] { return queriesTo(standIn, GetParam().log, GetParam().path).size() == 3; }));
+    ASSERT_TRUE(t::waitFor([&] { return asked().size() == 3; }));
     settleLoads();
     EXPECT_EQ(home->accountRemeber(), tencent() ? "zhangwei88" : "1850000002");
     EXPECT_EQ(home->postCount(), 50u);
