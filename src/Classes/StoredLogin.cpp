@@ -54,6 +54,24 @@ bool StoredLogin::AutoLogin() {
     return false;
 }
 
+bool StoredLogin::accountRelsh() {
+    if (const auto login = OverallMsg::sharedOverallMsg().storedAccount()) {
+        // The member login first: the product server keeps both sessions.
+        Service::loginAccount_Password_ErrorMsg(login->userName, login->password, nullptr);
+        std::string error;
+        const ns::Value result =
+            Service::loginWithAllAccount_Password_ErrorMsg(login->userName, login->password, &error);
+        if (result.isAbsent()) {
+            OverallMsg::sharedOverallMsg().showPromptMain(error);
+            return false;
+        }
+        takeLists(result);
+        return true;
+    }
+    const ns::Value record = weiboAccount();
+    return record.isDictionary() && weiboLogin(record);
+}
+
 ns::Value StoredLogin::weiboLoginAccount(const ns::Value& record, std::string* errorMsg) {
     const std::string type = record["type"].asString() == "QQ" ? "tencent" : "sina";
     const std::string expires = record.contains("time") ? record["time"].stringValue() : "123";
@@ -65,8 +83,12 @@ ns::Value StoredLogin::weiboLoginAccount(const ns::Value& record, std::string* e
 }
 
 void StoredLogin::takeLogin(const ns::Value& result) {
+    OverallData::sharedOverallData()->setBCheckHFAccount(true);
+    takeLists(result);
+}
+
+void StoredLogin::takeLists(const ns::Value& result) {
     const auto data = OverallData::sharedOverallData();
-    data->setBCheckHFAccount(true);
     data->getWeiboAccount(result["ST"]);
     data->setEaseAccount(result["163"]);
     data->setSohuAccount(result["sohu"]);

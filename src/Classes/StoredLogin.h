@@ -19,12 +19,20 @@ public:
     // a worker, whose alert is then shown on the main thread.
     static bool AutoLogin();
 
+    // Reads the bound-account lists again after an account was bound or unbound: through the stored product login
+    // (logged in again; the logged-in flag stays as it was), else the stored microblog login (which marks the
+    // product account logged in). False when neither gave the lists: a refused product login shows the server's
+    // message, a refused microblog login "绑定账号信息过期，请重新登陆鹤帆账号！", no stored login nothing. Blocks.
+    static bool accountRelsh();
+
     // Asks the product server for the product account the microblog login record is bound to: the reply with the
     // account lists, absent when it is bound to none or the server could not be asked (then `errorMsg`, when
     // given, becomes "网络异常").
     static ns::Value weiboLoginAccount(const ns::Value& record, std::string* errorMsg = nullptr);
     // A login reply fills the session state: the product account logged in and its bound account lists.
     static void takeLogin(const ns::Value& result);
+    // The same without touching the logged-in flag.
+    static void takeLists(const ns::Value& result);
 
     // False, with nothing stored, when the credential store refuses the token fields.
     static bool saveWeiboAccount(const ns::Value& record);

@@ -92,6 +92,13 @@ bool OverallMsg::saveAccount_PassWord(const std::string& userName, const std::st
     return true;
 }
 
+void OverallMsg::removeAccount() {
+    auto& defaults = ns::UserDefaults::standard();
+    if (const auto userName = defaults.objectForKey(kProductLoginKey)["userName"].asString())
+        ns::CredentialStore::shared().remove(kProductLoginKey, *userName);
+    defaults.removeObject(kProductLoginKey);
+}
+
 std::optional<OverallMsg::ProductLogin> OverallMsg::storedAccount() {
     auto& defaults = ns::UserDefaults::standard();
     const ns::Value stored = defaults.objectForKey(kProductLoginKey);

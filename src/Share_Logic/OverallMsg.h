@@ -41,6 +41,9 @@ public:
     // False, with the earlier login kept, when the credential store refuses the password.
     bool saveAccount_PassWord(const std::string& userName, const std::string& password);
 
+    // Forgets the stored product login, password included.
+    void removeAccount();
+
     struct ProductLogin {
         std::string userName;
         std::string password;  // "" when the credential store holds none

@@ -80,12 +80,15 @@ void AuthorizeWebViewController::viewDidLoad() {
 void AuthorizeWebViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     showPanel(openingLabel_);
+    startWorker([this] { loadWeb(); });
+}
+
+void AuthorizeWebViewController::startWorker(std::function<void()> job) {
     std::weak_ptr<ui::Responder> weak = weak_from_this();
-    ns::startWorker([weak] {
-        auto self = std::static_pointer_cast<AuthorizeWebViewController>(weak.lock());
+    ns::startWorker([weak, job = std::move(job)] {
+        auto self = weak.lock();
         if (!self) return;
-        self->loadWeb();
-        // Handed back, so that a screen left meanwhile ends on the main thread with its views.
+        job();
         ns::performOnMain([self = std::move(self)] {});
     });
 }
@@ -144,9 +147,9 @@ bool AuthorizeWebViewController::webView_shouldStartLoadWithRequest_navigationTy
             auto& navigation = *controller->navigationController();
             if (navigation.topViewController() == self) navigation.popViewController(false);
         });
-    } else if (query.starts_with("code=") && bCheck) {
+    } else if (query.starts_with("code=") && !valueForKey_ofQuery("code", query).value_or("").empty() && bCheck) {
         bCheck = false;
-        requestAccessTokenWithAuthorizeCode(query);
+        didReceiveCode(query);
     }
     return true;
 }
@@ -157,10 +160,11 @@ void AuthorizeWebViewController::requestAccessTokenWithAuthorizeCode(const std::
     std::string code;
     for (const auto& [name, value] : ns::parseQueryString(query))
         if (name == "code") code = value;
-    const HttpFields parameters{{"client_id", setting("sina_app_key")},
-                                {"client_secret", setting("sina_app_secret")},
+    const OAuth2Client client = oauth2Client();
+    const HttpFields parameters{{"client_id", client.clientId},
+                                {"client_secret", client.clientSecret},
                                 {"grant_type", "authorization_code"},
-                                {"redirect_uri", sinaRedirectAddress()},
+                                {"redirect_uri", client.redirectUri},
                                 {"code", code}};
     wbrequest_ = kit::FormDataRequest::requestWithURL(setting("sina_v2_host") + "/oauth2/access_token" +
                                                       WeiboClientBase::generateParameterString(parameters));
@@ -203,12 +207,28 @@ void AuthorizeWebViewController::hidePanel() { panel_->hide(true); }
 
 std::string AuthorizeWebViewController::sinaRedirectAddress() { return setting("product_api_host"); }
 
-std::string AuthorizeWebViewController::sinaAuthorizePage() {
+AuthorizeWebViewController::OAuth2Client AuthorizeWebViewController::oauth2Client() const {
+    return {setting("sina_app_key"), setting("sina_app_secret"), sinaRedirectAddress()};
+}
+
+std::string AuthorizeWebViewController::sinaAuthorizePage() const {
+    const OAuth2Client client = oauth2Client();
     return setting("sina_v2_host") + "/oauth2/authorize" +
-           WeiboClientBase::generateParameterString({{"client_id", setting("sina_app_key")},
+           WeiboClientBase::generateParameterString({{"client_id", client.clientId},
                                                      {"response_type", "code"},
                                                      {"display", "mobile"},
-                                                     {"redirect_uri", sinaRedirectAddress()}});
+                                                     {"redirect_uri", client.redirectUri}});
+}
+
+void AuthorizeWebViewController::popIfShown(bool animated) {
+    auto* navigation = navigationController();
+    if (!navigation) return;
+    const auto& stack = navigation->viewControllers();
+    for (std::size_t i = 1; i < stack.size(); ++i)
+        if (stack[i].get() == this) {
+            navigation->popToViewController(stack[i - 1].get(), animated);
+            return;
+        }
 }
 
 std::optional<std::string> AuthorizeWebViewController::tencentAuthorizePage(QQWeibo& client) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,9 @@ public:
     ui::WebView* webView() const { return webView_.get(); }
     kit::ProgressOverlay* panel() const { return panel_.get(); }
 
+    static constexpr const char* kAddFailed = "添加账号失败, 请检查网络";
+    static constexpr const char* kAuthorizeFailed = "授权失败, 请检查网络";
+
     // The Sina answer of the OAuth 2.0 denial.
     static constexpr std::string_view kSinaDenialQuery =
         "error_uri=%2Foauth2%2Fauthorize&error=access_denied&error_description=user%20denied%20your%20request.&"
@@ -69,9 +73,21 @@ protected:
     void loadWeb();
     // Starts the code exchange for the code of a callback query; a running one is cancelled.
     void requestAccessTokenWithAuthorizeCode(const std::string& query);
+    // A code arrived at the callback: by default it is exchanged with the screen's OAuth 2.0 client.
+    virtual void didReceiveCode(const std::string& query) { requestAccessTokenWithAuthorizeCode(query); }
 
-    // The Sina OAuth 2.0 page and redirect address of the first Sina application.
-    static std::string sinaAuthorizePage();
+    // The OAuth 2.0 application whose code the screen exchanges: by default the first Sina application with the
+    // product's redirect address.
+    struct OAuth2Client {
+        std::string clientId;
+        std::string clientSecret;
+        std::string redirectUri;
+    };
+    virtual OAuth2Client oauth2Client() const;
+    // The Sina OAuth 2.0 page of that client.
+    std::string sinaAuthorizePage() const;
+
+    // The redirect address of the product's own Sina OAuth 2.0 application.
     static std::string sinaRedirectAddress();
     // The Tencent page for a fresh request token of the client's application, nothing without one.
     static std::optional<std::string> tencentAuthorizePage(QQWeibo& client);
@@ -94,8 +110,14 @@ protected:
     // The code exchange's decoded reply, on the main thread.
     virtual void request_didFinishLoadingWithResult(const ns::Value& result) = 0;
 
+    // Runs the job on a new worker with the screen held, then lets the screen go on the main thread, so that a
+    // screen left meanwhile ends there with its views.
+    void startWorker(std::function<void()> job);
+
     void showPanel(const std::string& label);
     void hidePanel();
+    // Pops the screen when it is still on its navigation stack, whatever lies above it.
+    void popIfShown(bool animated = false);
     std::string exchangingLabel = "正在授权";
     std::string failureAlert = "网络异常";
 

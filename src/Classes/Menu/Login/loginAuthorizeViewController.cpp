@@ -125,14 +125,3 @@ void loginAuthorizeViewController::endAuthorized(const std::string& result) {
     }
     popIfShown();
 }
-
-void loginAuthorizeViewController::popIfShown() {
-    auto* navigation = navigationController();
-    if (!navigation) return;
-    const auto& stack = navigation->viewControllers();
-    for (std::size_t i = 1; i < stack.size(); ++i)
-        if (stack[i].get() == this) {
-            navigation->popToViewController(stack[i - 1].get(), false);
-            return;
-        }
-}

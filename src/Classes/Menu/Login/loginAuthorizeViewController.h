@@ -44,7 +44,6 @@ private:
     void sinaLogin(const ns::Value& tokenReply);
     // Hands the login's outcome to the main thread and waits for the end there.
     void finish(ns::Value record);
-    void popIfShown();
 
     std::shared_ptr<sinaWeibo20> sinaClient_;
     std::shared_ptr<QQWeibo> qqClient_;
