@@ -1,6 +1,7 @@
 #include "PictureTable.h"
 
 #include <charconv>
+#include <iomanip>
 #include <sstream>
 
 namespace pictures {
@@ -10,7 +11,7 @@ namespace {
 std::vector<std::string> words(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> out;
-    for (std::string word; in >> word;) out.push_back(word);
+    for (std::string word; in >> std::quoted(word);) out.push_back(word);
     return out;
 }
 

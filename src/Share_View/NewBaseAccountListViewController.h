@@ -1,23 +1,82 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "foundation/Value.h"
+#include "ui/TableView.h"
 #include "ui/ViewController.h"
 
-// The drop-down switcher of the working microblog account, laid over a menu screen. For now it covers the
-// screen and goes away at a touch, telling the screens with "ChangeBase"; the account list grows it.
-class NewBaseAccountListViewController : public ui::ViewController {
-public:
-    NewBaseAccountListViewController() = default;
+namespace ui {
+class Button;
+}
 
-    // Shows the panel: from transparent at (0, −100, 320, 460) to opaque at (0, 20, 320, 480) over 0.3 s.
-    void showView();
+// The account switcher that drops down over a menu screen from its title: the session's Sina and Tencent accounts as
+// strips of avatar tiles. A tile makes its account the working account of the whole application with the posting
+// identity chosen for it, and the screens hear of it: first the notice the presenting screen chose with
+// nTypeChange, then "ChangeBase". A touch outside the list closes the panel with "ChangeBase" alone.
+class NewBaseAccountListViewController : public ui::ViewController,
+                                         public ui::TableViewDataSource,
+                                         public ui::TableViewDelegate {
+public:
+    NewBaseAccountListViewController();
+    ~NewBaseAccountListViewController() override;
+
+    // The screen-specific notice of a nTypeChange value; nothing for a value that has none.
+    static std::optional<std::string> changeNotice(int nTypeChange);
+
+    // Shows the panel: from transparent at (0, −100, 320, 460) to opaque at (0, 20, 320, 480) over 0.3 s, the list
+    // reloaded.
+    virtual void showView();
     void setNTypeChange(int type) { nTypeChange_ = type; }
     int nTypeChange() const { return nTypeChange_; }
-    bool bCheck = false;
+    // The panel's list; a presenter may give it another frame.
+    const std::shared_ptr<ui::TableView>& accoutTable() const { return accoutTable_; }
+
+    // True when the record is the session's current account.
+    static bool checkUsingAccount(const ns::Value& record);
+
+    virtual void sinaChangeAccount(ui::Button& sender);
+    virtual void tencentChangeAccount(ui::Button& sender);
+    // Tells the screens and closes the panel.
+    virtual void Quit();
+
+    int numberOfSectionsInTableView(ui::TableView&) override { return 2; }
+    int tableView_numberOfRowsInSection(ui::TableView&, int) override { return 1; }
+    std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView& table,
+                                                                       const ui::IndexPath& indexPath) override;
+    bool tableView_canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return false; }
+    double tableView_heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 75; }
+    double tableView_heightForHeaderInSection(ui::TableView&, int) override { return 55; }
+    std::shared_ptr<ui::View> tableView_viewForHeaderInSection(ui::TableView&, int section) override;
 
 protected:
     void loadView() override;
+    void viewDidUnload() override;
+    // Moves the panel out of sight at once.
+    void hideView();
+    // The account the tile's tag names in the section's list (0 Sina, 1 Tencent), checked against the list as it
+    // is now; absent when the list has changed under the tile.
+    static ns::Value tappedAccount(int section, const ui::Button& sender);
 
 private:
+    // A touch outside the list.
+    void touchOutside();
+    void changeAccount(int section, const ui::Button& sender);
+
+    std::shared_ptr<ui::TableView> accoutTable_;
     int nTypeChange_ = 0;
-    void hideView();
+};
+
+// The account picker of the posting-identity settings list: a tile only reports its account with
+// "ChangeCustomeSource" (the record as the notice's object); the session is not changed.
+class CustomSourceAccountListViewController : public NewBaseAccountListViewController {
+public:
+    void sinaChangeAccount(ui::Button& sender) override;
+    void tencentChangeAccount(ui::Button& sender) override;
+    void Quit(const ns::Value& record);
+
+private:
+    void pick(int section, const ui::Button& sender);
 };

@@ -1,0 +1,254 @@
+#include "Classes/Menu/Config/AccountViewController.h"
+
+#include "Classes/HFPilot_2_0AppDelegate.h"
+#include "Classes/Menu/Sent/SynchronousAccountList.h"
+#include "Classes/StoredLogin.h"
+#include "Share_Logic/OVerallimage.h"
+#include "Share_Logic/OverallData.h"
+#include "Share_Logic/OverallMsg.h"
+#include "Share_Logic/Service.h"
+#include "Share_Logic/TitleViewLabel.h"
+#include "Share_View/AccountSections.h"
+#include "Share_View/CustomTableCellView.h"
+#include "Share_View/MultiPlatformAuthorize.h"
+#include "Share_View/WebViewController.h"
+#include "Share_View/weibologinauthorizeViewcontroller.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "ui/Application.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/ImageView.h"
+#include "ui/NavigationBar.h"
+#include "graphics/NamedImages.h"
+#include "ui/NavigationController.h"
+
+namespace {
+
+// Section index → its add action.
+using AddAction = void (AccountViewController::*)();
+constexpr AddAction kAddActions[] = {&AccountViewController::sinaAddNewBtnClick,
+                                     &AccountViewController::tenAddNewBtnClick,
+                                     &AccountViewController::easeAddNewBtnClick,
+                                     &AccountViewController::sohuAddNewBtnClick};
+
+std::shared_ptr<ui::ImageView> barImage(const gfx::Image::Ptr& image, std::function<void()> action,
+                                        std::weak_ptr<ui::Responder> owner) {
+    auto view = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 47, 31});
+    view->setImage(image);
+    view->setUserInteractionEnabled(true);
+    view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        [action = std::move(action)](ui::GestureRecognizer&) { action(); }, std::move(owner)));
+    return view;
+}
+
+}  // namespace
+
+AccountViewController::AccountViewController() { setBCheckShowAccount(false); }
+
+AccountViewController::~AccountViewController() = default;
+
+void AccountViewController::loadView() {
+    BaseMenuViewController::loadView();
+    auto& images = OVerallimage::sharedOVerallimage();
+    images.getMyWeibo();
+    images.getAccountImage();
+    navigationItem().setTitleView(std::make_shared<TitleViewLabel>("帐号管理"));
+    view()->setBackgroundColor(gfx::Color::clear());
+    auto back = std::make_shared<ui::BarButtonItem>(
+        barImage(images.mwb_home_backlogImage(), [this] { cancelButtonClick(); }, weak_from_this()));
+    back->setTitle("返回");
+    navigationItem().setLeftBarButtonItem(back);
+    navigationItem().setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
+        barImage(gfx::imageNamed("edit_ button.png"), [this] { editButtonClick(); }, weak_from_this())));
+
+    table_ = std::make_shared<ui::TableView>(gfx::Rect{0, 0, 320, view()->frame().height() - 44});
+    const auto self = std::static_pointer_cast<AccountViewController>(shared_from_this());
+    table_->setDataSource(self);
+    table_->setDelegate(self);
+    table_->setBackgroundColor(gfx::Color::rgb255(245, 245, 245));
+    table_->bounces = false;
+    table_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    view()->addSubview(table_);
+}
+
+void AccountViewController::viewWillAppear(bool animated) {
+    BaseMenuViewController::viewWillAppear(animated);
+    table_->reloadData();
+}
+
+int AccountViewController::numberOfSectionsInTableView(ui::TableView&) { return AccountSections::kCount; }
+
+int AccountViewController::tableView_numberOfRowsInSection(ui::TableView&, int) { return 1; }
+
+std::shared_ptr<ui::TableViewCell> AccountViewController::tableView_cellForRowAtIndexPath(
+    ui::TableView& table, const ui::IndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<CustomTableCellView>(table.dequeueReusableCellWithIdentifier("Cell"));
+    if (!cell) {
+        cell = std::make_shared<CustomTableCellView>(ui::TableViewCellStyle::Default, "Cell");
+        cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
+        cell->contentView().setBackgroundColor(gfx::Color::rgb255(235, 235, 235));
+    }
+    const AccountSection* section = AccountSections::section(indexPath.section);
+    if (!section) return cell;
+    cell->setScrollAccountListCell_btype_using_del_Targe(
+        AccountSections::accounts(indexPath.section), section->serviceCode,
+        OverallData::sharedOverallData()->usedUserDic()["name"].stringValue(), del,
+        std::static_pointer_cast<AccountViewController>(shared_from_this()));
+    return cell;
+}
+
+std::shared_ptr<ui::View> AccountViewController::tableView_viewForHeaderInSection(ui::TableView&, int section) {
+    auto header = AccountSections::headerView(section);
+    if (section < 0 || section >= AccountSections::kCount) return header;
+    auto add = std::make_shared<ui::Button>(gfx::Rect{280, 20, 40, 40});
+    add->setImage(gfx::imageNamed("add_new.png"), ui::ControlStateNormal);
+    add->addTarget([this, action = kAddActions[section]](ui::Control&) { (this->*action)(); },
+                   ui::ControlEventTouchUpInside, weak_from_this());
+    header->addSubview(add);
+    return header;
+}
+
+void AccountViewController::tableView_didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+    table.deselectRowAtIndexPath(indexPath, true);
+}
+
+void AccountViewController::editButtonClick() {
+    bCheckEidt = !bCheckEidt;
+    del = bCheckEidt;
+    table_->reloadData();
+}
+
+void AccountViewController::push(std::shared_ptr<ui::ViewController> screen) {
+    if (auto* navigation = navigationController()) navigation->pushViewController(std::move(screen), true);
+}
+
+void AccountViewController::sinaAddNewBtnClick() {
+    auto screen = std::make_shared<weibologinauthorizeViewcontroller>();
+    screen->Type = 1;
+    screen->bCheckHF = true;
+    push(screen);
+}
+
+void AccountViewController::tenAddNewBtnClick() {
+    auto screen = std::make_shared<WebViewController>();
+    screen->Type = 0;
+    push(screen);
+}
+
+void AccountViewController::easeAddNewBtnClick() {
+    auto screen = std::make_shared<MultiPlatformAuthorize>();
+    screen->Type = 1;
+    push(screen);
+}
+
+void AccountViewController::sohuAddNewBtnClick() {
+    auto screen = std::make_shared<MultiPlatformAuthorize>();
+    screen->Type = 0;
+    push(screen);
+}
+
+void AccountViewController::sinaDeleteClick(ui::Button& sender) { deleteClick(0, sender); }
+void AccountViewController::tencentDeleteClick(ui::Button& sender) { deleteClick(1, sender); }
+void AccountViewController::easeDeleteClick(ui::Button& sender) { deleteClick(2, sender); }
+void AccountViewController::sohuDeleteClick(ui::Button& sender) { deleteClick(3, sender); }
+
+void AccountViewController::deleteClick(int section, const ui::Button& sender) {
+    // The badge's position was counted when the strip was drawn; the lists may have been read again since.
+    const ns::Value accounts = AccountSections::accounts(section);
+    const int index = sender.tag();
+    if (!accounts.isArray() || index < 0 || static_cast<std::size_t>(index) >= accounts.size()) return;
+    deleteaccountDic = accounts[static_cast<std::size_t>(index)];
+    const int serviceCode = AccountSections::section(section)->serviceCode;
+    if (serviceCode <= 1) {
+        const ns::Value current = OverallData::sharedOverallData()->usedUserDic();
+        if (current.isDictionary() && deleteaccountDic["name"].stringValue() == current["name"].stringValue()) {
+            nAlertType = kDeleteCurrentAlert;
+            auto alert = std::make_shared<ui::AlertView>(
+                "账号删除", "删除当前账号：" + deleteaccountDic["nickname"].stringValue() + "，自动切换到第一个账号",
+                std::static_pointer_cast<AccountViewController>(shared_from_this()), std::nullopt,
+                std::vector<std::string>{"确定", "取消"});
+            alert->show();
+            return;
+        }
+    }
+    startDeletion(serviceCode == 0 || serviceCode == 1 ? (deleteaccountDic["type"].asString() == "QQ" ? 0 : 1)
+                                                       : serviceCode,
+                  false);
+}
+
+void AccountViewController::alertView_clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
+    if (alert.tag() == kLeaveAlertTag) {
+        if (buttonIndex == 1)
+            if (auto app = std::dynamic_pointer_cast<HFPilot_2_0AppDelegate>(ui::Application::shared().delegate()))
+                app->LoginShow();
+        return;
+    }
+    if (nAlertType != kDeleteCurrentAlert) return;
+    nAlertType = 0;
+    if (buttonIndex == 0) startDeletion(OverallData::sharedOverallData()->nUsedType(), true);
+}
+
+void AccountViewController::startDeletion(int serviceCode, bool current) {
+    HUD->setLabelText("删除信息");
+    HUD->setDetailsLabelText("请稍后...");
+    HUD->show(true);
+    accounUid = deleteaccountDic["bid"].stringValue();
+    std::weak_ptr<ui::Responder> weak = weak_from_this();
+    ns::startWorker([weak, serviceCode, current] {
+        auto self = std::static_pointer_cast<AccountViewController>(weak.lock());
+        if (!self) return;
+        const bool deleted = self->deleteAccount(serviceCode, current);
+        ns::performOnMainAndWait([&self, deleted] { self->reloadTable(deleted); });
+        ns::performOnMain([self = std::move(self)] {});
+    });
+}
+
+bool AccountViewController::deleteAccount(int serviceCode, bool current) {
+    const auto data = OverallData::sharedOverallData();
+    if (data->bCheckHFAccount()) {
+        if (!Service::cancelBinDingA_type(accounUid, serviceCode)) return false;
+        // Only now that the account is gone does the first account of the new lists become current.
+        if (current) ns::UserDefaults::standard().removeObject("HFused_2.0");
+        if (!StoredLogin::accountRelsh()) OverallMsg::sharedOverallMsg().showPromptMain("获取账号列表异常");
+        SynchronousAccountList::removeBid(accounUid);
+        return true;
+    }
+    ns::Value list = data->accountArray();
+    ns::Value kept = ns::Value::array();
+    for (const auto& record : list.items())
+        if (record["name"].stringValue() != deleteaccountDic["name"].stringValue()) kept.append(record);
+    data->setAccount(kept);
+    if (kept.size() > 0) {
+        data->setUsingAccount_AccountSourceDic(kept[static_cast<std::size_t>(data->getUsedAccount(kept))], {});
+    } else {
+        data->setUsedUser({});
+    }
+    data->getAccountClassification(kept);
+    return true;
+}
+
+void AccountViewController::reloadTable(bool deleted) {
+    if (deleted) {
+        OverallMsg::sharedOverallMsg().showPromptMain("账号删除成功");
+        ns::NotificationCenter::defaultCenter().post("ChangeBase");
+    } else {
+        OverallMsg::sharedOverallMsg().showPromptMain("账号删除失败");
+    }
+    HUD->hide(false);
+    table_->reloadData();
+}
+
+void AccountViewController::cancelButtonClick() {
+    if (OverallData::sharedOverallData()->usedUserDic().isDictionary()) {
+        if (auto* navigation = navigationController()) navigation->popViewController(true);
+        return;
+    }
+    auto alert = std::make_shared<ui::AlertView>("提示", "没有绑定账号,请绑定账号或退出！",
+                                                 std::static_pointer_cast<AccountViewController>(shared_from_this()),
+                                                 "取消", std::vector<std::string>{"退出"});
+    alert->setTag(kLeaveAlertTag);
+    alert->show();
+}
