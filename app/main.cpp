@@ -3,6 +3,8 @@
 #include "Classes/Menu/HomePageVC/HomeViewController.h"
 #include "Classes/Menu/Sent/SentViewController.h"
 #include "Classes/Menu/Sent/SynchronousAccountListViewController.h"
+#include "JQDImageEditor/FilterViewController.h"
+#include "JQDImageEditor/PhotoEditorRootViewController.h"
 #include "Classes/Menu/Login/LoginHomeViewController.h"
 #include "Classes/Menu/Login/LoginViewController.h"
 #include "Settings/AppConfiguration.h"
@@ -11,8 +13,11 @@
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "graphics/Image.h"
+#include "graphics/NamedImages.h"
 #include "services/LocationProvider.h"
+#include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
+#include "ui/Button.h"
 #include "ui/Application.h"
 #include "ui/DesktopHost.h"
 #include "ui/ImagePickerController.h"
@@ -90,6 +95,48 @@ bool shoot(ui::Window& window, const std::filesystem::path& dir, const std::stri
     return true;
 }
 
+// In the composer: a photo from the camera (the one HFPILOT_CAMERA_PICTURE names, else a picture of the bundle)
+// opens in the photo editor, which applies a filter and hands the picture to the composer.
+bool editorTour(HFPilot_2_0AppDelegate& app, SentBaseViewController& composer, const std::filesystem::path& dir) {
+    bool ok = true;
+    const auto photo = ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera)
+                           ? gfx::Image::Ptr()
+                           : gfx::imageNamed("New_wellcome_Image2.jpg");
+    if (photo) ui::ImagePickerController::setCameraPicture(photo);
+    composer.PhotoButtonClick();
+    ns::RunLoop::main().advance(1.0);
+    auto sheets = ui::Application::shared().visibleActionSheets();
+    if (sheets.empty() || !sheets.back()->tapButton("相机")) return false;
+    ns::RunLoop::main().advance(1.0);
+    // The composer's stack presents what it opens.
+    auto stack = composer.navigationController();
+    if (!stack) return false;
+    auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(stack->presentedViewController());
+    if (!picker) return false;
+    ok = shoot(*app.window, dir, "09-camera") && ok;
+    auto* shutter = ui::findView(*picker->view(), [](ui::View& view) {
+        auto* button = dynamic_cast<ui::Button*>(&view);
+        return button && button->currentTitle() == "拍照";
+    });
+    if (!shutter) return false;
+    static_cast<ui::Button*>(shutter)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    ns::RunLoop::main().advance(1.0);
+    auto editor = std::dynamic_pointer_cast<PhotoEditorRootViewController>(stack->presentedViewController());
+    if (!editor) return false;
+    ok = shoot(*app.window, dir, "10-photo-editor") && ok;
+    editor->transitionToFilter();
+    ns::RunLoop::main().advance(1.0);
+    auto filters = std::dynamic_pointer_cast<FilterViewController>(editor->currentViewController());
+    if (!filters) return false;
+    filters->onFilterButtonPress(1);
+    ok = shoot(*app.window, dir, "11-photo-filter") && ok;
+    filters->onConfirm();
+    ns::RunLoop::main().advance(1.0);
+    editor->onConfirm();
+    ns::RunLoop::main().advance(1.0);
+    return shoot(*app.window, dir, "12-composer-with-photo") && ok;
+}
+
 // From the home page: writes a post, opens the emoticon keyboard, chooses every bound account in the target chooser
 // and broadcasts the post, shooting each of these screens and the result.
 bool composerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
@@ -121,7 +168,10 @@ bool composerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir)
     ns::RunLoop::main().advance(1.0);
     composer->sendButtonClick();
     waitUntil([] { return !ui::Application::shared().visibleAlerts().empty(); });
-    return shoot(*app.window, dir, "08-broadcast-result") && ok;
+    ok = shoot(*app.window, dir, "08-broadcast-result") && ok;
+    for (const auto& alert : ui::Application::shared().visibleAlerts()) alert->tapButton(alert->cancelButtonIndex());
+    ns::RunLoop::main().advance(1.0);
+    return editorTour(app, *composer, dir) && ok;
 }
 
 // Without a window: launches, shows the first screen, and when a login is given logs in through the login
