@@ -321,8 +321,8 @@ std::vector<std::uint8_t> Image::pngData() const {
     image.width = png_uint_32(upright->width_);
     image.height = png_uint_32(upright->height_);
     image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t length = 0;
-    if (!png_image_write_get_memory_size(image, length, 0, rgba.data(), 0, nullptr)) return {};
+    // One pass into a buffer of the largest size the picture can take: asking for the size first compresses twice.
+    png_alloc_size_t length = PNG_IMAGE_PNG_SIZE_MAX(image);
     std::vector<std::uint8_t> data(length);
     if (!png_image_write_to_memory(&image, data.data(), &length, 0, rgba.data(), 0, nullptr)) return {};
     data.resize(length);

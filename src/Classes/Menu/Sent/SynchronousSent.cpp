@@ -13,6 +13,7 @@
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
 #include "foundation/Log.h"
 
+#include <memory>
 #include <set>
 
 namespace {
@@ -41,6 +42,22 @@ void identifyMultiPlat(Client& client, const std::string& service, const ns::Val
 }
 
 }  // namespace
+
+struct SynchronousSent::OutgoingPicture {
+    explicit OutgoingPicture(const ns::Bytes& data) : original(asString(data)), image(SentPicture::prepared(data)) {
+        if (image) jpeg = asString(image->jpegData(1.0));
+    }
+    // The PNG file the Tencent client sends, written at its first use; "" when it cannot be had.
+    std::string pngPath() {
+        if (!png && image) png = std::make_unique<TemporaryPicture>(*image);
+        return png ? png->path() : std::string();
+    }
+
+    std::string original;
+    gfx::Image::Ptr image;  // upright, within the picture quality; null when the data is no picture
+    std::string jpeg;
+    std::unique_ptr<TemporaryPicture> png;
+};
 
 SynchronousSent::Bound SynchronousSent::searchAccount(const ns::Value& target, ns::Value* record) {
     const auto kind = SynchronousAccountList::boundService(SynchronousAccountList::bidOf(target), record);
@@ -75,6 +92,8 @@ void SynchronousSent::appendLine(const std::string& label, const std::string& ou
 
 void SynchronousSent::sendSynchronous_Content_ImageData(const ns::Value& targets, const std::string& text,
                                                         const std::optional<ns::Bytes>& imageData) {
+    std::unique_ptr<OutgoingPicture> picture;
+    if (imageData) picture = std::make_unique<OutgoingPicture>(*imageData);
     std::set<std::string> sent;
     for (const ns::Value& target : targets.items()) {
         ns::Value record;
@@ -88,10 +107,10 @@ void SynchronousSent::sendSynchronous_Content_ImageData(const ns::Value& targets
                 case kSina:
                 case kTencent:
                     succeeded = sendWeiboImmediately_ImageData_nType_Account(
-                        text, imageData, bound == kSina ? kSinaCode : kTencentCode, record);
+                        text, picture.get(), bound == kSina ? kSinaCode : kTencentCode, record);
                     break;
-                case kNetEase: succeeded = setEaseWeibo_ImageData_Account(text, imageData, record); break;
-                case kSohu: succeeded = setSohuWeibo_ImageData_Account(text, imageData, record); break;
+                case kNetEase: succeeded = setEaseWeibo_ImageData_Account(text, picture.get(), record); break;
+                case kSohu: succeeded = setSohuWeibo_ImageData_Account(text, picture.get(), record); break;
                 case kUnbound: break;
             }
         } catch (const ServerSideException& e) {
@@ -107,13 +126,9 @@ void SynchronousSent::sendSynchronous_Content_ImageData(const ns::Value& targets
 }
 
 bool SynchronousSent::sendWeiboImmediately_ImageData_nType_Account(const std::string& text,
-                                                                   const std::optional<ns::Bytes>& imageData,
-                                                                   int nType, const ns::Value& record) {
-    gfx::Image::Ptr picture;
-    if (imageData) {
-        picture = SentPicture::prepared(*imageData);
-        if (!picture) return false;
-    }
+                                                                   OutgoingPicture* picture, int nType,
+                                                                   const ns::Value& record) {
+    if (picture && !picture->image) return false;
     const ns::Value identity = getAccountSources(record);
     const double latitude = hasPlace() ? dlat : 200.0;
     const double longitude = hasPlace() ? dlon : 200.0;
@@ -123,12 +138,10 @@ bool SynchronousSent::sendWeiboImmediately_ImageData_nType_Account(const std::st
         client.set_consumerSecret(::text(identity["appSerice"]));
         client.setKeyaccess_token(::text(identity["token"]));
         client.set_userid(static_cast<std::uint64_t>(identity["uid"].longLongValue()));
-        if (picture) {
-            const ns::Bytes jpeg = picture->jpegData(1.0);
-            client.statusUpload_pic_latitude_longitude(text, asString(jpeg), latitude, longitude);
-        } else {
+        if (picture)
+            client.statusUpload_pic_latitude_longitude(text, picture->jpeg, latitude, longitude);
+        else
             client.statusUpdate_inReplyToStatusId_latitude_longitude(text, 0, latitude, longitude);
-        }
         return true;
     }
     QQWeibo client;
@@ -137,34 +150,27 @@ bool SynchronousSent::sendWeiboImmediately_ImageData_nType_Account(const std::st
     client.setTokenKey(::text(identity["token"]));
     client.setTokenSecret(::text(identity["tokenSerice"]));
     if (picture) {
-        const TemporaryPicture file(*picture);
-        if (file.path().empty()) return false;
-        return hasPlace() ? client.sendWeibowithPicAddress_Pic_Longitude_Latitude(text, file.path(), longitude, latitude)
-                          : client.sendWeibowithPic_Pic(text, file.path());
+        const std::string path = picture->pngPath();
+        if (path.empty()) return false;
+        return hasPlace() ? client.sendWeibowithPicAddress_Pic_Longitude_Latitude(text, path, longitude, latitude)
+                          : client.sendWeibowithPic_Pic(text, path);
     }
     return hasPlace() ? client.sendWeiboWithAddress_Longitude_Latitude(text, longitude, latitude) : client.sendWeibo(text);
 }
 
-bool SynchronousSent::setEaseWeibo_ImageData_Account(const std::string& text,
-                                                     const std::optional<ns::Bytes>& imageData,
+bool SynchronousSent::setEaseWeibo_ImageData_Account(const std::string& text, OutgoingPicture* picture,
                                                      const ns::Value& record) {
     EaseWeibo client;
     identifyMultiPlat(client, "netease", record);
-    return client.statusUpload_pic(text, imageData ? asString(*imageData) : std::string());
+    return client.statusUpload_pic(text, picture ? picture->original : std::string());
 }
 
-bool SynchronousSent::setSohuWeibo_ImageData_Account(const std::string& text,
-                                                     const std::optional<ns::Bytes>& imageData,
+bool SynchronousSent::setSohuWeibo_ImageData_Account(const std::string& text, OutgoingPicture* picture,
                                                      const ns::Value& record) {
-    std::string picture;
-    if (imageData) {
-        const auto prepared = SentPicture::prepared(*imageData);
-        if (!prepared) return false;
-        picture = asString(prepared->jpegData(1.0));
-    }
+    if (picture && !picture->image) return false;
     SohuWeibo client;
     identifyMultiPlat(client, "sohu", record);
-    return client.statusUpload_pic(text, picture);
+    return client.statusUpload_pic(text, picture ? picture->jpeg : std::string());
 }
 
 void SynchronousSent::sendSynchronousTime_Content_ImageData_DateTime(const ns::Value& targets,

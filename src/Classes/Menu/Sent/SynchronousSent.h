@@ -41,13 +41,12 @@ public:
     double dlon = 200.0;
 
 private:
-    bool sendWeiboImmediately_ImageData_nType_Account(const std::string& text,
-                                                      const std::optional<ns::Bytes>& imageData, int nType,
+    // The picture of a broadcast, prepared once for all its targets; null for a post without one.
+    struct OutgoingPicture;
+    bool sendWeiboImmediately_ImageData_nType_Account(const std::string& text, OutgoingPicture* picture, int nType,
                                                       const ns::Value& record);
-    bool setEaseWeibo_ImageData_Account(const std::string& text, const std::optional<ns::Bytes>& imageData,
-                                        const ns::Value& record);
-    bool setSohuWeibo_ImageData_Account(const std::string& text, const std::optional<ns::Bytes>& imageData,
-                                        const ns::Value& record);
+    bool setEaseWeibo_ImageData_Account(const std::string& text, OutgoingPicture* picture, const ns::Value& record);
+    bool setSohuWeibo_ImageData_Account(const std::string& text, OutgoingPicture* picture, const ns::Value& record);
     bool sendWeiboTiming_Content_ImageUrl_nType_SetDate(const std::string& account, const std::string& text,
                                                         const std::string& imageUrl, int nType, double dateTime,
                                                         std::string* outcome);
