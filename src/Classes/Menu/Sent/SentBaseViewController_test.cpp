@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Share_Logic/GlobalMethods.h"
+#include "Share_Logic/OVerallimage.h"
 #include "Share_View/faceview/FacialView.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/Service.h"
@@ -253,6 +254,27 @@ TEST_F(Composer, AFingerOnTheEmoticonKeyboardShowsThePreviewAndLiftingPicksTheEm
     auto indicators = t::findAll<ui::PageControl>(*composer->view());
     ASSERT_EQ(indicators.size(), 1u);
     EXPECT_EQ(indicators[0]->currentPage(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Composer, TheIdentityButtonShowsTheChosenIdentityAndNeedsTheProductAccount) {
+    auto data = OverallData::sharedOverallData();
+    auto& images = OVerallimage::sharedOVerallimage();
+    images.getSentImage();
+    EXPECT_NE(t::findByImage(*composer->view(), images.st_hfImage()), nullptr) << "the built-in identity";
+    data->setTencentAcountSourceDic(ns::Value::dictionary(
+        {{"linxiaoyu", ns::Value::dictionary({{"我的应用", ns::Value::dictionary({{"selectType", "1"}})}})}}));
+    open("");
+    auto* identity = t::findByImage(*composer->view(), images.st_hfcumstoreImage());
+    ASSERT_NE(identity, nullptr) << "an own identity";
+    data->setBCheckHFAccount(false);
+    t::tap(*identity);
+    ASSERT_FALSE(t::visibleAlerts().empty());
+    EXPECT_EQ(t::visibleAlerts().back()->message(), "微博账号登录不支持自定义来源功能，请选择鹤帆账号登录！");
+    EXPECT_EQ(t::visibleAlerts().back()->tag(), SentBaseViewController::kIdentityAlertTag);
 }
 
 }  // namespace
