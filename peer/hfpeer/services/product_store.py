@@ -31,6 +31,7 @@ import hmac
 import secrets
 
 from .. import images, seed
+from . import product_library_seed
 from ..core import json_reply
 
 SESSION_COOKIE = "hf_session"
@@ -369,27 +370,6 @@ def picture_entry(picture):
 
 DEMO_USERS = [("demo", "demo123", "demo@hfpilot.test"), ("zhangwei", "zhang123", "zhangwei@hfpilot.test")]
 
-LIBRARY = [
-    (12, "节日祝福", ["新春快乐，万事如意，阖家幸福！", "中秋月圆人团圆，祝你和家人中秋快乐。", "端午安康，记得吃粽子哦！",
-                  "祝天下所有的母亲节日快乐，身体健康。", "元宵节快乐，愿你的生活像汤圆一样甜甜蜜蜜。",
-                  "国庆七天乐，出门注意安全，玩得开心！", "七夕快乐，愿有情人终成眷属。", "重阳节到了，记得给家里的老人打个电话。",
-                  "圣诞快乐！愿你收获满满的温暖和惊喜。", "新年新气象，祝大家在新的一年里心想事成。"]),
-    (15, "幽默笑话", ["老师问：你为什么迟到？学生答：因为路上有个牌子写着“学校前方，慢行”。", "我不是胖，只是对地球的爱太深沉。",
-                  "减肥第一天，先吃饱了再说。", "闹钟响了三次，我关了三次，它终于放弃了。", "本来想早睡的，结果手机不同意。",
-                  "朋友问我周末干嘛了，我说在床上思考人生，他问想明白了吗，我说还没醒。",
-                  "钱包说：主人，我们分手吧，你总是把我掏空。", "我的特长是把复杂的事情简单化，把简单的事情拖延化。"]),
-    (18, "心灵鸡汤", ["不要因为走得太远，而忘记为什么出发。", "每一个不曾起舞的日子，都是对生命的辜负。", "生活不止眼前的苟且，还有诗和远方。",
-                  "坚持下去，总会看到彩虹。", "你若盛开，清风自来。", "把每一天都当作新的开始。", "成功不是将来才有的，而是从决定去做的那一刻起。",
-                  "心若向阳，无畏悲伤。", "慢慢来，比较快。"]),
-    (21, "美食天地", ["今日推荐：家常红烧肉，肥而不腻，入口即化。", "夏天来一碗冰镇酸梅汤，清凉解暑。", "周末在家做了提拉米苏，比店里的还好吃！",
-                  "早餐来一碗热腾腾的豆浆油条，一天都有精神。", "番茄炒蛋的秘诀：先炒蛋，再炒番茄，最后合在一起。",
-                  "冬天最适合吃火锅，一家人围坐在一起，热热闹闹。", "自制酸奶只需要牛奶和一点菌粉，简单又健康。"]),
-    (24, "旅行日记", ["丽江古城的清晨，安静得能听见流水的声音。", "登上黄山看日出，云海翻腾，美不胜收。", "厦门鼓浪屿，一个适合发呆的地方。",
-                  "西湖的荷花开了，泛舟湖上，微风拂面。", "在成都宽窄巷子喝一杯盖碗茶，感受慢生活。", "青海湖边的油菜花，一望无际的金黄。",
-                  "凤凰古城的夜景，灯火倒映在沱江上。"]),
-    (27, "生活常识", ["喝水小贴士：每天八杯水，早起一杯最重要。", "手机充电不要等到完全没电再充。", "切洋葱前把刀沾点水，就不会流眼泪了。",
-                  "新买的衣服先洗一遍再穿更健康。", "饭后不要马上躺下，散散步有助于消化。", "用淘米水浇花，花会长得更好。"]),
-]
 PICTURE_CATEGORIES = [(1, "风景"), (2, "美食"), (3, "萌宠"), (4, "节日"), (5, "文字"), (6, "动漫")]
 PICTURES_PER_CATEGORY = 5
 
@@ -414,18 +394,18 @@ def seed_demo(world):
 
     pictures = [row["pid"] for row in world.query("SELECT pid FROM product_pictures ORDER BY pid")]
     cid = 1001
-    for tid, name, texts in LIBRARY:
+    for tid, name, tencent, _sentences in product_library_seed.CATEGORIES:
         world.execute("INSERT INTO product_library_categories (tid, name, active_sina, active_tencent) "
-                      "VALUES (?, ?, 1, ?)", (tid, name, 0 if tid == 27 else 1))
-        for number, text in enumerate(texts):
-            pid = pictures[(cid * 7) % len(pictures)] if number % 3 == 0 else None
-            video = None
-            if number % 7 == 5:
-                video = world.query_one("SELECT path FROM product_pictures WHERE pid = ?",
-                                        (pictures[cid % len(pictures)],))["path"]
-            world.execute("INSERT INTO product_library_items (cid, tid, content, pid, video_pic, created_at) "
-                          "VALUES (?, ?, ?, ?, ?, ?)", (cid, tid, text, pid, video, world.now() - cid * 3600))
-            cid += 1
+                      "VALUES (?, ?, 1, ?)", (tid, name, tencent))
+    for tid, text, kind in product_library_seed.items():
+        shown = pictures[(cid * 7) % len(pictures)]
+        pid = shown if kind == "picture" else None
+        video = None
+        if kind == "video":
+            video = world.query_one("SELECT path FROM product_pictures WHERE pid = ?", (shown,))["path"]
+        world.execute("INSERT INTO product_library_items (cid, tid, content, pid, video_pic, created_at) "
+                      "VALUES (?, ?, ?, ?, ?, ?)", (cid, tid, text, pid, video, world.now() - cid * 3600))
+        cid += 1
     demo = user_ids["demo"]
     world.execute("INSERT INTO product_fav_items (user_id, cid, created_at) VALUES (?, 1001, ?), (?, 1005, ?)",
                   (demo, world.now(), demo, world.now()))

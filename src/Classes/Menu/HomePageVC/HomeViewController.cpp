@@ -169,15 +169,8 @@ void HomeViewController::initView() {
     images.getMainMenuImage();
     view()->setBackgroundColor(gfx::Color::rgb255(245, 245, 245));
     setMenuButton();
-    homeView = std::make_shared<ui::ScrollView>(gridFrame());
-    homeView->showsHorizontalScrollIndicator = false;
-    homeView->showsVerticalScrollIndicator = false;
-    homeView->scrollsToTop = false;
-    homeView->setScrollEnabled(true);
-    homeView->setBackgroundColor(gfx::Color::clear());
-    view()->addSubview(homeView);
+    installGrid(gridFrame());
     libraryArray_ = ns::Value::array();
-    deleteButtonArray.clear();
 }
 
 std::shared_ptr<ui::Button> HomeViewController::makeTile(const gfx::Rect& frame, int tag, const gfx::Rect& iconFrame,
@@ -202,14 +195,29 @@ std::shared_ptr<ui::Button> HomeViewController::makeTile(const gfx::Rect& frame,
     return tile;
 }
 
-void HomeViewController::refreshFriendsView() {
-    if (!homeView) return;
+void HomeViewController::clearGrid() {
     deleteButtonArray.clear();
     indexdelete = 0;
     while (!homeView->subviews().empty()) {
         const auto last = homeView->subviews().back();
         last->removeFromSuperview();
     }
+}
+
+void HomeViewController::installGrid(const gfx::Rect& frame) {
+    homeView = std::make_shared<ui::ScrollView>(frame);
+    homeView->showsHorizontalScrollIndicator = false;
+    homeView->showsVerticalScrollIndicator = false;
+    homeView->scrollsToTop = false;
+    homeView->setScrollEnabled(true);
+    homeView->setBackgroundColor(gfx::Color::clear());
+    view()->addSubview(homeView);
+    deleteButtonArray.clear();
+}
+
+void HomeViewController::refreshFriendsView() {
+    if (!homeView) return;
+    clearGrid();
 
     auto& images = OVerallimage::sharedOVerallimage();
     for (const auto& fixed : fixedTiles()) {

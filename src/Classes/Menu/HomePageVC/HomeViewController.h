@@ -72,6 +72,12 @@ protected:
     int indexdelete = 0;
     int nCheckDelete = 0;
 
+    // The grid's scroll view on the view, and the grid emptied of its tiles.
+    void installGrid(const gfx::Rect& frame);
+    void clearGrid();
+    // The "登录" item of a page without an account or product login.
+    void setLoginBarItem();
+
 private:
     std::optional<std::string> userName_;
 
@@ -82,6 +88,5 @@ private:
     void presentComposer();
     void presentCategoryChooser();
     void openCategory(std::size_t index);
-    void setLoginBarItem();
     void setOfflineBarItem();
 };

@@ -1,0 +1,43 @@
+#include "Classes/Menu/Sent/CustomTimingPickerViewController.h"
+
+#include "Share_Logic/OverallData.h"
+#include "ui/Button.h"
+#include "ui/DatePicker.h"
+#include "ui/Label.h"
+
+ui::DatePicker& CustomTimingPickerViewController::timingPicker() {
+    view();
+    return *picker_;
+}
+
+void CustomTimingPickerViewController::loadView() {
+    auto panel = std::make_shared<ui::View>(gfx::Rect{0, 160, 320, 260});
+    panel->setBackgroundColor(gfx::Color::rgb255(245, 245, 245));
+    auto title = std::make_shared<ui::Label>(gfx::Rect{80, 0, 160, 44});
+    title->setText(bChangeDateType_ == 2 ? "设置时间间隔" : bChangeDateType_ == 1 ? "选择日期" : "选择时间");
+    title->setTextAlignment(gfx::TextAlignment::Center);
+    title->setBackgroundColor(gfx::Color::clear());
+    panel->addSubview(title);
+    for (const auto& [tag, caption, x] : {std::tuple{kCancelTag, "取消", 10.0}, std::tuple{kConfirmTag, "确定", 250.0}}) {
+        auto button = std::make_shared<ui::Button>(gfx::Rect{x, 7, 60, 30});
+        button->setTag(tag);
+        button->setTitle(caption, ui::ControlStateNormal);
+        button->setTitleColor(gfx::Color::rgb255(30, 111, 186), ui::ControlStateNormal);
+        button->addTarget([this, tag](ui::Control&) { buttonClicked(tag); }, ui::ControlEventTouchUpInside,
+                          weak_from_this());
+        panel->addSubview(button);
+    }
+    picker_ = std::make_shared<ui::DatePicker>(gfx::Rect{0, 44, 320, 216});
+    if (bChangeDateType_ == 2) {
+        picker_->setDatePickerMode(ui::DatePickerMode::CountDownTimer);
+        picker_->setCountDownDuration(OverallData::sharedOverallData()->timeInterval() * 60.0);
+    } else if (bChangeDateType_ == 1) {
+        picker_->setDatePickerMode(ui::DatePickerMode::Date);
+    }
+    panel->addSubview(picker_);
+    setView(panel);
+}
+
+void CustomTimingPickerViewController::buttonClicked(int tag) {
+    if (auto delegate = delegate_.lock()) delegate->CustomTimingPickerBtnClicked(tag);
+}

@@ -1,0 +1,67 @@
+#include "Classes/Menu/SourcesInformation/SourcesEditSentViewController.h"
+
+#include "Classes/Menu/SourcesInformation/LibraryItem.h"
+#include "Share_View/BarItems.h"
+#include "Share_Logic/Service.h"
+#include "foundation/Url.h"
+#include "kits/ImageCache.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/ImageView.h"
+
+void SourcesEditSentViewController::viewDidLoad() {
+    SentBaseViewController::viewDidLoad();
+    if (sendbarButton) sendbarButton->setEnabled(true);
+    if (auto title = navigationItem().titleView()) title->setHidden(true);
+    navigationItem().setLeftBarButtonItem(backArrowItem([this] { cancelButtonClick(); }, weak_from_this()));
+    getloadData();
+}
+
+void SourcesEditSentViewController::viewWillAppear(bool animated) {
+    SentBaseViewController::viewWillAppear(animated);
+    if (deletePhotoButton && PhotoShowImageView) deletePhotoButton->setHidden(PhotoShowImageView->image() == nullptr);
+}
+
+const ns::Value& SourcesEditSentViewController::picture() const {
+    static const ns::Value none;
+    const ns::Value& value = SourcesEditDic_["picture"];
+    return value.isDictionary() && value.size() == 3 ? value : none;
+}
+
+std::optional<std::string> SourcesEditSentViewController::completeAddress() const {
+    const std::string path = picture()["path"].stringValue();
+    if (path.find("http") == std::string::npos) return std::nullopt;
+    return path;
+}
+
+void SourcesEditSentViewController::getloadData() {
+    const std::string content = SourcesEditDic_["content"].stringValue();
+    if (EditorTextView) EditorTextView->setText(content);
+    Service::setText(content);
+    if (picture().isAbsent() || !PhotoShowImageView) return;
+    std::optional<std::string> shown;
+    if (const auto complete = completeAddress()) {
+        if (ns::isWebAddress(*complete)) shown = complete;
+    } else if (const auto full = LibraryItem::imageHostAddress(picture()["path"].stringValue())) {
+        shown = *full + ".thumb.jpg";
+        setLibraryUrl(*full);
+    }
+    if (!shown) return;
+    kit::ImageCache::shared().setImageWithURL(*PhotoShowImageView, *shown);
+    if (photoMarkButton) photoMarkButton->setHidden(false);
+}
+
+void SourcesEditSentViewController::sendButtonClick() {
+    // A video's still is fetched by the send when it still shows; a library picture goes by its address.
+    if (const auto complete = completeAddress();
+        complete && !dataImage() && PhotoShowImageView && PhotoShowImageView->image())
+        setDetialimageUrl(*complete);
+    SentBaseViewController::sendButtonClick();
+}
+
+void SourcesEditSentViewController::ClearData() {
+    SentBaseViewController::ClearData();
+    Service::ClearText();
+    dismissViewController(true);
+}

@@ -1,0 +1,288 @@
+// The content library as a person uses it against the stand-in: the category page, a category's pages, search,
+// posting an item at once, timed and at an interval, and the edit-and-send screen.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Classes/Menu/HomePageVC/SourcesListViewController.h"
+#include "Classes/Menu/SourcesInformation/SearchSouresViewcontroller.h"
+#include "Classes/Menu/SourcesInformation/SourcesEditSentViewController.h"
+#include "Classes/Menu/SourcesInformation/SourcesInfoListViewController.h"
+#include "Classes/Menu/SourcesInformation/SourcesInformationViewController.h"
+#include "Classes/StoredLogin.h"
+#include "Classes/testing/ShellFixture.h"
+#include "Share_Logic/OverallData.h"
+#include "Share_Logic/OverallMsg.h"
+#include "Share_Logic/Service.h"
+#include "foundation/Clock.h"
+#include "foundation/Json.h"
+#include "foundation/UserDefaults.h"
+#include "graphics/NamedImages.h"
+#include "support/StandIn.h"
+#include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/DatePicker.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/ScrollView.h"
+#include "ui/TableView.h"
+
+using shelltest::Shell;
+namespace t = ui::testing;
+
+namespace {
+
+int requestsTo(hftest::StandIn& standIn, const std::string& service, const std::string& path) {
+    const auto log = ns::parseJson(standIn.log(service));
+    int count = 0;
+    for (const ns::Value& entry : log ? log->items() : ns::Value::Array{})
+        count += entry["path"].stringValue().find(path) != std::string::npos;
+    return count;
+}
+
+struct Library : ::testing::Test {
+    hftest::StandIn standIn;
+    std::unique_ptr<Shell> shell;
+    std::shared_ptr<SourcesListViewController> page;
+
+    void logIn(const std::string& current) {
+        shell = std::make_unique<Shell>();
+        ns::UserDefaults::standard().setObject("HFused_2.0", ns::Value(current));
+        std::string error;
+        const ns::Value login = Service::loginWithAllAccount_Password_ErrorMsg("demo", "demo123", &error);
+        ASSERT_FALSE(login.isAbsent()) << error;
+        StoredLogin::takeLogin(login);
+        ASSERT_EQ(OverallData::sharedOverallData()->usedUserDic()["name"].stringValue(), current);
+        page = std::make_shared<SourcesListViewController>();
+        shell->window->setRootViewController(std::make_shared<ui::NavigationController>(page));
+        t::settle();
+    }
+    void SetUp() override { logIn("1850000001"); }
+    void TearDown() override {
+        page.reset();
+        shell.reset();
+    }
+
+    ui::NavigationController& stack() { return *page->navigationController(); }
+
+    std::vector<ui::Button*> tiles() {
+        std::vector<ui::Button*> out;
+        for (const auto& view : page->grid()->subviews())
+            if (auto* button = dynamic_cast<ui::Button*>(view.get())) out.push_back(button);
+        return out;
+    }
+
+    // Opens the category of tile i and waits for its first page.
+    std::shared_ptr<SourcesInformationViewController> openCategory(std::size_t i) {
+        t::tap(*tiles().at(i));
+        t::advance(1.0);
+        auto list = std::dynamic_pointer_cast<SourcesInformationViewController>(stack().topViewController());
+        if (list) t::waitFor([&] { return !list->sourceArray().empty(); });
+        return list;
+    }
+
+    ui::Button* rowButton(SourcesInformationViewController& list, int row, int tag) {
+        list.table()->scrollToRowAtIndexPath({0, row}, ui::TableViewScrollPosition::Top, false);
+        t::settle();
+        auto cell = list.table()->cellForRowAtIndexPath({0, row});
+        return cell ? dynamic_cast<ui::Button*>(t::findByTag(*cell, tag)) : nullptr;
+    }
+
+    std::string nextAlert() {
+        if (!t::waitFor([] { return !t::visibleAlerts().empty(); })) return "(no alert)";
+        const std::string message = t::visibleAlerts().back()->message();
+        t::pressAlertButton("确定");
+        t::settle();
+        return message;
+    }
+};
+
+}  // namespace
+
+TEST_F(Library, TheCategoryPageShowsTheDefaultMenuAndStoresItForTheAccount) {
+    ASSERT_EQ(tiles().size(), 22u);
+    EXPECT_EQ(tiles().back()->tag(), -4);
+    EXPECT_TRUE(t::findByText(*tiles().back(), "添加"));
+    EXPECT_EQ(page->grid()->contentSize().height, 1097);
+    EXPECT_EQ(tiles()[4]->frame(), gfx::Rect(126, 151, 68, 103));
+    const ns::Value stored = ns::UserDefaults::standard().objectForKey("1850000001sourceMenu");
+    ASSERT_EQ(stored.size(), 21u);
+    EXPECT_EQ(stored[0], ns::Value::array({ns::Value("节日精选"), ns::Value(32)}));
+    EXPECT_EQ(page->navigationItem().rightBarButtonItem()->title(), "搜索");
+}
+
+TEST_F(Library, AStoredMenuIsShownAsStoredAndAnEmptyOneKeepsWhatIsShown) {
+    ns::UserDefaults::standard().setObject(
+        "1850000001sourceMenu", ns::Value::array({ns::Value::array({ns::Value("萌宠动物"), ns::Value("23")})}));
+    page->changeAccountShow();
+    ASSERT_EQ(tiles().size(), 2u);
+    EXPECT_TRUE(t::findByText(*tiles()[0], "萌宠动物"));
+    EXPECT_EQ(page->grid()->contentSize().height, 480);
+    ns::UserDefaults::standard().setObject("1850000001sourceMenu", ns::Value::array());
+    page->changeAccountShow();
+    EXPECT_EQ(tiles().size(), 2u);
+    auto list = openCategory(0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->sourceType(), 23);
+}
+
+TEST_F(Library, ACategoryLoadsPagesOfTwentyWithTheMoreRow) {
+    auto list = openCategory(0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->title(), "节日精选");
+    ASSERT_EQ(list->sourceArray().size(), 21u);
+    EXPECT_EQ(list->sourceArray()[20].stringValue(), "更多");
+    EXPECT_EQ(list->sourceArray()[0]["content"].stringValue(), "新春快乐，万事如意，阖家幸福！");
+    list->table()->scrollToRowAtIndexPath({0, 20}, ui::TableViewScrollPosition::Bottom, false);
+    t::settle();
+    list->tableView_didSelectRowAtIndexPath(*list->table(), {0, 20});
+    ASSERT_TRUE(t::waitFor([&] { return list->sourceArray().size() == 25u; }));
+    EXPECT_FALSE(list->sourceArray()[24].isString());
+    EXPECT_TRUE(t::visibleAlerts().empty());
+}
+
+TEST_F(Library, AnOfflineCopyIsTheFirstPage) {
+    ns::Value copy = ns::Value::array();
+    for (int i = 0; i < 20; ++i)
+        copy.append(ns::Value::dictionary({{"cid", ns::Value(std::to_string(9000 + i))},
+                                           {"content", ns::Value("离线" + std::to_string(i))}}));
+    ASSERT_TRUE(OverallMsg::sharedOverallMsg().saveData_fileName(copy, "32"));
+    auto list = openCategory(0);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->sourceArray().size(), 21u);
+    EXPECT_EQ(list->sourceArray()[0]["content"].stringValue(), "离线0");
+    list->tableView_didSelectRowAtIndexPath(*list->table(), {0, 20});
+    // Page 2 comes from the server.
+    ASSERT_TRUE(t::waitFor([&] { return list->sourceArray().size() == 25u; }));
+    EXPECT_EQ(list->sourceArray()[20]["content"].stringValue().find("离线"), std::string::npos);
+}
+
+TEST_F(Library, SearchByAHotKeywordOpensItsResults) {
+    t::tap(*page->navigationItem().rightBarButtonItem()->customView());
+    t::advance(1.0);
+    auto search = std::dynamic_pointer_cast<SearchSouresViewcontroller>(stack().topViewController());
+    ASSERT_NE(search, nullptr);
+    ASSERT_EQ(search->table()->numberOfRowsInSection(0), 10);
+    search->tableView_didSelectRowAtIndexPath(*search->table(), {0, 3});
+    t::advance(1.0);
+    auto list = std::dynamic_pointer_cast<SourcesInformationViewController>(stack().topViewController());
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->bCheck());
+    EXPECT_EQ(list->keyWordStr(), "旅行");
+    ASSERT_TRUE(t::waitFor([&] { return !list->sourceArray().empty(); }));
+    for (const auto& item : list->sourceArray().items()) {
+        if (item.isDictionary()) {
+            EXPECT_NE(item["content"].stringValue().find("旅行"), std::string::npos);
+        }
+    }
+
+    list->cancelButtonClick();
+    t::advance(1.0);
+    search->searchBar()->setText("没有这样的词");
+    search->searchBarSearchButtonClicked(*search->searchBar());
+    t::advance(1.0);
+    EXPECT_EQ(nextAlert(), "没有更多信息");
+}
+
+TEST_F(Library, PostingAnItemAtOnceToSina) {
+    auto list = openCategory(0);
+    ASSERT_NE(list, nullptr);
+    standIn.clearLog();
+    auto* now = rowButton(*list, 0, 1003);
+    ASSERT_NE(now, nullptr);
+    t::tap(*now);
+    EXPECT_EQ(nextAlert(), "发送成功！");
+    EXPECT_EQ(requestsTo(standIn, "sina_v2", "/statuses/upload.json"), 1);
+    // The same text again: the service refuses it.
+    t::tap(*rowButton(*list, 0, 1003));
+    EXPECT_EQ(nextAlert(), "相同微博只能发送一次");
+}
+
+TEST_F(Library, TimedPostsAreProposedOneIntervalApart) {
+    auto data = OverallData::sharedOverallData();
+    auto list = openCategory(0);
+    ASSERT_NE(list, nullptr);
+    // The interval: 1 h 30 min.
+    t::tap(*list->navigationItem().rightBarButtonItem()->customView());
+    ASSERT_TRUE(list->timeIntervalView()->view()->superview());
+    list->timeIntervalView()->timingPicker().setCountDownDuration(90 * 60);
+    list->timeIntervalView()->buttonClicked(2);
+    EXPECT_EQ(data->timeInterval(), 90);
+    EXPECT_FALSE(list->timeIntervalView()->view()->superview());
+
+    const double start = ns::Clock::now();
+    t::tap(*rowButton(*list, 1, 1002));
+    auto& picker = list->timechooseViewController()->timingPicker();
+    EXPECT_NEAR(picker.date(), start + 90 * 60, 5);
+    const double chosen = picker.date() + 600;  // the person moves it on ten minutes
+    picker.setDate(chosen);
+    standIn.clearLog();
+    list->timechooseViewController()->buttonClicked(2);
+    EXPECT_EQ(nextAlert(), "定时提交成功");
+    ASSERT_TRUE(data->sentDate());
+    EXPECT_DOUBLE_EQ(*data->sentDate(), chosen + 90 * 60);
+    // The item's picture was fetched once and uploaded with the post.
+    EXPECT_EQ(requestsTo(standIn, "product_api", "/data/attachment/weibo/"), 1);
+
+    t::tap(*rowButton(*list, 2, 1002));
+    EXPECT_DOUBLE_EQ(list->timechooseViewController()->timingPicker().date(), chosen + 90 * 60);
+    list->timechooseViewController()->buttonClicked(1);
+    EXPECT_FALSE(list->timechooseViewController()->view()->superview());
+}
+
+TEST_F(Library, TheEditScreenOpensWithTheItem) {
+    auto list = openCategory(0);
+    ASSERT_NE(list, nullptr);
+    t::tap(*rowButton(*list, 0, 1001));
+    t::advance(1.0);
+    auto* presented = dynamic_cast<ui::NavigationController*>(stack().presentedViewController().get());
+    ASSERT_NE(presented, nullptr);
+    auto editor = std::dynamic_pointer_cast<SourcesEditSentViewController>(presented->topViewController());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->textView()->text(), "新春快乐，万事如意，阖家幸福！");
+    ASSERT_TRUE(editor->libraryUrl());
+    EXPECT_NE(editor->libraryUrl()->find("/attachment/weibo/"), std::string::npos);
+    EXPECT_EQ(editor->SourcesEditDic()["sendtime"].stringValue(), "NOTIME");
+}
+
+TEST_F(Library, TheChooserStoresTheTickedCategoriesForTheLibraryPage) {
+    page->grid()->setContentOffset({0, page->grid()->contentSize().height - page->grid()->bounds().size.height});
+    t::settle();
+    t::tap(*tiles().back());
+    t::advance(1.0);
+    auto* presented = dynamic_cast<ui::NavigationController*>(stack().presentedViewController().get());
+    ASSERT_NE(presented, nullptr);
+    auto chooser = std::dynamic_pointer_cast<SourcesInfoListViewController>(presented->topViewController());
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->menuType(), 1);
+    ASSERT_TRUE(t::waitFor([&] { return chooser->table()->numberOfRowsInSection(0) > 0; }));
+    EXPECT_EQ(chooser->selectedItemArray().size(), 21u);
+    // "精彩视频" is not pinned: ticking it appends it.
+    int row = -1;
+    for (int i = 0; i < chooser->table()->numberOfRowsInSection(0); ++i) {
+        chooser->table()->scrollToRowAtIndexPath({0, i}, ui::TableViewScrollPosition::Middle, false);
+        t::settle();
+        if (t::findByText(*chooser->table()->cellForRowAtIndexPath({0, i}), "精彩视频")) row = i;
+    }
+    ASSERT_GE(row, 0);
+    chooser->tableView_didSelectRowAtIndexPath(*chooser->table(), {0, row});
+    chooser->backToMainMenuConfirm();
+    t::advance(1.0);
+    const ns::Value stored = ns::UserDefaults::standard().objectForKey("1850000001sourceMenu");
+    ASSERT_EQ(stored.size(), 22u);
+    EXPECT_EQ(stored[21], ns::Value::array({ns::Value("精彩视频"), ns::Value(90)}));
+}
+
+struct TencentLibrary : Library {
+    void SetUp() override { logIn("linxiaoyu"); }
+};
+
+TEST_F(TencentLibrary, PostingAnItemAtOnceToTencentSendsItsPicture) {
+    auto list = openCategory(0);
+    ASSERT_NE(list, nullptr);
+    standIn.clearLog();
+    t::tap(*rowButton(*list, 0, 1003));
+    EXPECT_EQ(nextAlert(), "发送成功！");
+    EXPECT_EQ(requestsTo(standIn, "tencent_api", "/t/add_pic"), 1);
+}
