@@ -125,6 +125,26 @@ TEST_F(Broadcast, EveryRefusalGetsItsLineAndAllFailedKeepsTheComposer) {
     EXPECT_EQ(alertAfterSend(), expected);
     ASSERT_TRUE(t::waitFor([&] { return !composer->isSending(); }));
     EXPECT_EQ(composer->textView()->text(), "一条谁也收不到的微博");
+    // Without a place no service is sent a position.
+    const auto tencent = received(standIn, "tencent_api", "/t/add");
+    ASSERT_EQ(tencent.size(), 1u);
+    EXPECT_FALSE(has(tencent[0], "longitude"));
+    EXPECT_FALSE(has(received(standIn, "sina_v2", "/statuses/update.json").at(0), "lat="));
+}
+
+TEST_F(Broadcast, AnExpiredAccountGetsItsLineAndTheOthersStillGoOut) {
+    const auto data = OverallData::sharedOverallData();
+    standIn.script("sina_v2_host", R"({"path": "/2/statuses/update.json", "status": 400,
+        "body": "{\"error\":\"expired_token\",\"error_code\":21327,\"request\":\"/2/statuses/update.json\"}"})");
+    ASSERT_TRUE(t::typeInto(*composer->textView(), "过期的账号不影响别人"));
+    chooseAllAccounts();
+    tapSend();
+    const std::string expected = label(data->sinaAccountList(), "nickname") + ":微博发送失败，授权过期！\n" +
+                                 label(data->tencentAccountList(), "nickname") + ":发送成功！\n" +
+                                 label(data->easeyAccountList(), "bind_nickname") + ":发送成功！\n" +
+                                 label(data->souhuAccountList(), "bind_nickname") + ":发送成功！\n";
+    EXPECT_EQ(alertAfterSend(), expected);
+    EXPECT_TRUE(t::waitFor([&] { return composer->textView()->text().empty(); })) << "the post reached accounts";
 }
 
 }  // namespace
