@@ -4,6 +4,7 @@
 // stand-in), a screen in the five-tab area, and the stand-in's log read as the queries each path was asked.
 
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@
 namespace timelinetest {
 
 enum class Service { sinaV2, sinaV1, tencent };
+inline void PrintTo(Service service, std::ostream* out) {
+    *out << (service == Service::tencent ? "Tencent" : service == Service::sinaV1 ? "SinaV1" : "SinaV2");
+}
 
 // The demo user's account (or, with `second`, the other demo user's) on the service, made current.
 inline void useDemoAccount(Service service, bool second = false) {

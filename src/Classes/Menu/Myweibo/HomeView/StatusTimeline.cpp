@@ -1,6 +1,32 @@
 #include "Classes/Menu/Myweibo/HomeView/StatusTimeline.h"
 
+#include "Share_Logic/OverallData.h"
 #include "WeiBoSDK/SinaWeibo/WeiboClientBase.h"
+#include "WeiBoSDK/TencentWeibo/JsonSource.h"
+
+bool AccountTimeline::showsTencent() { return OverallData::sharedOverallData()->nUsedType() == 0; }
+
+std::size_t AccountTimeline::rowCount() const {
+    return showsTencent() ? tencent.rows().rowCount() : sina.rows().rowCount();
+}
+
+bool AccountTimeline::isMoreRow(std::size_t row) const {
+    return showsTencent() ? tencent.rows().isMoreRow(row) : sina.rows().isMoreRow(row);
+}
+
+std::size_t AccountTimeline::postCount() const {
+    return showsTencent() ? tencent.items().size() : sina.items().size();
+}
+
+std::shared_ptr<Status> AccountTimeline::postAt(std::size_t row) const {
+    if (row >= postCount()) return nullptr;
+    return showsTencent() ? JsonSource::SourceToStatus(tencent.items()[row]) : sina.items()[row];
+}
+
+void AccountTimeline::clear() {
+    sina.clear();
+    tencent.clear();
+}
 
 std::uint64_t olderMaxId(const SinaTimeline& timeline) {
     if (timeline.empty() || timeline.items().back()->aid == 0) return WeiboClientBase::kNoBound;
@@ -22,6 +48,10 @@ std::string olderLastId(const TencentTimeline& timeline) {
 
 std::string newerPageTime(const TencentTimeline& timeline) {
     return timeline.empty() ? "0" : timeline.items().front()->timestamp.value_or("0");
+}
+
+std::string newerLastId(const TencentTimeline& timeline) {
+    return timeline.empty() ? "0" : timeline.items().front()->weiboid.value_or("0");
 }
 
 namespace {

@@ -69,15 +69,32 @@ private:
 using SinaTimeline = StatusTimeline<SinaPaging>;
 using TencentTimeline = StatusTimeline<TencentPaging>;
 
+// The list of a screen that shows the current account's service: Sina posts or Tencent items, the latter
+// converted each time a row needs them.
+class AccountTimeline {
+public:
+    SinaTimeline sina;
+    TencentTimeline tencent;
+
+    // Whether the current account is a Tencent one.
+    static bool showsTencent();
+    std::size_t rowCount() const;
+    bool isMoreRow(std::size_t row) const;
+    std::size_t postCount() const;
+    std::shared_ptr<Status> postAt(std::size_t row) const;
+    void clear();
+};
+
 // Sina cursors: the max id of the next older page (the last post's id minus one) and the since id of newer posts
 // (the first post's id); an empty list has neither, and the parameter is left out.
 std::uint64_t olderMaxId(const SinaTimeline& timeline);
 std::uint64_t newerSinceId(const SinaTimeline& timeline);
-// Tencent cursors: the page time and id of the last item (older pages) and the page time of the first (newer);
+// Tencent cursors: the page time and id of the last item (older pages) and of the first (newer);
 // "0" when there is none.
 std::string olderPageTime(const TencentTimeline& timeline);
 std::string olderLastId(const TencentTimeline& timeline);
 std::string newerPageTime(const TencentTimeline& timeline);
+std::string newerLastId(const TencentTimeline& timeline);
 
 // Writes the comment and repost counts of a version-1 counts reply ([{"id","comments","rt"}]) into the posts: by
 // matching id, or by position (the i-th entry for the i-th post). A post without an entry keeps its counts.

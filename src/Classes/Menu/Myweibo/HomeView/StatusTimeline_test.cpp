@@ -67,10 +67,12 @@ TEST(StatusTimeline, CursorsComeFromTheListAndNoneLeavesTheParameterOut) {
     EXPECT_EQ(olderPageTime(tencent), "0");
     EXPECT_EQ(olderLastId(tencent), "0");
     EXPECT_EQ(newerPageTime(tencent), "0");
+    EXPECT_EQ(newerLastId(tencent), "0");
     tencent.replaceWithPage({tweet("7", "1700000300"), tweet("5", "1700000100")});
     EXPECT_EQ(olderPageTime(tencent), "1700000100");
     EXPECT_EQ(olderLastId(tencent), "5");
     EXPECT_EQ(newerPageTime(tencent), "1700000300");
+    EXPECT_EQ(newerLastId(tencent), "7");
 }
 
 TEST(StatusTimeline, VersionOneCountsMergeByIdOnRefreshAndByPositionOnAFurtherPage) {

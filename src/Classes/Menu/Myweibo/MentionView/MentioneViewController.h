@@ -1,9 +1,56 @@
 #pragma once
 
-#include "Classes/Menu/Myweibo/weiboBaseViewController.h"
+#include <memory>
+#include <string>
 
-// The message tabs of the current account, tab 1 ("消息") of the five-tab area.
-class MentioneViewController : public weiboBaseViewController {
+#include "Classes/Menu/Myweibo/StatusListTab.h"
+
+namespace ui {
+class Button;
+}
+
+// The messages tab of the current account, tab 1 ("消息") of the five-tab area: under a strip of buttons the
+// posts that mention the account or the comments on its posts, from Sina (version 1 or 2) or Tencent. A pull
+// puts what is new in front of the list, the more row appends older items; a tapped item opens its detail page,
+// whose comment action then answers the comment or comments on the mentioning post.
+class MentioneViewController : public StatusListTab {
 public:
     MentioneViewController() = default;
+
+    enum List { kMentions = 1, kComments = 2 };
+    static constexpr int kPageSize = 20;
+
+    void mentionBtnPressed();
+    void conmentBtnPressed();
+    void accountListButton() override;
+    void changeAccount();
+    void updateTheme() override;
+
+    int nButtonTag() const { return nButtonTag_; }
+
+    std::shared_ptr<ui::View> headView;
+    std::shared_ptr<ui::Button> mentionButton;
+    std::shared_ptr<ui::Button> conmentButton;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidUnload() override;
+
+    int listKind() const override { return nButtonTag_; }
+    bool refreshKeepsOlderPosts() const override { return true; }
+    void loadSina(int kind, const ListLoadTicket& ticket) override;
+    void loadTencent(int kind, const ListLoadTicket& ticket) override;
+    double postHeight(const Status& post) override;
+    void fillPostCell(CustomTableCellView& cell, const Status& post, int row) override;
+    // The detail page answers a comment of the comments list, or comments on a mentioning post.
+    void openPost(const std::shared_ptr<Status>& post) override;
+
+private:
+    int nButtonTag_ = kMentions;
+    std::string oldUserName_;
+
+    void initView();
+    void switchTo(int list);
+    void showButtons();
 };

@@ -1,0 +1,164 @@
+#include "Classes/Menu/Myweibo/MentionView/MentioneViewController.h"
+
+#include "Classes/Menu/Myweibo/HomeView/DetialWeiboViewController.h"
+#include "Classes/Menu/Myweibo/SinaClientChoice.h"
+#include "Share_Logic/GlobalMethods.h"
+#include "Share_Logic/OVerallimage.h"
+#include "Share_View/CustomTableCellView.h"
+#include "WeiBoSDK/SinaWeibo/Weibo.h"
+#include "WeiBoSDK/SinaWeibo/parser/JsonStatusParser.h"
+#include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
+#include "WeiBoSDK/TencentWeibo/QQWeibo.h"
+#include "foundation/NotificationCenter.h"
+#include "graphics/NamedImages.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+
+namespace {
+
+constexpr int kTencentMentions = 0;
+constexpr int kTencentComments = 0x40;
+
+StatusList commentsAsPosts(const CommentList& comments) {
+    StatusList posts;
+    for (const auto& comment : comments) posts.push_back(JsonStatusParser::CommentToStatus(comment));
+    return posts;
+}
+
+}  // namespace
+
+void MentioneViewController::viewDidLoad() {
+    StatusListTab::viewDidLoad();
+    initView();
+    auto& center = ns::NotificationCenter::defaultCenter();
+    center.addObserver(weak_from_this(), "ChangeBase_myweibo_mention",
+                       [this](const ns::Notification&) { changeAccount(); });
+}
+
+void MentioneViewController::initView() {
+    const double height = view()->bounds().height();
+    table_list->setFrame({0, 40, 320, height - 131});
+    oldUserName_ = ListLoads::currentAccount();
+    nButtonTag_ = kMentions;
+    loads_.startOver();
+    rows_.clear();
+    view()->setBackgroundColor(gfx::Color::clear());
+
+    headView = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 43));
+    headView->setBackgroundColor(GlobalMethods::backgroundColor());
+    view()->addSubview(headView);
+    auto makeButton = [this](double x, void (MentioneViewController::*action)()) {
+        auto button = std::make_shared<ui::Button>(gfx::Rect(x, 5, 80, 33));
+        button->setBackgroundColor(gfx::Color::clear());
+        button->addTarget([this, action](ui::Control&) { (this->*action)(); }, ui::ControlEventTouchUpInside,
+                          weak_from_this());
+        headView->addSubview(button);
+        return button;
+    };
+    mentionButton = makeButton(31, &MentioneViewController::mentionBtnPressed);
+    conmentButton = makeButton(121, &MentioneViewController::conmentBtnPressed);
+    showButtons();
+    beginLoadData(kRefresh);
+}
+
+void MentioneViewController::showButtons() {
+    mentionButton->setBackgroundImage(gfx::imageNamed(nButtonTag_ == kMentions ? "altmeDown.png" : "altme.png"));
+    conmentButton->setBackgroundImage(gfx::imageNamed(nButtonTag_ == kComments ? "commentDown.png" : "comment.png"));
+}
+
+void MentioneViewController::viewWillAppear(bool animated) {
+    StatusListTab::viewWillAppear(animated);
+    if (oldUserName_ != ListLoads::currentAccount()) {
+        oldUserName_ = ListLoads::currentAccount();
+        nButtonTag_ = kMentions;
+        if (mentionButton) showButtons();
+        startOver();
+    }
+    if (table_list) table_list->reloadData();
+}
+
+void MentioneViewController::viewDidUnload() {
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+    headView.reset();
+    mentionButton.reset();
+    conmentButton.reset();
+    StatusListTab::viewDidUnload();
+}
+
+void MentioneViewController::accountListButton() {
+    nTypeChange = 6;
+    StatusListTab::accountListButton();
+}
+
+void MentioneViewController::changeAccount() {
+    oldUserName_ = ListLoads::currentAccount();
+    startOver();
+}
+
+void MentioneViewController::switchTo(int list) {
+    if (nButtonTag_ != list) {
+        nButtonTag_ = list;
+        getTop();
+        startOver();
+    }
+    showButtons();
+}
+
+void MentioneViewController::mentionBtnPressed() { switchTo(kMentions); }
+
+void MentioneViewController::conmentBtnPressed() { switchTo(kComments); }
+
+void MentioneViewController::updateTheme() {
+    if (headView) headView->setBackgroundColor(GlobalMethods::backgroundColor());
+    if (table_list) table_list->reloadData();
+}
+
+void MentioneViewController::loadSina(int kind, const ListLoadTicket& ticket) {
+    const auto data = OverallData::sharedOverallData();
+    const bool v1 = readsThroughSinaVersion1(*data);
+    auto v1Client = data->sinaWeibo_tools();
+    auto v2Client = data->sinaWeibo2_tools();
+    const bool refresh = kind == kRefresh;
+    const std::uint64_t sinceId = refresh ? newerSinceId(rows_.sina) : WeiboClientBase::kNoBound;
+    const std::uint64_t maxId = refresh ? WeiboClientBase::kNoBound : olderMaxId(rows_.sina);
+    const bool mentions = nButtonTag_ == kMentions;
+    fetchSinaPage(
+        kind, ticket, [v1, v1Client, v2Client, sinceId, maxId, mentions]() -> std::optional<StatusList> {
+            if (mentions)
+                return v1 ? v1Client->getMentions_maxId_count_page(sinceId, maxId, kPageSize, 1)
+                          : v2Client->getMentions_maxId_count_page(sinceId, maxId, kPageSize, 1);
+            return commentsAsPosts(v1 ? v1Client->getCommentsToMe_maxId_count_page(sinceId, maxId, kPageSize, 1)
+                                      : v2Client->getCommentsToMe_maxId_count_page(sinceId, maxId, kPageSize, 1));
+        });
+}
+
+void MentioneViewController::loadTencent(int kind, const ListLoadTicket& ticket) {
+    auto client = OverallData::sharedOverallData()->tencentWeibo_tools();
+    const bool refresh = kind == kRefresh;
+    const auto& rows = rows_.tencent;
+    const int pageFlag = refresh ? (rows.empty() ? 0 : 2) : 1;
+    const std::string pageTime = refresh ? newerPageTime(rows) : olderPageTime(rows);
+    const std::string lastId = refresh ? newerLastId(rows) : olderLastId(rows);
+    const int type = nButtonTag_ == kMentions ? kTencentMentions : kTencentComments;
+    fetchTencentPage(kind, ticket, [client, pageFlag, pageTime, lastId, type] {
+        return client->getMentionsTimeLine_Pagetime_Reqnum_Lastid_nType(pageFlag, pageTime, kPageSize, lastId, type);
+    });
+}
+
+double MentioneViewController::postHeight(const Status& post) { return CustomTableCellView::computeHeight(post); }
+
+void MentioneViewController::fillPostCell(CustomTableCellView& cell, const Status& post, int) {
+    cell.setweiboHomeListCell_LogImage_target(post, OVerallimage::sharedOVerallimage().broad_detaillogImage(),
+                                              sharedAs<StatusRowTarget>());
+}
+
+void MentioneViewController::openPost(const std::shared_ptr<Status>& post) {
+    auto* navigation = navigationController();
+    if (!navigation) return;
+    auto detail = std::make_shared<DetialWeiboViewController>();
+    detail->setDetailStatus(post);
+    detail->setHidesBottomBarWhenPushed(true);
+    detail->setBCheckReply(true);
+    if (nButtonTag_ == kMentions) detail->setNFromeView(1);
+    navigation->pushViewController(detail, true);
+}

@@ -1,0 +1,270 @@
+// The status detail page as a person uses it against the stand-in: the post with its comments a page at a time,
+// comment and repost handed to the composers, favourite and unfavourite, deleting one's own post; and the
+// messages tab's mentions and comments, whose posts open the same page.
+#include <gtest/gtest.h>
+
+#include "Classes/Menu/Myweibo/HomeView/DetialWeiboViewController.h"
+#include "Classes/Menu/Myweibo/HomeView/StatusHandOver.h"
+#include "Classes/Menu/Myweibo/MentionView/MentioneViewController.h"
+#include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
+#include "WeiBoSDK/TencentWeibo/JsonSource.h"
+#include "WeiBoSDK/TencentWeibo/QQWeibo.h"
+#include "foundation/NotificationCenter.h"
+#include "kits/NotificationBar.h"
+#include "timelines/TimelineFixture.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertView.h"
+
+namespace t = ui::testing;
+using namespace timelinetest;
+
+namespace {
+
+// The account's own post with the most comments.
+std::shared_ptr<Status> busiestOwnPost(Service service) {
+    auto data = OverallData::sharedOverallData();
+    std::shared_ptr<Status> busiest;
+    if (service == Service::tencent) {
+        auto page = data->tencentWeibo_tools()->getUserTimeLine_pageflag_pagetime_reqnum_lastid_type("linxiaoyu", 0, "0",
+                                                                                                      50, "0", "0");
+        if (page)
+            for (const auto& item : *page)
+                if (!busiest || item->mcount > busiest->mcount) busiest = JsonSource::SourceToStatus(item);
+        return busiest;
+    }
+    for (const auto& post : data->sinaWeibo2_tools()->getUserTimeline_sinceId_maxId_count_page_feature(
+             1850000001, WeiboClientBase::kNoBound, WeiboClientBase::kNoBound, 50, 1, 0))
+        if (!busiest || post->mcount > busiest->mcount) busiest = post;
+    return busiest;
+}
+
+struct DetailPage : ::testing::Test {
+    hftest::StandIn standIn;
+    std::shared_ptr<ui::Window> window = t::startApplication();
+    std::shared_ptr<DetialWeiboViewController> page = std::make_shared<DetialWeiboViewController>();
+    std::shared_ptr<ui::NavigationController> stack;
+    std::vector<StatusComposerRequest> handedOver;
+
+    void open(Service service, std::shared_ptr<Status> status) {
+        OverallData::ClearOverallData();
+        useDemoAccount(service);
+        setStatusComposerOpener(
+            [this](ui::ViewController&, const StatusComposerRequest& request) { handedOver.push_back(request); });
+        page->setDetailStatus(status ? status : busiestOwnPost(service));
+        ASSERT_TRUE(page->detailStatus());
+        stack = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        window->setRootViewController(stack);
+        stack->pushViewController(page, false);
+        settle();
+    }
+    void TearDown() override {
+        setStatusComposerOpener({});
+        OverallData::ClearOverallData();
+    }
+    void settle() {
+        ASSERT_TRUE(t::waitFor([&] { return !page->isLoading(); }));
+        t::settle();
+    }
+    void tapMoreRow() {
+        const int last = page->detialTableview->numberOfRowsInSection(0) - 1;
+        page->detialTableview->scrollToRowAtIndexPath({0, last}, ui::TableViewScrollPosition::Bottom, false);
+        t::settle();
+        auto cell = page->detialTableview->cellForRowAtIndexPath({0, last});
+        ASSERT_TRUE(cell);
+        t::tap(*cell);
+        settle();
+    }
+    // Chooses a button of the bar's "更多" sheet and waits for the action's bar to report.
+    std::string moreSheetAction(const std::string& choice) {
+        EXPECT_TRUE(t::tapText("更多"));
+        EXPECT_TRUE(t::pressActionSheetButton(choice));
+        std::string reported;
+        EXPECT_TRUE(t::waitFor([&] {
+            for (auto* bar : t::findAll<kit::NotificationBar>(*window))
+                if (bar->title() != "处理中..." && bar->title() != "正在删除...") reported = bar->title();
+            return !reported.empty();
+        }));
+        return reported;
+    }
+    std::vector<std::string> moreSheetTitles() {
+        EXPECT_TRUE(t::tapText("更多"));
+        std::vector<std::string> titles;
+        const auto sheets = t::visibleActionSheets();
+        if (sheets.empty()) return titles;
+        for (int i = 0; i < sheets.back()->numberOfButtons(); ++i) titles.push_back(sheets.back()->buttonTitleAtIndex(i));
+        t::pressActionSheetButton("取消");
+        return titles;
+    }
+};
+
+TEST_F(DetailPage, SinaCommentsComeTwentyAPageAndTheCountsAreRefreshed) {
+    useDemoAccount(Service::sinaV2);
+    auto post = busiestOwnPost(Service::sinaV2);
+    ASSERT_TRUE(post && post->mcount > 20);
+    const int comments = post->mcount;
+    post->mcount = 0;
+    open(Service::sinaV2, post);
+    EXPECT_EQ(page->commentCount(), 20u);
+    EXPECT_TRUE(page->hasMoreRow());
+    EXPECT_EQ(post->mcount, comments);
+    tapMoreRow();
+    EXPECT_EQ(page->commentCount(), static_cast<std::size_t>(std::min(comments, 40)));
+    const auto asked = queriesTo(standIn, "sina_v2", "/2/comments/show.json");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].at("page"), "2");
+    EXPECT_EQ(asked[1].at("count"), "20");
+}
+
+TEST_F(DetailPage, TencentCommentsPageAfterTheLastOneShown) {
+    open(Service::tencent, nullptr);
+    ASSERT_EQ(page->commentCount(), 20u);
+    tapMoreRow();
+    EXPECT_GT(page->commentCount(), 20u);
+    const auto asked = queriesTo(standIn, "tencent_api", "/api/t/re_list");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].at("pageflag"), "0");
+    EXPECT_EQ(asked[1].at("pageflag"), "1");
+    EXPECT_NE(asked[1].at("pagetime"), "0");
+    EXPECT_NE(asked[1].at("twitterid"), "0");
+    EXPECT_EQ(asked[1].at("flag"), "1");
+}
+
+TEST_F(DetailPage, CommentRepostAndQuoteHandTheStatusToTheComposers) {
+    open(Service::sinaV2, nullptr);
+    ASSERT_TRUE(t::tapText("评论"));
+    ASSERT_TRUE(t::tapText("转播"));
+    ASSERT_TRUE(t::tapText("引用"));
+    ASSERT_EQ(handedOver.size(), 3u);
+    const std::string id = std::to_string(page->detailStatus()->aid);
+    EXPECT_EQ(handedOver[0].kind, StatusComposerKind::comment);
+    EXPECT_EQ(handedOver[0].handOver["weiboId"].stringValue(), id);
+    EXPECT_FALSE(handedOver[0].reply);
+    EXPECT_EQ(handedOver[1].kind, StatusComposerKind::repost);
+    EXPECT_EQ(handedOver[1].handOver["weiId"].stringValue(), id);
+    EXPECT_EQ(handedOver[1].handOver["uid"].stringValue(), "1850000001");
+    EXPECT_EQ(handedOver[2].kind, StatusComposerKind::quote);
+
+    // A status the service no longer knows is refused for repost and comment, not for a quote.
+    page->detailStatus()->aid = 0;
+    ASSERT_TRUE(t::tapText("转播"));
+    ASSERT_EQ(t::visibleAlerts().size(), 1u);
+    EXPECT_EQ(t::visibleAlerts().back()->message(), "此微博已被删除！");
+    t::pressAlertButton("确定");
+    EXPECT_EQ(handedOver.size(), 3u);
+}
+
+TEST_F(DetailPage, FavouriteThenUnfavouriteThenDeleteTheOwnPost) {
+    for (const Service service : {Service::sinaV2, Service::tencent}) {
+        SCOPED_TRACE(service == Service::tencent ? "Tencent" : "Sina");
+        page = std::make_shared<DetialWeiboViewController>();
+        open(service, nullptr);
+        EXPECT_EQ(moreSheetTitles(), (std::vector<std::string>{"收藏", "删除", "取消"}));
+        EXPECT_EQ(moreSheetAction("收藏"), "收藏成功");
+        EXPECT_TRUE(page->detailStatus()->favorited);
+        t::advance(2);
+        EXPECT_EQ(moreSheetAction("取消收藏"), "取消收藏成功");
+        EXPECT_FALSE(page->detailStatus()->favorited);
+        t::advance(2);
+
+        int deleted = 0;
+        auto token = ns::NotificationCenter::defaultCenter().addObserver(
+            "deleteDone", [&](const ns::Notification&) { ++deleted; });
+        EXPECT_TRUE(t::tapText("更多"));
+        EXPECT_TRUE(t::pressActionSheetButton("删除"));
+        ASSERT_EQ(t::visibleAlerts().size(), 1u);
+        EXPECT_EQ(t::visibleAlerts().back()->message(), "您确定要删除当前微博吗？");
+        t::pressAlertButton("确定");
+        ASSERT_TRUE(t::waitFor([&] { return deleted == 1; }));
+        t::advance(1);
+        EXPECT_EQ(stack->viewControllers().size(), 1u);
+        t::advance(2);
+    }
+    // The Sina favourite and delete went through version 2, the Tencent ones through their paths.
+    EXPECT_EQ(queriesTo(standIn, "sina_v2", "/2/favorites/create.json").size(), 1u);
+    EXPECT_EQ(queriesTo(standIn, "sina_v2", "/2/statuses/destroy.json").size(), 1u);
+    EXPECT_EQ(queriesTo(standIn, "tencent_api", "/api/t/del").size(), 1u);
+}
+
+TEST_F(DetailPage, SomeoneElsesPostOffersNoDeleteAndAFailedFavouriteSaysSo) {
+    auto data = (OverallData::ClearOverallData(), useDemoAccount(Service::sinaV2), OverallData::sharedOverallData());
+    StatusList others;
+    for (const auto& post : data->sinaWeibo2_tools()->getFriendsTimeline_maxId_count_page(
+             WeiboClientBase::kNoBound, WeiboClientBase::kNoBound, 50, 1))
+        if (post->user && post->user->uid != 1850000001 && !post->favorited) others.push_back(post);
+    ASSERT_FALSE(others.empty());
+    open(Service::sinaV2, others.front());
+    EXPECT_EQ(moreSheetTitles(), (std::vector<std::string>{"收藏", "取消"}));
+    standIn.script("sina_v2_host", R"({"path": "/2/favorites/create.json", "status": 500, "body": "busy"})");
+    EXPECT_EQ(moreSheetAction("收藏"), "收藏失败");
+    EXPECT_FALSE(page->detailStatus()->favorited);
+}
+
+// The messages tab.
+
+struct MessagesTab : ::testing::TestWithParam<Service> {
+    hftest::StandIn standIn;
+    std::shared_ptr<ui::Window> window = t::startApplication();
+    std::shared_ptr<MentioneViewController> tab = std::make_shared<MentioneViewController>();
+
+    void SetUp() override {
+        OverallData::ClearOverallData();
+        useDemoAccount(GetParam());
+        showInTabArea(*window, tab);
+        settle();
+    }
+    void TearDown() override { OverallData::ClearOverallData(); }
+    void settle() {
+        ASSERT_TRUE(t::waitFor([&] { return !tab->isLoading(); }));
+        t::settle();
+    }
+};
+
+TEST_P(MessagesTab, MentionsThenCommentsEachOpeningTheirDetailPage) {
+    // Tencent's page of 20 mixes in the comments, which the mentions list leaves out.
+    ASSERT_GT(tab->postCount(), 0u);
+    const std::string me = "@林小雨";
+    for (std::size_t row = 0; row < tab->postCount(); ++row)
+        EXPECT_NE(tab->postAt(row)->text.value_or("").find(me), std::string::npos) << row;
+
+    t::tap(*tab->conmentButton);
+    settle();
+    ASSERT_EQ(tab->nButtonTag(), MentioneViewController::kComments);
+    ASSERT_EQ(tab->postCount(), 20u);
+    const auto comment = tab->postAt(0);
+    ASSERT_TRUE(comment->retweeted_status);
+
+    auto cell = tab->table_list->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(cell);
+    t::tap(*cell);
+    t::settle();
+    auto detail = std::dynamic_pointer_cast<DetialWeiboViewController>(tab->navigationController()->viewControllers().back());
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(detail->bCheckReply());
+    EXPECT_EQ(detail->nFromeView(), 0);
+    const ns::Value handOver = commentHandOver(*detail->detailStatus(), true, 0);
+    EXPECT_EQ(handOver["replyId"].stringValue(), std::to_string(comment->aid));
+    EXPECT_EQ(handOver["weiboId"].stringValue(), std::to_string(comment->retweeted_status->aid));
+}
+
+TEST_P(MessagesTab, APullAddsWhatIsNewInFrontAndAFailedPageKeepsTheRows) {
+    const auto first = tab->postAt(0)->aid;
+    const std::size_t before = tab->postCount();
+    tab->reloadTableViewDataSource();
+    settle();
+    EXPECT_EQ(tab->postCount(), before);
+    EXPECT_EQ(tab->postAt(0)->aid, first);
+    if (GetParam() == Service::tencent) {
+        const auto asked = queriesTo(standIn, "tencent_api", "/api/statuses/mentions_timeline");
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked[1].at("pageflag"), "2");
+    } else {
+        const auto asked = queriesTo(standIn, "sina_v2", "/2/statuses/mentions.json");
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked[1].at("since_id"), std::to_string(first));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, MessagesTab, ::testing::Values(Service::sinaV2, Service::tencent),
+                         [](const auto& info) { return info.param == Service::tencent ? "Tencent" : "SinaV2"; });
+
+}  // namespace
