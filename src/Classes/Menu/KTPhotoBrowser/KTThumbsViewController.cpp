@@ -1,0 +1,64 @@
+#include "Classes/Menu/KTPhotoBrowser/KTThumbsViewController.h"
+
+#include "Classes/Menu/KTPhotoBrowser/KTPhotoScrollViewController.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+void KTThumbsViewController::loadView() {
+    scrollView_ = std::make_shared<kit::ThumbsView>(ui::Screen::main().applicationFrame());
+    scrollView_->setDataSource(sharedAs<kit::ThumbsViewDataSource>());
+    scrollView_->setBackgroundColor(gfx::Color::white());
+    scrollView_->alwaysBounceVertical = true;
+    setWantsFullScreenLayout(true);
+    setView(scrollView_);
+}
+
+void KTThumbsViewController::setDataSource(std::shared_ptr<KTPhotoBrowserDataSource> dataSource) {
+    dataSource_ = std::move(dataSource);
+    reloadThumbs();
+}
+
+void KTThumbsViewController::reloadThumbs() {
+    willLoadThumbs();
+    thumbsView().reloadData();
+    didLoadThumbs();
+}
+
+void KTThumbsViewController::reloadThumbsInMyfav() { thumbsView().reloadData(); }
+
+void KTThumbsViewController::viewWillAppear(bool) {
+    auto* navigation = navigationController();
+    if (!navigation) return;
+    if (!viewDidAppearOnce_) {
+        viewDidAppearOnce_ = true;
+        navbarWasTranslucent_ = navigation->navigationBar().translucent;
+    }
+    navigation->navigationBar().translucent = true;
+}
+
+void KTThumbsViewController::viewWillDisappear(bool) {
+    if (auto* navigation = navigationController()) navigation->navigationBar().translucent = navbarWasTranslucent_;
+}
+
+void KTThumbsViewController::didSelectThumbAtIndex(int index) {
+    if (!dataSource_ || !navigationController()) return;
+    navigationController()->pushViewController(std::make_shared<KTPhotoScrollViewController>(dataSource_, index), true);
+}
+
+int KTThumbsViewController::thumbsViewNumberOfThumbs(kit::ThumbsView&) {
+    return dataSource_ ? dataSource_->numberOfPhotos() : 0;
+}
+
+std::shared_ptr<kit::ThumbView> KTThumbsViewController::thumbsView_thumbForIndex(kit::ThumbsView& grid, int index) {
+    auto thumb = grid.dequeueReusableThumbView();
+    if (!thumb) thumb = std::make_shared<kit::ThumbView>();
+    thumb->setOwner(sharedAs<kit::ThumbViewOwner>());
+    thumb->index = index;
+    if (!dataSource_) return thumb;
+    if (dataSource_->answers(KTPhotoBrowserDataSource::Operation::ThumbIntoThumbView))
+        dataSource_->thumbImageAtIndex_thumbView(index, *thumb);
+    else
+        thumb->setThumbImage(dataSource_->thumbImageAtIndex(index));
+    return thumb;
+}

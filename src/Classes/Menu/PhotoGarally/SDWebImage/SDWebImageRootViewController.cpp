@@ -1,0 +1,144 @@
+#include "Classes/Menu/PhotoGarally/SDWebImage/SDWebImageRootViewController.h"
+
+#include "Classes/HFPilot_2_0AppDelegate.h"
+#include "Classes/Menu/Config/AccountViewController.h"
+#include "Classes/Menu/KTPhotoBrowser/ThemeBackItem.h"
+#include "Classes/Menu/Sent/SentViewController.h"
+#include "Share_Logic/OverallData.h"
+#include "Share_Logic/OverallMsg.h"
+#include "Share_Logic/TitleViewLabel.h"
+#include "foundation/RunLoop.h"
+#include "graphics/NamedImages.h"
+#include "kits/ProgressOverlay.h"
+#include "ui/ActivityIndicatorView.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+
+namespace {
+
+constexpr double kLine = 79;
+
+}  // namespace
+
+SDWebImageRootViewController::SDWebImageRootViewController() = default;
+
+SDWebImageRootViewController::~SDWebImageRootViewController() {
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void SDWebImageRootViewController::viewDidLoad() {
+    auto& center = ns::NotificationCenter::defaultCenter();
+    const std::weak_ptr<const void> owner = weak_from_this();
+    center.addObserver(owner, "PicGotoSend", [this](const ns::Notification& notice) { gotoSendView(notice); });
+    center.addObserver(owner, "SavePicToLocal", [this](const ns::Notification&) { savePicToLocal(); });
+    center.addObserver(owner, "getMorePicFromBigImage", [this](const ns::Notification&) { getMoreBtnClick(); });
+    navigationItem().setLeftBarButtonItem(themeBackItem([this] { cancelButtonClick(); }, owner));
+    if (auto* navigation = navigationController()) {
+        HUD = kit::ProgressOverlay::initWithView(*navigation->view());
+        HUD->setLabelText("获取图片中");
+    }
+    navigationItem().setTitleView(std::make_shared<TitleViewLabel>(titleStr));
+    getMoreBtn = std::make_shared<ui::Button>();
+    getMoreBtn->setBackgroundImage(gfx::imageNamed("getMorePicBtn.png"));
+    getMoreBtn->addTarget([this](ui::Control&) { getMoreBtnClick(); }, ui::ControlEventTouchUpInside, owner);
+    if (!getMoreRemoved_) scrollView_->addSubview(getMoreBtn);
+    if (!images_) {
+        images_ = std::make_shared<SDWebImageDataSource>();
+        images_->checkFromMeau = meauFrom;
+        images_->checkFromSearch = searchFrom;
+        images_->tidStr = tidStr;
+        getMoreBtnClick();
+    }
+    placeGetMoreButton(images_->numberOfPhotos());
+}
+
+void SDWebImageRootViewController::viewDidUnload() {
+    getMoreBtn.reset();
+    KTThumbsViewController::viewDidUnload();
+}
+
+void SDWebImageRootViewController::placeGetMoreButton(int count) {
+    if (getMoreBtn) getMoreBtn->setFrame({7, (count / 4) * kLine + 7, 306, 37});
+}
+
+void SDWebImageRootViewController::getMoreBtnClick() {
+    // One fetch at a time: the panel covers the screen until it ends.
+    if (fetching_ || !images_) return;
+    fetching_ = true;
+    if (HUD) HUD->show(true);
+    // The screen stays while its fetch runs.
+    ns::startWorker([self = sharedAs<SDWebImageRootViewController>()] { self->getMorePic(); });
+}
+
+void SDWebImageRootViewController::getMorePic() {
+    images_->getMore();
+    ns::performOnMainAndWait([this] { endgetMorePic(); });
+}
+
+void SDWebImageRootViewController::endgetMorePic() {
+    fetching_ = false;
+    setDataSource(images_);
+    const int count = images_->nCount;
+    if (count == 0) {
+        auto none = std::make_shared<ui::Label>(gfx::Rect(105, 103, 200, 42));
+        none->setText("没有找到图片:(");
+        none->setFont(gfx::Font::systemFontOfSize(18));
+        view()->addSubview(none);
+    }
+    if (count != 0 && count % SDWebImageDataSource::kPageSize == 0) {
+        placeGetMoreButton(count);
+    } else {
+        if (getMoreBtn) getMoreBtn->removeFromSuperview();
+        getMoreRemoved_ = true;
+        if (HUD) HUD->hide(true);
+    }
+}
+
+void SDWebImageRootViewController::gotoSendView(const ns::Notification& notice) {
+    auto data = OverallData::sharedOverallData();
+    const bool noAccount = data->usedUserDic().isNull() || !data->usedUserDic().isDictionary();
+    if (data->bCheckHFAccount() && noAccount) {
+        OverallMsg::sharedOverallMsg().showPromptMain("没有绑定微博账号，请绑定微博账号后再使用!");
+        auto accounts = std::make_shared<AccountViewController>();
+        accounts->setBCheckShowAccount(false);
+        if (auto* navigation = navigationController()) navigation->pushViewController(accounts, true);
+        return;
+    }
+    if (noAccount) {
+        if (auto app = HFPilot_2_0AppDelegate::shared()) app->LoginShow();
+        return;
+    }
+    auto composer = std::make_shared<SentViewController>();
+    composer->setViewNameMsg("SentViewController");
+    auto stack = std::make_shared<ui::NavigationController>(composer);
+    stack->setHidesBottomBarWhenPushed(true);
+    presentViewController(stack, true);
+    (void)composer->view();  // the composer takes the picture as soon as it has a view
+    ns::NotificationCenter::defaultCenter().post("RefreshPicture", {}, notice.userInfo);
+}
+
+void SDWebImageRootViewController::savePicToLocal() {
+    setDataSource(images_);
+    reloadThumbsInMyfav();
+}
+
+void SDWebImageRootViewController::cancelButtonClick() {
+    if (auto* navigation = navigationController()) navigation->popViewController(true);
+}
+
+ui::ActivityIndicatorView& SDWebImageRootViewController::activityIndicator() {
+    if (!activityIndicatorView_) {
+        activityIndicatorView_ = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::Gray);
+        activityIndicatorView_->setCenter({view()->bounds().midX(), view()->bounds().midY()});
+        view()->addSubview(activityIndicatorView_);
+    }
+    return *activityIndicatorView_;
+}
+
+void SDWebImageRootViewController::willLoadThumbs() { activityIndicator().startAnimating(); }
+
+void SDWebImageRootViewController::didLoadThumbs() {
+    activityIndicator().stopAnimating();
+    if (HUD && !fetching_) HUD->hide(true);
+}
