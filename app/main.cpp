@@ -3,6 +3,9 @@
 #include "Classes/Menu/HomePageVC/HomeViewController.h"
 #include "Classes/Menu/Sent/SentViewController.h"
 #include "Classes/Menu/Sent/SynchronousAccountListViewController.h"
+#include "Classes/Menu/KTPhotoBrowser/KTPhotoScrollViewController.h"
+#include "Classes/Menu/KTPhotoBrowser/KTPhotoView.h"
+#include "Classes/Menu/PhotoGarally/SDWebImage/SDWebImageRootViewController.h"
 #include "JQDImageEditor/FilterViewController.h"
 #include "JQDImageEditor/PhotoEditorRootViewController.h"
 #include "Classes/Menu/Login/LoginHomeViewController.h"
@@ -137,6 +140,25 @@ bool editorTour(HFPilot_2_0AppDelegate& app, SentBaseViewController& composer, c
     return shoot(*app.window, dir, "12-composer-with-photo") && ok;
 }
 
+// From the home page: a category of the picture library as a grid, and its first picture in the paging viewer.
+bool pictureLibraryTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
+    auto grid = std::make_shared<SDWebImageRootViewController>();
+    grid->setTidStr("1");
+    grid->setTitleStr("风景");
+    grid->setMeauFrom(true);
+    app.homePageNavigat->pushViewController(grid, false);
+    waitUntil([&] { return grid->isViewLoaded() && !grid->isFetching() && grid->images(); });
+    bool ok = shoot(*app.window, dir, "13-picture-library");
+    grid->didSelectThumbAtIndex(0);
+    ns::RunLoop::main().advance(1.0);
+    auto viewer = std::dynamic_pointer_cast<KTPhotoScrollViewController>(app.homePageNavigat->topViewController());
+    if (!viewer) return false;
+    waitUntil([&] { return viewer->pageAt(0) && viewer->pageAt(0)->hasLoadedPicture(); });
+    ok = shoot(*app.window, dir, "14-picture-viewer") && ok;
+    app.homePageNavigat->popToRootViewController(false);
+    return ok;
+}
+
 // From the home page: writes a post, opens the emoticon keyboard, chooses every bound account in the target chooser
 // and broadcasts the post, shooting each of these screens and the result.
 bool composerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
@@ -171,7 +193,10 @@ bool composerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir)
     ok = shoot(*app.window, dir, "08-broadcast-result") && ok;
     for (const auto& alert : ui::Application::shared().visibleAlerts()) alert->tapButton(alert->cancelButtonIndex());
     ns::RunLoop::main().advance(1.0);
-    return editorTour(app, *composer, dir) && ok;
+    ok = editorTour(app, *composer, dir) && ok;
+    navigation->dismissViewController(false);
+    ns::RunLoop::main().advance(1.0);
+    return pictureLibraryTour(app, dir) && ok;
 }
 
 // Without a window: launches, shows the first screen, and when a login is given logs in through the login
