@@ -5,20 +5,6 @@
 #include "Share_View/CustomTableCellView.h"
 #include "ui/NavigationController.h"
 
-namespace {
-
-template <class Timeline, class Page>
-void merge(Timeline& timeline, Page page, bool refresh, bool keepOlder) {
-    if (!refresh)
-        timeline.appendPage(std::move(page));
-    else if (keepOlder && !timeline.empty())
-        timeline.prependPage(std::move(page));
-    else
-        timeline.replaceWithPage(std::move(page));
-}
-
-}  // namespace
-
 void StatusListTab::reloadTableViewDataSource() {
     weiboBaseViewController::reloadTableViewDataSource();
     beginLoadData(kRefresh);
@@ -50,7 +36,7 @@ void StatusListTab::fetchSinaPage(int kind, const ListLoadTicket& ticket,
         std::static_pointer_cast<StatusListTab>(shared_from_this()), std::move(fetch),
         [ticket, kind](StatusListTab& self, std::optional<StatusList> page) {
             if (self.loads_.finish(ticket, self.listKind()) && page)
-                merge(self.rows_.sina, std::move(*page), kind == kRefresh, self.refreshKeepsOlderPosts());
+                mergePage(self.rows_.sina, std::move(*page), kind == kRefresh, self.refreshKeepsOlderPosts());
             self.endLoadData();
         });
 }
@@ -61,7 +47,7 @@ void StatusListTab::fetchTencentPage(int kind, const ListLoadTicket& ticket,
         std::static_pointer_cast<StatusListTab>(shared_from_this()), std::move(fetch),
         [ticket, kind](StatusListTab& self, std::optional<SourceList> page) {
             if (self.loads_.finish(ticket, self.listKind()) && page)
-                merge(self.rows_.tencent, std::move(*page), kind == kRefresh, self.refreshKeepsOlderPosts());
+                mergePage(self.rows_.tencent, std::move(*page), kind == kRefresh, self.refreshKeepsOlderPosts());
             self.endLoadData();
         });
 }

@@ -66,6 +66,19 @@ private:
     std::unordered_set<std::string> keys_;
 };
 
+// A page that arrived: a further page goes after the list; a refresh replaces the list or, with `keepOlder`, puts
+// the newer posts in front of it.
+template <class Paging>
+void mergePage(StatusTimeline<Paging>& timeline, std::vector<typename StatusTimeline<Paging>::Ptr> page, bool refresh,
+               bool keepOlder) {
+    if (!refresh)
+        timeline.appendPage(std::move(page));
+    else if (keepOlder && !timeline.empty())
+        timeline.prependPage(std::move(page));
+    else
+        timeline.replaceWithPage(std::move(page));
+}
+
 using SinaTimeline = StatusTimeline<SinaPaging>;
 using TencentTimeline = StatusTimeline<TencentPaging>;
 
