@@ -122,4 +122,14 @@ bool CredentialStore::remove(const std::string& service, const std::string& acco
     return save(*items);
 }
 
+bool CredentialStore::removeServicesWithPrefix(const std::string& prefix) {
+    std::lock_guard lock(mutex_);
+    auto items = load();
+    if (!items) return false;
+    const auto erased = std::erase_if(items->secrets, [&prefix](const auto& item) {
+        return item.first.first.starts_with(prefix);
+    });
+    return erased == 0 || save(*items);
+}
+
 }  // namespace ns

@@ -18,6 +18,8 @@ public:
     bool set(const std::string& service, const std::string& account, const std::string& secret);
     std::optional<std::string> get(const std::string& service, const std::string& account);
     bool remove(const std::string& service, const std::string& account);
+    // Every item whose service name starts with `prefix`, whatever its account.
+    bool removeServicesWithPrefix(const std::string& prefix);
 
     std::string storePath() const;
     std::string keyPath() const;

@@ -48,6 +48,18 @@ TEST(CredentialStore, RoundTripKeptApartAndPrivate) {
     EXPECT_TRUE(ns::folderContents(ns::cachesFolder()).empty());
 }
 
+TEST(CredentialStore, RemovingByServicePrefixKeepsEveryOtherService) {
+    auto& store = ns::CredentialStore::shared();
+    ASSERT_TRUE(store.set(kService, "a", "1"));
+    ASSERT_TRUE(store.set("SINAANALYSISACCESSTOKEN_7", "b", "2"));
+    ASSERT_TRUE(store.set("HFAccount_2.0", "pilot", "3"));
+    ASSERT_TRUE(store.removeServicesWithPrefix("SINAANALYSISACCESSTOKEN_"));
+    EXPECT_EQ(store.get(kService, "a"), std::nullopt);
+    EXPECT_EQ(store.get("SINAANALYSISACCESSTOKEN_7", "b"), std::nullopt);
+    EXPECT_EQ(store.get("HFAccount_2.0", "pilot"), "3");
+    EXPECT_TRUE(store.removeServicesWithPrefix("SINAANALYSISACCESSTOKEN_"));
+}
+
 TEST(CredentialStore, DamagedFileOrKeyGivesNoItemAndIsMovedAside) {
     ns::CredentialStore store(ns::libraryFolder());
     ASSERT_TRUE(store.set(kService, "pilot", "token-1"));

@@ -107,7 +107,7 @@ void DataCache::removeURL(const std::string& url) {
     disk_.removeKey(url);
 }
 
-void DataCache::clearDisk() { disk_.clear(); }
+bool DataCache::clearDisk() { return disk_.clear(); }
 
 void DataCache::sweepExpired() { disk_.sweepExpired(); }
 

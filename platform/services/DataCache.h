@@ -39,7 +39,7 @@ public:
     void clearMemory();  // on a memory warning
     // Forgets one address's kept data (bytes that turned out unusable), in memory and on disk.
     void removeURL(const std::string& url);
-    void clearDisk();
+    bool clearDisk();  // safe from any thread; false when a file could not be removed
     void sweepExpired();
     DiskCache& disk() { return disk_; }
 

@@ -61,9 +61,12 @@ void DiskCache::removeKey(const std::string& key) {
     ns::removeItem(pathForKey(key));
 }
 
-void DiskCache::clear() {
+bool DiskCache::clear() {
     std::lock_guard lock(mutex_);
-    for (const auto& name : ns::folderContents(folder_)) ns::removeItem(ns::appendPathComponent(folder_, name));
+    bool removed = true;
+    for (const auto& name : ns::folderContents(folder_))
+        removed = ns::removeItem(ns::appendPathComponent(folder_, name)) && removed;
+    return removed;
 }
 
 void DiskCache::sweepExpired() {

@@ -22,7 +22,7 @@ public:
     bool hasKey(const std::string& key) const;
     bool setData(const std::string& key, const std::string& bytes, std::optional<double> lifetimeSeconds = {});
     void removeKey(const std::string& key);
-    void clear();
+    bool clear();  // false when a file could not be removed
     void sweepExpired();
 
 private:

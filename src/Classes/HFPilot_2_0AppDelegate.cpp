@@ -67,9 +67,6 @@ void startStatistics() {
     statistics.updateOnlineConfig();
 }
 
-// The store's version text read the platform's way: "1.6.1" is 1.6.
-double versionNumber(const ns::Value& text) { return ns::Value(text.stringValue()).doubleValue(); }
-
 std::string hexOf(const std::string& bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string hex;
@@ -259,7 +256,7 @@ bool HFPilot_2_0AppDelegate::tabBarController_shouldSelectViewController(ui::Tab
 void HFPilot_2_0AppDelegate::checkVersion() {
     const ns::Value found = Service::getItunesVersion();
     if (!found.contains("ver")) return;
-    if (versionNumber(found["ver"]) <= versionNumber(ns::Value(kAppVersion))) return;
+    if (versionNumber(found["ver"].stringValue()) <= versionNumber(kAppVersion)) return;
     std::weak_ptr<HFPilot_2_0AppDelegate> self = weak_from_this();
     ns::performOnMain([self, found] {
         if (auto alive = self.lock()) alive->alterShow(found);

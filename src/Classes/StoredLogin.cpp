@@ -1,8 +1,12 @@
 #include "Classes/StoredLogin.h"
 
+#include "Classes/Menu/Login/WeibologinBinDingAccount.h"
+#include "Classes/Menu/Sent/SynchronousAccountList.h"
+#include "Share_Logic/FansAnalysisToken.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/OverallMsg.h"
 #include "Share_Logic/Service.h"
+#include "foundation/CookieStore.h"
 #include "foundation/CredentialStore.h"
 #include "foundation/Json.h"
 #include "foundation/Log.h"
@@ -130,4 +134,26 @@ void StoredLogin::removeWeiboAccount() {
     const ns::Value record = defaults.objectForKey(kWeiboLoginKey);
     if (record.isDictionary()) ns::CredentialStore::shared().remove(kWeiboLoginKey, record["name"].stringValue());
     defaults.removeObject(kWeiboLoginKey);
+}
+
+bool StoredLogin::logOut() {
+    ns::CookieStore::shared().deleteAll();
+    auto& defaults = ns::UserDefaults::standard();
+    auto& credentials = ns::CredentialStore::shared();
+    bool removed = true;
+    for (const ns::Value& account : OverallData::sharedOverallData()->accountArray().items()) {
+        removed = defaults.removeObject("topicContent_" + account["name"].textOrNumber().value_or("")) && removed;
+        removed = defaults.removeObject(SynchronousAccountList::key(account)) && removed;
+    }
+    removed = FansAnalysisToken::removeAll() && removed;
+    WeibologinBinDingAccount::sharedWeibologinBinDingAccount().clear();
+    OverallData::ClearOverallData();
+    OverallData::sharedOverallData()->getSetInfon();
+    for (const char* login : {kWeiboLoginKey, "HFAccount_2.0", "WeiBoAccount"}) {
+        removed = credentials.removeServicesWithPrefix(login) && removed;
+        removed = defaults.removeObject(login) && removed;
+    }
+    for (const char* key : {"HFused_2.0", "Defaultmenu", "DefaultsourceMenu"})
+        removed = defaults.removeObject(key) && removed;
+    return defaults.synchronize() && removed;
 }
