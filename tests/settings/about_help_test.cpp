@@ -1,0 +1,155 @@
+// About's update check, the help page and the in-app browser, used as a person would against the stand-in.
+#include <gtest/gtest.h>
+
+#include "Classes/Menu/Config/AboutViewController.h"
+#include "Classes/Menu/Config/HelpViewController.h"
+#include "Classes/Menu/Config/MoiveWebViewController.h"
+#include "foundation/Json.h"
+#include "graphics/NamedImages.h"
+#include "settings/SettingsFixture.h"
+#include "ui/ActionSheet.h"
+#include "ui/ActivityIndicatorView.h"
+#include "ui/Application.h"
+#include "ui/BarButtonItem.h"
+#include "ui/NavigationBar.h"
+#include "ui/Toolbar.h"
+#include "ui/WebView.h"
+
+#include <fmt/format.h>
+
+using settingstest::Settings;
+
+namespace {
+
+struct VersionCase {
+    const char* remote;  // null: the version text cannot be had
+    const char* title;
+    const char* message;
+};
+
+void serveVersion(hftest::StandIn& standIn, const char* text) {
+    if (!text) {
+        standIn.script("product_mobile_host", R"({"path": "/iphonewap/wer.txt", "status": 500, "body": ""})");
+        return;
+    }
+    ns::Value rule = ns::Value::dictionary({{"path", "/iphonewap/wer.txt"}, {"status", 200}, {"body", text}});
+    standIn.script("product_mobile_host", ns::toJson(rule));
+}
+
+bool loaded(MoiveWebViewController& browser) {
+    return browser.webView() && !browser.webView()->isLoading() &&
+           browser.toolbar()->items()[MoiveWebViewController::kLoadSlot]->systemItem() ==
+               ui::BarButtonSystemItem::Refresh;
+}
+
+}  // namespace
+
+TEST(AboutScreen, TheUpdateCheckComparesDecimalReadingsAndOffersTheInstallPage) {
+    Settings settings;
+    settings.tap("关于");
+    auto* about = dynamic_cast<AboutViewController*>(settings.top());
+    ASSERT_NE(about, nullptr);
+    EXPECT_NE(ui::testing::findByText(*settings.stack().view(), "QQ用户群: 600000001"), nullptr);
+
+    const VersionCase cases[] = {
+        {"1.61", "鹤帆助手1.61", "有新版本啦,是否升级?"},
+        {"2.0 beta\n", "鹤帆助手2.0 beta\n", "有新版本啦,是否升级?"},
+        {"1.60", "鹤帆助手1.60", "已经是最新版本"},
+        {"1.6", "鹤帆助手1.60", "已经是最新版本"},
+        {"1.10", "鹤帆助手1.60", "已经是最新版本"},
+        {"", "鹤帆助手1.60", "已经是最新版本"},
+        {nullptr, "提示", "获取升级信息失败，请稍后再试"},
+    };
+    for (const auto& check : cases) {
+        settings.standIn.reset();
+        serveVersion(settings.standIn, check.remote);
+        ui::testing::tap(*ui::testing::findByImage(*settings.stack().view(),
+                                                   gfx::imageNamed("aboutview_checkbutton.png")));
+        ASSERT_TRUE(ui::testing::waitFor([] { return !ui::testing::visibleAlerts().empty(); }));
+        const auto alert = ui::testing::visibleAlerts().back();
+        EXPECT_EQ(alert->title(), check.title) << check.title;
+        EXPECT_EQ(alert->message(), check.message) << check.title;
+        ui::testing::pressAlertButton(alert->numberOfButtons() == 2 ? "忽略" : "确定");
+        ui::testing::advance(1.0);
+    }
+    EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
+
+    serveVersion(settings.standIn, "1.70");
+    ui::testing::tap(*ui::testing::findByImage(*settings.stack().view(), gfx::imageNamed("aboutview_checkbutton.png")));
+    EXPECT_EQ(Settings::answerAlert("升级"), "有新版本啦,是否升级?");
+    ASSERT_EQ(ui::Application::shared().openedURLs().size(), 1u);
+    EXPECT_EQ(ui::Application::shared().openedURLs()[0],
+              settings.standIn.url("product_mobile_host", "/iphonewap/com.hf2.hf.plist"));
+}
+
+TEST(HelpScreen, ShowsTheHelpPageAndLoadsItAgainOnRefresh) {
+    Settings settings;
+    settings.tap("帮助中心");
+    auto* help = dynamic_cast<HelpViewController*>(settings.top());
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(ui::testing::waitFor([&] {
+        return ui::testing::findByText(*help->webview(), "一键广播") != nullptr;
+    }));
+    settings.standIn.clearLog();
+    auto refresh = help->navigationItem().rightBarButtonItem();
+    ASSERT_TRUE(refresh && refresh->customView());
+    ui::testing::tap(*refresh->customView());
+    ASSERT_TRUE(ui::testing::waitFor([&] {
+        return settings.standIn.log("product_mobile").find("/help/ios/help.html") != std::string::npos;
+    }));
+    settings.back();
+    EXPECT_EQ(settings.stack().viewControllers().size(), 1u);
+}
+
+TEST(InAppBrowser, GoesBackAndForwardReloadsAndRefusesOtherSchemes) {
+    Settings settings;
+    settings.standIn.script("product_mobile_host", R"({"path": "/page1", "status": 200,
+        "headers": [["Content-Type", "text/html; charset=utf-8"]],
+        "body": "<html><head><title>第一页</title></head><body><p><a href=\"/\">首页链接</a></p><p><a href=\"file:///etc/passwd\">本地文件</a></p></body></html>"})");
+    const std::string first = settings.standIn.url("product_mobile_host", "/page1");
+    auto browser = std::make_shared<MoiveWebViewController>(first);
+    browser->navigationItem().setRightBarButtonItem(nullptr);
+    settings.stack().pushViewController(browser, true);
+    ui::testing::advance(1.0);
+    ASSERT_TRUE(ui::testing::waitFor([&] { return loaded(*browser); }));
+    EXPECT_NE(ui::testing::findByText(*settings.stack().view(), "第一页"), nullptr);
+    EXPECT_FALSE(browser->backButton()->isEnabled());
+    EXPECT_FALSE(browser->forwardButton()->isEnabled());
+
+    // A link inside the page: its address becomes the browser's.
+    ui::testing::tap(*ui::testing::findByText(*browser->webView(), "首页链接"));
+    ASSERT_TRUE(ui::testing::waitFor([&] { return loaded(*browser) && browser->url() != first; }));
+    const std::string second = settings.standIn.url("product_mobile_host", "/");
+    EXPECT_EQ(browser->url(), second);
+    EXPECT_TRUE(browser->backButton()->isEnabled());
+    browser->doAction();
+    ui::testing::advance(1.0);
+    ASSERT_FALSE(ui::testing::visibleActionSheets().empty());
+    EXPECT_EQ(ui::testing::visibleActionSheets().back()->title(), second);
+    ASSERT_TRUE(ui::testing::pressActionSheetButton("使用Safari打开"));
+    ASSERT_EQ(ui::Application::shared().openedURLs().size(), 1u);
+    EXPECT_EQ(ui::Application::shared().openedURLs()[0], second);
+
+    browser->goBack();
+    ASSERT_TRUE(ui::testing::waitFor([&] { return loaded(*browser) && browser->url() == first; }));
+    EXPECT_TRUE(browser->forwardButton()->isEnabled());
+    browser->goForward();
+    ASSERT_TRUE(ui::testing::waitFor([&] { return loaded(*browser) && browser->url() == second; }));
+    browser->goBack();
+    ASSERT_TRUE(ui::testing::waitFor([&] { return loaded(*browser) && browser->url() == first; }));
+
+    // Refresh shows the spinner while the page loads again.
+    browser->reload();
+    auto slot = browser->toolbar()->items()[MoiveWebViewController::kLoadSlot];
+    EXPECT_NE(dynamic_cast<ui::ActivityIndicatorView*>(slot->customView().get()), nullptr);
+    ASSERT_TRUE(ui::testing::waitFor([&] { return loaded(*browser); }));
+
+    // A page of another scheme does not open.
+    ns::UrlRequest local;
+    local.url = "file:///etc/passwd";
+    EXPECT_FALSE(browser->webView_shouldStartLoadWithRequest_navigationType(*browser->webView(), local,
+                                                                           ui::WebNavigationType::LinkClicked));
+    EXPECT_EQ(browser->url(), first);
+    settings.back();
+    EXPECT_EQ(settings.stack().viewControllers().size(), 1u);
+}
