@@ -6,6 +6,7 @@
 
 #include "Classes/HFPilot_2_0AppDelegate.h"
 #include "Classes/Menu/Sent/SentViewController.h"
+#include "Classes/Menu/SourcesInformation/OfflineChoices.h"
 #include "Classes/Menu/SourcesInformation/OfflineDownloadViewController.h"
 #include "Classes/Menu/SourcesInformation/SourcesInfoListViewController.h"
 #include "Classes/Menu/SourcesInformation/SourcesInformationViewController.h"
@@ -349,12 +350,9 @@ void HomeViewController::openCategory(std::size_t index) {
 }
 
 void HomeViewController::PhotoButtonClick() {
-    const ns::Value list = ns::UserDefaults::standard().objectForKey("sourcedownloadlist");
-    for (const auto& entry : list.items()) {
-        if (entry["switch"].stringValue() == "ON") {
-            if (auto delegate = HFPilot_2_0AppDelegate::shared()) delegate->Load();
-            return;
-        }
+    if (OfflineChoices::anySwitchedOn()) {
+        if (auto delegate = HFPilot_2_0AppDelegate::shared()) delegate->Load();
+        return;
     }
     auto alert = std::make_shared<ui::AlertView>("提示", "未设置下载信息，是否设置下载信息！",
                                                  sharedAs<ui::AlertViewDelegate>(), "取消",
