@@ -1,6 +1,7 @@
 #include "Classes/Menu/Sent/CustomTimingPickerViewController.h"
 
 #include "Share_Logic/OverallData.h"
+#include "foundation/Clock.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/Label.h"
@@ -11,14 +12,20 @@ ui::DatePicker& CustomTimingPickerViewController::timingPicker() {
 }
 
 void CustomTimingPickerViewController::loadView() {
-    auto panel = std::make_shared<ui::View>(gfx::Rect{0, 160, 320, 260});
+    const bool dateOnly = bChangeDateType_ == 1;
+    auto panel = std::make_shared<ui::View>(dateOnly ? gfx::Rect{11, 70, 299, 295} : gfx::Rect{0, 160, 320, 260});
     panel->setBackgroundColor(gfx::Color::rgb255(245, 245, 245));
-    auto title = std::make_shared<ui::Label>(gfx::Rect{80, 0, 160, 44});
+    panel->layer().setCornerRadius(8);
+    panel->layer().setBorderWidth(4);
+    panel->layer().setBorderColor(gfx::Color::rgb255(143, 150, 167));
+    panel->setClipsToBounds(true);
+    const double width = panel->frame().width();
+    auto title = std::make_shared<ui::Label>(gfx::Rect{(width - 160) / 2, 0, 160, 44});
     title->setText(bChangeDateType_ == 2 ? "设置时间间隔" : bChangeDateType_ == 1 ? "选择日期" : "选择时间");
     title->setTextAlignment(gfx::TextAlignment::Center);
     title->setBackgroundColor(gfx::Color::clear());
     panel->addSubview(title);
-    for (const auto& [tag, caption, x] : {std::tuple{kCancelTag, "取消", 10.0}, std::tuple{kConfirmTag, "确定", 250.0}}) {
+    for (const auto& [tag, caption, x] : {std::tuple{kCancelTag, "取消", 10.0}, std::tuple{kConfirmTag, "确定", width - 70}}) {
         auto button = std::make_shared<ui::Button>(gfx::Rect{x, 7, 60, 30});
         button->setTag(tag);
         button->setTitle(caption, ui::ControlStateNormal);
@@ -27,7 +34,8 @@ void CustomTimingPickerViewController::loadView() {
                           weak_from_this());
         panel->addSubview(button);
     }
-    picker_ = std::make_shared<ui::DatePicker>(gfx::Rect{0, 44, 320, 216});
+    picker_ = std::make_shared<ui::DatePicker>(gfx::Rect{0, 44, width, 216});
+    picker_->setDate(ns::Clock::now(), true);
     if (bChangeDateType_ == 2) {
         picker_->setDatePickerMode(ui::DatePickerMode::CountDownTimer);
         picker_->setCountDownDuration(OverallData::sharedOverallData()->timeInterval() * 60.0);
@@ -40,4 +48,10 @@ void CustomTimingPickerViewController::loadView() {
 
 void CustomTimingPickerViewController::buttonClicked(int tag) {
     if (auto delegate = delegate_.lock()) delegate->CustomTimingPickerBtnClicked(tag);
+}
+
+void CustomTimingPickerViewController::openOn(ui::View& host) {
+    view()->removeFromSuperview();
+    picker_->setDate(picker_->date() + kProposalStep, true);
+    host.addSubview(view());
 }

@@ -32,6 +32,10 @@ public:
     ui::DatePicker& timingPicker();
     // The pressed button's tag, handed to the delegate.
     void buttonClicked(int tag);
+    // Puts the panel on top of `host`, proposing a moment 90 seconds after the one it showed last.
+    void openOn(ui::View& host);
+
+    static constexpr double kProposalStep = 90;
 
 protected:
     void loadView() override;

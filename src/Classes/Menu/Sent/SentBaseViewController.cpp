@@ -1,7 +1,9 @@
 #include "Classes/Menu/Sent/SentBaseViewController.h"
 
 #include "Share_Logic/CalculateLogicService.h"
+#include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/Service.h"
+#include "Share_Logic/TitleViewLabel.h"
 #include "Share_View/faceview/FacialView.h"
 #include "foundation/Text.h"
 #include "graphics/NamedImages.h"
@@ -175,7 +177,10 @@ void SentBaseViewController::initView() {
 
     timeButton = makeButton({0, 0, 107, 95}, nullptr);
     timeButton->setImage(gfx::imageNamed("19_2_1.png"));
+    timeButton->addTarget([this](ui::Control&) { SetTimeButtonClick(); }, ui::ControlEventTouchUpInside, self);
     faceBackImgview->addSubview(timeButton);
+    timechooseViewController_ = std::make_shared<CustomTimingPickerViewController>();
+    timechooseViewController_->setDelegate(std::dynamic_pointer_cast<CustomTimingPickerDelegate>(shared_from_this()));
 
     sourceButton = makeButton({107, 0, 107, 95}, nullptr);
     sourceButton->setBackgroundColor(gfx::Color::clear());
@@ -357,4 +362,28 @@ void SentBaseViewController::backToFront() {
         navigation->dismissViewController(true);
     else
         navigation->popViewController(true);
+}
+
+void SentBaseViewController::showBackArrow(const std::string& title) {
+    auto& images = OVerallimage::sharedOVerallimage();
+    images.getMyWeibo();
+    auto back = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 47, 31});
+    back->setImage(images.mwb_home_backlogImage());
+    back->setBackgroundColor(gfx::Color::clear());
+    back->setUserInteractionEnabled(true);
+    back->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        [this](ui::GestureRecognizer&) { cancelButtonClick(); }, weak_from_this()));
+    auto item = std::make_shared<ui::BarButtonItem>(back);
+    item->setTitle(title);
+    navigationItem().setLeftBarButtonItem(item);
+}
+
+void SentBaseViewController::dressAsSheet(const std::string& title) {
+    navigationItem().setTitleView(std::make_shared<TitleViewLabel>(title));
+    showBackArrow("取消");
+}
+
+void SentBaseViewController::leaveSheet() {
+    backToFront();
+    Service::ClearText();
 }

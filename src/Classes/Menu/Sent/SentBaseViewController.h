@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Menu/Sent/CustomTimingPickerViewController.h"
 #include "Share_View/BaseMenuViewController.h"
 #include "Share_View/faceview/FacialView.h"
 #include "foundation/NotificationCenter.h"
@@ -36,7 +37,8 @@ class SentBaseViewController : public BaseMenuViewController,
                                public ui::ActionSheetDelegate,
                                public ui::ImagePickerControllerDelegate,
                                public kit::LocationProviderDelegate,
-                               public facialViewDelegate {
+                               public facialViewDelegate,
+                               public CustomTimingPickerDelegate {
 public:
     SentBaseViewController();  // initWithNibName:bundle:
     ~SentBaseViewController() override;
@@ -82,8 +84,15 @@ public:
     void endSent();
     // Writes the draft record: -1 as a new draft, else in place of the draft at the index.
     void saveUnsendWeibo(int index);
+    // Closes the keyboard and opens the timing picker on the navigation controller's view.
+    void SetTimeButtonClick();
     // The timing picker's answer: tag 2 confirms `date` (seconds since 1970), any other tag cancels.
     virtual void CustomTimingPickerBtnClicked(int tag, double date);
+    // From the picker: closes it and answers with the date it shows.
+    void CustomTimingPickerBtnClicked(int tag) override;
+    const std::shared_ptr<CustomTimingPickerViewController>& timechooseViewController() const {
+        return timechooseViewController_;
+    }
     void sourceButtonShow();
     void sourceButtonClick();
     void SynchronousButtonClick();
@@ -158,6 +167,15 @@ protected:
     virtual void sendWeiboImmediately(const Draft& draft, int nType);
     virtual void sendWeiboTiming(const Draft& draft, const std::string& account);
     virtual void sendsynchronousWeibo(const Draft& draft, const ns::Value& targets);
+    // The timed road when a moment is confirmed, else the immediate one, behind the progress overlay.
+    void sendToCurrentAccount(const Draft& draft);
+    // The status id of a repost or comment dictionary; nothing unless it is all decimal digits.
+    static std::optional<std::uint64_t> statusIdOf(const std::string& text);
+    // The themed back arrow as the left item, calling cancelButtonClick.
+    void showBackArrow(const std::string& title);
+    // The repost and comment sheets: the title label and the back arrow; leaving keeps no text.
+    void dressAsSheet(const std::string& title);
+    void leaveSheet();
     // Starts a road on a worker behind the progress overlay; a road's uncaught failure ends as "发送失败！".
     void startSending(std::function<void()> road);
     // From a worker: the alert, then on the main thread ClearData (cleared) or endSent, the worker waiting for each.
@@ -209,6 +227,7 @@ protected:
 
 private:
     void initView();
+    void showSendingOverlay();
     void initFaceviewVal();
     void refreshPic(const ns::Notification& notice);
     void getMyLibraryPic(const ns::Notification& notice);
@@ -226,5 +245,6 @@ private:
     std::optional<std::string> detialimageUrl_;
     std::optional<double> dateTiming_;
     std::optional<std::string> unSenddateStr_;
+    std::shared_ptr<CustomTimingPickerViewController> timechooseViewController_;
     std::string isTime_ = "0";
 };

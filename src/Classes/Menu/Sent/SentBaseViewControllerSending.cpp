@@ -22,9 +22,12 @@
 #include "graphics/NamedImages.h"
 #include "kits/ProgressOverlay.h"
 #include "ui/Button.h"
+#include "ui/DatePicker.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+
+#include <charconv>
 
 namespace {
 
@@ -57,21 +60,38 @@ void SentBaseViewController::sendButtonClick() {
         OverallMsg::sharedOverallMsg().showPromptMain(SentOutcome::kEmpty);
         return;
     }
-    if (HUD) {
-        HUD->setLabelText("发送中");
-        HUD->setDetailsLabelText("请稍后...");
-        HUD->show(true);
-    }
-    const auto data = OverallData::sharedOverallData();
     if (const auto targets = SynchronousAccountList::stored()) {
+        showSendingOverlay();
         startSending([this, draft, targets = *targets] { sendsynchronousWeibo(draft, targets); });
-    } else if (draft.timed && draft.dateTiming) {
+    } else {
+        sendToCurrentAccount(draft);
+    }
+}
+
+void SentBaseViewController::showSendingOverlay() {
+    if (!HUD) return;
+    HUD->setLabelText("发送中");
+    HUD->setDetailsLabelText("请稍后...");
+    HUD->show(true);
+}
+
+void SentBaseViewController::sendToCurrentAccount(const Draft& draft) {
+    showSendingOverlay();
+    const auto data = OverallData::sharedOverallData();
+    if (draft.timed && draft.dateTiming) {
         startSending([this, draft, account = data->usedUserDic()["name"].stringValue()] {
             sendWeiboTiming(draft, account);
         });
     } else {
         startSending([this, draft, type = data->nUsedType()] { sendWeiboImmediately(draft, type); });
     }
+}
+
+std::optional<std::uint64_t> SentBaseViewController::statusIdOf(const std::string& text) {
+    std::uint64_t id = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return id;
 }
 
 bool SentBaseViewController::isSending() const { return HUD && HUD->isShowing(); }
@@ -256,6 +276,17 @@ void SentBaseViewController::ClearData() {
 
 void SentBaseViewController::endSent() {
     if (HUD) HUD->hide(true);
+}
+
+void SentBaseViewController::SetTimeButtonClick() {
+    hideKeyBoard();
+    auto* navigation = navigationController();
+    timechooseViewController_->openOn(navigation ? *navigation->view() : *view());
+}
+
+void SentBaseViewController::CustomTimingPickerBtnClicked(int tag) {
+    timechooseViewController_->view()->removeFromSuperview();
+    CustomTimingPickerBtnClicked(tag, timechooseViewController_->timingPicker().date());
 }
 
 void SentBaseViewController::CustomTimingPickerBtnClicked(int tag, double date) {

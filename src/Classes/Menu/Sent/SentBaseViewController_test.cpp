@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "Classes/Menu/Sent/TimedMoment.h"
 #include "Share_Logic/GlobalMethods.h"
 #include "Share_Logic/OVerallimage.h"
 #include "Share_View/faceview/FacialView.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/Service.h"
+#include "foundation/Clock.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/DatePicker.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
@@ -36,7 +39,10 @@ struct Composer : ::testing::Test {
         data->setNUsedType(0);
         open("");
     }
-    void TearDown() override { OverallData::ClearOverallData(); }
+    void TearDown() override {
+        OverallData::ClearOverallData();
+        ns::Clock::useRealTime();
+    }
 
     // A new composer on the window with `pending` as the pending text.
     void open(const std::string& pending) {
@@ -201,6 +207,33 @@ TEST_F(Composer, LeavingWithTextOffersToKeepADraft) {
     ASSERT_EQ(drafts->size(), 1u);
     EXPECT_EQ((*drafts)[std::size_t{0}]["content"].stringValue(), "留着以后发");
     EXPECT_FALSE((*drafts)[std::size_t{0}].contains("sendtime"));
+}
+
+TEST_F(Composer, TheTimingButtonOpensThePickerEachTime90SecondsLaterAndItsConfirmTimesThePost) {
+    ns::Clock::set(1'780'000'000);
+    open("");
+    const auto& picker = composer->timechooseViewController();
+    auto press = [&](const char* caption) {
+        ui::View* button = t::findByText(*picker->view(), caption);
+        ASSERT_NE(button, nullptr) << caption;
+        t::tap(*button);
+    };
+    ASSERT_TRUE(t::tapPicture("19_2_1.png"));
+    ASSERT_TRUE(t::isShown(*picker->view()));
+    EXPECT_EQ(picker->timingPicker().date(), 1'780'000'090);
+    press("取消");
+    EXPECT_EQ(picker->view()->superview(), nullptr);
+    EXPECT_EQ(composer->isTime(), "0");
+
+    ASSERT_TRUE(t::tapPicture("19_2_1.png"));
+    EXPECT_EQ(picker->timingPicker().date(), 1'780'000'180);
+    press("确定");
+    EXPECT_EQ(picker->view()->superview(), nullptr);
+    EXPECT_EQ(composer->isTime(), "1");
+    EXPECT_EQ(composer->dateTiming(), 1'780'000'180);
+    const TimedMoment moment = TimedMoment::fromDate(1'780'000'180);
+    EXPECT_NE(t::findByText(*composer->view(), moment.monthDay() + "\n" + moment.hour() + ":" + moment.minute()),
+              nullptr);
 }
 
 TEST_F(Composer, AConfirmedMomentShowsOnTheTimingButtonAndExcludesAPlace) {

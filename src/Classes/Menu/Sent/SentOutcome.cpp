@@ -10,3 +10,9 @@ std::string SentOutcome::sinaFailure(const ServerSideError& error) {
         default: return "发送失败";
     }
 }
+
+std::string SentOutcome::sinaOldApiFailure(const ServerSideError& error) {
+    if (error.error_code == 400) return error.error.value_or("").rfind("40012", 0) == 0 ? "微博不能为空" : "相同微博只能发送一次";
+    if (error.error_code == -999) return "网络错误，请检查网络";
+    return "发送失败";
+}

@@ -10,16 +10,7 @@
 
 void SentViewController::viewDidLoad() {
     SentBaseViewController::viewDidLoad();
-    auto& images = OVerallimage::sharedOVerallimage();
-    images.getMyWeibo();
-    auto back = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 47, 31});
-    back->setImage(images.mwb_home_backlogImage());
-    back->setUserInteractionEnabled(true);
-    back->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        [this](ui::GestureRecognizer&) { cancelButtonClick(); }, weak_from_this()));
-    auto item = std::make_shared<ui::BarButtonItem>(back);
-    item->setTitle("返回");
-    navigationItem().setLeftBarButtonItem(item);
+    showBackArrow("返回");
     if (username) navigationItem().setTitleView(std::make_shared<TitleViewLabel>(*username));
 }
 
