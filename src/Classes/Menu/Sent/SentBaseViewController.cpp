@@ -4,6 +4,7 @@
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/Service.h"
 #include "Share_Logic/TitleViewLabel.h"
+#include "Share_View/BarItems.h"
 #include "Share_View/faceview/FacialView.h"
 #include "foundation/Text.h"
 #include "graphics/NamedImages.h"
@@ -365,15 +366,7 @@ void SentBaseViewController::backToFront() {
 }
 
 void SentBaseViewController::showBackArrow(const std::string& title) {
-    auto& images = OVerallimage::sharedOVerallimage();
-    images.getMyWeibo();
-    auto back = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 47, 31});
-    back->setImage(images.mwb_home_backlogImage());
-    back->setBackgroundColor(gfx::Color::clear());
-    back->setUserInteractionEnabled(true);
-    back->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        [this](ui::GestureRecognizer&) { cancelButtonClick(); }, weak_from_this()));
-    auto item = std::make_shared<ui::BarButtonItem>(back);
+    auto item = backArrowItem([this] { cancelButtonClick(); }, weak_from_this());
     item->setTitle(title);
     navigationItem().setLeftBarButtonItem(item);
 }
