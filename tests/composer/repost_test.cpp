@@ -80,10 +80,10 @@ TEST_F(Repost, ARefusedRepostShowsItsMessageAndKeepsTheSheetWithItsText) {
         "body": "{\"error\":\"repeated\",\"error_code\":20019,\"request\":\"/statuses/repost.json\"}"})");
     send();
     EXPECT_EQ(alertAfterSend(), "相同微博只能发送一次");
-    t::settle();
+    // The worker hides the overlay after the alert.
+    EXPECT_TRUE(t::waitFor([&] { return !sheet->isSending(); }));
     EXPECT_FALSE(sheetClosed());
     EXPECT_EQ(sheet->textView()->text(), "//@阿杰:山顶见");
-    EXPECT_FALSE(sheet->isSending());
 }
 
 TEST_F(Repost, ATimedRepostStoresTheRelayFieldsOnTheProductServer) {
