@@ -9,13 +9,11 @@
 
 namespace ui {
 class BarButtonItem;
-class Responder;
 }  // namespace ui
 
 // A bar item showing a picture that a tap on it acts upon (its own action is never sent: the item shows a view).
 std::shared_ptr<ui::BarButtonItem> tappableImageItem(const std::string& title, const gfx::Image::Ptr& image,
                                                      const gfx::Rect& frame, std::function<void()> tapped,
-                                                     const std::weak_ptr<ui::Responder>& owner);
+                                                     std::weak_ptr<const void> owner);
 // The pushed screens' "返回": the theme's back arrow, 47 × 31.
-std::shared_ptr<ui::BarButtonItem> backArrowItem(std::function<void()> tapped,
-                                                 const std::weak_ptr<ui::Responder>& owner);
+std::shared_ptr<ui::BarButtonItem> backArrowItem(std::function<void()> tapped, std::weak_ptr<const void> owner);

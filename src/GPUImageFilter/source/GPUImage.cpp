@@ -10,6 +10,13 @@
 
 namespace {
 
+// GL keeps an error until it is asked for: one left by an earlier call (the lookups of a filter whose program did
+// not build) must not be taken for the error of the operation checked next.
+void forgetEarlierGlErrors() {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
 void checkGl(const char* what) {
     if (const GLenum error = glGetError(); error != GL_NO_ERROR)
         throw GPUImageError(std::string(what) + " failed (GL error " + std::to_string(error) + ")");
@@ -30,6 +37,7 @@ GPUImage::~GPUImage() {
 
 void GPUImage::bindTexture(const std::uint8_t* rgba, int width, int height) {
     if (texture_ != kNoTexture && texture_ != 0) glDeleteTextures(1, &texture_);
+    forgetEarlierGlErrors();
     texture_ = gl::gpu::uploadTexture(width, height, rgba);
     width_ = width;
     height_ = height;
@@ -46,6 +54,7 @@ void GPUImage::fromImage(const _Image& image) {
 }
 
 void GPUImage::Texture2Image(unsigned texture, _Image& image) {
+    forgetEarlierGlErrors();
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);

@@ -5,7 +5,7 @@
 #include "Share_Logic/Service.h"
 #include "Share_Logic/ServiceRequest.h"
 #include "Share_Logic/TitleViewLabel.h"
-#include "Share_View/BarImageItem.h"
+#include "Share_View/BarItems.h"
 #include "Share_View/ScreenWork.h"
 #include "graphics/NamedImages.h"
 #include "ui/Application.h"
@@ -23,8 +23,7 @@ void AboutViewController::viewDidLoad() {
         HUD->setDetailsLabelText("请稍后...");
         HUD->setSquare(true);
     }
-    navigationItem().setLeftBarButtonItem(barImageItem("返回", OVerallimage::sharedOVerallimage().mwb_home_backlogImage(),
-                                                       [this] { cancelButtonClick(); }, weak_from_this()));
+    navigationItem().setLeftBarButtonItem(backArrowItem([this] { cancelButtonClick(); }, weak_from_this()));
 }
 
 void AboutViewController::initView() {

@@ -3,7 +3,7 @@
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/ServiceRequest.h"
 #include "Share_Logic/TitleViewLabel.h"
-#include "Share_View/BarImageItem.h"
+#include "Share_View/BarItems.h"
 #include "Share_View/ScreenWork.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
@@ -22,10 +22,9 @@ void HelpViewController::viewDidLoad() {
     beginloadWeb();
     auto& images = OVerallimage::sharedOVerallimage();
     images.getMyWeibo();
-    navigationItem().setRightBarButtonItem(
-        barImageItem("刷新", images.mwb_home_refreshlogImage(), [this] { beginloadWeb(); }, weak_from_this()));
-    navigationItem().setLeftBarButtonItem(
-        barImageItem("返回", images.mwb_home_backlogImage(), [this] { cancelButtonClick(); }, weak_from_this()));
+    navigationItem().setRightBarButtonItem(tappableImageItem(
+        "刷新", images.mwb_home_refreshlogImage(), {0, 0, 47, 31}, [this] { beginloadWeb(); }, weak_from_this()));
+    navigationItem().setLeftBarButtonItem(backArrowItem([this] { cancelButtonClick(); }, weak_from_this()));
 }
 
 void HelpViewController::beginloadWeb() {

@@ -3,7 +3,7 @@
 #include "Classes/HFPilot_2_0AppDelegate.h"
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/TitleViewLabel.h"
-#include "Share_View/BarImageItem.h"
+#include "Share_View/BarItems.h"
 #include "graphics/NamedImages.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Application.h"
@@ -22,7 +22,7 @@ MoiveWebViewController::MoiveWebViewController(std::string url) : url_(std::move
     auto& images = OVerallimage::sharedOVerallimage();
     images.getMyWeibo();
     navigationItem().setLeftBarButtonItem(
-        barImageItem("返回", images.mwb_home_backlogImage(), [this] { cancelButtonClick(); }, alive_));
+        backArrowItem([this] { cancelButtonClick(); }, alive_));
     navigationItem().setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
         ui::BarButtonSystemItem::Done, [this](ui::BarButtonItem&) { done(); }, alive_));
     backButton_ = std::make_shared<ui::BarButtonItem>(gfx::imageNamed("previousIcon.png"), ui::BarButtonItemStyle::Plain,

@@ -8,7 +8,7 @@
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/OverallMsg.h"
 #include "Share_Logic/TitleViewLabel.h"
-#include "Share_View/BarImageItem.h"
+#include "Share_View/BarItems.h"
 #include "foundation/RunLoop.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
@@ -42,8 +42,7 @@ SettingChoiceViewController::~SettingChoiceViewController() {
 }
 
 void SettingChoiceViewController::viewDidLoad() {
-    navigationItem().setLeftBarButtonItem(barImageItem("返回", OVerallimage::sharedOVerallimage().mwb_home_backlogImage(),
-                                                       [this] { cancelButtonClick(); }, weak_from_this()));
+    navigationItem().setLeftBarButtonItem(backArrowItem([this] { cancelButtonClick(); }, weak_from_this()));
     ui::ViewController::viewDidLoad();
     initView();
 }

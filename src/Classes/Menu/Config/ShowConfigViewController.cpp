@@ -2,15 +2,14 @@
 
 #include "Classes/Menu/Config/SettingChoiceViewController.h"
 #include "Share_Logic/OVerallimage.h"
-#include "Share_View/BarImageItem.h"
+#include "Share_View/BarItems.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/TableViewCell.h"
 
 void ShowConfigViewController::viewDidLoad() {
     temp_ = {"字体设置", "图片显示设置"};
-    navigationItem().setLeftBarButtonItem(barImageItem("返回", OVerallimage::sharedOVerallimage().mwb_home_backlogImage(),
-                                                       [this] { cancelButtonClick(); }, weak_from_this()));
+    navigationItem().setLeftBarButtonItem(backArrowItem([this] { cancelButtonClick(); }, weak_from_this()));
     ui::TableViewController::viewDidLoad();
     tableView().setBackgroundView(nullptr);
     tableView().setBackgroundColor(gfx::Color::rgb255(245, 245, 245));

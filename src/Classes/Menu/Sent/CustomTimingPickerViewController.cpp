@@ -30,7 +30,7 @@ void CustomTimingPickerViewController::loadView() {
         button->setTag(tag);
         button->setTitle(caption, ui::ControlStateNormal);
         button->setTitleColor(gfx::Color::rgb255(30, 111, 186), ui::ControlStateNormal);
-        button->addTarget([this, tag](ui::Control&) { buttonClicked(tag); }, ui::ControlEventTouchUpInside,
+        button->addTarget([this, tag = tag](ui::Control&) { buttonClicked(tag); }, ui::ControlEventTouchUpInside,
                           weak_from_this());
         panel->addSubview(button);
     }
