@@ -105,7 +105,7 @@ gfx::Image::Ptr GlobalMethods::rotateImage(const gfx::Image& image) {
     return context.image();
 }
 
-std::string GlobalMethods::getTheOverdueTime(std::int32_t moment) {
+std::string GlobalMethods::getTheOverdueTime(std::int64_t moment) {
     const std::int64_t left = moment - ns::Clock::nowWholeSeconds();
     const std::int64_t days = left / 86400;
     const std::int64_t hours = (left / 3600) % 24;

@@ -33,7 +33,7 @@ public:
 
     // "约%d日%d时%d分后过期" for the time left until the moment (seconds since 1970), "已过期" when less than
     // a minute is left.
-    static std::string getTheOverdueTime(std::int32_t moment);
+    static std::string getTheOverdueTime(std::int64_t moment);
 
     // Drafts: Caches/UnsendList/unsendList.plist, an array of draft records, the newest first; their pictures
     // in Caches/unsendPic/images. A list file that cannot be read is moved aside, never overwritten.

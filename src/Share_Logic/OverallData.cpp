@@ -175,6 +175,17 @@ void OverallData::useIdentity(State& state, const ns::Value& record, const ns::V
     loadTimeInterval(state);
 }
 
+void OverallData::updateAccountSources(Platform platform, const std::string& accountName,
+                                       const std::function<void(ns::Value& identities)>& change) {
+    state_.update([&](State& state) {
+        ns::Value& map = platform == Platform::sina ? state.sinaAcountSourceDic : state.tencentAcountSourceDic;
+        ns::Value identities = map[accountName];
+        if (!identities.isDictionary()) return;
+        change(identities);
+        map.set(accountName, std::move(identities));
+    });
+}
+
 int OverallData::getUsedAccount(const ns::Value& list) const {
     const auto used = ns::UserDefaults::standard().stringForKey(kUsedAccountKey);
     if (!used) return 0;

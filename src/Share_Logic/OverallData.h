@@ -4,6 +4,7 @@
 #include "foundation/Value.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +69,11 @@ public:
     void setSinaAcountSourceDic(ns::Value map) { state_.set(&State::sinaAcountSourceDic, std::move(map)); }
     ns::Value TencentAcountSourceDic() const { return state_.get(&State::tencentAcountSourceDic); }
     void setTencentAcountSourceDic(ns::Value map) { state_.set(&State::tencentAcountSourceDic, std::move(map)); }
+
+    // Changes the posting identities of one account (identity name → record) in one step under the state's lock,
+    // so that threads sharing the session see one change at a time. Nothing happens when the account has none.
+    void updateAccountSources(Platform platform, const std::string& accountName,
+                              const std::function<void(ns::Value& identities)>& change);
 
     // Broadcast and timed posts.
     ns::Value sychronousAccountDic() const { return state_.get(&State::sychronousAccountDic); }

@@ -1,8 +1,8 @@
 #include "Share_View/AuthorizeWebViewController.h"
 
-#include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallMsg.h"
 #include "Share_Logic/TitleViewLabel.h"
+#include "Share_View/BarImage.h"
 #include "WeiBoSDK/SinaWeibo/WeiboClientBase.h"
 #include "WeiBoSDK/SinaWeibo/adt/User.h"
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
@@ -63,16 +63,7 @@ void AuthorizeWebViewController::viewDidLoad() {
     panel_->setDetailsLabelText("请稍后...");
     panel_->setSquare(true);
 
-    auto& pictures = OVerallimage::sharedOVerallimage();
-    pictures.getMyWeibo();
-    auto backImage = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 47, 31});
-    backImage->setImage(pictures.mwb_home_backlogImage());
-    backImage->setUserInteractionEnabled(true);
-    backImage->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        [this](ui::GestureRecognizer&) { cancelButtonClick(); }, weak_from_this()));
-    auto back = std::make_shared<ui::BarButtonItem>(backImage);
-    back->setTitle("返回");
-    navigationItem().setLeftBarButtonItem(back);
+    navigationItem().setLeftBarButtonItem(backBarItem([this] { cancelButtonClick(); }, weak_from_this()));
 
     bCheck = true;
 }

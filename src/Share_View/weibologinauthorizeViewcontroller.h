@@ -28,7 +28,6 @@ public:
 
 protected:
     weibologinauthorizeViewcontroller(std::string title, std::string openingLabel);
-
     std::vector<std::string> cookieDomains() const override;
     std::optional<std::string> authorizePage() override;
     std::string callbackAddress() const override;

@@ -9,6 +9,7 @@
 #include "Share_Logic/Service.h"
 #include "Share_Logic/TitleViewLabel.h"
 #include "Share_View/AccountSections.h"
+#include "Share_View/BarImage.h"
 #include "Share_View/CustomTableCellView.h"
 #include "Share_View/MultiPlatformAuthorize.h"
 #include "Share_View/WebViewController.h"
@@ -19,7 +20,6 @@
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
-#include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationBar.h"
 #include "graphics/NamedImages.h"
@@ -34,16 +34,6 @@ constexpr AddAction kAddActions[] = {&AccountViewController::sinaAddNewBtnClick,
                                      &AccountViewController::easeAddNewBtnClick,
                                      &AccountViewController::sohuAddNewBtnClick};
 
-std::shared_ptr<ui::ImageView> barImage(const gfx::Image::Ptr& image, std::function<void()> action,
-                                        std::weak_ptr<ui::Responder> owner) {
-    auto view = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 47, 31});
-    view->setImage(image);
-    view->setUserInteractionEnabled(true);
-    view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        [action = std::move(action)](ui::GestureRecognizer&) { action(); }, std::move(owner)));
-    return view;
-}
-
 }  // namespace
 
 AccountViewController::AccountViewController() { setBCheckShowAccount(false); }
@@ -52,15 +42,10 @@ AccountViewController::~AccountViewController() = default;
 
 void AccountViewController::loadView() {
     BaseMenuViewController::loadView();
-    auto& images = OVerallimage::sharedOVerallimage();
-    images.getMyWeibo();
-    images.getAccountImage();
+    OVerallimage::sharedOVerallimage().getAccountImage();
     navigationItem().setTitleView(std::make_shared<TitleViewLabel>("帐号管理"));
     view()->setBackgroundColor(gfx::Color::clear());
-    auto back = std::make_shared<ui::BarButtonItem>(
-        barImage(images.mwb_home_backlogImage(), [this] { cancelButtonClick(); }, weak_from_this()));
-    back->setTitle("返回");
-    navigationItem().setLeftBarButtonItem(back);
+    navigationItem().setLeftBarButtonItem(backBarItem([this] { cancelButtonClick(); }, weak_from_this()));
     navigationItem().setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
         barImage(gfx::imageNamed("edit_ button.png"), [this] { editButtonClick(); }, weak_from_this())));
 

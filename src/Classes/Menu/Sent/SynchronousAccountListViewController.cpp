@@ -4,6 +4,7 @@
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/TitleViewLabel.h"
+#include "Share_View/BarImage.h"
 #include "foundation/Text.h"
 #include "foundation/Url.h"
 #include "graphics/NamedImages.h"
@@ -35,16 +36,6 @@ const Section kSections[] = {{"新浪微博账号", gfx::Color::rgb255(236, 78, 
 
 const gfx::Color kTileGrey = gfx::Color::rgb255(129, 129, 129);
 const gfx::Color kRowGrey = gfx::Color::rgb255(235, 235, 235);
-
-std::shared_ptr<ui::ImageView> barImage(const gfx::Image::Ptr& image, std::function<void()> tapped,
-                                        const std::weak_ptr<ui::Responder>& owner) {
-    auto view = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 47, 31});
-    view->setImage(image);
-    view->setUserInteractionEnabled(true);
-    view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        [tapped = std::move(tapped)](ui::GestureRecognizer&) { tapped(); }, owner));
-    return view;
-}
 
 std::shared_ptr<ui::ImageView> avatar(const gfx::Rect& frame) {
     auto view = std::make_shared<ui::ImageView>(frame);

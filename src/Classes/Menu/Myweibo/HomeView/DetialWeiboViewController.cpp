@@ -10,6 +10,7 @@
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallMsg.h"
 #include "Share_Logic/TitleViewLabel.h"
+#include "Share_View/BarImage.h"
 #include "Share_View/CustomTableCellView.h"
 #include "Share_View/ImageShowView/EGOPhotoViewController.h"
 #include "WeiBoSDK/SinaWeibo/Weibo.h"
@@ -57,17 +58,6 @@ void appendNew(std::vector<std::shared_ptr<Item>>& list, std::vector<std::shared
     for (const auto& item : list) listed.insert(commentKey(*item));
     for (auto& item : page)
         if (listed.insert(commentKey(*item)).second) list.push_back(std::move(item));
-}
-
-std::shared_ptr<ui::ImageView> barImage(const gfx::Image::Ptr& image, std::function<void()> action,
-                                        const std::weak_ptr<const void>& owner) {
-    auto view = std::make_shared<ui::ImageView>(gfx::Rect{0, 0, 47, 31});
-    view->setImage(image);
-    view->setBackgroundColor(gfx::Color::clear());
-    view->setUserInteractionEnabled(true);
-    view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        [action = std::move(action)](ui::GestureRecognizer&) { action(); }, owner));
-    return view;
 }
 
 std::shared_ptr<ui::ImageView> notifyImage(const char* name) {

@@ -1,0 +1,263 @@
+// Posting identities as a person handles them: the lists of an account's identities filled from the product server,
+// an identity of the user's own application registered, authorized on the service's page and chosen; and the
+// analysis service's authorization of a Sina account.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Classes/Menu/Config/AddSoureViewController.h"
+#include "Classes/Menu/Config/CustomHFsourceViewController.h"
+#include "Classes/Menu/Config/CustomSourceListViewController.h"
+#include "Share_Logic/OverallData.h"
+#include "Share_Logic/Service.h"
+#include "Share_View/CustomSourceAuthorizeView.h"
+#include "Share_View/FansAuthorizeViewcontroller.h"
+#include "Share_View/NewBaseAccountListViewController.h"
+#include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
+#include "accounts/AccountsFixture.h"
+#include "foundation/Clock.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+
+namespace accountstest {
+namespace {
+
+constexpr const char* kBuiltIn = "鹤帆助手";
+constexpr const char* kOwn = "我的应用";
+constexpr const char* kAsk = "没有授权，是否进入授权页进行授权";
+
+struct PostingIdentities : AccountsFixture {
+    std::shared_ptr<OverallData> data;
+
+    // The demo user with the Sina account current and an application of his own registered for the service.
+    void SetUp() override {
+        AccountsFixture::SetUp();
+        logIn();
+        data = OverallData::sharedOverallData();
+    }
+    ns::Value account(const std::string& name) {
+        for (const auto& record : data->accountArray().items())
+            if (record["name"].stringValue() == name) return record;
+        return {};
+    }
+    void useAccount(const std::string& name) {
+        data->setUsingAccount_AccountSourceDic(account(name), {});
+    }
+    void registerOwnApplication(int platform) {
+        std::string error;
+        ASSERT_TRUE(Service::addNewSource_appKey_appSecret_nType_Platform_bindUrl_ErrorMsg(
+            kOwn, platform ? "own-sina-key" : "own-tencent-key", "own-secret", 0, platform,
+            platform ? standIn.url("product_mobile_host", "/own-callback") : "", &error))
+            << error;
+        data->getSourceArray(data->usedUserDic());
+    }
+    ns::Value identity(OverallData::Platform platform, const std::string& accountName, const std::string& name) {
+        const ns::Value map =
+            platform == OverallData::Platform::sina ? data->SinaAcountSourceDic() : data->TencentAcountSourceDic();
+        return map[accountName][name];
+    }
+    template <typename Screen>
+    std::shared_ptr<Screen> open() {
+        auto screen = std::make_shared<Screen>();
+        navigation->pushViewController(screen, true);
+        t::settle();
+        return screen;
+    }
+    // Taps the row of the identity.
+    void tapRow(PostingIdentityListViewController& list, const std::string& name) {
+        const auto& names = list.sourceArray();
+        const auto at = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(at, names.end()) << name;
+        auto cell = list.table()->cellForRowAtIndexPath({0, static_cast<int>(at - names.begin())});
+        ASSERT_TRUE(cell);
+        t::tap(*cell);
+        t::settle();
+    }
+    std::string rowText(PostingIdentityListViewController& list, int row) {
+        auto cell = list.table()->cellForRowAtIndexPath({0, row});
+        std::string text;
+        if (cell)
+            for (auto* label : t::findAll<ui::Label>(*cell)) text += label->text() + "|";
+        return text;
+    }
+};
+
+TEST_F(PostingIdentities, AnOwnSinaIdentityIsAuthorizedOnItsPageAndThenChosen) {
+    useAccount("1850000001");
+    registerOwnApplication(1);
+    auto list = open<CustomSourceListViewController>();
+    ASSERT_EQ(list->sourceArray(), (std::vector<std::string>{kOwn, kBuiltIn}));
+    t::snapshot(*shell->window, "posting-identities");
+
+    tapRow(*list, kOwn);
+    EXPECT_EQ(answerAlert("确定"), kAsk);
+    auto page = std::dynamic_pointer_cast<CustomSourceAuthorizeView>(navigation->topViewController());
+    ASSERT_TRUE(page);
+    grant(*page->view(), "xiaoyu@demo.test", "sina123");
+    ASSERT_TRUE(backTo(list.get()));
+    EXPECT_TRUE(t::visibleAlerts().empty());
+    EXPECT_EQ(countWith("sina_v2", "/oauth2/access_token", "client_id", "own-sina-key"), 1);
+    EXPECT_EQ(countWith("product_api", "/api/index.php", "action", "customtoken"), 1);
+
+    const ns::Value own = identity(OverallData::Platform::sina, "1850000001", kOwn);
+    EXPECT_EQ(own["sourceType"].stringValue(), "1");
+    EXPECT_EQ(own["uid"].stringValue(), "1850000001");
+    EXPECT_EQ(own["token"], own["tokenSerice"]);
+    EXPECT_FALSE(own["accountbid"].stringValue().empty());
+    EXPECT_GT(own["expires"].longLongValue(), ns::Clock::nowWholeSeconds());
+    EXPECT_NE(rowText(*list, 0).find("后过期"), std::string::npos) << rowText(*list, 0);
+
+    // The identity in use does nothing at a tap here; the authorized one is chosen.
+    tapRow(*list, kBuiltIn);
+    EXPECT_EQ(countWith("product_api", "/api/index.php", "action", "customswitch"), 0);
+    tapRow(*list, kOwn);
+    ASSERT_TRUE(t::waitFor([&] { return !list->panel().isShowing(); }));
+    EXPECT_EQ(countWith("product_api", "/api/index.php", "bid", own["accountbid"].stringValue()), 1);
+    EXPECT_EQ(identity(OverallData::Platform::sina, "1850000001", kOwn)["selectType"].stringValue(), "1");
+    EXPECT_EQ(identity(OverallData::Platform::sina, "1850000001", kBuiltIn)["selectType"].stringValue(), "0");
+    EXPECT_EQ(top(), list.get());
+    EXPECT_EQ(data->sinaWeibo2_tools()->_consumerKey(), "own-sina-key") << "posts now go out under the identity";
+}
+
+TEST_F(PostingIdentities, TheServersAnswersToASwitch) {
+    useAccount("1850000001");
+    struct Case {
+        const char* reply;
+        const char* alert;  // nullptr: the picker closes
+        const char* sourceTypeAfter;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "1"},
+        {R"({"error": 2, "msg": "该来源尚未授权，请先授权"})", "该来源尚未授权，请先授权", "0"},
+        {R"({"error": 1, "msg": "账号未绑定"})", "账号未绑定", "1"},
+    };
+    for (const auto& c : cases) {
+        data->getSourceArray(data->usedUserDic());
+        auto* opener = top();
+        auto picker = open<CustomHFsourceViewController>();
+        if (c.reply)
+            standIn.script("product_api_host",
+                           std::string(R"({"path": "/api/index.php", "status": 200, "headers": [["Content-Type", )"
+                                       R"("application/json; charset=utf-8"]], "body": )") +
+                               ns::toJson(ns::Value(c.reply)) + "}");
+        // The picker switches to the identity in use too.
+        tapRow(*picker, kBuiltIn);
+        if (c.alert) {
+            EXPECT_EQ(answerAlert("确定"), c.alert);
+            EXPECT_EQ(top(), picker.get());
+            picker->cancelButtonClick();
+        }
+        ASSERT_TRUE(backTo(opener));
+        EXPECT_EQ(identity(OverallData::Platform::sina, "1850000001", kBuiltIn)["sourceType"].stringValue(),
+                  c.sourceTypeAfter)
+            << (c.alert ? c.alert : "ok");
+    }
+}
+
+TEST_F(PostingIdentities, AnOwnTencentIdentityIsAuthorizedWithTheAccountsName) {
+    registerOwnApplication(0);
+    ASSERT_EQ(data->usedUserDic()["name"].stringValue(), "linxiaoyu");
+    auto list = open<CustomSourceListViewController>();
+    tapRow(*list, kOwn);
+    EXPECT_EQ(answerAlert("确定"), kAsk);
+    auto page = std::dynamic_pointer_cast<CustomSourceAuthorizeView>(navigation->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->Type, 0);
+    grant(*page->view(), "linxiaoyu", "qq123");
+    ASSERT_TRUE(backTo(list.get()));
+    const ns::Value own = identity(OverallData::Platform::tencent, "linxiaoyu", kOwn);
+    EXPECT_EQ(own["sourceType"].stringValue(), "1");
+    EXPECT_EQ(own["uid"].stringValue(), "linxiaoyu");
+    EXPECT_FALSE(own["token"].stringValue().empty());
+    EXPECT_NE(own["token"], own["tokenSerice"]);
+    EXPECT_FALSE(own.contains("expires"));
+}
+
+TEST_F(PostingIdentities, ARefusedRegistrationLeavesTheIdentityUnauthorized) {
+    useAccount("1850000001");
+    registerOwnApplication(1);
+    auto list = open<CustomSourceListViewController>();
+    tapRow(*list, kOwn);
+    EXPECT_EQ(answerAlert("确定"), kAsk);
+    auto page = std::dynamic_pointer_cast<CustomSourceAuthorizeView>(navigation->topViewController());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(t::waitFor([&] { return t::findByText(*page->view(), "userId") != nullptr; }));
+    standIn.script("product_api_host",
+                   R"({"path": "/api/index.php", "status": 200, "body": "{\"error\": 1, \"msg\": \"授权无效\"}"})");
+    grant(*page->view(), "xiaoyu@demo.test", "sina123");
+    EXPECT_EQ(answerAlert("确定"), "绑定授权失败，请检查来源是否正确");
+    ASSERT_TRUE(backTo(list.get()));
+    EXPECT_EQ(identity(OverallData::Platform::sina, "1850000001", kOwn)["sourceType"].stringValue(), "0");
+}
+
+TEST_F(PostingIdentities, TheSettingsListShowsTheAccountPickedInItsTitle) {
+    auto list = open<CustomSourceListViewController>();
+    EXPECT_EQ(list->UsingAccount["name"].stringValue(), "linxiaoyu");
+    list->accountListButton();
+    t::settle();
+    auto cell = list->accountListView()->accoutTable()->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(cell);
+    for (auto* tile : t::findAll<ui::Button>(*cell))
+        if (tile->frame().size.height == 80) {
+            t::tap(*tile);
+            break;
+        }
+    t::settle();
+    EXPECT_EQ(list->UsingAccount["name"].stringValue(), "1850000001");
+    EXPECT_EQ(data->usedUserDic()["name"].stringValue(), "linxiaoyu") << "picking shows, it does not switch";
+    EXPECT_TRUE(t::findByText(*list->navigationItem().titleView(), "林小雨"));
+}
+
+TEST_F(PostingIdentities, TheFormRegistersAnOwnApplication) {
+    useAccount("1850000001");
+    auto list = open<CustomSourceListViewController>();
+    ASSERT_EQ(list->sourceArray().size(), 1u);
+    auto add = list->navigationItem().rightBarButtonItem();
+    ASSERT_TRUE(add);
+    add->trigger();
+    t::settle();
+    auto form = std::dynamic_pointer_cast<AddSoureViewController>(navigation->topViewController());
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(t::typeInto(*form->appNameField, kOwn));
+    ASSERT_TRUE(t::typeInto(*form->appKeyField, "own-sina-key"));
+    ASSERT_TRUE(t::lowerKeyboard());
+    ASSERT_TRUE(t::tapText("添加"));
+    EXPECT_EQ(answerAlert("确定"), "请填写完整的应用信息");
+    ASSERT_TRUE(t::typeInto(*form->appSecretField, "own-secret"));
+    ASSERT_TRUE(t::lowerKeyboard());
+    ASSERT_TRUE(t::typeInto(*form->appUrlField, standIn.url("product_mobile_host", "/own-callback")));
+    ASSERT_TRUE(t::lowerKeyboard());
+    ASSERT_TRUE(t::tapText("添加"));
+    ASSERT_TRUE(backTo(list.get()));
+    EXPECT_EQ(list->sourceArray(), (std::vector<std::string>{kOwn, kBuiltIn}));
+}
+
+TEST_F(PostingIdentities, TheAnalysisAuthorizationIsKeptUnderTheSinaUser) {
+    auto* opener = top();
+    auto screen = open<FansAuthorizeViewcontroller>();
+    EXPECT_EQ(screen->Type, 1);
+    grant(*screen->view(), "xiaoyu@demo.test", "sina123");
+    ASSERT_TRUE(backTo(opener));
+    EXPECT_EQ(notices, std::vector<std::string>{"weifenxi"});
+    const ns::Value answer = FansAuthorizeViewcontroller::storedAnswer("1850000001");
+    EXPECT_FALSE(answer["access"].stringValue().empty());
+    EXPECT_EQ(answer["uid"].stringValue(), "1850000001");
+
+    // The analysis service refuses the code: nothing more is kept.
+    notices.clear();
+    screen = open<FansAuthorizeViewcontroller>();
+    ASSERT_TRUE(t::waitFor([&] { return t::findByText(*screen->view(), "userId") != nullptr; }));
+    standIn.script("product_api_host", R"({"path": "/tongji/sina/authorize/token", "status": 500, "body": ""})");
+    grant(*screen->view(), "1850000012@sina.test", "public123");
+    EXPECT_EQ(answerAlert("确定"), "授权失败！");
+    ASSERT_TRUE(backTo(opener));
+    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(FansAuthorizeViewcontroller::storedAnswer("1850000012").isAbsent());
+}
+
+}  // namespace
+}  // namespace accountstest
