@@ -1,30 +1,16 @@
 #include "Share_View/FansAuthorizeViewcontroller.h"
 
+#include "Share_Logic/FansAnalysisToken.h"
 #include "Share_Logic/OverallMsg.h"
 #include "Share_Logic/Service.h"
-#include "foundation/CredentialStore.h"
-#include "foundation/Json.h"
-#include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "foundation/Url.h"
 #include "kits/ProgressOverlay.h"
 
-namespace {
-
-constexpr const char* kAnswerService = "SINAANALYSISACCESSTOKEN";
-
-}  // namespace
-
 FansAuthorizeViewcontroller::FansAuthorizeViewcontroller()
     : weibologinauthorizeViewcontroller("帐号授权", "正在打开授权页面") {}
-
-ns::Value FansAuthorizeViewcontroller::storedAnswer(const std::string& uid) {
-    const auto text = ns::CredentialStore::shared().get(std::string(kAnswerService) + "_" + uid, uid);
-    const auto answer = text ? ns::parseJson(*text) : std::nullopt;
-    return answer && answer->isDictionary() ? *answer : ns::Value();
-}
 
 void FansAuthorizeViewcontroller::viewWillAppear(bool animated) {
     Type = 1;
@@ -53,12 +39,7 @@ void FansAuthorizeViewcontroller::didReceiveCode(const std::string& query) {
 
 void FansAuthorizeViewcontroller::authorize(const std::string& code) {
     const ns::Value answer = Service::getSinaAccess(code);
-    const std::string uid = answer["uid"].stringValue();
-    bool stored = false;
-    if (answer.isDictionary() && !uid.empty()) {
-        stored = ns::CredentialStore::shared().set(std::string(kAnswerService) + "_" + uid, uid, ns::toJson(answer));
-        if (!stored) ns::log::warn("the analysis authorization could not be kept in the credential store");
-    }
+    const bool stored = answer.isDictionary() && FansAnalysisToken::save(answer);
     ns::performOnMainAndWait([this, stored] { endAuthorized(stored ? "ok" : "no"); });
 }
 

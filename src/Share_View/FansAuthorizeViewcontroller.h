@@ -14,8 +14,6 @@ class FansAuthorizeViewcontroller : public weibologinauthorizeViewcontroller {
 public:
     FansAuthorizeViewcontroller();
 
-    // The stored answer ("access", "expires_in", "uid") for the Sina user id; absent when there is none.
-    static ns::Value storedAnswer(const std::string& uid);
     // The end (main thread): "ok" or "no".
     void endAuthorized(const std::string& result);
 

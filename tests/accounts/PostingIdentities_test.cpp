@@ -8,6 +8,7 @@
 #include "Classes/Menu/Config/AddSoureViewController.h"
 #include "Classes/Menu/Config/CustomHFsourceViewController.h"
 #include "Classes/Menu/Config/CustomSourceListViewController.h"
+#include "Share_Logic/FansAnalysisToken.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/Service.h"
 #include "Share_View/CustomSourceAuthorizeView.h"
@@ -243,7 +244,7 @@ TEST_F(PostingIdentities, TheAnalysisAuthorizationIsKeptUnderTheSinaUser) {
     grant(*screen->view(), "xiaoyu@demo.test", "sina123");
     ASSERT_TRUE(backTo(opener));
     EXPECT_EQ(notices, std::vector<std::string>{"weifenxi"});
-    const ns::Value answer = FansAuthorizeViewcontroller::storedAnswer("1850000001");
+    const ns::Value answer = FansAnalysisToken::forUser("1850000001");
     EXPECT_FALSE(answer["access"].stringValue().empty());
     EXPECT_EQ(answer["uid"].stringValue(), "1850000001");
 
@@ -256,7 +257,7 @@ TEST_F(PostingIdentities, TheAnalysisAuthorizationIsKeptUnderTheSinaUser) {
     EXPECT_EQ(answerAlert("确定"), "授权失败！");
     ASSERT_TRUE(backTo(opener));
     EXPECT_TRUE(notices.empty());
-    EXPECT_TRUE(FansAuthorizeViewcontroller::storedAnswer("1850000012").isAbsent());
+    EXPECT_TRUE(FansAnalysisToken::forUser("1850000012").isAbsent());
 }
 
 }  // namespace
