@@ -123,10 +123,21 @@ TEST_F(AddingAccounts, WithoutAProductAccountTheAccountsMakeALocalListKeptAsSecr
     const auto add = [&](int type, const char* login, const char* password, const char* firstAlert) {
         auto screen = open<weibologinauthorizeViewcontroller>(type);
         grant(*screen->view(), login, password);
-        if (firstAlert) {
+        if (!firstAlert) {
+            EXPECT_EQ(answerAlert("取消"), kFollow) << login;
+        } else {
+            // The question follows the alert, both on screen; only the question has "取消".
+            ASSERT_TRUE(t::waitFor([] { return t::visibleAlerts().size() == 2; })) << login;
+            std::vector<std::string> shown;
+            for (const auto& alert : t::visibleAlerts()) shown.push_back(alert->message());
+            std::sort(shown.begin(), shown.end());
+            std::vector<std::string> expected = {firstAlert, kFollow};
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(shown, expected) << login;
+            ASSERT_TRUE(t::pressAlertButton("取消"));
+            t::settle();
             EXPECT_EQ(answerAlert("确定"), firstAlert) << login;
         }
-        EXPECT_EQ(answerAlert("取消"), kFollow) << login;
         EXPECT_TRUE(backTo(opener)) << login;
     };
     add(1, "1850000012@sina.test", "public123", nullptr);
