@@ -1,8 +1,9 @@
 #include "Share_View/AuthorizeWebViewController.h"
 
+#include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallMsg.h"
 #include "Share_Logic/TitleViewLabel.h"
-#include "Share_View/BarImage.h"
+#include "Share_View/BarItems.h"
 #include "WeiBoSDK/SinaWeibo/WeiboClientBase.h"
 #include "WeiBoSDK/SinaWeibo/adt/User.h"
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
@@ -63,7 +64,7 @@ void AuthorizeWebViewController::viewDidLoad() {
     panel_->setDetailsLabelText("请稍后...");
     panel_->setSquare(true);
 
-    navigationItem().setLeftBarButtonItem(backBarItem([this] { cancelButtonClick(); }, weak_from_this()));
+    navigationItem().setLeftBarButtonItem(backArrowItem([this] { cancelButtonClick(); }, weak_from_this()));
 
     bCheck = true;
 }

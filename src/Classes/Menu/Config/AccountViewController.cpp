@@ -9,7 +9,7 @@
 #include "Share_Logic/Service.h"
 #include "Share_Logic/TitleViewLabel.h"
 #include "Share_View/AccountSections.h"
-#include "Share_View/BarImage.h"
+#include "Share_View/BarItems.h"
 #include "Share_View/CustomTableCellView.h"
 #include "Share_View/MultiPlatformAuthorize.h"
 #include "Share_View/WebViewController.h"
@@ -29,10 +29,9 @@ namespace {
 
 // Section index → its add action.
 using AddAction = void (AccountViewController::*)();
-constexpr AddAction kAddActions[] = {&AccountViewController::sinaAddNewBtnClick,
-                                     &AccountViewController::tenAddNewBtnClick,
-                                     &AccountViewController::easeAddNewBtnClick,
-                                     &AccountViewController::sohuAddNewBtnClick};
+constexpr AddAction kAddActions[] = {
+    &AccountViewController::sinaAddNewBtnClick, &AccountViewController::tenAddNewBtnClick,
+    &AccountViewController::easeAddNewBtnClick, &AccountViewController::sohuAddNewBtnClick};
 
 }  // namespace
 
@@ -45,9 +44,9 @@ void AccountViewController::loadView() {
     OVerallimage::sharedOVerallimage().getAccountImage();
     navigationItem().setTitleView(std::make_shared<TitleViewLabel>("帐号管理"));
     view()->setBackgroundColor(gfx::Color::clear());
-    navigationItem().setLeftBarButtonItem(backBarItem([this] { cancelButtonClick(); }, weak_from_this()));
-    navigationItem().setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
-        barImage(gfx::imageNamed("edit_ button.png"), [this] { editButtonClick(); }, weak_from_this())));
+    navigationItem().setLeftBarButtonItem(backArrowItem([this] { cancelButtonClick(); }, weak_from_this()));
+    navigationItem().setRightBarButtonItem(tappableImageItem(
+        "", gfx::imageNamed("edit_ button.png"), {0, 0, 47, 31}, [this] { editButtonClick(); }, weak_from_this()));
 
     table_ = std::make_shared<ui::TableView>(gfx::Rect{0, 0, 320, view()->frame().height() - 44});
     const auto self = std::static_pointer_cast<AccountViewController>(shared_from_this());
@@ -159,9 +158,9 @@ void AccountViewController::deleteClick(int section, const ui::Button& sender) {
             return;
         }
     }
-    startDeletion(serviceCode == 0 || serviceCode == 1 ? (deleteaccountDic["type"].asString() == "QQ" ? 0 : 1)
-                                                       : serviceCode,
-                  false);
+    startDeletion(
+        serviceCode == 0 || serviceCode == 1 ? (deleteaccountDic["type"].asString() == "QQ" ? 0 : 1) : serviceCode,
+        false);
 }
 
 void AccountViewController::alertView_clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {

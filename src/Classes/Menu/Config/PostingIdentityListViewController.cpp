@@ -1,10 +1,11 @@
 #include "Classes/Menu/Config/PostingIdentityListViewController.h"
 
 #include "Share_Logic/GlobalMethods.h"
+#include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallMsg.h"
 #include "Share_Logic/Service.h"
 #include "Share_Logic/TitleViewLabel.h"
-#include "Share_View/BarImage.h"
+#include "Share_View/BarItems.h"
 #include "Share_View/CustomSourceAuthorizeView.h"
 #include "Share_View/CustomTableCellView.h"
 #include "foundation/RunLoop.h"
@@ -28,7 +29,7 @@ PostingIdentityListViewController::~PostingIdentityListViewController() {
 void PostingIdentityListViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     navigationItem().setTitleView(std::make_shared<TitleViewLabel>(title_));
-    navigationItem().setLeftBarButtonItem(backBarItem([this] { cancelButtonClick(); }, weak_from_this()));
+    navigationItem().setLeftBarButtonItem(backArrowItem([this] { cancelButtonClick(); }, weak_from_this()));
 
     const auto self = std::static_pointer_cast<PostingIdentityListViewController>(shared_from_this());
     table_ = std::make_shared<ui::TableView>(gfx::Rect{0, 0, 320, tableHeight()});

@@ -4,7 +4,7 @@
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/TitleViewLabel.h"
-#include "Share_View/BarImage.h"
+#include "Share_View/BarItems.h"
 #include "foundation/Text.h"
 #include "foundation/Url.h"
 #include "graphics/NamedImages.h"
@@ -56,10 +56,9 @@ void SynchronousAccountListViewController::viewDidLoad() {
     auto& images = OVerallimage::sharedOVerallimage();
     images.getMyWeibo();
     images.getAccountImage();
-    navigationItem().setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
-        barImage(images.mwb_home_backlogImage(), [this] { cancelButtonClick(); }, weak_from_this())));
-    navigationItem().setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
-        barImage(gfx::imageNamed("mwb_url_Ok.png"), [this] { synchronousButtonClick(); }, weak_from_this())));
+    navigationItem().setLeftBarButtonItem(backArrowItem([this] { cancelButtonClick(); }, weak_from_this()));
+    navigationItem().setRightBarButtonItem(tappableImageItem(
+        "", gfx::imageNamed("mwb_url_Ok.png"), {0, 0, 47, 31}, [this] { synchronousButtonClick(); }, weak_from_this()));
     navigationItem().setTitleView(std::make_shared<TitleViewLabel>("选择关联帐号"));
 
     accoutTable_ = std::make_shared<ui::TableView>(gfx::Rect{0, 0, 320, view()->bounds().size.height - 44});
@@ -144,7 +143,7 @@ double SynchronousAccountListViewController::tableView_heightForRowAtIndexPath(u
 double SynchronousAccountListViewController::tableView_heightForHeaderInSection(ui::TableView&, int) { return 55; }
 
 std::shared_ptr<ui::View> SynchronousAccountListViewController::tableView_viewForHeaderInSection(ui::TableView&,
-                                                                                                int section) {
+                                                                                                 int section) {
     auto header = std::make_shared<ui::View>(gfx::Rect{0, 0, 320, 55});
     header->setBackgroundColor(kRowGrey);
     auto strip = std::make_shared<ui::View>(gfx::Rect{0, 0, 16, 55});
@@ -241,6 +240,6 @@ std::shared_ptr<ui::TableViewCell> SynchronousAccountListViewController::tableVi
 }
 
 void SynchronousAccountListViewController::tableView_didSelectRowAtIndexPath(ui::TableView& table,
-                                                                            const ui::IndexPath& indexPath) {
+                                                                             const ui::IndexPath& indexPath) {
     table.deselectRowAtIndexPath(indexPath, false);
 }

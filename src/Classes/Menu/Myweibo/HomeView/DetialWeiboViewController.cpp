@@ -10,7 +10,7 @@
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallMsg.h"
 #include "Share_Logic/TitleViewLabel.h"
-#include "Share_View/BarImage.h"
+#include "Share_View/BarItems.h"
 #include "Share_View/CustomTableCellView.h"
 #include "Share_View/ImageShowView/EGOPhotoViewController.h"
 #include "WeiBoSDK/SinaWeibo/Weibo.h"
@@ -95,13 +95,9 @@ void DetialWeiboViewController::viewDidLoad() {
     auto& images = OVerallimage::sharedOVerallimage();
     navigationItem().setTitleView(std::make_shared<TitleViewLabel>("微博详细页"));
     const std::weak_ptr<const void> owner = weak_from_this();
-    auto back = std::make_shared<ui::BarButtonItem>(barImage(images.mwb_home_backlogImage(), [this] { cancelButtonClick(); }, owner));
-    back->setTitle("返回");
-    navigationItem().setLeftBarButtonItem(back);
-    auto refresh = std::make_shared<ui::BarButtonItem>(
-        barImage(images.mwb_home_refreshlogImage(), [this] { refreshButtonClick(); }, owner));
-    refresh->setTitle("刷新");
-    navigationItem().setRightBarButtonItem(refresh);
+    navigationItem().setLeftBarButtonItem(backArrowItem([this] { cancelButtonClick(); }, owner));
+    navigationItem().setRightBarButtonItem(tappableImageItem(
+        "刷新", images.mwb_home_refreshlogImage(), {0, 0, 47, 31}, [this] { refreshButtonClick(); }, owner));
     if (!built_) {
         initView();
         beginLoadData(kRefresh);
@@ -145,8 +141,8 @@ void DetialWeiboViewController::DrawBar() {
          &DetialWeiboViewController::commentButtonClick},
         {"引用", images.mwb_home_yingyonglogImage(), images.mwb_home_yingyongDownlogImage(),
          &DetialWeiboViewController::quoteButtonClick},
-        {"分享", gfx::imageNamed("mwb_home_urlanalyse.png"),
-         gfx::imageNamed("mwb_home_urlanalyseDown.png"), &DetialWeiboViewController::weixinButtonClick},
+        {"分享", gfx::imageNamed("mwb_home_urlanalyse.png"), gfx::imageNamed("mwb_home_urlanalyseDown.png"),
+         &DetialWeiboViewController::weixinButtonClick},
         {"更多", images.mwb_home_privatelogImage(), images.mwb_home_privateDownlogImage(),
          &DetialWeiboViewController::moreButtonClick},
     };
@@ -167,8 +163,7 @@ void DetialWeiboViewController::DrawBar() {
         button->addSubview(label);
         bar->addSubview(button);
         if (std::string(item.label) == "分享") {
-            button->setBackgroundImage(gfx::imageNamed("mwb_home_urlanalyseEnble.png"),
-                                       ui::ControlStateDisabled);
+            button->setBackgroundImage(gfx::imageNamed("mwb_home_urlanalyseEnble.png"), ui::ControlStateDisabled);
             shortUrlButton = button;
         }
         x += 64;
@@ -250,7 +245,7 @@ void DetialWeiboViewController::loadTencent(int kind) {
         std::static_pointer_cast<DetialWeiboViewController>(shared_from_this()),
         [client, refresh, rootId, pageTime, lastId] {
             return client->getCommentLine_rootid_pageflag_pagetime_reqnum_twitterid(1, rootId, refresh ? 0 : 1,
-                                                                                   pageTime, kCommentPage, lastId);
+                                                                                    pageTime, kCommentPage, lastId);
         },
         [ticket, refresh](DetialWeiboViewController& self, std::optional<SourceList> page) {
             if (self.loads_.finish(ticket, 0) && page) {
@@ -273,7 +268,8 @@ std::size_t DetialWeiboViewController::commentCount() const {
 }
 
 std::shared_ptr<Comment> DetialWeiboViewController::commentAt(std::size_t index) const {
-    if (isTencent()) return index < tencentComments_.size() ? JsonSource::SourceToComment(tencentComments_[index]) : nullptr;
+    if (isTencent())
+        return index < tencentComments_.size() ? JsonSource::SourceToComment(tencentComments_[index]) : nullptr;
     return index < sinaComments_.size() ? sinaComments_[index] : nullptr;
 }
 
@@ -293,7 +289,8 @@ double DetialWeiboViewController::tableView_heightForRowAtIndexPath(ui::TableVie
 
 std::shared_ptr<ui::TableViewCell> DetialWeiboViewController::tableView_cellForRowAtIndexPath(
     ui::TableView& table, const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<CustomTableCellView>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    auto cell =
+        std::dynamic_pointer_cast<CustomTableCellView>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell) {
         cell = std::make_shared<CustomTableCellView>(ui::TableViewCellStyle::Default, kCellIdentifier);
         cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
@@ -303,9 +300,9 @@ std::shared_ptr<ui::TableViewCell> DetialWeiboViewController::tableView_cellForR
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (row == 0) {
         if (detailStatus_)
-            cell->setweiboHomeDetailCell_LogImage_target_Index(*detailStatus_,
-                                                               OVerallimage::sharedOVerallimage().broad_detaillogImage(),
-                                                               sharedAs<StatusDetailRowTarget>(), 0);
+            cell->setweiboHomeDetailCell_LogImage_target_Index(
+                *detailStatus_, OVerallimage::sharedOVerallimage().broad_detaillogImage(),
+                sharedAs<StatusDetailRowTarget>(), 0);
     } else if (row > commentCount()) {
         cell->setSourcesMore();
     } else if (const auto comment = commentAt(row - 1)) {
@@ -384,8 +381,9 @@ void DetialWeiboViewController::quoteButtonClick() {
 }
 
 void DetialWeiboViewController::weixinButtonClick() {
-    auto sheet = std::make_shared<ui::ActionSheet>(std::nullopt, sharedAs<ui::ActionSheetDelegate>(), "取消",
-                                                   std::nullopt, std::vector<std::string>{"转发到微信", "转发到朋友圈"});
+    auto sheet =
+        std::make_shared<ui::ActionSheet>(std::nullopt, sharedAs<ui::ActionSheetDelegate>(), "取消", std::nullopt,
+                                          std::vector<std::string>{"转发到微信", "转发到朋友圈"});
     sheet->setTag(kShareSheetTag);
     sheet->showInView(nullptr);
 }
@@ -397,8 +395,9 @@ void DetialWeiboViewController::sharetoWeixin(int scene) {
     request.message.title = "来自鹤帆助手-" + author;
     request.message.description = detailStatus_->text.value_or("");
     request.message.thumbnail = gfx::imageNamed("icon.png");
-    request.message.webpageUrl = BuildSettings::shared().string("product_mobile_host") + "/api/?mod=detail&type=" +
-                                 (isTencent() ? "tencent" : "sina") + "&wid=" + idText(detailStatus_->aid);
+    request.message.webpageUrl = BuildSettings::shared().string("product_mobile_host") +
+                                 "/api/?mod=detail&type=" + (isTencent() ? "tencent" : "sina") +
+                                 "&wid=" + idText(detailStatus_->aid);
     request.scene = scene == 1 ? kit::ChatScene::Timeline : kit::ChatScene::Session;
     kit::ChatShareKit::shared().sendRequest(request);
 }
@@ -440,13 +439,14 @@ void DetialWeiboViewController::runAction(const std::string& busy, const std::st
                                           std::function<bool()> call,
                                           std::function<void(DetialWeiboViewController&)> onDone) {
     auto notify = std::make_shared<kit::NotificationBar>();
-    auto spinner = std::make_shared<ui::ActivityIndicatorView>(gfx::Rect(0, 0, 16, 16),
-                                                               ui::ActivityIndicatorViewStyle::White);
+    auto spinner =
+        std::make_shared<ui::ActivityIndicatorView>(gfx::Rect(0, 0, 16, 16), ui::ActivityIndicatorViewStyle::White);
     spinner->startAnimating();
     notify->setAccessoryView(spinner);
     notify->setTitle(busy);
     notify->show();
-    std::weak_ptr<DetialWeiboViewController> self = std::static_pointer_cast<DetialWeiboViewController>(shared_from_this());
+    std::weak_ptr<DetialWeiboViewController> self =
+        std::static_pointer_cast<DetialWeiboViewController>(shared_from_this());
     ns::startWorker([self, notify, call = std::move(call), onDone = std::move(onDone), done, failed] {
         bool succeeded = false;
         try {
@@ -474,7 +474,8 @@ void DetialWeiboViewController::favButtonClick() {
     else
         call = [client = data->sinaWeibo2_tools(), id] { return client->favoritesCreate(id) != nullptr; };
     const auto status = detailStatus_;
-    runAction("处理中...", "收藏成功", "收藏失败", call, [status](DetialWeiboViewController&) { status->favorited = true; });
+    runAction("处理中...", "收藏成功", "收藏失败", call,
+              [status](DetialWeiboViewController&) { status->favorited = true; });
 }
 
 void DetialWeiboViewController::destroyFavButtonClick() {
@@ -492,9 +493,8 @@ void DetialWeiboViewController::destroyFavButtonClick() {
 }
 
 void DetialWeiboViewController::conFrimDeleteWeibo() {
-    OverallMsg::sharedOverallMsg().showSelectPromptWithTage_delegatetag_tag("您确定要删除当前微博吗？",
-                                                                            sharedAs<ui::AlertViewDelegate>(),
-                                                                            kDeleteAlertTag);
+    OverallMsg::sharedOverallMsg().showSelectPromptWithTage_delegatetag_tag(
+        "您确定要删除当前微博吗？", sharedAs<ui::AlertViewDelegate>(), kDeleteAlertTag);
 }
 
 void DetialWeiboViewController::alertView_clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
