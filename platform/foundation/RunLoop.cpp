@@ -68,6 +68,8 @@ TimerToken RunLoop::post(double delaySeconds, std::function<void()> fn) {
         std::lock_guard lock(mutex_);
         const Nanos due = nowLocked() + toNanos(delaySeconds);
         tasks_.emplace(Key{due, nextSeq_++}, Task{std::move(fn), cancelled});
+        // The main thread looks at its tasks before it waits, so only other threads need to end a wait.
+        if (source_ && !isMainThread()) source_->wake();
     }
     wake_.notify_all();
     return TimerToken(std::move(cancelled));
@@ -121,6 +123,7 @@ void RunLoop::advance(double seconds) {
             break;
         }
         virtualNow_ = std::max(virtualNow_, tasks_.begin()->first.first);
+        ++wakeups_;
     }
     runUntilIdle();
 }
@@ -149,19 +152,42 @@ void RunLoop::run() {
             stopped_ = false;  // a stop() that came before run() still ends it
             return;
         }
-        auto wakeUp = [&] { return stopped_ || hasDueLocked(); };
-        if (!virtual_ && !tasks_.empty()) {
-            wake_.wait_until(lock, realTimeOf(tasks_.begin()->first.first), wakeUp);
+        if (hasDueLocked()) continue;
+        if (source_) {
+            RunLoopSource* source = source_;
+            const double timeout = virtual_ || tasks_.empty()
+                                       ? -1
+                                       : static_cast<double>(tasks_.begin()->first.first - nowLocked()) / 1e9;
+            lock.unlock();
+            source->wait(timeout);
+            lock.lock();
         } else {
-            wake_.wait(lock, wakeUp);
+            auto wakeUp = [&] { return stopped_ || hasDueLocked(); };
+            if (!virtual_ && !tasks_.empty()) {
+                wake_.wait_until(lock, realTimeOf(tasks_.begin()->first.first), wakeUp);
+            } else {
+                wake_.wait(lock, wakeUp);
+            }
         }
+        ++wakeups_;
     }
+}
+
+void RunLoop::setSource(RunLoopSource* source) {
+    std::lock_guard lock(mutex_);
+    source_ = source;
+}
+
+std::uint64_t RunLoop::wakeups() const {
+    std::lock_guard lock(mutex_);
+    return wakeups_;
 }
 
 void RunLoop::stop() {
     {
         std::lock_guard lock(mutex_);
         stopped_ = true;
+        if (source_ && !isMainThread()) source_->wake();
     }
     wake_.notify_all();
 }
@@ -224,11 +250,13 @@ TimerToken performAfter(double seconds, std::function<void()> fn) {
 }
 
 namespace {
-std::atomic<int> runningWorkers{0};
+std::atomic<int> workers{0};
 }
 
+int runningWorkers() { return workers.load(); }
+
 void startWorker(std::function<void()> fn) {
-    ++runningWorkers;
+    ++workers;
     std::thread([fn = std::move(fn)]() mutable {
         try {
             fn();
@@ -238,7 +266,7 @@ void startWorker(std::function<void()> fn) {
             log::error("worker thread failed with an unknown exception");
         }
         fn = nullptr;  // what the work captured is released before the worker counts as ended
-        --runningWorkers;
+        --workers;
     }).detach();
 }
 
@@ -247,7 +275,7 @@ bool endWorkersForTesting(double realSeconds) {
                                                                  std::chrono::duration<double>(realSeconds));
     for (;;) {
         RunLoop::main().discardTasks();
-        if (runningWorkers.load() == 0) return true;
+        if (workers.load() == 0) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

@@ -32,9 +32,20 @@ void performOnMain(std::function<void()> fn);          // queue, never waits
 void performOnMainAndWait(std::function<void()> fn);   // inline when already on main; rethrows fn's exception
 TimerToken performAfter(double seconds, std::function<void()> fn);  // on main; 0 s runs at the next pump
 void startWorker(std::function<void()> fn);            // detached thread; its top level catches and logs everything
+int runningWorkers();                                  // workers started and not yet ended
 // Tests, between two tests: drops the main loop's queued tasks unrun (a worker waiting for one is released with an
 // error) until every worker has ended, for at most `realSeconds`; false when some still run.
 bool endWorkersForTesting(double realSeconds);
+
+// What the main loop waits on besides its own tasks (a window's events). wait() blocks until the source has
+// something or `timeoutSeconds` pass (negative: no limit) and handles what came; wake() ends a wait from any
+// thread, and a wake that comes before the wait ends it too.
+class RunLoopSource {
+public:
+    virtual ~RunLoopSource() = default;
+    virtual void wait(double timeoutSeconds) = 0;
+    virtual void wake() = 0;
+};
 
 // The main thread's loop. Tasks run in order of due time, then of posting. A task's exception is caught and
 // logged, so one failing task never stops the loop. Pumping functions are called on the main thread.
@@ -53,6 +64,11 @@ public:
     void run();                    // the application's loop, until stop()
     void stop();
     void discardTasks();  // drops every queued task unrun
+    // run() waits on `source` (null: on its own tasks only); the source must outlive its use.
+    void setSource(RunLoopSource* source);
+    // How often the loop woke from waiting to do something: each return from a wait in run(), each due time
+    // advance() stepped to in virtual time. A loop at rest wakes only for what is due.
+    std::uint64_t wakeups() const;
 
     TimerToken post(double delaySeconds, std::function<void()> fn);  // from any thread
     bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
@@ -83,6 +99,8 @@ private:
     bool virtual_ = false;
     Nanos virtualNow_ = 0;
     bool stopped_ = false;
+    RunLoopSource* source_ = nullptr;
+    std::uint64_t wakeups_ = 0;
 };
 
 }  // namespace ns

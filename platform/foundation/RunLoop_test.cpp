@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -145,6 +148,55 @@ TEST_F(RunLoopTest, RealTimeRunServesTimersUntilAWorkerStopsIt) {
     loop.run();
     loop.setVirtualTime(true);
     EXPECT_TRUE(timerRan);
+}
+
+// A stand-in for a window's event wait: it sleeps until woken or timed out and notes each wait's limit.
+struct SleepingSource : ns::RunLoopSource {
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool pending = false;
+    std::vector<double> timeouts;
+
+    void wait(double timeoutSeconds) override {
+        std::unique_lock lock(mutex);
+        timeouts.push_back(timeoutSeconds);
+        const auto limit = timeoutSeconds < 0 ? std::chrono::hours(1)
+                                              : std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                    std::chrono::duration<double>(timeoutSeconds));
+        woken.wait_for(lock, limit, [&] { return pending; });
+        pending = false;
+    }
+    void wake() override {
+        std::lock_guard lock(mutex);
+        pending = true;
+        woken.notify_all();
+    }
+};
+
+TEST_F(RunLoopTest, RealTimeRunSleepsInItsSourceUntilATimerIsDueOrAWorkerHandsOver) {
+    loop.setVirtualTime(false);
+    SleepingSource source;
+    loop.setSource(&source);
+    const auto before = loop.wakeups();
+    ns::performAfter(0.05, [&] {
+        order.push_back("timer");
+        // Waits with no limit from here: only the worker's hand-over can end it.
+        ns::startWorker([this] {
+            ns::performOnMain([this] {
+                order.push_back("handed over");
+                loop.stop();
+            });
+        });
+    });
+    loop.run();
+    loop.setSource(nullptr);
+    loop.setVirtualTime(true);
+    EXPECT_EQ(order, (std::vector<std::string>{"timer", "handed over"}));
+    ASSERT_GE(source.timeouts.size(), 2u);
+    EXPECT_GT(source.timeouts.front(), 0);
+    EXPECT_LE(source.timeouts.front(), 0.05);
+    EXPECT_LT(source.timeouts.back(), 0);
+    EXPECT_EQ(loop.wakeups() - before, source.timeouts.size());
 }
 
 }  // namespace

@@ -246,6 +246,13 @@ void Context::renderCairo(const std::function<void(_cairo*)>& draw) {
     impl_->render(draw);
 }
 
+const unsigned char* Context::pixelData() const {
+    cairo_surface_flush(impl_->surface);
+    return cairo_image_surface_get_data(impl_->surface);
+}
+
+int Context::pixelStride() const { return cairo_image_surface_get_stride(impl_->surface); }
+
 Image::Ptr Context::image() const {
     return cs::imageFrom(impl_->surface, impl_->scale);
 }

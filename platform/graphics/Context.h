@@ -43,6 +43,10 @@ public:
     double scale() const;
     int pixelWidth() const;
     int pixelHeight() const;
+    // The drawn pixels in place, for a display to take without a copy: pixelHeight() rows of pixelStride() bytes,
+    // each pixel a native-endian 32-bit word of (alpha,) red, green, blue, premultiplied.
+    const unsigned char* pixelData() const;
+    int pixelStride() const;
     // What has been drawn so far, as a picture at this context's scale.
     Image::Ptr image() const;
     // The picture as a PNG file (written atomically); false with a reason on failure.

@@ -5,10 +5,14 @@
 
 #include "foundation/RunLoop.h"
 #include "graphics/Context.h"
+#include "ui/DisplayLink.h"
 
 namespace ui {
 
 namespace {
+// Keeps a moment that is exactly on a step (in nanosecond run-loop time) on that step.
+constexpr double kStepAllowance = 1e-6;
+
 gfx::Color styleColor(ActivityIndicatorViewStyle style) {
     return style == ActivityIndicatorViewStyle::Gray ? gfx::Color::gray() : gfx::Color::white();
 }
@@ -64,8 +68,7 @@ void ActivityIndicatorView::setHidesWhenStopped(bool hides) {
 int ActivityIndicatorView::leadingSpoke() const {
     if (!animating_) return 0;
     const double turns = (ns::RunLoop::main().now() - startedAt_) / kTurnDuration;
-    // The small allowance keeps a moment that is exactly on a step (in nanosecond run-loop time) on that step.
-    return static_cast<int>(std::floor(turns * kSpokes + 1e-6)) % kSpokes;
+    return static_cast<int>(std::floor((turns + kStepAllowance / kTurnDuration) * kSpokes)) % kSpokes;
 }
 
 void ActivityIndicatorView::draw(gfx::Context& context, const gfx::Rect&) {
@@ -73,6 +76,11 @@ void ActivityIndicatorView::draw(gfx::Context& context, const gfx::Rect&) {
     const gfx::Point c{b.midX(), b.midY()};
     const double outer = std::min(b.width(), b.height()) / 2, inner = outer * 0.45;
     const int lead = leadingSpoke();
+    if (animating_) {
+        const double step = kTurnDuration / kSpokes;
+        const double elapsed = ns::RunLoop::main().now() - startedAt_;
+        DisplayLink::redrawAfter((std::floor((elapsed + kStepAllowance) / step) + 1) * step - elapsed);
+    }
     context.save();
     context.setLineWidth(outer * 0.22);
     context.setLineCap(gfx::LineCap::Round);

@@ -12,6 +12,7 @@
 #include "foundation/RunLoop.h"
 #include "graphics/Context.h"
 #include "ui/Application.h"
+#include "ui/DisplayLink.h"
 #include "ui/Keyboard.h"
 #include "ui/Renderer.h"
 #include "ui/Screen.h"
@@ -24,7 +25,6 @@ namespace ui {
 
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60;
 constexpr int kFinger = 0;
 
 bool hasScheme(const std::string& url, const char* scheme) {
@@ -35,16 +35,16 @@ bool hasScheme(const std::string& url, const char* scheme) {
     return true;
 }
 
-struct Host {
+// The main run loop sleeps in the window system's event wait; a worker's hand-over ends it with an event of ours.
+struct Host : ns::RunLoopSource {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     double scale = 2;
     int width = 0, height = 0;
     bool pressed = false;
-    bool quit = false;
-    unsigned long paintedGeneration = ~0ul;
-    double lastPaint = -1;
+    Uint32 wakeEvent = SDL_RegisterEvents(1);
+    std::unique_ptr<gfx::Context> frame;
 
     ~Host() {
         if (texture) SDL_DestroyTexture(texture);
@@ -67,7 +67,7 @@ struct Host {
     void handle(const SDL_Event& e) {
         Window* key = Application::shared().keyWindow();
         switch (e.type) {
-            case SDL_QUIT: quit = true; break;
+            case SDL_QUIT: ns::RunLoop::main().stop(); break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button != SDL_BUTTON_LEFT || !key) break;
                 if (!Application::shared().isStatusBarHidden() &&
@@ -98,39 +98,42 @@ struct Host {
 
     void paint() {
         Window* key = Application::shared().keyWindow();
-        const double now = ns::RunLoop::main().now();
-        // Repaint on change, and now and then for what moves by time (spinners, animated pictures).
-        if (View::displayGeneration() == paintedGeneration && now - lastPaint < 0.1) return;
-        paintedGeneration = View::displayGeneration();
-        lastPaint = now;
         const gfx::Size size = Screen::main().bounds().size;
-        gfx::Context context(size, scale, true);
+        if (!frame || frame->size() != size) frame = std::make_unique<gfx::Context>(size, scale, true);
+        frame->clearRect(gfx::Rect({0, 0}, size));
         if (key) {
             key->layoutIfNeeded();
-            renderView(*key, context);
+            renderView(*key, *frame);
         }
-        auto image = context.image();
-        SDL_UpdateTexture(texture, nullptr, image->pixels().data(), image->pixelWidth() * 4);
+        SDL_UpdateTexture(texture, nullptr, frame->pixelData(), frame->pixelStride());
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
     }
 
-    void tick() {
+    void followKeyboard() {
+        if (Keyboard::shared().isVisible() == static_cast<bool>(SDL_IsTextInputActive())) return;
+        if (Keyboard::shared().isVisible())
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+
+    void wait(double timeoutSeconds) override {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(e);
-        if (Keyboard::shared().isVisible() != static_cast<bool>(SDL_IsTextInputActive())) {
-            if (Keyboard::shared().isVisible())
-                SDL_StartTextInput();
-            else
-                SDL_StopTextInput();
-        }
-        if (quit) {
-            ns::RunLoop::main().stop();
-            return;
-        }
-        paint();
-        ns::performAfter(kFrameSeconds, [this] { tick(); });
+        // Rounded up, so a wait never ends just before what it waits for and spins.
+        const int ms = timeoutSeconds < 0 ? -1 : static_cast<int>(std::ceil(timeoutSeconds * 1000));
+        if (!SDL_WaitEventTimeout(&e, ms)) return;
+        do {
+            if (e.type != wakeEvent) handle(e);
+        } while (SDL_PollEvent(&e));
+        followKeyboard();
+    }
+
+    void wake() override {
+        SDL_Event e{};
+        e.type = wakeEvent;
+        SDL_PushEvent(&e);
     }
 };
 
@@ -175,7 +178,7 @@ bool DesktopHost::run(const Options& options, const std::function<void()>& start
                                    host.height, SDL_WINDOW_SHOWN);
     if (host.window) host.renderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
     if (host.renderer)
-        host.texture = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+        host.texture = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                          host.width, host.height);
     if (!host.texture) {
         if (error) *error = SDL_GetError();
@@ -184,8 +187,12 @@ bool DesktopHost::run(const Options& options, const std::function<void()>& start
     SDL_StopTextInput();
     Application::shared().setURLOpener([](const std::string& url) { return openOnDesktop(url); });
     if (started) started();
-    ns::performAfter(0, [&host] { host.tick(); });
-    ns::RunLoop::main().run();
+    {
+        DisplayLink link([&host] { host.paint(); });
+        ns::RunLoop::main().setSource(&host);
+        ns::RunLoop::main().run();
+        ns::RunLoop::main().setSource(nullptr);
+    }
     Application::shared().setURLOpener(nullptr);
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "graphics/Context.h"
+#include "ui/DisplayLink.h"
 
 namespace ui {
 
@@ -57,6 +58,7 @@ gfx::Image::Ptr ImageView::currentImage() const {
         const double elapsed = ns::RunLoop::main().now() - animationStart_;
         const double perFrame = pass / static_cast<double>(animationImages_.size());
         const auto index = perFrame > 0 ? static_cast<std::size_t>(std::floor(elapsed / perFrame)) : 0;
+        if (perFrame > 0) DisplayLink::redrawAfter(perFrame - std::fmod(elapsed, perFrame));
         return animationImages_[index % animationImages_.size()];
     }
     const gfx::Image::Ptr& still = highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
@@ -66,7 +68,10 @@ gfx::Image::Ptr ImageView::currentImage() const {
         double t = total > 0 ? std::fmod(ns::RunLoop::main().now(), total) : 0;
         for (std::size_t i = 0; i < still->frames().size(); ++i) {
             t -= still->frameDurations()[i];
-            if (t < 0) return still->frames()[i];
+            if (t < 0) {
+                DisplayLink::redrawAfter(-t);
+                return still->frames()[i];
+            }
         }
     }
     return still;

@@ -13,7 +13,11 @@ namespace ui {
 
 namespace {
 std::atomic<unsigned long> generation{0};
-void bumpGeneration() { generation.fetch_add(1, std::memory_order_relaxed); }
+std::function<void()> displayObserver;
+void bumpGeneration() {
+    generation.fetch_add(1, std::memory_order_relaxed);
+    if (displayObserver) displayObserver();
+}
 }  // namespace
 
 gfx::Rect contentRect(ContentMode mode, gfx::Size content, const gfx::Rect& b) {
@@ -424,6 +428,8 @@ void View::draw(gfx::Context&, const gfx::Rect&) {}
 void View::setNeedsDisplay() { bumpGeneration(); }
 
 unsigned long View::displayGeneration() { return generation.load(std::memory_order_relaxed); }
+
+void View::setDisplayObserver(std::function<void()> observer) { displayObserver = std::move(observer); }
 
 void View::noteAnimatableChange() {
     Animator::shared().noteChange(*this);

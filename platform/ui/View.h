@@ -139,6 +139,8 @@ public:
     void setNeedsDisplayInRect(const gfx::Rect&) { setNeedsDisplay(); }
     // Counts every change that can alter what is shown on screen, so a host knows when to paint again.
     static unsigned long displayGeneration();
+    // Told of each such change (on the main thread); one observer at a time, null for none.
+    static void setDisplayObserver(std::function<void()> observer);
 
     // View animations: property changes made in `animations` take their end values at once; `completion` runs
     // after delay + duration in run-loop time (virtual in tests) with finished = true.
