@@ -1,4 +1,5 @@
 #include "Share_View/BaseMentioneViewController.h"
+#include "Share_View/LoadingOverlay.h"
 
 #include "Share_View/ImageShowView/EGOPhotoViewController.h"
 #include "foundation/Log.h"
@@ -13,12 +14,7 @@ void BaseMentioneViewController::viewDidLoad() {
     view()->setBackgroundColor(gfx::Color::gray());
     if (ui::NavigationController* navigation = navigationController()) {
         ui::View& host = *navigation->view();
-        HUD = kit::ProgressOverlay::initWithView(host);
-        HUD->setSquare(true);
-        HUD->setLabelText("获取新信息");
-        HUD->setDetailsLabelText("请稍后...");
-        HUD->setDelegate(sharedAs<kit::ProgressOverlayDelegate>());
-        host.addSubview(HUD);
+        HUD = addLoadingOverlay(host, sharedAs<kit::ProgressOverlayDelegate>());
     }
     makeMoreRow();
 }

@@ -1,4 +1,5 @@
 #include "Classes/Menu/Myweibo/HomeView/DetialWeiboViewController.h"
+#include "Share_View/LoadingOverlay.h"
 
 #include <unordered_set>
 
@@ -116,12 +117,7 @@ void DetialWeiboViewController::initView() {
     view()->addSubview(detialTableview);
 
     ui::View& host = navigationController() ? *navigationController()->view() : *view();
-    HUD = kit::ProgressOverlay::initWithView(host);
-    HUD->setSquare(true);
-    HUD->setLabelText("获取新信息");
-    HUD->setDetailsLabelText("请稍后...");
-    HUD->setDelegate(sharedAs<kit::ProgressOverlayDelegate>());
-    host.addSubview(HUD);
+    HUD = addLoadingOverlay(host, sharedAs<kit::ProgressOverlayDelegate>());
     DrawBar();
 }
 

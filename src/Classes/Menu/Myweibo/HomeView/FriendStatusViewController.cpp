@@ -1,4 +1,5 @@
 #include "Classes/Menu/Myweibo/HomeView/FriendStatusViewController.h"
+#include "Share_View/LoadingOverlay.h"
 
 #include "Classes/Menu/Myweibo/HomeView/DetialWeiboViewController.h"
 #include "Classes/Menu/Myweibo/SinaClientChoice.h"
@@ -42,12 +43,7 @@ void FriendStatusViewController::viewDidLoad() {
     navigationItem().setLeftBarButtonItem(item);
 
     ui::View& host = navigationController() ? *navigationController()->view() : *view();
-    HUD = kit::ProgressOverlay::initWithView(host);
-    HUD->setSquare(true);
-    HUD->setLabelText("获取新信息");
-    HUD->setDetailsLabelText("请稍后...");
-    HUD->setDelegate(sharedAs<kit::ProgressOverlayDelegate>());
-    host.addSubview(HUD);
+    HUD = addLoadingOverlay(host, sharedAs<kit::ProgressOverlayDelegate>());
 
     ns::NotificationCenter::defaultCenter().addObserver(weak_from_this(), "deleteDone",
                                                         [this](const ns::Notification&) { deleteDone(); });
