@@ -1,6 +1,9 @@
 #include "graphics/Context.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 #include <functional>
 
 #include "graphics/CairoSupport.h"
@@ -54,6 +57,40 @@ void blurAlpha(std::vector<float>& plane, int w, int h, int radius) {
     for (int k = 0; k < 3; ++k) {
         pass(h, w, [&](int y, int x) -> float& { return plane[std::size_t(y) * w + x]; });
         pass(w, h, [&](int x, int y) -> float& { return plane[std::size_t(y) * w + x]; });
+    }
+}
+
+// The same three box blurs over the four channels of premultiplied 32-bit pixels, in place.
+void blurPixels(unsigned char* data, int w, int h, int stride, int radius) {
+    if (radius <= 0) return;
+    const std::uint32_t window = 2 * std::uint32_t(radius) + 1;
+    std::vector<std::uint32_t> line;
+    // One pass over `count` lines of `length` pixels, the pixel j of line i at at(i, j).
+    auto pass = [&](int count, int length, auto at) {
+        line.resize(std::size_t(length));
+        for (int i = 0; i < count; ++i) {
+            for (int j = 0; j < length; ++j) line[j] = *at(i, j);
+            std::uint32_t sum[4] = {0, 0, 0, 0};
+            auto add = [&](std::uint32_t p) {
+                for (int c = 0; c < 4; ++c) sum[c] += (p >> (8 * c)) & 0xff;
+            };
+            auto remove = [&](std::uint32_t p) {
+                for (int c = 0; c < 4; ++c) sum[c] -= (p >> (8 * c)) & 0xff;
+            };
+            for (int j = -radius; j <= radius; ++j) add(line[std::clamp(j, 0, length - 1)]);
+            for (int j = 0; j < length; ++j) {
+                std::uint32_t out = 0;
+                for (int c = 0; c < 4; ++c) out |= ((sum[c] + window / 2) / window) << (8 * c);
+                *at(i, j) = out;
+                add(line[std::min(j + radius + 1, length - 1)]);
+                remove(line[std::max(j - radius, 0)]);
+            }
+        }
+    };
+    auto pixel = [&](int x, int y) { return reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride) + x; };
+    for (int k = 0; k < 3; ++k) {
+        pass(h, w, [&](int y, int x) { return pixel(x, y); });
+        pass(w, h, [&](int x, int y) { return pixel(x, y); });
     }
 }
 
@@ -244,6 +281,14 @@ int Context::pixelHeight() const { return cairo_image_surface_get_height(impl_->
 void Context::renderCairo(const std::function<void(_cairo*)>& draw) {
     PathKeeper keep(impl_->cr);
     impl_->render(draw);
+}
+
+void Context::blur(double blur) {
+    cairo_surface_t* surface = impl_->surface;
+    cairo_surface_flush(surface);
+    blurPixels(cairo_image_surface_get_data(surface), pixelWidth(), pixelHeight(),
+               cairo_image_surface_get_stride(surface), int(std::lround(blur * impl_->scale / 2)));
+    cairo_surface_mark_dirty(surface);
 }
 
 const unsigned char* Context::pixelData() const {

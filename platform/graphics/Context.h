@@ -110,6 +110,8 @@ public:
     // blur radius in points. A clear colour turns the shadow off.
     void setShadow(Size offset, double blur, const Color& color = Color::black().withAlpha(1.0 / 3));
     void clearShadow();
+    // Blurs everything drawn so far as a shadow of `blur` points is blurred.
+    void blur(double blur);
 
     // Paints the clip area with the gradient along start→end.
     void drawLinearGradient(const std::vector<GradientStop>& stops, Point start, Point end,

@@ -59,6 +59,16 @@ public:
     void removeAnimation(const std::string& key);
     void removeAllAnimations();
 
+    // The renderer's picture of the shadow with what it was made from, kept while the view's size and the
+    // shadow's look are unchanged.
+    struct ShadowPicture {
+        gfx::Size size;
+        double scale = 0, cornerRadius = 0, radius = 0;
+        gfx::Color color;
+        gfx::Image::Ptr image;
+    };
+    ShadowPicture& shadowPicture() const { return shadowPicture_; }
+
 private:
     friend class LayerAnimation;
     View& view_;
@@ -70,6 +80,7 @@ private:
     double shadowRadius_ = 3;
     gfx::Image::Ptr contents_;
     double contentsScale_ = 1;
+    mutable ShadowPicture shadowPicture_;
     std::map<std::string, std::shared_ptr<LayerAnimation>> animations_;
 
     void finished(const std::string& key, const LayerAnimation* animation);

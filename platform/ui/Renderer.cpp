@@ -1,5 +1,7 @@
 #include "ui/Renderer.h"
 
+#include <cmath>
+
 #include "foundation/Configuration.h"
 #include "graphics/Context.h"
 #include "graphics/Text.h"
@@ -20,6 +22,27 @@ void addShape(gfx::Context& context, const gfx::Rect& rect, double radius) {
         context.addRect(rect);
 }
 
+// The layer's shadow, drawn from a blurred picture that the layer keeps while the view's size and the shadow's look
+// are unchanged: blurring is the dearest thing a frame can do.
+void paintShadow(const Layer& layer, gfx::Context& context, const gfx::Rect& b, const gfx::Color& fill) {
+    Layer::ShadowPicture& kept = layer.shadowPicture();
+    const gfx::Color color = layer.shadowColor().withAlpha(layer.shadowColor().a * layer.shadowOpacity());
+    // Three box blurs reach three radii of half the blur each.
+    const double margin = std::ceil(3 * std::lround(layer.shadowRadius() * context.scale() / 2) / context.scale()) + 1;
+    if (!kept.image || kept.size != b.size || kept.scale != context.scale() || kept.cornerRadius != layer.cornerRadius() ||
+        kept.radius != layer.shadowRadius() || !(kept.color == color)) {
+        gfx::Context picture({b.width() + 2 * margin, b.height() + 2 * margin}, context.scale());
+        picture.setFillColor(fill.isPattern() ? color : color.withAlpha(color.a * fill.a));
+        addShape(picture, gfx::Rect(margin, margin, b.width(), b.height()), layer.cornerRadius());
+        picture.fillPath();
+        picture.blur(layer.shadowRadius());
+        kept = {b.size, context.scale(), layer.cornerRadius(), layer.shadowRadius(), color, picture.image()};
+    }
+    const gfx::Size offset = layer.shadowOffset();
+    context.drawImage(*kept.image, gfx::Rect(b.x() - margin + offset.width, b.y() - margin + offset.height,
+                                             b.width() + 2 * margin, b.height() + 2 * margin));
+}
+
 void paint(View& view, gfx::Context& context, double inheritedAlpha) {
     if (view.isHidden() || view.alpha() <= 0) return;
     const double alpha = inheritedAlpha * view.alpha();
@@ -29,15 +52,7 @@ void paint(View& view, gfx::Context& context, double inheritedAlpha) {
     context.setAlpha(alpha);
 
     const gfx::Color& background = view.backgroundColor();
-    if (layer.shadowOpacity() > 0 && !background.isClear()) {
-        context.save();
-        context.setShadow(layer.shadowOffset(), layer.shadowRadius(),
-                          layer.shadowColor().withAlpha(layer.shadowColor().a * layer.shadowOpacity()));
-        context.setFillColor(background.isPattern() ? gfx::Color::white() : background);
-        addShape(context, b, layer.cornerRadius());
-        context.fillPath();
-        context.restore();
-    }
+    if (layer.shadowOpacity() > 0 && !background.isClear()) paintShadow(layer, context, b, background);
     if (view.clipsToBounds()) {
         addShape(context, b, layer.cornerRadius());
         context.clip();
