@@ -77,7 +77,12 @@ public:
     }
     // A further page after the ones loaded.
     void appendPage(std::vector<Item> page) {
-        more_ = !page.empty();
+        const bool more = !page.empty();
+        appendPage(std::move(page), more);
+    }
+    // A further page, where the service says whether another may follow.
+    void appendPage(std::vector<Item> page, bool more) {
+        more_ = more;
         items_.insert(items_.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
     }
 

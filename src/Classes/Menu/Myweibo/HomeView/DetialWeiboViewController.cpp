@@ -14,6 +14,7 @@
 #include "Share_View/BarItems.h"
 #include "Share_View/CustomTableCellView.h"
 #include "Share_View/ImageShowView/EGOPhotoViewController.h"
+#include "Share_View/ShowUserViewController.h"
 #include "WeiBoSDK/SinaWeibo/Weibo.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "WeiBoSDK/TencentWeibo/JsonSource.h"
@@ -316,7 +317,21 @@ void DetialWeiboViewController::tableView_didSelectRowAtIndexPath(ui::TableView&
 // The status row.
 
 void DetialWeiboViewController::detailPerButtonClick() {
-    if (!detailStatus_ || !detailStatus_->user) OverallMsg::sharedOverallMsg().showPromptMain("无法获取个人资料");
+    if (!detailStatus_ || !detailStatus_->user) {
+        OverallMsg::sharedOverallMsg().showPromptMain("无法获取个人资料");
+        return;
+    }
+    auto* navigation = navigationController();
+    if (!navigation) return;
+    const auto& author = detailStatus_->user;
+    auto profile = std::make_shared<ShowUserViewController>();
+    if (isTencent()) {
+        profile->setTUserName(author->name.value_or(""));
+    } else {
+        profile->setUserInfo(author);
+        profile->setTUserName(idText(author->uid));
+    }
+    navigation->pushViewController(profile, true);
 }
 
 void DetialWeiboViewController::showImage(ui::Button&) {

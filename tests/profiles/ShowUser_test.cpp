@@ -1,0 +1,191 @@
+// Another user's profile as a person uses it against the stand-in: opened from a post's author on its detail page,
+// the header, rows and figures, following and unfollowing with the button's three pictures, a refused follow, the
+// own profile without the button, and the figures opening the lists and the user's posts.
+#include <gtest/gtest.h>
+
+#include "Classes/Menu/Myweibo/HomeView/DetialWeiboViewController.h"
+#include "Classes/Menu/Myweibo/HomeView/FriendStatusViewController.h"
+#include "Share_View/GetFriendListViewController.h"
+#include "graphics/NamedImages.h"
+#include "profiles/ProfileFixture.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+
+namespace t = ui::testing;
+using namespace timelinetest;
+using namespace profiletest;
+
+namespace {
+
+struct Profile : ::testing::TestWithParam<Service> {
+    hftest::StandIn standIn;
+    std::shared_ptr<ui::Window> window = t::startApplication();
+    std::shared_ptr<ui::NavigationController> stack =
+        std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+
+    void SetUp() override {
+        OverallData::ClearOverallData();
+        useDemoAccount(GetParam());
+        window->setRootViewController(stack);
+        t::settle();
+    }
+    void TearDown() override { OverallData::ClearOverallData(); }
+    bool tencent() const { return GetParam() == Service::tencent; }
+    std::string otherUser() const { return tencent() ? "zhangwei88" : "1850000002"; }
+    std::string ownUser() const { return tencent() ? "linxiaoyu" : "1850000001"; }
+
+    std::shared_ptr<ShowUserViewController> shownProfile() {
+        return std::dynamic_pointer_cast<ShowUserViewController>(stack->viewControllers().back());
+    }
+    // A profile pushed by its user name alone, as the lists open it.
+    std::shared_ptr<ShowUserViewController> openByName(const std::string& name) {
+        auto profile = std::make_shared<ShowUserViewController>();
+        profile->setTUserName(name);
+        stack->pushViewController(profile, false);
+        EXPECT_TRUE(waitForProfile(*profile));
+        return profile;
+    }
+    std::string followPicture(ShowUserViewController& profile) {
+        for (const char* name : {"mwb_add.png", "mwb_del.png", "mwb_eachadd.png"})
+            if (profile.addButton->imageForState(ui::ControlStateNormal) == gfx::imageNamed(name)) return name;
+        return "none";
+    }
+    void tapFollow(ShowUserViewController& profile) {
+        t::tap(*profile.addButton);
+        ASSERT_TRUE(waitForProfile(profile));
+    }
+    std::size_t followRequests() {
+        return tencent() ? queriesTo(standIn, "tencent_api", "/api/friends/add").size() +
+                               queriesTo(standIn, "tencent_api", "/api/friends/del").size()
+                         : queriesTo(standIn, "sina_v2", "/2/friendships/create.json").size() +
+                               queriesTo(standIn, "sina_v2", "/2/friendships/destroy.json").size();
+    }
+};
+
+TEST_P(Profile, OpensFromThePostsAuthorAndFollowsAndUnfollows) {
+    auto detail = std::make_shared<DetialWeiboViewController>();
+    detail->setDetailStatus(otherUsersPost(GetParam()));
+    ASSERT_TRUE(detail->detailStatus());
+    stack->pushViewController(detail, false);
+    ASSERT_TRUE(t::waitFor([&] { return !detail->isLoading(); }));
+    t::settle();
+    auto statusRow = detail->detialTableview->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(statusRow);
+    t::tapAt(*window, statusRow->convertPoint({160, 30}, nullptr));
+    auto profile = shownProfile();
+    ASSERT_TRUE(profile);
+    ASSERT_TRUE(waitForProfile(*profile));
+
+    // A Sina author comes with the post; a Tencent one is asked for by name.
+    EXPECT_EQ(queriesTo(standIn, "sina_v2", "/2/users/show.json").size(), 0u);
+    const auto asked = queriesTo(standIn, "tencent_api", "/api/user/other_info");
+    ASSERT_EQ(asked.size(), tencent() ? 1u : 0u);
+    if (tencent()) {
+        EXPECT_EQ(asked[0].at("name"), "zhangwei88");
+    }
+
+    EXPECT_EQ(profile->labelScreenNameString->text(), tencent() ? "张伟" : "张伟的日常");
+    for (const char* text : {"  个人简介:", "所在地:", tencent() ? "上海" : "上海 浦东新区"})
+        EXPECT_TRUE(t::findByText(*window, text)) << text;
+    EXPECT_EQ(profile->sexView->image(), gfx::imageNamed("mwb_sex_m.png"));
+    EXPECT_EQ(profile->privateButton->isEnabled(), tencent());
+
+    // Each demo user follows the other: the button offers to end a mutual follow, then to follow again.
+    EXPECT_EQ(followPicture(*profile), "mwb_eachadd.png");
+    tapFollow(*profile);
+    EXPECT_EQ(followPicture(*profile), "mwb_add.png");
+    EXPECT_FALSE(profile->HUD->isShowing());
+    EXPECT_FALSE(openByName(otherUser())->following());
+    stack->popViewController(false);
+    tapFollow(*profile);
+    EXPECT_EQ(followPicture(*profile), "mwb_eachadd.png");
+    EXPECT_TRUE(openByName(otherUser())->following());
+    EXPECT_EQ(followRequests(), 2u);
+}
+
+TEST_P(Profile, AUserWhoDoesNotFollowBackGetsTheUnfollowPicture) {
+    useDemoAccount(GetParam(), true);
+    auto mine = openByName(ownUser());
+    tapFollow(*mine);
+    EXPECT_EQ(followPicture(*mine), "mwb_add.png");
+
+    useDemoAccount(GetParam());
+    auto theirs = openByName(otherUser());
+    EXPECT_TRUE(theirs->following());
+    EXPECT_FALSE(theirs->followme());
+    EXPECT_EQ(followPicture(*theirs), "mwb_del.png");
+}
+
+TEST_P(Profile, TheOwnProfileHasNoFollowButtonAndItsFiguresOpenTheLists) {
+    auto profile = openByName(ownUser());
+    ASSERT_TRUE(profile->addButton);
+    EXPECT_TRUE(profile->addButton->isHidden());
+    ASSERT_TRUE(profile->quadrantControl);
+
+    struct Case {
+        gfx::Point at;  // in the panel
+        const char* title;
+        bool followers;
+    };
+    for (const Case c : {Case{{40, 20}, "关注", false}, Case{{40, 70}, "粉丝", true}}) {
+        t::tapAt(*window, profile->quadrantControl->convertPoint(c.at, nullptr));
+        auto list = std::dynamic_pointer_cast<GetFriendListViewController>(stack->viewControllers().back());
+        ASSERT_TRUE(list) << c.title;
+        EXPECT_EQ(list->titleStr(), c.title);
+        EXPECT_EQ(list->getFollower(), c.followers);
+        EXPECT_EQ(list->userName(), tencent() ? "linxiaoyu" : "林小雨");
+        EXPECT_EQ(list->nsUid(), tencent() ? "0" : "1850000001");
+        ASSERT_TRUE(t::waitFor([&] { return !list->isLoading(); }));
+        stack->popViewController(false);
+        t::settle();
+    }
+    t::tapAt(*window, profile->quadrantControl->convertPoint({250, 20}, nullptr));
+    auto posts = std::dynamic_pointer_cast<FriendStatusViewController>(stack->viewControllers().back());
+    ASSERT_TRUE(posts);
+    EXPECT_EQ(posts->nsUid(), ownUser());
+    ASSERT_TRUE(t::waitFor([&] { return !posts->isLoading(); }));
+    stack->popViewController(false);
+    t::settle();
+
+    const std::size_t depth = stack->viewControllers().size();
+    t::tapAt(*window, profile->quadrantControl->convertPoint({250, 70}, nullptr));
+    EXPECT_EQ(stack->viewControllers().size(), depth);
+}
+
+// Tencent refuses with a code: the panel says so for two seconds. A Sina refusal is an error reply, which the
+// client raises: the panel hides at once. Either way the picture stays and the next tap tries again.
+TEST_P(Profile, ARefusedFollowKeepsThePictureAndTheNextTapTriesAgain) {
+    auto profile = openByName(otherUser());
+    if (tencent())
+        standIn.script("tencent_api_host",
+                       R"({"path": "/api/friends/del", "status": 200, "body": "{\"ret\": 1, \"errcode\": 5, \"msg\": \"busy\"}"})");
+    else
+        standIn.script("sina_v2_host",
+                       R"({"path": "/2/friendships/destroy.json", "status": 400, "body": "{\"error_code\": 20003, \"error\": \"busy\"}"})");
+    tapFollow(*profile);
+    EXPECT_EQ(followPicture(*profile), "mwb_eachadd.png");
+    EXPECT_EQ(profile->HUD->isShowing(), tencent());
+    if (tencent()) {
+        EXPECT_EQ(profile->HUD->labelText(), "操作失败:(");
+        EXPECT_EQ(profile->HUD->detailsLabelText(), "请稍后再试");
+        t::advance(2.1);
+        EXPECT_FALSE(profile->HUD->isShowing());
+    }
+
+    t::tap(*profile->addButton);
+    EXPECT_EQ(profile->HUD->labelText(), "正在操作");
+    EXPECT_EQ(profile->HUD->detailsLabelText(), "请稍后...");
+    ASSERT_TRUE(waitForProfile(*profile));
+    EXPECT_EQ(followPicture(*profile), "mwb_add.png");
+}
+
+TEST_P(Profile, AnUnknownUserLeavesTheScreenEmpty) {
+    auto profile = openByName(tencent() ? "nobody-here" : "not a number");
+    EXPECT_FALSE(profile->table_list);
+    EXPECT_FALSE(profile->HUD->isShowing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, Profile, ::testing::Values(Service::sinaV2, Service::tencent),
+                         [](const auto& info) { return info.param == Service::tencent ? "Tencent" : "SinaV2"; });
+
+}  // namespace
