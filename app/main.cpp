@@ -8,6 +8,7 @@
 #include "Classes/Menu/PhotoGarally/SDWebImage/SDWebImageRootViewController.h"
 #include "JQDImageEditor/FilterViewController.h"
 #include "JQDImageEditor/PhotoEditorRootViewController.h"
+#include "Share_View/ImageShowView/EGOPhotoViewController.h"
 #include "Classes/Menu/Login/LoginHomeViewController.h"
 #include "Classes/Menu/Login/LoginViewController.h"
 #include "Settings/AppConfiguration.h"
@@ -155,6 +156,15 @@ bool pictureLibraryTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path
     if (!viewer) return false;
     waitUntil([&] { return viewer->pageAt(0) && viewer->pageAt(0)->hasLoadedPicture(); });
     ok = shoot(*app.window, dir, "14-picture-viewer") && ok;
+    app.homePageNavigat->popToRootViewController(false);
+    ns::RunLoop::main().advance(1.0);
+    // The same picture as a post's picture opens: in the photo viewer.
+    EGOPhotoViewController::showPhotoOfAddress(*app.homePageNavigat->topViewController(), grid->images()->images_[0][0]);
+    ns::RunLoop::main().advance(1.0);
+    auto photo = std::dynamic_pointer_cast<EGOPhotoViewController>(app.homePageNavigat->topViewController());
+    if (!photo) return false;
+    waitUntil([&] { return photo->actionButton() && photo->actionButton()->isEnabled(); });
+    ok = shoot(*app.window, dir, "15-photo-viewer") && ok;
     app.homePageNavigat->popToRootViewController(false);
     return ok;
 }

@@ -3,6 +3,7 @@
 #include "Classes/Menu/KTPhotoBrowser/KTPhotoView.h"
 #include "Classes/Menu/KTPhotoBrowser/ThemeBackItem.h"
 #include "Share_Logic/OverallMsg.h"
+#include "Share_Logic/TitleViewLabel.h"
 #include "foundation/NotificationCenter.h"
 #include "graphics/NamedImages.h"
 #include "ui/BarButtonItem.h"
@@ -180,6 +181,8 @@ void KTPhotoScrollViewController::toggleNavButtons() {
 
 void KTPhotoScrollViewController::setTitleWithCurrentPhotoIndex() {
     setTitle(fmt::format("{} of {}", currentIndex_ + 1, photoCount_));
+    // The bar is the light themed one: the title takes the screens' own title label to stay legible on it.
+    navigationItem().setTitleView(std::make_shared<TitleViewLabel>(title()));
 }
 
 void KTPhotoScrollViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {

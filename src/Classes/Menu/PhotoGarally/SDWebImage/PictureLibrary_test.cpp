@@ -7,6 +7,7 @@
 #include "Classes/Menu/Sent/SentViewController.h"
 #include "Classes/testing/ShellFixture.h"
 #include "Settings/BuildSettings.h"
+#include "Share_Logic/TitleViewLabel.h"
 #include "foundation/Json.h"
 #include "support/StandIn.h"
 #include "ui/BarButtonItem.h"
@@ -108,6 +109,9 @@ TEST_F(PictureLibrary, TheViewerPagesThroughThePicturesAndSavesOnlyALoadedPictur
     auto v = viewer();
     ASSERT_TRUE(v);
     EXPECT_EQ(v->title(), "1 of 5");
+    auto shownTitle = std::dynamic_pointer_cast<TitleViewLabel>(v->navigationItem().titleView());
+    ASSERT_TRUE(shownTitle) << "the screens' title label, legible on the light bar";
+    EXPECT_EQ(shownTitle->text(), "1 of 5");
     EXPECT_FALSE(v->previousButton()->isEnabled());
     EXPECT_TRUE(v->nextButton()->isEnabled());
     ASSERT_TRUE(v->pageAt(0) && v->pageAt(1));
