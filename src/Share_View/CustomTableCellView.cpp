@@ -8,6 +8,7 @@
 #include "kits/ImageCache.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/TableView.h"
 
 #include <array>
 #include <cctype>
@@ -130,4 +131,13 @@ std::string CustomTableCellView::sourceName(std::string_view source) {
     if (open == std::string_view::npos) return std::string(source);
     const std::size_t close = source.find('<', open + 1);
     return std::string(source.substr(open + 1, close == std::string_view::npos ? close : close - open - 1));
+}
+
+std::shared_ptr<CustomTableCellView> CustomTableCellView::dequeue(ui::TableView& table, const std::string& identifier) {
+    auto cell = std::dynamic_pointer_cast<CustomTableCellView>(table.dequeueReusableCellWithIdentifier(identifier));
+    if (!cell) {
+        cell = std::make_shared<CustomTableCellView>(ui::TableViewCellStyle::Default, identifier);
+        cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
+    }
+    return cell;
 }

@@ -16,6 +16,9 @@
 class JSTwitterCoreTextView;
 class MyTextView;
 class Status;
+namespace ui {
+class TableView;
+}
 namespace kit {
 class AnimatedImageView;
 }
@@ -90,6 +93,9 @@ public:
     static int recordHeightWithPic_Pic(std::string_view text, bool hasPicture);
     // The conversation row of a private letter's text.
     static int privateHeight(std::string_view text);
+
+    // A cell of the table's reuse queue under the identifier, or a new one without selection highlight.
+    static std::shared_ptr<CustomTableCellView> dequeue(ui::TableView& table, const std::string& identifier);
     // After each settings change, decides from the picture download setting and the network whether list rows
     // load pictures; otherwise keeps the decision.
     static void checkPictureLoading();

@@ -97,7 +97,7 @@ def seed_service(world, service, seed):
         for me in owned:
             for other in rng.sample(others, LETTER_PARTNERS):
                 talk_began = now - rng.randint(DAY, 6 * DAY)
-                for step in range(rng.randint(3, 8)):
+                for step in range(rng.randint(6, 12)):
                     sender, recipient = (other, me) if step % 2 == 0 else (me, other)
                     world.execute("INSERT INTO mb_letters (id, service, sender_uid, recipient_uid, text, created_at) "
                                   "VALUES (?, ?, ?, ?, ?, ?)",

@@ -131,7 +131,8 @@ class Shaper:
                "count": 0, "mcount": 0, "from": "", "status": 0}
         if sender is not None:
             out.update(self._person(sender))
-        if recipient is not None:
+        # As the service did, only a letter one sent names its recipient.
+        if recipient is not None and row["sender_uid"] == self.me["uid"]:
             out.update(toname=recipient["uid"], tonick=nick(recipient), tohead=self.media(recipient["avatar"]),
                        toisvip=int(bool(recipient["verified"])))
         return out

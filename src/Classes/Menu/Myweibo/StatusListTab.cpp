@@ -73,12 +73,7 @@ std::shared_ptr<ui::TableViewCell> StatusListTab::tableView_cellForRowAtIndexPat
         resetBottomCellView(PagedList<int>::kMoreText);
         return _moreBottomCellView;
     }
-    auto cell =
-        std::dynamic_pointer_cast<CustomTableCellView>(table.dequeueReusableCellWithIdentifier(kCellReuseIdentifier));
-    if (!cell) {
-        cell = std::make_shared<CustomTableCellView>(ui::TableViewCellStyle::Default, kCellReuseIdentifier);
-        cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
-    }
+    auto cell = CustomTableCellView::dequeue(table, kCellReuseIdentifier);
     if (const auto post = rows_.postAt(row)) {
         fillPostCell(*cell, *post, indexPath.row);
         cell->contentView().setBackgroundColor(GlobalMethods::backgroundColor());

@@ -286,12 +286,7 @@ double DetialWeiboViewController::tableView_heightForRowAtIndexPath(ui::TableVie
 
 std::shared_ptr<ui::TableViewCell> DetialWeiboViewController::tableView_cellForRowAtIndexPath(
     ui::TableView& table, const ui::IndexPath& indexPath) {
-    auto cell =
-        std::dynamic_pointer_cast<CustomTableCellView>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
-    if (!cell) {
-        cell = std::make_shared<CustomTableCellView>(ui::TableViewCellStyle::Default, kCellIdentifier);
-        cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
-    }
+    auto cell = CustomTableCellView::dequeue(table, kCellIdentifier);
     cell->setBackgroundColor(gfx::Color::white(0.97));
     cell->contentView().setBackgroundColor(GlobalMethods::backgroundColor());
     const auto row = static_cast<std::size_t>(indexPath.row);

@@ -140,11 +140,7 @@ std::shared_ptr<ui::TableViewCell> FriendStatusViewController::tableView_cellFor
         resetBottomCellView(PagedList<int>::kMoreText);
         return _moreBottomCellView;
     }
-    auto cell = std::dynamic_pointer_cast<CustomTableCellView>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
-    if (!cell) {
-        cell = std::make_shared<CustomTableCellView>(ui::TableViewCellStyle::Default, kCellIdentifier);
-        cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
-    }
+    auto cell = CustomTableCellView::dequeue(table, kCellIdentifier);
     if (const auto post = rows_.postAt(row)) {
         cell->setweiboHomeListNewCell_LogImage_target_Index(*post, OVerallimage::sharedOVerallimage().broad_detaillogImage(),
                                                             sharedAs<StatusRowTarget>(), indexPath.row);
