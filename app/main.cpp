@@ -11,11 +11,16 @@
 #include "Share_View/ImageShowView/EGOPhotoViewController.h"
 #include "Classes/Menu/Login/LoginHomeViewController.h"
 #include "Classes/Menu/Login/LoginViewController.h"
+#include "Classes/Menu/SourcesInformation/OpenViewController.h"
+#include "Share_Logic/AFKReviewTroller.h"
 #include "Settings/AppConfiguration.h"
 #include "Settings/BuildSettings.h"
 #include "Share_View/BaseMenuViewController.h"
+#include "foundation/LocalChannel.h"
 #include "foundation/Log.h"
+#include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
+#include "foundation/Url.h"
 #include "graphics/Image.h"
 #include "graphics/NamedImages.h"
 #include "services/LocationProvider.h"
@@ -68,11 +73,28 @@ void setUpDevices() {
 }
 
 std::shared_ptr<HFPilot_2_0AppDelegate> startApplication() {
+    AFKReviewTroller::load();
     auto app = std::make_shared<HFPilot_2_0AppDelegate>();
     app->window = std::make_shared<ui::Window>();
     ui::Application::shared().setDelegate(app);
     ui::Application::shared().launch();
     return app;
+}
+
+// Where this user's running program listens for addresses handed to a second start: its private folder.
+std::string handOverSocket() { return ns::appendPathComponent(ns::temporaryFolder(), "hfpilot.sock"); }
+
+bool isHandOverAddress(const std::string& url) { return ns::urlScheme(url) == OpenViewController::kScheme; }
+
+// A handed address needs the session, so it waits for the launch to be done.
+void handOverWhenLaunched(const std::weak_ptr<HFPilot_2_0AppDelegate>& app, const std::string& url) {
+    const auto alive = app.lock();
+    if (!alive) return;
+    if (alive->isLaunching()) {
+        ns::performAfter(0.2, [app, url] { handOverWhenLaunched(app, url); });
+        return;
+    }
+    ui::Application::shared().handleOpenURL(url);
 }
 
 // The delegate and its screens go before the process's shared objects do.
@@ -248,9 +270,12 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
 
 constexpr const char* kUsage =
     "usage: hfpilot [--snapshots DIR [--login NAME PASSWORD]]\n"
+    "       hfpilot revodez://CONTENT+NAME+PATH+TYPE+CALLBACK\n"
     "       hfpilot --version | --settings | --help\n"
     "\n"
     "Without options hfpilot opens its window, which needs a display.\n"
+    "  revodez://...          content another program hands over: it opens in the posting screen of the program\n"
+    "                         this user runs, or in a new one\n"
     "  --snapshots DIR        no window: launch, show the first screen (log in with --login), then the home page,\n"
     "                         the side menu and a broadcast from the composer, and write each screen to DIR as PNG\n"
     "  --login NAME PASSWORD  the product account the --snapshots tour logs in with\n"
@@ -272,7 +297,7 @@ int usageError(const std::string& problem) {
 int main(int argc, char** argv) {
     ns::configure(appConfiguration(BuildSettings::shared()));
     setUpDevices();
-    std::string snapshots, user, password;
+    std::string snapshots, user, password, handedOver;
     bool login = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -296,16 +321,44 @@ int main(int argc, char** argv) {
             user = argv[++i];
             password = argv[++i];
             login = true;
+        } else if (!option.starts_with("-") && handedOver.empty()) {
+            if (!isHandOverAddress(option)) return usageError("only revodez: addresses are handed over");
+            handedOver = option;
         } else {
             return usageError("unknown option '" + option + "'");
         }
     }
     if (login && snapshots.empty()) return usageError("--login goes with --snapshots");
+    if (!handedOver.empty() && !snapshots.empty()) return usageError("an address is not handed to the tour");
     if (!snapshots.empty()) return runSnapshots(snapshots, user, password);
+    if (!handedOver.empty() && ns::LocalChannel::send(handOverSocket(), handedOver)) return 0;
 
     std::shared_ptr<HFPilot_2_0AppDelegate> app;
+    std::unique_ptr<ns::LocalChannel> channel;
     std::string error;
-    const bool shown = ui::DesktopHost::run({}, [&app] { app = startApplication(); }, &error);
+    ui::DesktopHost::Options options;
+    // The one other address opened on the desktop: the call back the hand-over screen has just built.
+    options.alsoOpens = [](const std::string& url) {
+        const auto delegate = HFPilot_2_0AppDelegate::shared();
+        return delegate && delegate->sendweibo && url == delegate->sendweibo->openUrl();
+    };
+    const bool shown = ui::DesktopHost::run(
+        options,
+        [&] {
+            app = startApplication();
+            const std::weak_ptr<HFPilot_2_0AppDelegate> weak = app;
+            std::string why;
+            channel = ns::LocalChannel::listen(
+                handOverSocket(),
+                [weak](std::string url) {
+                    if (isHandOverAddress(url)) handOverWhenLaunched(weak, url);
+                },
+                &why);
+            if (!channel) ns::log::warn("addresses handed to a second start will not arrive: {}", why);
+            if (!handedOver.empty()) handOverWhenLaunched(weak, handedOver);
+        },
+        &error);
+    channel.reset();
     if (app) endApplication(app);
     if (!shown) {
         std::cerr << "hfpilot: cannot open the window: " << error << "\n"

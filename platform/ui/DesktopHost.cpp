@@ -141,6 +141,10 @@ struct Host : ns::RunLoopSource {
 
 bool DesktopHost::openOnDesktop(const std::string& url) {
     if (!hasScheme(url, "http://") && !hasScheme(url, "https://") && !hasScheme(url, "mailto:")) return false;
+    return handToOpener(url);
+}
+
+bool DesktopHost::handToOpener(const std::string& url) {
     // Handed over as one argument, never through a shell.
     std::string program = "xdg-open";
     std::string argument = url;
@@ -185,7 +189,10 @@ bool DesktopHost::run(const Options& options, const std::function<void()>& start
         return false;
     }
     SDL_StopTextInput();
-    Application::shared().setURLOpener([](const std::string& url) { return openOnDesktop(url); });
+    Application::shared().setURLOpener([also = options.alsoOpens](const std::string& url) {
+        if (also && also(url)) return handToOpener(url);
+        return openOnDesktop(url);
+    });
     if (started) started();
     {
         DisplayLink link([&host] { host.paint(); });

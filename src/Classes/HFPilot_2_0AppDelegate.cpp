@@ -18,8 +18,10 @@
 #include "Classes/Menu/Myweibo/myInfoViewController.h"
 #include "Classes/Menu/PhotoGarally/PicSourcesListViewController.h"
 #include "Classes/Menu/SourcesInformation/DownloadInfoViewController.h"
+#include "Classes/Menu/SourcesInformation/OpenViewController.h"
 #include "Classes/Menu/Topic/TopicListViewController.h"
 #include "Classes/StoredLogin.h"
+#include "Share_Logic/AFKReviewTroller.h"
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/OverallMsg.h"
@@ -30,6 +32,7 @@
 #include "Settings/BuildSettings.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
+#include "foundation/Url.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/Image.h"
 #include "services/ChatShareKit.h"
@@ -124,8 +127,35 @@ void HFPilot_2_0AppDelegate::applicationWillEnterForeground(ui::Application& app
     NetType = now;
 }
 
+void HFPilot_2_0AppDelegate::applicationDidEnterBackground(ui::Application&) {
+    if (sendweibo) sendweibo->ClearData();
+}
+
 bool HFPilot_2_0AppDelegate::application_handleOpenURL(ui::Application&, const std::string& url) {
+    if (ns::urlScheme(url) == OpenViewController::kScheme) return openHandOver(url);
     return kit::ChatShareKit::shared().handleOpenURL(url, weak_from_this());
+}
+
+bool HFPilot_2_0AppDelegate::openHandOver(const std::string& url) {
+    auto record = OpenViewController::recordFromUrl(url);
+    if (!record) {
+        ns::log::warn("hand-over refused: it needs five parts and the caller's own scheme");
+        return false;
+    }
+    if (OverallData::sharedOverallData()->usedUserDic().isAbsent()) {
+        OverallMsg::sharedOverallMsg().showPrompt_delegatetag("当前无账号,请登录账号使用", {});
+        return false;
+    }
+    ui::ViewController* front = nullptr;
+    if (!window) return false;
+    for (const auto& view : window->subviews())
+        if (view->viewController() && !view->isHidden()) front = view->viewController();
+    if (!front) return false;
+    while (front->presentedViewController()) front = front->presentedViewController().get();
+    sendweibo = std::make_shared<OpenViewController>();
+    sendweibo->setSourcesEditDic(std::move(*record));
+    front->presentViewController(std::make_shared<ui::NavigationController>(sendweibo), true);
+    return true;
 }
 
 void HFPilot_2_0AppDelegate::applicationDidReceiveMemoryWarning(ui::Application&) {
@@ -272,8 +302,7 @@ void HFPilot_2_0AppDelegate::alterShow(const ns::Value& version) {
 
 void HFPilot_2_0AppDelegate::alertView_clickedButtonAtIndex(ui::AlertView&, int buttonIndex) {
     if (buttonIndex != 1) return;
-    ui::Application::shared().openURL(BuildSettings::shared().string("appstore_host") +
-                                      "/cn/app/he-fan-zhu-shou/id700000001?mt=8");
+    ui::Application::shared().openURL(AFKReviewTroller::storePage());
 }
 
 // -- Sections and overlays.

@@ -16,6 +16,7 @@ class View;
 class Window;
 }  // namespace ui
 class DownloadInfoViewController;
+class OpenViewController;
 
 // The application's delegate: the launch sequence and life cycle, the root screens of the side menu's sections, the
 // section switching and the overlays (welcome, offline download, web page). The side menu lies at the bottom of
@@ -35,6 +36,9 @@ public:
     // -- Launch and life cycle.
     bool application_didFinishLaunchingWithOptions(ui::Application& app, const ns::Value& options) override;
     void applicationWillEnterForeground(ui::Application& app) override;
+    void applicationDidEnterBackground(ui::Application& app) override;
+    // A hand-over address of this program's scheme opens the hand-over posting screen over what is in front;
+    // every other address goes to the chat application's kit.
     bool application_handleOpenURL(ui::Application& app, const std::string& url) override;
     void applicationDidReceiveMemoryWarning(ui::Application& app) override;
     void application_didRegisterForRemoteNotificationsWithDeviceToken(ui::Application& app,
@@ -86,6 +90,8 @@ public:
     std::shared_ptr<ui::NavigationController> webViewNavigat;
     std::shared_ptr<DownloadInfoViewController> downInfo;
     std::shared_ptr<ui::NavigationController> downInfoNavigat;
+    // The hand-over posting screen last opened, kept until its success alert has been answered.
+    std::shared_ptr<OpenViewController> sendweibo;
     int NetType = 0;
     std::string DriveToken;
 
@@ -99,4 +105,5 @@ private:
     // The view a section number puts on the window, or null.
     ui::View* sectionView(int section) const;
     void showFirstScreen(bool loggedIn);
+    bool openHandOver(const std::string& url);
 };

@@ -45,8 +45,11 @@ OverallMsg& OverallMsg::sharedOverallMsg() {
 }
 
 void OverallMsg::showPrompt_delegatetag(const std::optional<std::string>& message,
-                                        std::weak_ptr<ui::AlertViewDelegate> delegate) {
-    if (message) makeAlert(*message, std::move(delegate), false)->show();
+                                        std::weak_ptr<ui::AlertViewDelegate> delegate, int tag) {
+    if (!message) return;
+    const auto alert = makeAlert(*message, std::move(delegate), false);
+    alert->setTag(tag);
+    alert->show();
 }
 
 void OverallMsg::showPromptMain(const std::optional<std::string>& message) {

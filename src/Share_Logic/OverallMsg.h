@@ -21,7 +21,7 @@ public:
     // Alerts titled "提示", shown on the main thread (handed there from any other); nothing for no message.
     // One button "确定" (index 0):
     void showPrompt_delegatetag(const std::optional<std::string>& message,
-                                std::weak_ptr<ui::AlertViewDelegate> delegate);
+                                std::weak_ptr<ui::AlertViewDelegate> delegate, int tag = 0);
     // Called from a worker, this waits until the alert is on screen.
     void showPromptMain(const std::optional<std::string>& message);
     // "取消" (index 0) and "确定" (index 1):

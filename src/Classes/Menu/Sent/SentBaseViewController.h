@@ -96,7 +96,7 @@ public:
     void sourceButtonShow();
     void sourceButtonClick();
     void SynchronousButtonClick();
-    void backToFront();
+    virtual void backToFront();
 
     // -- Pictures and place.
     void PhotoButtonClick();
@@ -180,6 +180,8 @@ protected:
     void startSending(std::function<void()> road);
     // From a worker: the alert, then on the main thread ClearData (cleared) or endSent, the worker waiting for each.
     void finishSend(const std::string& message, bool cleared);
+    // From a worker: the outcome's alert, on screen when this returns.
+    virtual void showSendOutcome(const std::string& message, bool sent);
     // The picture of a send: the attached data, else the picture at the attached address, downloaded here.
     // Nothing when there is none; throws PictureUnavailable when one is attached but cannot be had.
     static std::optional<ns::Bytes> pictureOf(const Draft& draft);

@@ -112,8 +112,12 @@ void SentBaseViewController::startSending(std::function<void()> road) {
     });
 }
 
-void SentBaseViewController::finishSend(const std::string& message, bool cleared) {
+void SentBaseViewController::showSendOutcome(const std::string& message, bool) {
     OverallMsg::sharedOverallMsg().showPromptMain(message);
+}
+
+void SentBaseViewController::finishSend(const std::string& message, bool cleared) {
+    showSendOutcome(message, cleared);
     auto self = std::static_pointer_cast<SentBaseViewController>(shared_from_this());
     ns::performOnMainAndWait([self, cleared] {
         if (cleared && self->bCheckClear)

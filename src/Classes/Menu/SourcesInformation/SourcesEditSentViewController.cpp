@@ -63,5 +63,9 @@ void SourcesEditSentViewController::sendButtonClick() {
 void SourcesEditSentViewController::ClearData() {
     SentBaseViewController::ClearData();
     Service::ClearText();
-    dismissViewController(true);
+    // The screen is presented inside its own navigation stack: the stack goes.
+    if (auto* navigation = navigationController())
+        navigation->dismissViewController(true);
+    else
+        dismissViewController(true);
 }

@@ -1,0 +1,75 @@
+#include "Classes/Menu/SourcesInformation/OpenViewController.h"
+
+#include "Share_Logic/OverallMsg.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Text.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+
+#include <algorithm>
+#include <array>
+
+std::optional<ns::Value> OpenViewController::recordFromUrl(const std::string& url) {
+    const std::string prefix = std::string(kScheme) + "://";
+    if (url.rfind(prefix, 0) != 0) return std::nullopt;
+    const auto parts = ns::splitText(ns::replaceAll(url, prefix, ""), "+");
+    if (parts.size() < 5 || !isCallbackScheme(parts[4])) return std::nullopt;
+    return ns::Value::dictionary(
+        {{"content", ns::Value(parts[0])},
+         {"picture", ns::Value::dictionary({{"name", ns::Value(parts[1])},
+                                            {"path", ns::Value(parts[2])},
+                                            {"type", ns::Value(parts[3])}})},
+         {"openurl", ns::Value(parts[4])}});
+}
+
+bool OpenViewController::isCallbackScheme(const std::string& scheme) {
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (scheme.empty() || !letter(scheme[0])) return false;
+    if (!std::all_of(scheme.begin(), scheme.end(),
+                     [&](char c) { return letter(c) || digit(c) || c == '+' || c == '.' || c == '-'; }))
+        return false;
+    const std::string lower = ns::lowercaseAscii(scheme);
+    constexpr std::array<const char*, 4> refused{"http", "https", "file", kScheme};
+    return std::none_of(refused.begin(), refused.end(), [&](const char* name) { return lower == name; });
+}
+
+std::string OpenViewController::callbackAddress(const std::string& scheme, const std::string& text) {
+    return ns::percentEscape(scheme + "://" + text, ns::EscapeFlavour::UrlCharacters);
+}
+
+void OpenViewController::callBack(const char* text) {
+    openUrl_ = callbackAddress(SourcesEditDic()["openurl"].stringValue(), text);
+    ui::Application::shared().openURL(openUrl_);
+}
+
+void OpenViewController::canceClick() { callBack(kCancelled); }
+
+void OpenViewController::backToFront() {
+    canceClick();
+    SourcesEditSentViewController::backToFront();
+}
+
+void OpenViewController::sendWeiboImmediately(const Draft& draft, int nType) {
+    immediateSend_ = true;
+    SourcesEditSentViewController::sendWeiboImmediately(draft, nType);
+    immediateSend_ = false;
+}
+
+void OpenViewController::showSendOutcome(const std::string& message, bool sent) {
+    if (!(immediateSend_ && sent)) {
+        SourcesEditSentViewController::showSendOutcome(message, sent);
+        return;
+    }
+    auto self = std::static_pointer_cast<OpenViewController>(shared_from_this());
+    ns::performOnMainAndWait(
+        [self, message] { OverallMsg::sharedOverallMsg().showPrompt_delegatetag(message, self, kSentAlertTag); });
+}
+
+void OpenViewController::alertView_clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
+    if (alert.tag() == kSentAlertTag) {
+        callBack(kCompleted);
+        return;
+    }
+    SourcesEditSentViewController::alertView_clickedButtonAtIndex(alert, buttonIndex);
+}

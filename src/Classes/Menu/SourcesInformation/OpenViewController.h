@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Classes/Menu/SourcesInformation/SourcesEditSentViewController.h"
+
+// The edit-and-send screen for content another program hands over: a completed post calls that program back
+// through its own scheme once the success alert is answered, and leaving the screen without a post calls it
+// back as cancelled.
+class OpenViewController : public SourcesEditSentViewController {
+public:
+    OpenViewController() = default;
+
+    // The hand-over record of an address "revodez://content+name+path+type+callback" (parts taken as written):
+    // {"content", "picture": {"name", "path", "type"}, "openurl"}. Nothing for fewer than five parts or a
+    // callback that is not a scheme of another program.
+    static std::optional<ns::Value> recordFromUrl(const std::string& url);
+    // Whether `scheme` may be called back: a scheme's form, and not a web, file or this program's own scheme.
+    static bool isCallbackScheme(const std::string& scheme);
+    // "<scheme>://<text>" escaped as a whole address.
+    static std::string callbackAddress(const std::string& scheme, const std::string& text);
+
+    static constexpr const char* kScheme = "revodez";
+    static constexpr const char* kCompleted = "信息发送成功";
+    static constexpr const char* kCancelled = "信息发送取消";
+    static constexpr int kSentAlertTag = 20;
+
+    const std::string& openUrl() const { return openUrl_; }
+    void canceClick();
+    void alertView_clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
+    // Leaving without a post calls the program back as cancelled.
+    void backToFront() override;
+
+protected:
+    void sendWeiboImmediately(const Draft& draft, int nType) override;
+    void showSendOutcome(const std::string& message, bool sent) override;
+
+private:
+    void callBack(const char* text);
+
+    std::string openUrl_;
+    // Set on the send's worker while the immediate send runs: only its success calls back.
+    bool immediateSend_ = false;
+};
