@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "graphics/CairoSupport.h"
+#include "graphics/ScaledImageCache.h"
 
 namespace gfx {
 
@@ -551,13 +552,24 @@ void Context::drawImage(const Image& image, const Rect& rect) {
         impl_->render([&](cairo_t* c) { impl_->drawNineSlice(c, *upright, rect); });
         return;
     }
-    cairo_surface_t* source = cs::surfaceFor(image);
+    // A picture drawn smaller than its pixels onto whole device pixels comes from its scaled copy, which then
+    // lands pixel for pixel: the result is the same, without filtering every source pixel again.
+    cairo_matrix_t m;
+    cairo_get_matrix(impl_->cr, &m);
+    auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    const double left = m.x0 + rect.x() * m.xx, top = m.y0 + rect.y() * m.yy;
+    const double width = rect.width() * m.xx, height = rect.height() * m.yy;
+    Image::Ptr scaled;
+    if (m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 && whole(left) && whole(top) && whole(width) && whole(height))
+        scaled = ScaledImageCache::shared().copyOf(image, int(std::lround(width)), int(std::lround(height)));
+    const Image& shown = scaled ? *scaled : image;
+    cairo_surface_t* source = cs::surfaceFor(shown);
     impl_->render([&](cairo_t* c) {
         cairo_save(c);
         cairo_new_path(c);
         cairo_rectangle(c, rect.x(), rect.y(), rect.width(), rect.height());
         cairo_clip(c);
-        cs::transformOnto(c, image, rect);
+        cs::transformOnto(c, shown, rect);
         cairo_set_source_surface(c, source, 0, 0);
         cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_PAD);
         cairo_paint(c);
