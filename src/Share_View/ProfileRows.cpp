@@ -1,11 +1,15 @@
 #include "Share_View/ProfileRows.h"
 
+#include "Classes/Menu/Myweibo/HomeView/FriendStatusViewController.h"
 #include "Share_Logic/GlobalMethods.h"
+#include "Share_Logic/OverallData.h"
+#include "Share_View/GetFriendListViewController.h"
 #include "Share_View/TextMeasurer.h"
 #include "WeiBoSDK/SinaWeibo/adt/User.h"
 #include "WeiBoSDK/TencentWeibo/qqUser.h"
 #include "graphics/Text.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/TableViewCell.h"
 
 namespace {
@@ -158,4 +162,24 @@ std::shared_ptr<ui::View> profileFooter(const ns::Value& profile, std::weak_ptr<
                                                 &TTTQuadrantControlDelegate::didSelectListedQuadrant, 4);
     footer->addSubview(panel);
     return footer;
+}
+
+void openProfileFriendList(ui::NavigationController& navigation, const ns::Value& profile, const std::string& sinaUid,
+                           bool followers, bool hidesTabBar) {
+    auto list = std::make_shared<GetFriendListViewController>();
+    list->setUserName(profile["name"].stringValue());
+    list->setNsUid(sinaUid);
+    list->setTitleStr(followers ? "粉丝" : "关注");
+    list->setGetFollower(followers);
+    list->setHidesBottomBarWhenPushed(hidesTabBar);
+    navigation.pushViewController(list, true);
+}
+
+void openProfilePosts(ui::NavigationController& navigation, const ns::Value& profile, const std::string& sinaUid,
+                      bool hidesTabBar) {
+    auto timeline = std::make_shared<FriendStatusViewController>();
+    const bool tencent = OverallData::sharedOverallData()->nUsedType() == 0;
+    timeline->setNsUid(tencent ? profile["name"].stringValue() : sinaUid);
+    timeline->setHidesBottomBarWhenPushed(hidesTabBar);
+    navigation.pushViewController(timeline, true);
 }

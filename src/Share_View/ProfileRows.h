@@ -9,6 +9,7 @@
 class User;
 class qqUser;
 namespace ui {
+class NavigationController;
 class TableViewCell;
 class View;
 }  // namespace ui
@@ -33,3 +34,10 @@ constexpr double kProfileFooterHeight = 110;
 // taps go to the delegate. The panel is handed back through `panel`.
 std::shared_ptr<ui::View> profileFooter(const ns::Value& profile, std::weak_ptr<TTTQuadrantControlDelegate> delegate,
                                         std::shared_ptr<TTTQuadrantControl>& panel);
+
+// What the figures open, pushed on `navigation`: the following or follower list of the profile's user and the
+// user's posts. `sinaUid` is the Sina user's id in decimal, "0" without a Sina user.
+void openProfileFriendList(ui::NavigationController& navigation, const ns::Value& profile, const std::string& sinaUid,
+                           bool followers, bool hidesTabBar);
+void openProfilePosts(ui::NavigationController& navigation, const ns::Value& profile, const std::string& sinaUid,
+                      bool hidesTabBar);

@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "Classes/Menu/Myweibo/HomeView/FriendStatusViewController.h"
 #include "Classes/Menu/Myweibo/weiboBaseViewController.h"
 #include "Classes/Menu/Sent/SentViewController.h"
 #include "Share_Logic/GlobalMethods.h"
@@ -11,7 +10,6 @@
 #include "Share_Logic/Service.h"
 #include "Share_Logic/TitleViewLabel.h"
 #include "Share_View/BarItems.h"
-#include "Share_View/GetFriendListViewController.h"
 #include "Share_View/LoadingOverlay.h"
 #include "Share_View/ProfileRows.h"
 #include "WeiBoSDK/SinaWeibo/adt/User.h"
@@ -300,27 +298,18 @@ void ShowUserViewController::atBtnPressed() {
 
 // The figures.
 
-void ShowUserViewController::openFriendList(bool followers) {
-    auto* navigation = navigationController();
-    if (!navigation) return;
-    auto list = std::make_shared<GetFriendListViewController>();
-    list->setUserName(userInfoDic_["name"].stringValue());
-    list->setNsUid(sinaUidText());
-    list->setTitleStr(followers ? "粉丝" : "关注");
-    list->setGetFollower(followers);
-    navigation->pushViewController(list, true);
+void ShowUserViewController::didSelectFollowingQuadrant() {
+    if (auto* navigation = navigationController())
+        openProfileFriendList(*navigation, userInfoDic_, sinaUidText(), false, false);
 }
 
-void ShowUserViewController::didSelectFollowingQuadrant() { openFriendList(false); }
-
-void ShowUserViewController::didSelectFollowersQuadrant() { openFriendList(true); }
+void ShowUserViewController::didSelectFollowersQuadrant() {
+    if (auto* navigation = navigationController())
+        openProfileFriendList(*navigation, userInfoDic_, sinaUidText(), true, false);
+}
 
 void ShowUserViewController::didSelectTweetsQuadrant() {
-    auto* navigation = navigationController();
-    if (!navigation) return;
-    auto timeline = std::make_shared<FriendStatusViewController>();
-    timeline->setNsUid(isTencent() ? userInfoDic_["name"].stringValue() : sinaUidText());
-    navigation->pushViewController(timeline, true);
+    if (auto* navigation = navigationController()) openProfilePosts(*navigation, userInfoDic_, sinaUidText(), false);
 }
 
 void ShowUserViewController::didSelectListedQuadrant() { ns::log::debug("the favourites figure opens nothing here"); }

@@ -101,5 +101,4 @@ private:
     bool isOwnProfile() const;
     // The Sina id as the lists and the timeline take it: the user's uid in decimal, "0" without a Sina user.
     std::string sinaUidText() const;
-    void openFriendList(bool followers);
 };

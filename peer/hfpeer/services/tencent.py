@@ -434,8 +434,14 @@ def fav_list(req, world, me, s):
     num = _reqnum(req)
     pairs = mb.favorites(world, SERVICE, me["uid"], 1000, 0)
     pagetime = _int(req, "pagetime")
-    if _int(req, "pageflag") == 1 and pagetime > 0:
-        pairs = [(at, row) for at, row in pairs if at < pagetime]
+    if _int(req, "pageflag") == 1:
+        # The next page follows the last item the client has; without it, the items stored before pagetime.
+        ids = [str(row["id"]) for _, row in pairs]
+        lastid = req.arg("lastid", "")
+        if lastid in ids:
+            pairs = pairs[ids.index(lastid) + 1:]
+        elif pagetime > 0:
+            pairs = [(at, row) for at, row in pairs if at < pagetime]
     items = []
     for at, row in pairs[:num]:
         item = s.tweet(row)

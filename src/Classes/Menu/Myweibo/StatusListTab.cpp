@@ -93,11 +93,4 @@ void StatusListTab::tableView_didSelectRowAtIndexPath(ui::TableView& table, cons
     if (auto post = rows_.postAt(row)) openPost(post);
 }
 
-void StatusListTab::openPost(const std::shared_ptr<Status>& post) {
-    auto* navigation = navigationController();
-    if (!navigation) return;
-    auto detail = std::make_shared<DetialWeiboViewController>();
-    detail->setDetailStatus(post);
-    detail->setHidesBottomBarWhenPushed(true);
-    navigation->pushViewController(detail, true);
-}
+void StatusListTab::openPost(const std::shared_ptr<Status>& post) { DetialWeiboViewController::openStatus(*this, post); }

@@ -62,8 +62,9 @@ protected:
     // The tab area's view; the navigation view when the screen is not in a tab area.
     ui::View* navigationView() override;
     ui::ScrollView* refreshedTable() override { return table_list.get(); }
+    // Takes the list off the screen and forgets it.
+    void removeTable();
 
 private:
     void setWriteButton();
-    void removeTable();
 };

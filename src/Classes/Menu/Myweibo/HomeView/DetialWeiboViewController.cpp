@@ -92,6 +92,15 @@ std::string DetialWeiboViewController::tempStr() const {
     return text;
 }
 
+void DetialWeiboViewController::openStatus(ui::ViewController& opener, std::shared_ptr<Status> status) {
+    auto* navigation = opener.navigationController();
+    if (!navigation || !status) return;
+    auto detail = std::make_shared<DetialWeiboViewController>();
+    detail->setDetailStatus(std::move(status));
+    detail->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(detail, true);
+}
+
 void DetialWeiboViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     auto& images = OVerallimage::sharedOVerallimage();

@@ -39,6 +39,9 @@ public:
     DetialWeiboViewController() = default;
     ~DetialWeiboViewController() override;
 
+    // The page of a post tapped in a list, pushed on the opener's stack without the tab bar.
+    static void openStatus(ui::ViewController& opener, std::shared_ptr<Status> status);
+
     enum LoadKind { kRefresh = 0, kMore = 1 };
     static constexpr int kCommentPage = 20;
     static constexpr double kMoreRowHeight = 40;

@@ -156,13 +156,7 @@ void FriendStatusViewController::tableView_didSelectRowAtIndexPath(ui::TableView
         beginLoadData(kMore);
         return;
     }
-    auto post = rows_.postAt(row);
-    auto* navigation = navigationController();
-    if (!post || !navigation) return;
-    auto detail = std::make_shared<DetialWeiboViewController>();
-    detail->setDetailStatus(post);
-    detail->setHidesBottomBarWhenPushed(true);
-    navigation->pushViewController(detail, true);
+    DetialWeiboViewController::openStatus(*this, rows_.postAt(row));
 }
 
 void FriendStatusViewController::showImage(ui::Button& sender) {
