@@ -176,6 +176,8 @@ protected:
     // The repost and comment sheets: the title label and the back arrow; leaving keeps no text.
     void dressAsSheet(const std::string& title);
     void leaveSheet();
+    // The progress overlay of a send: "发送中", "请稍后...".
+    void showSendingOverlay();
     // Starts a road on a worker behind the progress overlay; a road's uncaught failure ends as "发送失败！".
     void startSending(std::function<void()> road);
     // From a worker: the alert, then on the main thread ClearData (cleared) or endSent, the worker waiting for each.
@@ -229,7 +231,6 @@ protected:
 
 private:
     void initView();
-    void showSendingOverlay();
     void initFaceviewVal();
     void refreshPic(const ns::Notification& notice);
     void getMyLibraryPic(const ns::Notification& notice);

@@ -1,0 +1,91 @@
+#include "Classes/Menu/sentRecord/EditorRecordViewController.h"
+
+#include "Classes/Menu/Sent/SentOutcome.h"
+#include "Classes/Menu/Sent/SentPicture.h"
+#include "Classes/Menu/sentRecord/TimedRecord.h"
+#include "Share_Logic/OverallData.h"
+#include "Share_Logic/Service.h"
+#include "Share_Logic/TitleViewLabel.h"
+#include "graphics/NamedImages.h"
+#include "kits/ImageCache.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+
+void EditorRecordViewController::viewDidLoad() {
+    TimedRecordEditor::viewDidLoad();
+    sendbarButton->setEnabled(true);
+    navigationItem().setTitleView(std::make_shared<TitleViewLabel>("未发送"));
+    showBackArrow("取消");
+    sourceButton->setEnabled(false);
+    synchronousButton->setEnabled(false);
+    photoButton->setEnabled(false);
+    getloadData();
+}
+
+void EditorRecordViewController::getloadData() {
+    const std::string content = editorRecordDic_["content"].stringValue();
+    EditorTextView->setText(content);
+    Service::setText(content);
+    if (const auto thumbnail = TimedRecord::thumbnailAddress(editorRecordDic_)) {
+        kit::ImageCache::shared().setImageWithURL(*PhotoShowImageView, *thumbnail);
+        photoMarkButton->setHidden(false);
+        deletePhotoButton->setHidden(false);
+    }
+    loadMoment(editorRecordDic_["sendtime"].stringValue());
+}
+
+void EditorRecordViewController::viewWillAppear(bool animated) {
+    TimedRecordEditor::viewWillAppear(animated);
+    // The editor never broadcasts: its broadcast button always shows the face of no target list.
+    synchronousButton->setImage(gfx::imageNamed("19_2_5.png"));
+    sendbarButton->setEnabled(true);
+}
+
+void EditorRecordViewController::alertView_clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
+    const bool dropsPicture = bCheckdeletePhoto && buttonIndex == 1;
+    TimedRecordEditor::alertView_clickedButtonAtIndex(alert, buttonIndex);
+    if (!dropsPicture) return;
+    recordPictureDropped_ = true;
+    // A thumbnail still on its way must not bring the deleted picture back.
+    kit::ImageCache::shared().cancelCurrentImageLoad(*PhotoShowImageView);
+}
+
+std::optional<std::string> EditorRecordViewController::pictureReference(const Draft& draft, int nType) const {
+    if (draft.libraryUrl)
+        if (auto path = SentPicture::libraryPath(*draft.libraryUrl)) return path;
+    if (draft.image || draft.libraryUrl || draft.detialimageUrl) {
+        std::optional<ns::Bytes> image;
+        try {
+            image = pictureOf(draft);
+        } catch (const PictureUnavailable&) {
+            return std::nullopt;
+        }
+        const auto picture = image ? SentPicture::prepared(*image) : nullptr;
+        if (!picture) return std::nullopt;
+        return Service::sentPic_nType(picture->jpegData(0.5), nType);
+    }
+    const auto path = TimedRecord::picturePath(editorRecordDic_);
+    if (!path || recordPictureDropped_) return std::string("delete");
+    return "weibo/" + *path;
+}
+
+void EditorRecordViewController::sendWeiboTiming(const Draft& draft, const std::string& account) {
+    const int nType = OverallData::sharedOverallData()->nUsedType() != 0 ? 1 : 0;
+    const auto moment = savedMoment(draft);
+    if (!moment) {
+        finishSend(kBadMoment, false);
+        return;
+    }
+    // A new picture that cannot be uploaded fails the save rather than dropping the picture.
+    const auto reference = pictureReference(draft, nType);
+    if (!reference) {
+        finishSend(SentOutcome::kNetwork, false);
+        return;
+    }
+    std::string error;
+    const bool saved = Service::eidtWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_CID_ErrorMsg(
+        account, draft.text, *reference, moment->date(), moment->hour(), moment->minute(), nType, draft.isTime,
+        editorRecordDic_["cid"].stringValue(), &error);
+    finishSend(saved ? kSaved : error, saved);
+}

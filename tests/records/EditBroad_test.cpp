@@ -1,0 +1,101 @@
+// The timed-repost editor against the stand-in: it opens on the record's comment and moment, saves the record's
+// own moment untouched, saves a confirmed moment with timing turned off, and its back arrow saves nothing.
+#include "records/RecordsFixture.h"
+
+#include "Classes/Menu/Myweibo/Recrode/EditBroadViewController.h"
+#include "WeiBoSDK/SinaWeibo/adt/Status.h"
+#include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
+#include "ui/DatePicker.h"
+#include "ui/TextView.h"
+
+namespace {
+
+using namespace recordstest;
+
+struct RepostEditor : RecordsScreen {
+    std::shared_ptr<ui::ViewController> page = std::make_shared<ui::ViewController>();
+    std::shared_ptr<EditBroadViewController> editor;
+    std::string wid;
+
+    // A timed repost at 16:30 stored on the server, and the editor opened on its record as the list gives it.
+    void openEditor() {
+        const auto original = OverallData::sharedOverallData()->sinaWeibo2_tools()
+                                  ->statusUpdate_inReplyToStatusId_latitude_longitude("被转的帖子", 0, 200.0, 200.0);
+        ASSERT_NE(original, nullptr);
+        wid = std::to_string(original->aid);
+        std::string error;
+        ASSERT_TRUE(Service::replayWeibo_Content_Date_Hour_Minute_nType_nTime_RelayNickname_RelayUserkname_Relayid_ErrorMsg(
+            "1850000001", "转一下", "2027-03-10", "16", "30", 1, "1", "林小雨", "1850000001", wid, &error))
+            << error;
+        const ns::Value records =
+            Service::getUnRepostRecords_nType_nPage_Date_ErrorMsg("1850000001", 1, "1", "2027-03-10", &error);
+        ASSERT_EQ(records.size(), 1u) << error;
+        editor = std::make_shared<EditBroadViewController>();
+        editor->setWeiboInfoDic(records[std::size_t{0}]);
+        shell->window->setRootViewController(page);
+        t::settle();
+        page->presentViewController(std::make_shared<ui::NavigationController>(editor), false);
+        t::settle();
+        standIn.clearLog();
+    }
+    bool closed() { return page->presentedViewController() == nullptr; }
+};
+
+TEST_F(RepostEditor, ARecordSavedUntouchedKeepsItsOwnMomentAndStaysTimed) {
+    openEditor();
+    EXPECT_EQ(editor->textView()->text(), "转一下");
+    EXPECT_FALSE(editor->textView()->isFirstResponder());
+    EXPECT_TRUE(t::findByText(*editor->view(), "03-10\n16:30"));
+    save(*editor);
+    EXPECT_EQ(alertAfterSend(), "发送成功");
+    const auto saves = received(standIn, "product_api", "/api/index.php");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_TRUE(has(saves[0], "mod=relay"));
+    EXPECT_TRUE(has(saves[0], "type=sina"));
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"content", "转一下"}, {"date", "2027-03-10"}, {"hour", "16"}, {"minute", "30"}, {"istimer", "1"},
+             {"relay_wid", wid}, {"relay_nickname", "林小雨"}, {"relay_username", "1850000001"}})
+        EXPECT_EQ(field(saves[0], name), value) << name;
+    EXPECT_TRUE(t::waitFor([&] { return closed(); }));
+    EXPECT_EQ(Service::getText().value_or(""), "");
+}
+
+TEST_F(RepostEditor, AConfirmedMomentIsSavedEvenWhenTimingIsThenTurnedOff) {
+    openEditor();
+    editor->SetTimeButtonClick();
+    editor->timechooseViewController()->timingPicker().setDate(kMorning + 8 * 3600 + 5 * 60, false);
+    ASSERT_TRUE(t::tapText("确定"));
+    EXPECT_TRUE(t::findByText(*editor->view(), " 03-10 \n 18:05 "));
+    editor->SetTimeButtonClick();
+    ASSERT_TRUE(t::tapText("取消"));
+    EXPECT_EQ(editor->isTime(), "0");
+    save(*editor);
+    EXPECT_EQ(alertAfterSend(), "发送成功");
+    const auto saves = received(standIn, "product_api", "/api/index.php");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(field(saves[0], "hour"), "18");
+    EXPECT_EQ(field(saves[0], "minute"), "05");
+    EXPECT_EQ(field(saves[0], "istimer"), "0");
+    EXPECT_TRUE(t::waitFor([&] { return closed(); }));
+}
+
+TEST_F(RepostEditor, ARefusedSaveShowsTheServersWordsAndKeepsTheEditor) {
+    openEditor();
+    standIn.script("product_api_host", R"({"path": "/api/index.php", "method": "POST", "status": 200,
+        "body": "{\"error\":true,\"msg\":\"record gone\"}"})");
+    editor->textView()->setText("改了评论");
+    save(*editor);
+    EXPECT_EQ(alertAfterSend(), "record gone");
+    EXPECT_TRUE(t::waitFor([&] { return !editor->isSending(); }));
+    EXPECT_FALSE(closed());
+    EXPECT_EQ(editor->textView()->text(), "改了评论");
+}
+
+TEST_F(RepostEditor, TheBackArrowClosesWithoutAnyCall) {
+    openEditor();
+    t::tap(*editor->navigationItem().leftBarButtonItem()->customView());
+    EXPECT_TRUE(t::waitFor([&] { return closed(); }));
+    EXPECT_TRUE(received(standIn, "product_api", "/api/index.php").empty());
+}
+
+}  // namespace

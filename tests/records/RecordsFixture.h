@@ -1,0 +1,73 @@
+#pragma once
+
+// The demo user logged in against the stand-in with the Sina account current, the device and the stand-in at one
+// fixed moment in Shanghai time, and the record screens' steps as a person takes them.
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "composer/ComposerFixture.h"
+#include "foundation/Clock.h"
+#include "foundation/Text.h"
+#include "ui/ActionSheet.h"
+
+namespace recordstest {
+
+namespace t = ui::testing;
+using composertest::has;
+using composertest::received;
+
+// The device's clock: 2027-03-10 10:00 in Shanghai, a day the demo world has no timed posts on. The stand-in keeps
+// its own time (its tokens stay valid) until a test lets time pass there.
+constexpr double kMorning = 1804644000;
+
+// A form field of a logged request's body.
+inline std::string field(const std::string& request, const std::string& name) {
+    for (const auto& [key, value] : ns::parseQueryString(request.substr(request.rfind('\n') + 1)))
+        if (key == name) return value;
+    return "(none)";
+}
+
+struct RecordsScreen : composertest::ComposerScreen {
+    void SetUp() override {
+        ::setenv("TZ", "Asia/Shanghai", 1);
+        ns::Clock::set(kMorning);
+        composertest::ComposerScreen::SetUp();
+    }
+
+    // A timed post of the Sina account stored on the product server, `hours` after the morning.
+    void storeTimedPost(const std::string& text, int hour, const std::string& picture = "") {
+        std::string error;
+        ASSERT_TRUE(Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_ErrorMsg(
+            "1850000001", text, picture, "2027-03-10", std::to_string(hour), "30", 1, "1", &error))
+            << error;
+    }
+    // A picture uploaded for timed posts; its reference ("weibo/…").
+    std::string uploadPicture() {
+        const auto reference = Service::sentPic_nType(gfx::Image::blank(40, 30)->jpegData(0.9), 1);
+        return reference.value_or("");
+    }
+    // The stand-in's world moved on to that long after the morning, its due timed posts sent.
+    void letTimePass(double seconds) {
+        standIn.setClock(static_cast<std::int64_t>(kMorning + seconds));
+        standIn.tick();
+    }
+
+    // The shown action sheet's button titles, in order.
+    static std::vector<std::string> sheetButtons() {
+        const auto sheets = t::visibleActionSheets();
+        if (sheets.empty()) return {};
+        std::vector<std::string> titles;
+        for (int i = 0; i < sheets.back()->numberOfButtons(); ++i) titles.push_back(sheets.back()->buttonTitleAtIndex(i));
+        return titles;
+    }
+    // Taps an editor's send item, closing the keyboard first when its confirm item stands there.
+    static void save(ui::ViewController& editor) {
+        auto right = editor.navigationItem().rightBarButtonItem();
+        if (right->title() != "发送") t::tap(*right->customView());
+        t::tap(*editor.navigationItem().rightBarButtonItem()->customView());
+    }
+};
+
+}  // namespace recordstest
