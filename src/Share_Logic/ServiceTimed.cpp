@@ -33,7 +33,8 @@ void copyText(ns::Value& row, const char* to, const ns::Value& from) {
 }
 
 void copySendTime(ns::Value& row, const ns::Value& sendtime) {
-    static const ns::DateFormatter formatter("yyyy-MM-dd HH:mm:ss");
+    // Made at each call, so it follows the device's zone as it is now.
+    const ns::DateFormatter formatter("yyyy-MM-dd HH:mm:ss");
     if (sendtime.isString() || sendtime.isNumber())
         row.set("sendtime", formatter.format(static_cast<double>(sendtime.longLongValue())));
 }

@@ -21,7 +21,8 @@ TimedMoment::TimedMoment(std::string date, std::string hour, std::string minute)
     : date_(std::move(date)), hour_(std::move(hour)), minute_(std::move(minute)) {}
 
 TimedMoment TimedMoment::fromDate(double secondsSince1970) {
-    static const ns::DateFormatter formatter("yyyy-MM-dd,HH,mm");
+    // Made at each call, so it follows the device's zone as it is now.
+    const ns::DateFormatter formatter("yyyy-MM-dd,HH,mm");
     const std::string text = formatter.format(secondsSince1970);
     return TimedMoment(text.substr(0, 10), text.substr(11, 2), text.substr(14, 2));
 }
