@@ -1,8 +1,10 @@
 // Tencent private letters as a person uses them against the stand-in: the letter inbox built from the received
 // and the sent letters, paging both, a conversation opened, a letter sent and deleted; a Sina account told it has
-// none; a switch of account while a load runs.
+// none; a switch of account while a load runs; the letters of the messages tab.
 #include <gtest/gtest.h>
 
+#include "Classes/Menu/Myweibo/MentionView/MentioneViewController.h"
+#include "Classes/Menu/Myweibo/MentionView/PrivateWithMentionViewController.h"
 #include "Classes/Menu/Myweibo/Privateletter/PrivateletterDetialViewController.h"
 #include "Classes/Menu/Myweibo/Privateletter/PrivateletterViewController.h"
 #include "foundation/NotificationCenter.h"
@@ -206,6 +208,90 @@ TEST_F(LetterInbox, ASwitchOfAccountDropsTheOldAccountsLettersStillLoading) {
     EXPECT_EQ(inbox->letters()->accountRemeber(), "zhangwei88");
     EXPECT_FALSE(inbox->letters()->conversations()->thread("oldpeer"));
     EXPECT_FALSE(peers().empty());
+}
+
+struct MessagesTabLetters : ::testing::Test {
+    hftest::StandIn standIn;
+    std::shared_ptr<ui::Window> window = t::startApplication();
+    std::shared_ptr<MentioneViewController> tab = std::make_shared<MentioneViewController>();
+
+    void SetUp() override {
+        OverallData::ClearOverallData();
+        useDemoAccount(Service::tencent);
+        showInTabArea(*window, tab);
+        ASSERT_TRUE(t::waitFor([&] { return !tab->isLoading(); }));
+        t::settle();
+    }
+    void TearDown() override { OverallData::ClearOverallData(); }
+    void settleLetters() {
+        ASSERT_TRUE(t::waitFor([&] { return !tab->privateView->isLoading(); }));
+        t::settle();
+    }
+    std::size_t refreshes() { return queriesTo(standIn, "tencent_api", "/api/private/recv").size(); }
+};
+
+TEST_F(MessagesTabLetters, TheLettersButtonShowsConversationsThatOpenOnTheTabsStack) {
+    t::tap(*tab->privateButton);
+    t::settle();
+    ASSERT_TRUE(tab->privateView);
+    EXPECT_TRUE(tab->bCheckPrivate());
+    EXPECT_TRUE(tab->table_list->isHidden());
+    EXPECT_EQ(tab->privateView->table_list->numberOfRowsInSection(0), 0);
+
+    pullToRefresh(*window, *tab->privateView->table_list);
+    settleLetters();
+    const auto keys = tab->privateView->letters()->keyArray();
+    ASSERT_GT(keys.size(), 1u);
+    EXPECT_EQ(refreshes(), 1u);
+
+    auto cell = tab->privateView->table_list->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(cell);
+    t::tap(*cell);
+    t::settle();
+    auto* navigation = tab->navigationController();
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    auto conversation = std::dynamic_pointer_cast<PrivateletterDetialViewController>(navigation->viewControllers().back());
+    ASSERT_TRUE(conversation);
+    const auto thread = tab->privateView->letters()->conversations()->thread(keys[0]);
+    EXPECT_EQ(conversation->letterCount(), thread->size());
+
+    // A second "getprivate" while the conversation is on the stack opens nothing more.
+    ns::NotificationCenter::defaultCenter().post("getprivate", tab->privateView->letters()->conversations(),
+                                                 ns::Value("0"));
+    t::settle();
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+
+    ASSERT_TRUE(t::typeInto(*conversation->textView, "收到，谢谢"));
+    t::tap(*conversation->sentButton);
+    ASSERT_TRUE(t::waitFor([&] { return conversation->bCheckOperation(); }));
+    conversation->cancelButtonClick();
+    t::advance(1);
+    // Leaving after a send rebuilds the list from the first pages, the letter sent among them.
+    settleLetters();
+    EXPECT_EQ(refreshes(), 2u);
+    EXPECT_EQ(queriesTo(standIn, "tencent_api", "/api/private/recv").back().at("pageflag"), "0");
+    bool found = false;
+    for (const auto& letter : *tab->privateView->letters()->conversations()->thread(keys[0]))
+        found |= letter->text == "收到，谢谢";
+    EXPECT_TRUE(found);
+
+    t::tap(*tab->mentionButton);
+    t::settle();
+    EXPECT_FALSE(tab->bCheckPrivate());
+    EXPECT_FALSE(tab->table_list->isHidden());
+    EXPECT_FALSE(tab->privateView->view()->superview());
+}
+
+TEST_F(MessagesTabLetters, AnAccountChangeWhileLettersShowReloadsOnlyTheLetters) {
+    t::tap(*tab->privateButton);
+    t::settle();
+    useDemoAccount(Service::sinaV2);
+    ns::NotificationCenter::defaultCenter().post("ChangeBase_myweibo_mention");
+    t::settle();
+    ASSERT_EQ(t::visibleAlerts().size(), 1u);
+    EXPECT_EQ(t::visibleAlerts()[0]->message(), "新浪暂不提供私信功能");
+    EXPECT_TRUE(queriesTo(standIn, "sina_v2", "/2/statuses/mentions.json").empty());
+    EXPECT_EQ(tab->privateView->table_list->numberOfRowsInSection(0), 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "Classes/Menu/Myweibo/MentionView/MentioneViewController.h"
 
 #include "Classes/Menu/Myweibo/HomeView/DetialWeiboViewController.h"
+#include "Classes/Menu/Myweibo/MentionView/PrivateWithMentionViewController.h"
+#include "Classes/Menu/Myweibo/Privateletter/PrivateletterDetialViewController.h"
 #include "Classes/Menu/Myweibo/SinaClientChoice.h"
 #include "Share_Logic/GlobalMethods.h"
 #include "Share_Logic/OVerallimage.h"
@@ -33,10 +35,14 @@ void MentioneViewController::viewDidLoad() {
     auto& center = ns::NotificationCenter::defaultCenter();
     center.addObserver(weak_from_this(), "ChangeBase_myweibo_mention",
                        [this](const ns::Notification&) { changeAccount(); });
+    center.addObserver(weak_from_this(), "getprivate",
+                       [this](const ns::Notification& notice) { getPrivate(notice); });
 }
 
 void MentioneViewController::initView() {
     const double height = view()->bounds().height();
+    setUpHeight_ = height;
+    bCheckPrivate_ = false;
     table_list->setFrame({0, 40, 320, height - 131});
     oldUserName_ = ListLoads::currentAccount();
     nButtonTag_ = kMentions;
@@ -57,13 +63,17 @@ void MentioneViewController::initView() {
     };
     mentionButton = makeButton(31, &MentioneViewController::mentionBtnPressed);
     conmentButton = makeButton(121, &MentioneViewController::conmentBtnPressed);
+    privateButton = makeButton(211, &MentioneViewController::privateBtnPressed);
     showButtons();
     beginLoadData(kRefresh);
 }
 
 void MentioneViewController::showButtons() {
-    mentionButton->setBackgroundImage(gfx::imageNamed(nButtonTag_ == kMentions ? "altmeDown.png" : "altme.png"));
-    conmentButton->setBackgroundImage(gfx::imageNamed(nButtonTag_ == kComments ? "commentDown.png" : "comment.png"));
+    const bool mentions = !bCheckPrivate_ && nButtonTag_ == kMentions;
+    const bool comments = !bCheckPrivate_ && nButtonTag_ == kComments;
+    mentionButton->setBackgroundImage(gfx::imageNamed(mentions ? "altmeDown.png" : "altme.png"));
+    conmentButton->setBackgroundImage(gfx::imageNamed(comments ? "commentDown.png" : "comment.png"));
+    privateButton->setBackgroundImage(gfx::imageNamed(bCheckPrivate_ ? "privateDown.png" : "private.png"));
 }
 
 void MentioneViewController::viewWillAppear(bool animated) {
@@ -79,9 +89,12 @@ void MentioneViewController::viewWillAppear(bool animated) {
 
 void MentioneViewController::viewDidUnload() {
     ns::NotificationCenter::defaultCenter().removeObserver(this);
+    if (privateView && privateView->isViewLoaded()) privateView->view()->removeFromSuperview();
+    privateView.reset();
     headView.reset();
     mentionButton.reset();
     conmentButton.reset();
+    privateButton.reset();
     StatusListTab::viewDidUnload();
 }
 
@@ -91,17 +104,53 @@ void MentioneViewController::accountListButton() {
 }
 
 void MentioneViewController::changeAccount() {
+    if (bCheckPrivate_) {
+        ns::NotificationCenter::defaultCenter().post("PrivateChange");
+        return;
+    }
     oldUserName_ = ListLoads::currentAccount();
     startOver();
 }
 
 void MentioneViewController::switchTo(int list) {
+    hidePrivateView();
     if (nButtonTag_ != list) {
         nButtonTag_ = list;
         getTop();
         startOver();
     }
     showButtons();
+}
+
+void MentioneViewController::hidePrivateView() {
+    if (table_list) table_list->setHidden(false);
+    bCheckPrivate_ = false;
+    if (privateView && privateView->isViewLoaded()) privateView->view()->removeFromSuperview();
+}
+
+void MentioneViewController::privateBtnPressed() {
+    if (table_list) table_list->setHidden(true);
+    if (!privateView) {
+        privateView = std::make_shared<PrivateWithMentionViewController>();
+        privateView->view()->setFrame({0, 40, 320, setUpHeight_ - 131});
+    }
+    privateView->viewWillAppear(true);
+    bCheckPrivate_ = true;
+    view()->addSubview(privateView->view());
+    showButtons();
+}
+
+void MentioneViewController::getPrivate(const ns::Notification& notice) {
+    auto* navigation = navigationController();
+    if (!navigation || navigation->viewControllers().size() != 1) return;
+    auto conversations = std::static_pointer_cast<PrivateLetterConversations>(notice.object);
+    if (!conversations) return;
+    const auto keys = conversations->keyArray();
+    const auto row = static_cast<std::size_t>(notice.userInfo.intValue());
+    if (row >= keys.size()) return;
+    auto conversation = PrivateletterDetialViewController::forConversation(conversations, keys[row]);
+    if (!conversation) return;
+    navigation->pushViewController(conversation, true);
 }
 
 void MentioneViewController::mentionBtnPressed() { switchTo(kMentions); }

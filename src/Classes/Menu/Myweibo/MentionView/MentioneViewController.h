@@ -8,11 +8,16 @@
 namespace ui {
 class Button;
 }
+namespace ns {
+struct Notification;
+}
+class PrivateWithMentionViewController;
 
 // The messages tab of the current account, tab 1 ("消息") of the five-tab area: under a strip of buttons the
-// posts that mention the account or the comments on its posts, from Sina (version 1 or 2) or Tencent. A pull
-// puts what is new in front of the list, the more row appends older items; a tapped item opens its detail page,
-// whose comment action then answers the comment or comments on the mentioning post.
+// posts that mention the account or the comments on its posts, from Sina (version 1 or 2) or Tencent, or the
+// account's letter conversations laid over them. A pull puts what is new in front of the list, the more row
+// appends older items; a tapped item opens its detail page, whose comment action then answers the comment or
+// comments on the mentioning post; a tapped conversation opens the conversation.
 class MentioneViewController : public StatusListTab {
 public:
     MentioneViewController() = default;
@@ -22,15 +27,21 @@ public:
 
     void mentionBtnPressed();
     void conmentBtnPressed();
+    void privateBtnPressed();
+    // "getprivate": the conversation at the row, opened while the tab is alone on its stack.
+    void getPrivate(const ns::Notification& notice);
     void accountListButton() override;
     void changeAccount();
     void updateTheme() override;
 
     int nButtonTag() const { return nButtonTag_; }
+    bool bCheckPrivate() const { return bCheckPrivate_; }
 
     std::shared_ptr<ui::View> headView;
     std::shared_ptr<ui::Button> mentionButton;
     std::shared_ptr<ui::Button> conmentButton;
+    std::shared_ptr<ui::Button> privateButton;
+    std::shared_ptr<PrivateWithMentionViewController> privateView;
 
 protected:
     void viewDidLoad() override;
@@ -48,9 +59,12 @@ protected:
 
 private:
     int nButtonTag_ = kMentions;
+    bool bCheckPrivate_ = false;
+    double setUpHeight_ = 0;
     std::string oldUserName_;
 
     void initView();
     void switchTo(int list);
+    void hidePrivateView();
     void showButtons();
 };

@@ -3,11 +3,13 @@
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_View/CustomTableCellView.h"
+#include "Share_View/RefreshListSupport.h"
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
 
 namespace {
 
 constexpr int kLettersList = 3;
+constexpr const char* kCellIdentifier = "CustomTableCell";
 
 }  // namespace
 
@@ -79,13 +81,21 @@ std::string PrivateLetterList::peerAt(int row) const {
     return keyArray_[static_cast<std::size_t>(row)];
 }
 
-void PrivateLetterList::fillRow(CustomTableCellView& cell, int row) const {
+std::shared_ptr<ui::TableViewCell> PrivateLetterList::cellForRow(ui::TableView& table, int row,
+                                                                RefreshListSupport& list) const {
+    if (isMoreRow(row)) {
+        list.resetBottomCellView(PrivateLetterConversations::kMoreKey);
+        return list._moreBottomCellView;
+    }
+    auto cell = CustomTableCellView::dequeue(table, kCellIdentifier);
+    cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
     const auto letters = conversations_->thread(peerAt(row));
-    if (!letters || letters->empty()) return;
+    if (!letters || letters->empty()) return cell;
     const Source& newest = *letters->back();
     const bool received = newest.toname.value_or("").empty();
-    cell.setPrivateListCell_AddresseeName_Content_LogImage_SentDate(
+    cell->setPrivateListCell_AddresseeName_Content_LogImage_SentDate(
         (received ? newest.head : newest.tohead).value_or(""), (received ? newest.nick : newest.tonick).value_or(""),
         newest.text.value_or(""), OVerallimage::sharedOVerallimage().broad_LogImage(),
         newest.timestamp.value_or(""));
+    return cell;
 }

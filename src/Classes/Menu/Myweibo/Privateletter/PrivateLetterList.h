@@ -7,7 +7,11 @@
 #include "Classes/Menu/Myweibo/Privateletter/PrivateLetterConversations.h"
 #include "Share_View/ListLoads.h"
 
-class CustomTableCellView;
+class RefreshListSupport;
+namespace ui {
+class TableView;
+class TableViewCell;
+}  // namespace ui
 
 // What the two letter lists share: the conversations of the current Tencent account built from the received and
 // the sent letters, both streams paged together (a refresh asks for newer letters, a more for older ones), and the
@@ -42,8 +46,8 @@ public:
     bool isMoreRow(int row) const;
     // The conversation's peer at a row; "" for the more row or a row out of range.
     std::string peerAt(int row) const;
-    // Fills a conversation row from its newest letter.
-    void fillRow(CustomTableCellView& cell, int row) const;
+    // The more row of `list`, or a conversation row showing the conversation's newest letter.
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, int row, RefreshListSupport& list) const;
 
     static bool accountIsTencent();
 

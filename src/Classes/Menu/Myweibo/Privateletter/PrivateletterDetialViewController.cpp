@@ -48,6 +48,19 @@ PrivateletterDetialViewController::BarFrames PrivateletterDetialViewController::
     return {{0, 0, 320, 144}, {0, 79, 320, 87}, {9, 17, 242, 62}, {260, 25, 52, 34}, {0, 0, 320, 480}};
 }
 
+std::shared_ptr<PrivateletterDetialViewController> PrivateletterDetialViewController::forConversation(
+    const std::shared_ptr<PrivateLetterConversations>& conversations, const std::string& peer) {
+    auto letters = conversations ? conversations->thread(peer) : nullptr;
+    if (!letters) return nullptr;
+    auto page = std::make_shared<PrivateletterDetialViewController>();
+    page->setHidesBottomBarWhenPushed(true);
+    page->setPrivateDetailArray(letters);
+    page->setAcount(peer);
+    page->setPrivateletterDic(conversations);
+    page->setAcountNickName(PrivateLetterConversations::nickNameOf(*letters));
+    return page;
+}
+
 std::shared_ptr<Source> PrivateletterDetialViewController::letterAt(std::size_t row) const {
     return row < letterCount() ? (*privateDetailArray)[row] : nullptr;
 }

@@ -38,6 +38,10 @@ public:
     };
     static BarFrames barFrames(BarLayout layout);
 
+    // The page of a letter list's conversation with the peer, without the tab bar; null when there is none.
+    static std::shared_ptr<PrivateletterDetialViewController> forConversation(
+        const std::shared_ptr<PrivateLetterConversations>& conversations, const std::string& peer);
+
     // Set by the opener before pushing.
     void setPrivateDetailArray(std::shared_ptr<LetterThread> letters) { privateDetailArray = std::move(letters); }
     void setPrivateletterDic(std::shared_ptr<PrivateLetterConversations> conversations) {
