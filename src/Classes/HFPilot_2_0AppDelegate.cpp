@@ -13,6 +13,7 @@
 #include "Classes/Menu/MainMenuViewController.h"
 #include "Classes/Menu/Myweibo/Broadcast/SquareViewController.h"
 #include "Classes/Menu/Myweibo/HomeView/HomeweiboViewController.h"
+#include "Classes/Menu/Myweibo/HomeView/StatusComposers.h"
 #include "Classes/Menu/Myweibo/MentionView/MentioneViewController.h"
 #include "Classes/Menu/Myweibo/Recrode/RecordWeiboViewController.h"
 #include "Classes/Menu/Myweibo/myInfoViewController.h"
@@ -103,6 +104,7 @@ bool HFPilot_2_0AppDelegate::application_didFinishLaunchingWithOptions(ui::Appli
     startStatistics();
     if (!window) window = std::make_shared<ui::Window>();
     NetType = Service::isNetWork();
+    installStatusComposers();
     initAllView();
     initWindow();
     themeObserver_ = ns::NotificationCenter::defaultCenter().addObserver(

@@ -312,7 +312,13 @@ def re_add(req, world, me, s):
 
 
 def comment(req, world, me, s):
-    return _write_reply(mb.add_comment(world, SERVICE, me["uid"], req.arg("reid"), req.arg("content"), APP_SOURCE))
+    """Comments on a tweet; a comment is a tweet too, so "reid" naming one answers it on its tweet."""
+    reid = req.arg("reid")
+    answered = mb.comment(world, SERVICE, reid)
+    if answered is not None:
+        return _write_reply(mb.add_comment(world, SERVICE, me["uid"], answered["post_id"], req.arg("content"),
+                                           APP_SOURCE, reply_to=answered["id"]))
+    return _write_reply(mb.add_comment(world, SERVICE, me["uid"], reid, req.arg("content"), APP_SOURCE))
 
 
 def delete(req, world, me, s):

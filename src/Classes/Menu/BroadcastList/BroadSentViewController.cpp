@@ -24,12 +24,6 @@ void BroadSentViewController::viewDidLoad() {
         Service::setText(chain);
     }
     dressAsSheet("转播");
-    photoButton->setHidden(true);
-    cameraButton->setHidden(true);
-    synchronousButton->setEnabled(false);
-    friendButton->setFrame({25, 3, 37, 34});
-    topicButton->setFrame({140, 3, 37, 34});
-    expressionButton->setFrame({255, 3, 37, 34});
 }
 
 void BroadSentViewController::viewWillAppear(bool animated) {

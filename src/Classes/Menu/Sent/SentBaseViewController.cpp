@@ -274,7 +274,7 @@ void SentBaseViewController::updateCounter(bool sendItemShown) {
 void SentBaseViewController::textViewDidBeginEditing(ui::TextView&) {
     updateCounter(sendItemShown());
     if (scrollView && scrollView->frame().origin.y < (isTallScreen() ? 568 : 480)) placeFacialPanel(false);
-    navigationItem().setRightBarButtonItem(confirmbarButton);
+    navigationItem().setRightBarButtonItem(keepsSendItem ? sendbarButton : confirmbarButton);
 }
 
 void SentBaseViewController::textViewDidChange(ui::TextView&) { updateCounter(sendItemShown()); }
@@ -374,6 +374,12 @@ void SentBaseViewController::showBackArrow(const std::string& title) {
 void SentBaseViewController::dressAsSheet(const std::string& title) {
     navigationItem().setTitleView(std::make_shared<TitleViewLabel>(title));
     showBackArrow("取消");
+    photoButton->setHidden(true);
+    cameraButton->setHidden(true);
+    synchronousButton->setEnabled(false);
+    friendButton->setFrame({25, 3, 37, 34});
+    topicButton->setFrame({140, 3, 37, 34});
+    expressionButton->setFrame({255, 3, 37, 34});
 }
 
 void SentBaseViewController::leaveSheet() {

@@ -173,7 +173,8 @@ protected:
     static std::optional<std::uint64_t> statusIdOf(const std::string& text);
     // The themed back arrow as the left item, calling cancelButtonClick.
     void showBackArrow(const std::string& title);
-    // The repost and comment sheets: the title label and the back arrow; leaving keeps no text.
+    // The repost and comment sheets: the title label, the back arrow, no place or picture tool and no broadcast;
+    // leaving keeps no text.
     void dressAsSheet(const std::string& title);
     void leaveSheet();
     // The progress overlay of a send: "发送中", "请稍后...".
@@ -228,6 +229,8 @@ protected:
     std::string address;
     double LocalbtnSize = 0;
     int textLocation = 0;
+    // The send item stays on the right while the user types or picks emoticons (no confirm item in its place).
+    bool keepsSendItem = false;
 
 private:
     void initView();

@@ -77,7 +77,7 @@ void SentBaseViewController::ExpressionButtonClick() {
             deletePhotoButton->setHidden(false);
         }
     }
-    navigationItem().setRightBarButtonItem(confirmbarButton);
+    navigationItem().setRightBarButtonItem(keepsSendItem ? sendbarButton : confirmbarButton);
 }
 
 void SentBaseViewController::placeFacialPanel(bool up) {
