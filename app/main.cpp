@@ -1,12 +1,18 @@
 #include "AppVersion.h"
 #include "Classes/HFPilot_2_0AppDelegate.h"
 #include "Classes/Menu/HomePageVC/HomeViewController.h"
+#include "Classes/Menu/Myweibo/HomeView/DetialWeiboViewController.h"
 #include "Classes/Menu/Sent/SentViewController.h"
 #include "Classes/Menu/Sent/SynchronousAccountListViewController.h"
 #include "Classes/Menu/KTPhotoBrowser/KTPhotoScrollViewController.h"
 #include "Classes/Menu/KTPhotoBrowser/KTPhotoView.h"
 #include "Classes/Menu/PhotoGarally/SDWebImage/SDWebImageRootViewController.h"
 #include "JQDImageEditor/FilterViewController.h"
+#include "Share_Logic/OverallData.h"
+#include "WeiBoSDK/SinaWeibo/Weibo.h"
+#include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
+#include "WeiBoSDK/TencentWeibo/JsonSource.h"
+#include "WeiBoSDK/TencentWeibo/QQWeibo.h"
 #include "JQDImageEditor/PhotoEditorRootViewController.h"
 #include "Share_View/ImageShowView/EGOPhotoViewController.h"
 #include "Classes/Menu/Login/LoginHomeViewController.h"
@@ -191,6 +197,47 @@ bool pictureLibraryTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path
     return ok;
 }
 
+// A post of the account's friends on its status page, and the comment sheet its comment action opens.
+bool commentTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
+    const auto data = OverallData::sharedOverallData();
+    std::shared_ptr<Status> post;
+    try {
+        if (data->nUsedType() == 0) {
+            const auto page = data->tencentWeibo_tools()->getHomeLine_pageTime_nReqNum(0, "0", 1);
+            if (page && !page->empty()) post = JsonSource::SourceToStatus(page->front());
+        } else {
+            const auto posts =
+                data->bCheckHFAccount() && !data->bCheckSian2()
+                    ? data->sinaWeibo_tools()->getFriendsTimeline_maxId_count_page(WeiboClientBase::kNoBound,
+                                                                                   WeiboClientBase::kNoBound, 1, 1)
+                    : data->sinaWeibo2_tools()->getFriendsTimeline_maxId_count_page(WeiboClientBase::kNoBound,
+                                                                                    WeiboClientBase::kNoBound, 1, 1);
+            if (!posts.empty()) post = posts.front();
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "hfpilot: no post to comment on: " << e.what() << "\n";
+    }
+    if (!post) return false;
+    auto page = std::make_shared<DetialWeiboViewController>();
+    page->setDetailStatus(post);
+    app.homePageNavigat->pushViewController(page, false);
+    waitUntil([&] { return page->isViewLoaded() && !page->isLoading(); });
+    page->commentButtonClick();
+    ns::RunLoop::main().advance(1.0);
+    // The sheet is presented by the outermost container of the page.
+    ui::ViewController* presenter = page.get();
+    while (presenter->parentViewController()) presenter = presenter->parentViewController();
+    auto stack = std::dynamic_pointer_cast<ui::NavigationController>(presenter->presentedViewController());
+    auto sheet = stack ? std::dynamic_pointer_cast<SentBaseViewController>(stack->topViewController()) : nullptr;
+    if (!sheet) return false;
+    sheet->textView()->setText("说得好，下次一起去 [哈哈]");
+    const bool ok = shoot(*app.window, dir, "15-comment-composer");
+    sheet->cancelButtonClick();
+    ns::RunLoop::main().advance(1.0);
+    app.homePageNavigat->popToRootViewController(false);
+    return ok;
+}
+
 // From the home page: writes a post, opens the emoticon keyboard, chooses every bound account in the target chooser
 // and broadcasts the post, shooting each of these screens and the result.
 bool composerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
@@ -228,7 +275,8 @@ bool composerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir)
     ok = editorTour(app, *composer, dir) && ok;
     navigation->dismissViewController(false);
     ns::RunLoop::main().advance(1.0);
-    return pictureLibraryTour(app, dir) && ok;
+    ok = pictureLibraryTour(app, dir) && ok;
+    return commentTour(app, dir) && ok;
 }
 
 // Without a window: launches, shows the first screen, and when a login is given logs in through the login
