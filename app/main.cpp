@@ -7,6 +7,11 @@
 #include "Classes/Menu/KTPhotoBrowser/KTPhotoScrollViewController.h"
 #include "Classes/Menu/KTPhotoBrowser/KTPhotoView.h"
 #include "Classes/Menu/PhotoGarally/SDWebImage/SDWebImageRootViewController.h"
+#include "Classes/Menu/SourcesInformation/LibraryItem.h"
+#include "Classes/Menu/SourcesInformation/LibraryPosting.h"
+#include "Classes/Menu/SourcesInformation/SourcesInformationDetialViewController.h"
+#include "Share_Logic/OverallData.h"
+#include "Share_Logic/Service.h"
 #include "JQDImageEditor/FilterViewController.h"
 #include "Share_Logic/OverallData.h"
 #include "WeiBoSDK/SinaWeibo/Weibo.h"
@@ -169,6 +174,28 @@ bool editorTour(HFPilot_2_0AppDelegate& app, SentBaseViewController& composer, c
     return shoot(*app.window, dir, "12-composer-with-photo") && ok;
 }
 
+// A content-library item on its own page, with its thumbnail.
+bool libraryItemTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
+    const auto data = OverallData::sharedOverallData();
+    data->getSetInfon();
+    std::string error;
+    auto rows = std::make_shared<ns::Value>(Service::getContentLibrary_Tid_Page_Offset_nType_ErrorMsg(
+        data->usedUserDic()["name"].stringValue(), "32", "1", "20", LibraryPosting::currentPlatform(), &error));
+    std::size_t shown = 0;
+    while (shown < rows->size() && !LibraryItem::pictureAddress((*rows)[shown])) ++shown;
+    if (shown == rows->size()) return false;
+    auto detail = std::make_shared<SourcesInformationDetialViewController>();
+    detail->setSourcesDetailDic((*rows)[shown]);
+    detail->setSourcesArray(rows);
+    detail->setIndex(static_cast<int>(shown));
+    detail->setSourceType(32);
+    app.homePageNavigat->pushViewController(detail, false);
+    waitUntil([&] { return detail->PhotoImage().frame().width() > 0; });
+    const bool ok = shoot(*app.window, dir, "16-library-item");
+    app.homePageNavigat->popToRootViewController(false);
+    return ok;
+}
+
 // From the home page: a category of the picture library as a grid, and its first picture in the paging viewer.
 bool pictureLibraryTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
     auto grid = std::make_shared<SDWebImageRootViewController>();
@@ -194,7 +221,8 @@ bool pictureLibraryTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path
     waitUntil([&] { return photo->actionButton() && photo->actionButton()->isEnabled(); });
     ok = shoot(*app.window, dir, "15-photo-viewer") && ok;
     app.homePageNavigat->popToRootViewController(false);
-    return ok;
+    ns::RunLoop::main().advance(1.0);
+    return libraryItemTour(app, dir) && ok;
 }
 
 // A post of the account's friends on its status page, and the comment sheet its comment action opens.

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "Classes/Menu/SourcesInformation/MyFavSourcesListViewController.h"
 #include "Classes/Menu/SourcesInformation/SearchSouresViewcontroller.h"
 #include "Classes/Menu/SourcesInformation/SourcesInfoListViewController.h"
 #include "Classes/Menu/SourcesInformation/SourcesInformationViewController.h"
@@ -189,4 +190,9 @@ void SourcesListViewController::updateTheme() {
 void SourcesListViewController::SearchViewShow() {
     if (auto* navigation = navigationController())
         navigation->pushViewController(std::make_shared<SearchSouresViewcontroller>(), true);
+}
+
+void SourcesListViewController::myLibraryBtnPressed() {
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(std::make_shared<MyFavSourcesListViewController>(), true);
 }

@@ -25,6 +25,8 @@ public:
     void changeAccountShow() override;
     void updateTheme() override;
     void SearchViewShow();
+    // The user's favourite items (no control offers it).
+    void myLibraryBtnPressed();
 
 protected:
     void viewDidLoad() override;

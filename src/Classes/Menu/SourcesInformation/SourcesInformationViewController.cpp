@@ -44,11 +44,7 @@ void SourcesInformationViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     libraryLogImage = gfx::imageNamed("librarylog.png");
     libraryselecetImage = gfx::imageNamed("liselect.png");
-    timechooseViewController_ = std::make_shared<CustomTimingPickerViewController>();
-    timechooseViewController_->setDelegate(self());
-    timeIntervalView_ = std::make_shared<CustomTimingPickerViewController>();
-    timeIntervalView_->setBChangeDateType(2);
-    timeIntervalView_->setDelegate(self());
+    poster_ = std::make_shared<LibraryItemPoster>(self());
     initView();
 }
 
@@ -81,7 +77,7 @@ void SourcesInformationViewController::initView() {
         return;
     }
     loaded_ = true;
-    sourceArray_ = ns::Value::array();
+    *sourceArray_ = ns::Value::array();
     if (bCheck_) {
         SearchbeginLoadData(0);
     } else {
@@ -99,8 +95,7 @@ void SourcesInformationViewController::viewDidUnload() {
     if (HUD) HUD->removeFromSuperview();
     HUD.reset();
     table_list.reset();
-    timeIntervalView_.reset();
-    timechooseViewController_.reset();
+    poster_.reset();
     ui::ViewController::viewDidUnload();
 }
 
@@ -111,15 +106,19 @@ void SourcesInformationViewController::showLoading(const std::string& label) {
     HUD->show(true);
 }
 
+void SourcesInformationViewController::hideLoading() {
+    if (HUD) HUD->hide(true);
+}
+
 void SourcesInformationViewController::beginLoadData(int next) {
     showLoading("获取新信息");
-    const std::size_t rows = next == 0 ? 0 : sourceArray_.size();
+    const std::size_t rows = next == 0 ? 0 : sourceArray_->size();
     ns::startWorker([self = self(), next, rows] { self->loadData(next, rows); });
 }
 
 void SourcesInformationViewController::SearchbeginLoadData(int next) {
     showLoading("鹤帆努力搜索中");
-    const std::size_t rows = next == 0 ? 0 : sourceArray_.size();
+    const std::size_t rows = next == 0 ? 0 : sourceArray_->size();
     ns::startWorker([self = self(), next, rows] { self->SearchloadData(next, rows); });
 }
 
@@ -168,8 +167,8 @@ void SourcesInformationViewController::SearchloadData(int next, std::size_t rows
 }
 
 void SourcesInformationViewController::takePage(const ns::Value& page, bool first) {
-    if (first) sourceArray_ = ns::Value::array();
-    LibraryItem::appendPage(sourceArray_, page.isArray() ? page : ns::Value::array());
+    if (first) *sourceArray_ = ns::Value::array();
+    LibraryItem::appendPage(*sourceArray_, page.isArray() ? page : ns::Value::array());
     endLoadData();
 }
 
@@ -183,7 +182,7 @@ void SourcesInformationViewController::cancelButtonClick() {
 }
 
 int SourcesInformationViewController::tableView_numberOfRowsInSection(ui::TableView&, int) {
-    return static_cast<int>(sourceArray_.size());
+    return static_cast<int>(sourceArray_->size());
 }
 
 double SourcesInformationViewController::rowHeight(const std::string& text) {
@@ -194,13 +193,13 @@ double SourcesInformationViewController::rowHeight(const std::string& text) {
 
 double SourcesInformationViewController::tableView_heightForRowAtIndexPath(ui::TableView&,
                                                                            const ui::IndexPath& indexPath) {
-    const ns::Value& row = sourceArray_[static_cast<std::size_t>(indexPath.row)];
+    const ns::Value& row = (*sourceArray_)[static_cast<std::size_t>(indexPath.row)];
     return LibraryItem::isMoreRow(row) ? 30 : rowHeight(row["content"].stringValue());
 }
 
 std::shared_ptr<ui::TableViewCell> SourcesInformationViewController::tableView_cellForRowAtIndexPath(
     ui::TableView& table, const ui::IndexPath& indexPath) {
-    const ns::Value& row = sourceArray_[static_cast<std::size_t>(indexPath.row)];
+    const ns::Value& row = (*sourceArray_)[static_cast<std::size_t>(indexPath.row)];
     const bool more = LibraryItem::isMoreRow(row);
     const char* identifier = more ? kMoreIdentifier : kCellIdentifier;
     auto cell = std::dynamic_pointer_cast<CustomTableCellView>(table.dequeueReusableCellWithIdentifier(identifier));
@@ -220,7 +219,7 @@ void SourcesInformationViewController::tableView_didSelectRowAtIndexPath(ui::Tab
                                                                         const ui::IndexPath& indexPath) {
     table.deselectRowAtIndexPath(indexPath, true);
     index = indexPath.row;
-    if (!LibraryItem::isMoreRow(sourceArray_[static_cast<std::size_t>(indexPath.row)])) return;
+    if (!LibraryItem::isMoreRow((*sourceArray_)[static_cast<std::size_t>(indexPath.row)])) return;
     if (bCheck_)
         SearchbeginLoadData(1);
     else
@@ -232,8 +231,8 @@ void SourcesInformationViewController::showImage(ui::Button& sender) {
     if (!address.empty()) EGOPhotoViewController::showPhotoOfAddress(*this, address);
 }
 
-std::optional<ns::Value> SourcesInformationViewController::currentItem() const {
-    const auto row = positionInList(index, sourceArray_.size());
-    if (!row || !sourceArray_[*row].isDictionary()) return std::nullopt;
-    return sourceArray_[*row];
+std::optional<ns::Value> SourcesInformationViewController::postedItem() const {
+    const auto row = positionInList(index, sourceArray_->size());
+    if (!row || !(*sourceArray_)[*row].isDictionary()) return std::nullopt;
+    return (*sourceArray_)[*row];
 }

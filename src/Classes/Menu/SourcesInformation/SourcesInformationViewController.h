@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/Menu/Sent/CustomTimingPickerViewController.h"
+#include "Classes/Menu/SourcesInformation/LibraryItemPoster.h"
 #include "Share_View/CustomTableCellTargets.h"
 #include "foundation/Value.h"
 #include "graphics/Image.h"
@@ -21,7 +21,7 @@ class SourcesInformationViewController : public ui::ViewController,
                                          public ui::TableViewDataSource,
                                          public ui::TableViewDelegate,
                                          public LibraryItemRowTarget,
-                                         public CustomTimingPickerDelegate {
+                                         public LibraryPostingHost {
 public:
     SourcesInformationViewController() = default;
 
@@ -34,7 +34,7 @@ public:
     int sourceType() const { return sourceType_; }
 
     // The rows: items, then "更多" while a further page may follow. Main thread only.
-    const ns::Value& sourceArray() const { return sourceArray_; }
+    const ns::Value& sourceArray() const { return *sourceArray_; }
     const std::shared_ptr<ui::TableView>& table() const { return table_list; }
 
     // Loads: 0 the first page, 1 the next one.
@@ -50,10 +50,11 @@ public:
     void SentTime();
     void SentImmediately();
     void SentEdit();
-    void CustomTimingPickerBtnClicked(int tag) override;
-    const std::shared_ptr<CustomTimingPickerViewController>& timeIntervalView() const { return timeIntervalView_; }
+    const std::shared_ptr<CustomTimingPickerViewController>& timeIntervalView() const {
+        return poster_->timeIntervalView();
+    }
     const std::shared_ptr<CustomTimingPickerViewController>& timechooseViewController() const {
-        return timechooseViewController_;
+        return poster_->timechooseViewController();
     }
 
     // The table.
@@ -72,25 +73,26 @@ protected:
     void viewDidUnload() override;
 
     // The item a posting action works on: the row of the last pressed button.
-    virtual std::optional<ns::Value> currentItem() const;
+    std::optional<ns::Value> postedItem() const override;
+    void showLoading(const std::string& label) override;
+    void hideLoading() override;
     // A page handed back by a worker; `first` replaces the rows.
     void takePage(const ns::Value& page, bool first);
-    void showLoading(const std::string& label);
     std::shared_ptr<SourcesInformationViewController> self();
 
-    ns::Value sourceArray_;
+    // Shared with the item pages opened from the list, which append the pages they load.
+    std::shared_ptr<ns::Value> sourceArray_ = std::make_shared<ns::Value>(ns::Value::array());
     std::mutex dataLock;  // one page load at a time
     int index = 0;
     std::shared_ptr<kit::ProgressOverlay> HUD;
     std::shared_ptr<ui::TableView> table_list;
 
+    // A page load on a worker, under the data lock; the page is handed to takePage on the main thread.
+    virtual void loadData(int next, std::size_t rows);
+
 private:
     void initView();
-    void loadData(int next, std::size_t rows);
     void SearchloadData(int next, std::size_t rows);
-    void sendWeiboTiming(const ns::Value& item, const std::string& account, double when);
-    void sendWeiboImmediately(const ns::Value& item, int nType);
-    void endSendWeiboTiming(const std::string& result, double when);
 
     ns::Value sourceTypeArray_;
     bool bCheck_ = false;
@@ -98,6 +100,5 @@ private:
     int sourceType_ = 0;
     bool loaded_ = false;
     gfx::Image::Ptr libraryLogImage, libraryselecetImage;
-    std::shared_ptr<CustomTimingPickerViewController> timeIntervalView_, timechooseViewController_;
-    bool bChecktime = false;
+    std::shared_ptr<LibraryItemPoster> poster_;
 };
