@@ -85,6 +85,8 @@ public:
         more_ = more;
         items_.insert(items_.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
     }
+    // The service said no further page follows.
+    void endList() { more_ = false; }
 
 private:
     std::vector<Item> items_;

@@ -17,6 +17,7 @@
 #include "foundation/Text.h"
 #include "support/StandIn.h"
 #include "ui/NavigationController.h"
+#include "ui/AlertView.h"
 #include "ui/TabBarController.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
@@ -94,6 +95,16 @@ inline std::vector<Query> queriesTo(hftest::StandIn& standIn, const std::string&
 }  // namespace timelinetest
 
 namespace timelinetest {
+
+// The message of the alert on top, which is then answered with "确定"; empty when none is shown.
+inline std::string answerAlert() {
+    const auto alerts = ui::testing::visibleAlerts();
+    if (alerts.empty()) return "";
+    const std::string message = alerts.back()->message();
+    ui::testing::pressAlertButton("确定");
+    ui::testing::advance(1.0);
+    return message;
+}
 
 // Pulls the list down far enough to refresh and lets go.
 inline void pullToRefresh(ui::Window& window, ui::View& table) {

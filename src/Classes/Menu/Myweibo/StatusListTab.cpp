@@ -35,8 +35,7 @@ void StatusListTab::fetchSinaPage(int kind, const ListLoadTicket& ticket,
     fetchOnWorker<StatusListTab, StatusList>(
         std::static_pointer_cast<StatusListTab>(shared_from_this()), std::move(fetch),
         [ticket, kind](StatusListTab& self, std::optional<StatusList> page) {
-            if (self.loads_.finish(ticket, self.listKind()) && page)
-                mergePage(self.rows_.sina, std::move(*page), kind == kRefresh, self.refreshKeepsOlderPosts());
+            if (self.loads_.finish(ticket, self.listKind())) self.mergeArrived(self.rows_.sina, kind, std::move(page));
             self.endLoadData();
         });
 }
@@ -46,8 +45,7 @@ void StatusListTab::fetchTencentPage(int kind, const ListLoadTicket& ticket,
     fetchOnWorker<StatusListTab, SourceList>(
         std::static_pointer_cast<StatusListTab>(shared_from_this()), std::move(fetch),
         [ticket, kind](StatusListTab& self, std::optional<SourceList> page) {
-            if (self.loads_.finish(ticket, self.listKind()) && page)
-                mergePage(self.rows_.tencent, std::move(*page), kind == kRefresh, self.refreshKeepsOlderPosts());
+            if (self.loads_.finish(ticket, self.listKind())) self.mergeArrived(self.rows_.tencent, kind, std::move(page));
             self.endLoadData();
         });
 }

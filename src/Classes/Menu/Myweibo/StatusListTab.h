@@ -41,6 +41,9 @@ protected:
     virtual bool refreshKeepsOlderPosts() const = 0;
     virtual void loadSina(int kind, const ListLoadTicket& ticket) = 0;
     virtual void loadTencent(int kind, const ListLoadTicket& ticket) = 0;
+    // A page for the shown list arrived with `count` posts, or failed (none): the subclass keeps its own paging
+    // state and says whether a further page may follow. By default any page with posts may be followed.
+    virtual bool pageArrived(int /*kind*/, std::optional<std::size_t> count) { return count && *count > 0; }
     virtual double postHeight(const Status& post) = 0;
     virtual void fillPostCell(CustomTableCellView& cell, const Status& post, int row) = 0;
     // The post's detail page, pushed without the tab bar.
@@ -57,4 +60,13 @@ protected:
 
 private:
     void endLoadData();
+    // Merges a page that arrived for the shown list and ends the list where the subclass says so.
+    template <class Paging>
+    void mergeArrived(StatusTimeline<Paging>& timeline, int kind,
+                      std::optional<std::vector<typename StatusTimeline<Paging>::Ptr>> page) {
+        const bool more = pageArrived(kind, page ? std::optional<std::size_t>(page->size()) : std::nullopt);
+        if (!page) return;
+        mergePage(timeline, std::move(*page), kind == kRefresh, refreshKeepsOlderPosts());
+        if (!more) timeline.endList();
+    }
 };

@@ -36,5 +36,5 @@ void TopicWithSendViewController::tableView_didSelectRowAtIndexPath(ui::TableVie
     // Kept alive until the notice is out: popping lets the picker go.
     auto self = shared_from_this();
     if (auto* navigation = navigationController()) navigation->popViewController(true);
-    ns::NotificationCenter::defaultCenter().post("AddTopic", {}, ns::Value(topic));
+    ns::NotificationCenter::defaultCenter().post("AddTopic", std::make_shared<std::string>("add"), ns::Value(topic));
 }

@@ -60,6 +60,8 @@ public:
         rows_ = {};
         keys_.clear();
     }
+    // No further page follows the ones listed.
+    void endList() { rows_.endList(); }
 
 private:
     PagedList<Ptr> rows_;
