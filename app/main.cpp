@@ -5,6 +5,7 @@
 #include "Classes/Menu/Sent/SentViewController.h"
 #include "Classes/Menu/Sent/SynchronousAccountListViewController.h"
 #include "Classes/Menu/KTPhotoBrowser/KTPhotoScrollViewController.h"
+#include "Classes/Menu/Myweibo/myInfoViewController.h"
 #include "Classes/Menu/KTPhotoBrowser/KTPhotoView.h"
 #include "Classes/Menu/PhotoGarally/SDWebImage/SDWebImageRootViewController.h"
 #include "Classes/Menu/SourcesInformation/LibraryItem.h"
@@ -27,6 +28,8 @@
 #include "Settings/AppConfiguration.h"
 #include "Settings/BuildSettings.h"
 #include "Share_View/BaseMenuViewController.h"
+#include "Share_View/GetFriendListViewController.h"
+#include "Share_View/ShowUserViewController.h"
 #include "foundation/LocalChannel.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
@@ -307,6 +310,37 @@ bool composerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir)
     return commentTour(app, dir) && ok;
 }
 
+// The account area's own profile and square tabs, a followed user's profile opened from the following list, and
+// the side menu's topic tracking; they show the account in use, if any.
+bool accountAreaTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
+    if (!app.tabBarController) return false;
+    app.getHomeView(1);
+    app.tabBarController->setSelectedIndex(2);
+    auto stack = std::dynamic_pointer_cast<ui::NavigationController>(app.tabBarController->selectedViewController());
+    auto own = stack ? std::dynamic_pointer_cast<myInfoViewController>(stack->topViewController()) : nullptr;
+    if (!own) return false;
+    waitUntil([&] { return !own->isLoading(); });
+    bool ok = shoot(*app.window, dir, "16-own-profile");
+    own->didSelectFollowingQuadrant();
+    ns::RunLoop::main().advance(1.0);
+    if (auto list = std::dynamic_pointer_cast<GetFriendListViewController>(stack->topViewController())) {
+        waitUntil([&] { return !list->isLoading(); });
+        if (!list->users().empty()) list->tableView_didSelectRowAtIndexPath(list->tableView(), {0, 0});
+        ns::RunLoop::main().advance(1.0);
+        if (auto profile = std::dynamic_pointer_cast<ShowUserViewController>(stack->topViewController())) {
+            waitUntil([&] { return !profile->isLoading(); });
+            ok = shoot(*app.window, dir, "17-profile") && ok;
+        }
+    }
+    stack->popToRootViewController(false);
+    app.tabBarController->setSelectedIndex(3);
+    ns::RunLoop::main().advance(1.0);
+    ok = shoot(*app.window, dir, "18-square") && ok;
+    app.getHomeView(4);
+    ns::RunLoop::main().advance(1.0);
+    return shoot(*app.window, dir, "19-topic-list") && ok;
+}
+
 // Without a window: launches, shows the first screen, and when a login is given logs in through the login
 // screen, then shows the home page and the side menu, then writes and broadcasts a post; each screen shown is
 // written to `dir` as PNG.
@@ -339,6 +373,7 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
         if (home) home->restoreViewLocation();
         ns::RunLoop::main().advance(1.0);
         ok = composerTour(*app, dir) && ok;
+        ok = accountAreaTour(*app, dir) && ok;
     }
     endApplication(app);
     return ok ? 0 : 1;
@@ -353,7 +388,8 @@ constexpr const char* kUsage =
     "  revodez://...          content another program hands over: it opens in the posting screen of the program\n"
     "                         this user runs, or in a new one\n"
     "  --snapshots DIR        no window: launch, show the first screen (log in with --login), then the home page,\n"
-    "                         the side menu and a broadcast from the composer, and write each screen to DIR as PNG\n"
+    "                         the side menu, a broadcast from the composer, the account's profile, a followed\n"
+    "                         user's profile, the square and the topic list, and write each screen to DIR as PNG\n"
     "  --login NAME PASSWORD  the product account the --snapshots tour logs in with\n"
     "  --settings             print the settings in use, secrets masked\n"
     "  --version              print the version\n"
