@@ -45,11 +45,7 @@ struct Library : ::testing::Test {
 
     void logIn(const std::string& current) {
         shell = std::make_unique<Shell>();
-        ns::UserDefaults::standard().setObject("HFused_2.0", ns::Value(current));
-        std::string error;
-        const ns::Value login = Service::loginWithAllAccount_Password_ErrorMsg("demo", "demo123", &error);
-        ASSERT_FALSE(login.isAbsent()) << error;
-        StoredLogin::takeLogin(login);
+        ASSERT_EQ(Shell::logInDemo(current), "");
         ASSERT_EQ(OverallData::sharedOverallData()->usedUserDic()["name"].stringValue(), current);
         page = std::make_shared<SourcesListViewController>();
         shell->window->setRootViewController(std::make_shared<ui::NavigationController>(page));

@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "Classes/HFPilot_2_0AppDelegate.h"
+#include "Classes/StoredLogin.h"
 #include "Share_Logic/OverallData.h"
+#include "Share_Logic/Service.h"
+#include "foundation/UserDefaults.h"
 #include "foundation/Value.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
@@ -31,6 +34,17 @@ struct Shell {
         data->setUsedUser(ns::Value::dictionary({{"name", "1850000001"}, {"nickname", "林小雨"}, {"type", "SINA"}}));
         data->setNUsedType(1);
         data->setBCheckHFAccount(productLoggedIn);
+    }
+
+    // Logs the demo product user in against the stand-in with `current` as the current account; the server's
+    // message when it refuses.
+    static std::string logInDemo(const std::string& current) {
+        ns::UserDefaults::standard().setObject("HFused_2.0", ns::Value(current));
+        std::string error;
+        const ns::Value login = Service::loginWithAllAccount_Password_ErrorMsg("demo", "demo123", &error);
+        if (login.isAbsent()) return error.empty() ? "refused" : error;
+        StoredLogin::takeLogin(login);
+        return {};
     }
 
     // The controllers whose views lie on the window, bottom to top.
