@@ -6,6 +6,9 @@
 #include "Classes/Menu/Myweibo/HomeView/DetialWeiboViewController.h"
 #include "Classes/Menu/Myweibo/HomeView/StatusHandOver.h"
 #include "Classes/Menu/Myweibo/MentionView/MentioneViewController.h"
+#include "Share_View/ResultOfUrlAnalyseViewController.h"
+#include "Share_View/ShortUrlAnalyseViewController.h"
+#include "Share_View/UrlStatisticsListViewController.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "WeiBoSDK/TencentWeibo/JsonSource.h"
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
@@ -85,6 +88,17 @@ struct DetailPage : ::testing::Test {
             return !reported.empty();
         }));
         return reported;
+    }
+    // Taps a text and waits until the screen it pushes has loaded.
+    template <class Screen>
+    std::shared_ptr<Screen> pushedBy(const std::string& text) {
+        EXPECT_TRUE(t::tapText(text)) << text;
+        t::advance(1);
+        auto screen = std::dynamic_pointer_cast<Screen>(stack->topViewController());
+        if (!screen) return nullptr;
+        EXPECT_TRUE(t::waitFor([&] { return !screen->isLoading(); }));
+        t::advance(1);
+        return screen;
     }
     std::vector<std::string> moreSheetTitles() {
         EXPECT_TRUE(t::tapText("更多"));
@@ -197,6 +211,60 @@ TEST_F(DetailPage, SomeoneElsesPostOffersNoDeleteAndAFailedFavouriteSaysSo) {
     standIn.script("sina_v2_host", R"({"path": "/2/favorites/create.json", "status": 500, "body": "busy"})");
     EXPECT_EQ(moreSheetAction("收藏"), "收藏失败");
     EXPECT_FALSE(page->detailStatus()->favorited);
+}
+
+TEST_F(DetailPage, ALinkOfASinaPostIsAnalysedByClicksRegionsAndReferringPages) {
+    useDemoAccount(Service::tencent);
+    auto post = busiestOwnPost(Service::tencent);
+    ASSERT_TRUE(post);
+    post->text = "两个链接 http://t.cn/zOXAaic 和 http://t.cn/zHVwgUj";
+    open(Service::tencent, post);
+    EXPECT_EQ(moreSheetTitles(), (std::vector<std::string>{"收藏", "删除", "取消"})) << "a Tencent account has none";
+
+    page = std::make_shared<DetialWeiboViewController>();
+    OverallData::ClearOverallData();
+    useDemoAccount(Service::sinaV2);
+    post = busiestOwnPost(Service::sinaV2);
+    ASSERT_TRUE(post);
+    post->text = "两个链接 http://t.cn/zOXAaic 和 http://t.cn/zHVwgUj";
+    open(Service::sinaV2, post);
+    EXPECT_EQ(moreSheetTitles(), (std::vector<std::string>{"短链分析", "收藏", "删除", "取消"}));
+    EXPECT_TRUE(t::tapText("更多"));
+    auto list = pushedBy<ShortUrlAnalyseViewController>("短链分析");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->urlArray(), (std::vector<std::string>{"http://t.cn/zOXAaic", "http://t.cn/zHVwgUj"}));
+    auto result = pushedBy<ResultOfUrlAnalyseViewController>("http://t.cn/zHVwgUj");
+    ASSERT_NE(result, nullptr);
+    const std::string clicks = result->sumCount()->text();
+    EXPECT_EQ(clicks.rfind("  总点击数:" + std::string(28, ' '), 0), 0u) << clicks;
+    EXPECT_GT(ns::Value(clicks.substr(clicks.rfind(' ') + 1)).intValue(), 0) << clicks;
+    EXPECT_EQ(result->longUrlShow()->text(), "http://www.example.com/article");
+    EXPECT_NE(result->mentionCount()->text().find("提到的微博数"), std::string::npos);
+    EXPECT_EQ(queriesTo(standIn, "sina_v2", "/2/short_url/clicks.json").size(), 1u);
+
+    // The regions: the header on its blue, then the three regions on alternating greys.
+    auto regions = pushedBy<UrlLocationsViewController>("访问地域分析");
+    ASSERT_NE(regions, nullptr);
+    ASSERT_EQ(regions->table()->numberOfRowsInSection(0), 4);
+    auto header = regions->table()->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(t::findByText(*header, "来访地域"));
+    EXPECT_TRUE(t::findByText(*header, "点击数"));
+    EXPECT_EQ(header->contentView().backgroundColor(), gfx::Color::rgb255(222, 234, 237));
+    EXPECT_TRUE(t::findByText(*regions->table()->cellForRowAtIndexPath({0, 1}), "北京"));
+    regions->cancelButtonClick();
+    t::advance(1);
+
+    // The referring pages: a page the service does not name is "未知".
+    standIn.script("sina_v2_host", R"({"path": "/2/short_url/referers.json", "status": 200,
+        "body": "{\"referers\": [{\"referer\": \"\", \"clicks\": 4}, {\"referer\": \"weibo.com\", \"clicks\": \"9\"}]}"})");
+    auto referers = pushedBy<UrlRefererViewController>("访问来源分析");
+    ASSERT_NE(referers, nullptr);
+    ASSERT_EQ(referers->table()->numberOfRowsInSection(0), 3);
+    EXPECT_TRUE(t::findByText(*referers->table()->cellForRowAtIndexPath({0, 0}), "点击数"));
+    auto unknown = referers->table()->cellForRowAtIndexPath({0, 1});
+    EXPECT_TRUE(t::findByText(*unknown, "未知"));
+    EXPECT_TRUE(t::findByText(*unknown, "4"));
 }
 
 // The messages tab.

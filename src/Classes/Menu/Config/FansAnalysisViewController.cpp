@@ -71,7 +71,13 @@ void FansAnalysisViewController::viewDidLoad() {
     auto& center = ns::NotificationCenter::defaultCenter();
     center.addObserver(weak_from_this(), "ChangeBase_analysis", [this](const ns::Notification&) { changeAccount(); });
     center.addObserver(weak_from_this(), "weifenxi", [this](const ns::Notification&) { authorizeFans(); });
-    if (dateSourceArray_.size() == 0) firstCheckHud();
+}
+
+void FansAnalysisViewController::viewWillAppear(bool animated) {
+    BaseMenuViewController::viewWillAppear(animated);
+    if (firstLoadStarted_ || dateSourceArray_.size() != 0) return;
+    firstLoadStarted_ = true;
+    firstCheckHud();
 }
 
 void FansAnalysisViewController::viewDidUnload() {

@@ -54,6 +54,8 @@ public:
 
 protected:
     void viewDidLoad() override;
+    // The first load waits for the screen to be shown: the side menu's slides load the views of every section.
+    void viewWillAppear(bool animated) override;
     void viewDidUnload() override;
 
 private:
@@ -65,6 +67,7 @@ private:
     ns::Value dateSourceArray_ = ns::Value::array();
     int numberofRows = 0;
     bool bCheckAuthorize = false;
+    bool firstLoadStarted_ = false;
 
     std::shared_ptr<ui::Button> periodButton(const std::string& title, const gfx::Rect& frame, int tag);
     void showSelectedPeriod();

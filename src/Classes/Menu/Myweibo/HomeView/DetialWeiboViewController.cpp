@@ -14,12 +14,14 @@
 #include "Share_View/BarItems.h"
 #include "Share_View/CustomTableCellView.h"
 #include "Share_View/ImageShowView/EGOPhotoViewController.h"
+#include "Share_View/ShortUrlAnalyseViewController.h"
 #include "Share_View/ShowUserViewController.h"
 #include "WeiBoSDK/SinaWeibo/Weibo.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "WeiBoSDK/TencentWeibo/JsonSource.h"
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/Regex.h"
 #include "graphics/NamedImages.h"
 #include "kits/NotificationBar.h"
 #include "services/ChatShareKit.h"
@@ -425,9 +427,26 @@ bool DetialWeiboViewController::selfUsed() const {
     return !uid.empty() && idText(detailStatus_->user->uid) == uid;
 }
 
+std::vector<std::string> DetialWeiboViewController::getUrlAtText(const std::string& text) {
+    static const auto link = ns::Regex::make(
+        R"(https?://[a-zA-Z0-9\-.]+(?::(\d+))?(?:(?:/[a-zA-Z0-9\-._?,'+\&%$=~*!():@\\]*)+)?)");
+    std::vector<std::string> found;
+    if (!link) return found;
+    for (const auto& match : link->allMatches(text)) found.push_back(match.text());
+    return found;
+}
+
+void DetialWeiboViewController::urlAnalyseButtonClick() {
+    auto list = std::make_shared<ShortUrlAnalyseViewController>();
+    list->setUrlArray(getUrlAtText(tempStr()));
+    if (auto* navigation = navigationController()) navigation->pushViewController(list, true);
+}
+
 void DetialWeiboViewController::moreButtonClick() {
     if (!detailStatus_) return;
-    std::vector<std::string> titles{detailStatus_->favorited ? "取消收藏" : "收藏"};
+    std::vector<std::string> titles;
+    if (!isTencent() && !getUrlAtText(tempStr()).empty()) titles.push_back("短链分析");
+    titles.push_back(detailStatus_->favorited ? "取消收藏" : "收藏");
     if (selfUsed()) titles.push_back("删除");
     auto sheet = std::make_shared<ui::ActionSheet>(std::string("更多"), sharedAs<ui::ActionSheetDelegate>(), "取消",
                                                    std::nullopt, std::move(titles));
@@ -442,7 +461,9 @@ void DetialWeiboViewController::actionSheet_clickedButtonAtIndex(ui::ActionSheet
         return;
     }
     const std::string title = sheet.buttonTitleAtIndex(buttonIndex);
-    if (title == "收藏")
+    if (title == "短链分析")
+        urlAnalyseButtonClick();
+    else if (title == "收藏")
         favButtonClick();
     else if (title == "取消收藏")
         destroyFavButtonClick();

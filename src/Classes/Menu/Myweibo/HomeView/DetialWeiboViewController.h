@@ -70,6 +70,10 @@ public:
     void quoteButtonClick();
     void weixinButtonClick();
     void moreButtonClick();
+    // "短链分析": the addresses of the post's text open in the short-URL analysis.
+    void urlAnalyseButtonClick();
+    // Every web address in `text`, in order, repeats kept.
+    static std::vector<std::string> getUrlAtText(const std::string& text);
     // Scene 1 the friends' circle, anything else a chat.
     void sharetoWeixin(int scene);
     void favButtonClick();
