@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "Classes/Menu/Myweibo/Privateletter/PrivateletterDetialViewController.h"
 #include "Classes/Menu/Myweibo/weiboBaseViewController.h"
 #include "Classes/Menu/Sent/SentViewController.h"
 #include "Share_Logic/GlobalMethods.h"
@@ -200,6 +201,8 @@ void ShowUserViewController::initView() {
     privateButton->setImage(gfx::imageNamed("mwb_privasend.png"));
     privateButton->setBackgroundColor(gfx::Color::clear());
     privateButton->setEnabled(userInfoDic_["privateFlag"].stringValue() == "2");
+    privateButton->addTarget([this](ui::Control&) { pirvateSendPressed(); }, ui::ControlEventTouchUpInside,
+                             weak_from_this());
     view()->addSubview(privateButton);
 
     view()->addSubview(header);
@@ -294,6 +297,15 @@ void ShowUserViewController::atBtnPressed() {
     // The composer starts with the text handed over before it appears.
     Service::setText("@" + userInfoDic_["name"].stringValue());
     presentViewController(std::make_shared<ui::NavigationController>(composer), true);
+}
+
+void ShowUserViewController::pirvateSendPressed() {
+    auto* navigation = navigationController();
+    if (!navigation || !tUserInfo_) return;
+    auto conversation = std::make_shared<PrivateletterDetialViewController>();
+    conversation->setAcount(tUserInfo_->name.value_or(""));
+    conversation->setAcountNickName(tUserInfo_->nick.value_or(""));
+    navigation->pushViewController(conversation, true);
 }
 
 // The figures.

@@ -46,6 +46,8 @@ public:
     void getNewUserInfoThred();
     void operFriendShip();
     void atBtnPressed();
+    // The conversation with the user (Tencent users who take letters).
+    void pirvateSendPressed();
 
     void didSelectFollowingQuadrant() override;
     void didSelectTweetsQuadrant() override;

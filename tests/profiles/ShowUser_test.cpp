@@ -5,6 +5,7 @@
 
 #include "Classes/Menu/Myweibo/HomeView/DetialWeiboViewController.h"
 #include "Classes/Menu/Myweibo/HomeView/FriendStatusViewController.h"
+#include "Classes/Menu/Myweibo/Privateletter/PrivateletterDetialViewController.h"
 #include "Share_View/GetFriendListViewController.h"
 #include "graphics/NamedImages.h"
 #include "profiles/ProfileFixture.h"
@@ -89,6 +90,13 @@ TEST_P(Profile, OpensFromThePostsAuthorAndFollowsAndUnfollows) {
         EXPECT_TRUE(t::findByText(*window, text)) << text;
     EXPECT_EQ(profile->sexView->image(), gfx::imageNamed("mwb_sex_m.png"));
     EXPECT_EQ(profile->privateButton->isEnabled(), tencent());
+    if (tencent()) {
+        t::tap(*profile->privateButton);
+        t::advance(1.0);
+        EXPECT_TRUE(std::dynamic_pointer_cast<PrivateletterDetialViewController>(stack->viewControllers().back()));
+        stack->popViewController(false);
+        t::settle();
+    }
 
     // Each demo user follows the other: the button offers to end a mutual follow, then to follow again.
     EXPECT_EQ(followPicture(*profile), "mwb_eachadd.png");
