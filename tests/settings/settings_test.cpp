@@ -1,7 +1,9 @@
 // The settings section used as a person would: the choices, clear cache and logout, against the stand-in.
 #include <gtest/gtest.h>
 
+#include "Classes/Menu/Config/AccountViewController.h"
 #include "Classes/Menu/Config/ConfigViewController.h"
+#include "Classes/Menu/Config/CustomSourceListViewController.h"
 #include "Classes/Menu/Config/SettingChoiceViewController.h"
 #include "Classes/Menu/Config/ShowConfigViewController.h"
 #include "Classes/Menu/Login/WeibologinBinDingAccount.h"
@@ -82,6 +84,18 @@ TEST(SettingsScreen, ShowsItsRowsAndStoresEachChoiceAtOnce) {
     EXPECT_EQ(quality->checkedRow(), 0);
     settings.back();
     EXPECT_EQ(settings.top(), page);
+}
+
+TEST(SettingsScreen, TheAccountRowsOpenTheAccountScreenAndThePostingIdentities) {
+    Settings settings;
+    settings.tap("帐号授权");
+    EXPECT_NE(dynamic_cast<AccountViewController*>(settings.top()), nullptr);
+    settings.back();
+    ASSERT_NE(dynamic_cast<ConfigViewController*>(settings.top()), nullptr);
+    settings.tap("自定义来源");
+    EXPECT_NE(dynamic_cast<CustomSourceListViewController*>(settings.top()), nullptr);
+    settings.back();
+    EXPECT_NE(dynamic_cast<ConfigViewController*>(settings.top()), nullptr);
 }
 
 TEST(SettingsScreen, ClearCacheEmptiesTheDataCacheAndKeepsTheOfflineLists) {

@@ -5,6 +5,8 @@
 
 #include "Classes/HFPilot_2_0AppDelegate.h"
 #include "Classes/Menu/Config/AboutViewController.h"
+#include "Classes/Menu/Config/AccountViewController.h"
+#include "Classes/Menu/Config/CustomSourceListViewController.h"
 #include "Classes/Menu/Config/HelpViewController.h"
 #include "Classes/Menu/Config/SettingChoiceViewController.h"
 #include "Classes/Menu/Config/ShowConfigViewController.h"
@@ -129,6 +131,12 @@ void ConfigViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tabl
                 break;
             }
             case 1:
+                if (row == 0) {
+                    auto accounts = std::make_shared<AccountViewController>();
+                    accounts->setBCheckShowAccount(false);
+                    push(accounts);
+                }
+                if (row == 1) push(std::make_shared<CustomSourceListViewController>());
                 if (row == 2) push(std::make_shared<ShowConfigViewController>());
                 if (row == 3) push(std::make_shared<QualityOfPictureViewController>());
                 break;
