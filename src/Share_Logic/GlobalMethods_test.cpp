@@ -14,6 +14,10 @@
 
 #include <vector>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 TEST(GlobalMethods, ColoursFollowTheStoredTheme) {
@@ -105,6 +109,28 @@ TEST(GlobalMethods, DraftsAreKeptNewestFirstAndEditedInPlace) {
     // A deleted draft's picture stays, and picture names are never handed out twice.
     EXPECT_TRUE(ns::fileExists(*picture));
     EXPECT_EQ(GlobalMethods::name(), "picture-00002.jpg");
+}
+
+TEST(GlobalMethods, AProcessKilledWhileSavingDraftsLeavesEveryDraftItFinished) {
+    // A child process keeps saving drafts until it is killed at an arbitrary moment; the list it leaves behind
+    // reads whole, with every draft saved before the one that was interrupted.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (int number = 0;; ++number)
+            GlobalMethods::saveUnsendWeibo_Index(draft(std::to_string(number).c_str()), -1);
+    }
+    // Killed once it is well under way.
+    for (int polls = 0; polls < 20000 && drafts().size() < 3; ++polls) ::usleep(1000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    const auto saved = drafts();
+    ASSERT_FALSE(saved.empty());
+    for (std::size_t at = 0; at < saved.size(); ++at)
+        EXPECT_EQ(saved[at]["content"].stringValue(), std::to_string(saved.size() - 1 - at)) << at;
 }
 
 TEST(GlobalMethods, UnreadableDraftListIsKeptAsideNeverOverwritten) {

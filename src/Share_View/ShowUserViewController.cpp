@@ -4,11 +4,10 @@
 
 #include "Classes/Menu/Myweibo/Privateletter/PrivateletterDetialViewController.h"
 #include "Classes/Menu/Myweibo/weiboBaseViewController.h"
-#include "Classes/Menu/Sent/SentViewController.h"
+#include "Classes/Menu/Myweibo/HomeView/DetialWeiboSentViewController.h"
 #include "Share_Logic/GlobalMethods.h"
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallData.h"
-#include "Share_Logic/Service.h"
 #include "Share_Logic/TitleViewLabel.h"
 #include "Share_View/BarItems.h"
 #include "Share_View/LoadingOverlay.h"
@@ -292,10 +291,8 @@ void ShowUserViewController::endLoadData(int outcome) {
 // The bottom buttons.
 
 void ShowUserViewController::atBtnPressed() {
-    auto composer = std::make_shared<SentViewController>();
-    composer->setViewNameMsg("SentViewController");
-    // The composer starts with the text handed over before it appears.
-    Service::setText("@" + userInfoDic_["name"].stringValue());
+    auto composer = std::make_shared<DetialWeiboSentViewController>();
+    composer->setUserName(userInfoDic_["name"].stringValue());
     presentViewController(std::make_shared<ui::NavigationController>(composer), true);
 }
 

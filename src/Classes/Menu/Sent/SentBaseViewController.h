@@ -84,6 +84,8 @@ public:
     void endSent();
     // Writes the draft record: -1 as a new draft, else in place of the draft at the index.
     void saveUnsendWeibo(int index);
+    // The leave sheet: "保存草稿" keeps the composer's content as a draft, "不保存" leaves without.
+    void offerDraft();
     // Closes the keyboard and opens the timing picker on the navigation controller's view.
     void SetTimeButtonClick();
     // The timing picker's answer: tag 2 confirms `date` (seconds since 1970), any other tag cancels.
@@ -231,6 +233,10 @@ protected:
     int textLocation = 0;
     // The send item stays on the right while the user types or picks emoticons (no confirm item in its place).
     bool keepsSendItem = false;
+    // A picture goes out as it was attached: not turned, scaled or encoded again.
+    bool keepsPictureBytes = false;
+    // A broadcast leaves text, picture, time and place in the composer, whatever its lines say.
+    bool keepsContentAfterBroadcast = false;
 
 private:
     void initView();

@@ -154,9 +154,12 @@ void SentBaseViewController::sendWeiboImmediately(const Draft& draft, int nType)
     if (nType == 1) {
         const double latitude = place ? draft.lat : 200.0;
         const double longitude = place ? draft.lon : 200.0;
+        const bool oldApi = data->bCheckHFAccount() && !data->bCheckSian2();
         try {
-            const std::string jpeg = picture ? asString(picture->jpegData(1.0)) : std::string();
-            if (data->bCheckHFAccount() && !data->bCheckSian2()) {
+            const std::string jpeg = !picture          ? std::string()
+                                     : keepsPictureBytes ? asString(*image)
+                                                         : asString(picture->jpegData(1.0));
+            if (oldApi) {
                 auto client = data->sinaWeibo_tools();
                 if (picture)
                     client->statusUpload_pic_latitude_longitude(draft.text, jpeg, latitude, longitude);
@@ -170,7 +173,7 @@ void SentBaseViewController::sendWeiboImmediately(const Draft& draft, int nType)
                     client->statusUpdate_inReplyToStatusId_latitude_longitude(draft.text, 0, latitude, longitude);
             }
         } catch (const ServerSideException& e) {
-            finishSend(SentOutcome::sinaFailure(e.error), false);
+            finishSend(oldApi ? SentOutcome::sinaOldApiFailure(e.error) : SentOutcome::sinaFailure(e.error), false);
             return;
         }
         finishSend(SentOutcome::kSent, true);
@@ -179,7 +182,7 @@ void SentBaseViewController::sendWeiboImmediately(const Draft& draft, int nType)
     auto client = data->tencentWeibo_tools();
     bool sent = false;
     if (picture) {
-        const TemporaryPicture file(*picture);
+        const TemporaryPicture file(keepsPictureBytes ? *image : picture->pngData());
         sent = !file.path().empty() &&
                (place ? client->sendWeibowithPicAddress_Pic_Longitude_Latitude(draft.text, file.path(), draft.lon,
                                                                               draft.lat)
@@ -209,7 +212,7 @@ void SentBaseViewController::sendWeiboTiming(const Draft& draft, const std::stri
         }
         if (image) {
             const auto picture = SentPicture::prepared(*image);
-            if (picture) path = Service::sentPic_nType(picture->jpegData(0.5), nType);
+            if (picture) path = Service::sentPic_nType(keepsPictureBytes ? *image : picture->jpegData(0.5), nType);
             if (!path) {
                 finishSend(SentOutcome::kNetwork, false);
                 return;
@@ -248,7 +251,7 @@ void SentBaseViewController::sendsynchronousWeibo(const Draft& draft, const ns::
         engine.dlon = place ? draft.lon : 200.0;
         engine.sendSynchronous_Content_ImageData(targets, draft.text, image);
     }
-    finishSend(engine.errSynchronousMsg(), engine.successCount() > 0);
+    finishSend(engine.errSynchronousMsg(), !keepsContentAfterBroadcast && engine.successCount() > 0);
 }
 
 void SentBaseViewController::ClearData() {
@@ -355,10 +358,13 @@ void SentBaseViewController::deleteButtonClick() {
 
 void SentBaseViewController::cancelButtonClick() {
     const bool empty = !EditorTextView || EditorTextView->text().empty();
-    if (empty && !dataImage_ && !libraryUrl_ && !detialimageUrl_) {
+    if (empty && !dataImage_ && !libraryUrl_ && !detialimageUrl_)
         backToFront();
-        return;
-    }
+    else
+        offerDraft();
+}
+
+void SentBaseViewController::offerDraft() {
     auto sheet = std::make_shared<ui::ActionSheet>(
         std::nullopt, std::static_pointer_cast<SentBaseViewController>(shared_from_this()), "取消", "不保存",
         std::vector<std::string>{"保存草稿"});

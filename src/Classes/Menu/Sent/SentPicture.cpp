@@ -31,9 +31,11 @@ std::optional<std::string> SentPicture::libraryPath(const std::string& url) {
     return url.substr(prefix.size());
 }
 
-TemporaryPicture::TemporaryPicture(const gfx::Image& image) {
+TemporaryPicture::TemporaryPicture(const gfx::Image& image) : TemporaryPicture(image.pngData()) {}
+
+TemporaryPicture::TemporaryPicture(std::span<const std::uint8_t> bytes) {
     const std::string path = ns::uniqueTemporaryPath("picture-", ".png");
-    if (ns::writeFileAtomically(path, std::span<const std::uint8_t>(image.pngData()))) path_ = path;
+    if (ns::writeFileAtomically(path, bytes)) path_ = path;
 }
 
 TemporaryPicture::~TemporaryPicture() {

@@ -22,10 +22,12 @@ public:
     static constexpr std::size_t kMaxBytes = 10u << 20;
 };
 
-// A picture written as PNG to a private file of its own for a client that sends files; removed with the object.
+// A picture written to a private file of its own for a client that sends files (as PNG when given an image);
+// removed with the object.
 class TemporaryPicture {
 public:
     explicit TemporaryPicture(const gfx::Image& image);
+    explicit TemporaryPicture(std::span<const std::uint8_t> bytes);
     ~TemporaryPicture();
     TemporaryPicture(const TemporaryPicture&) = delete;
     TemporaryPicture& operator=(const TemporaryPicture&) = delete;

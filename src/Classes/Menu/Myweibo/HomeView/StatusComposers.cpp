@@ -2,6 +2,7 @@
 
 #include "Classes/Menu/BroadcastList/BroadSentViewController.h"
 #include "Classes/Menu/Myweibo/HomeView/CommentSentViewController.h"
+#include "Classes/Menu/Myweibo/HomeView/DetialWeiboSentViewController.h"
 #include "Classes/Menu/Myweibo/HomeView/StatusHandOver.h"
 #include "foundation/Log.h"
 #include "ui/NavigationController.h"
@@ -21,8 +22,11 @@ std::shared_ptr<SentBaseViewController> composerFor(const StatusComposerRequest&
             comment->setBCheckreply(request.reply);
             return comment;
         }
-        case StatusComposerKind::quote:
-            break;
+        case StatusComposerKind::quote: {
+            auto quote = std::make_shared<DetialWeiboSentViewController>();
+            quote->setDetialStatus(request.status);
+            return quote;
+        }
     }
     return nullptr;
 }

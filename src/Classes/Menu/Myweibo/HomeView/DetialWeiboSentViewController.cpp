@@ -1,0 +1,121 @@
+#include "Classes/Menu/Myweibo/HomeView/DetialWeiboSentViewController.h"
+
+#include "Classes/Menu/Sent/TimedMoment.h"
+#include "Share_Logic/GlobalMethods.h"
+#include "Share_Logic/OverallMsg.h"
+#include "Share_Logic/Service.h"
+#include "WeiBoSDK/SinaWeibo/adt/Status.h"
+#include "foundation/Files.h"
+#include "kits/ImageCache.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/TextView.h"
+
+void DetialWeiboSentViewController::viewDidLoad() {
+    SentViewController::viewDidLoad();
+    keepsPictureBytes = true;
+    keepsContentAfterBroadcast = true;
+    if (!unsendDic_.isAbsent())
+        fillFromDraft();
+    else if (detialStatus_)
+        fillFromStatus();
+    else if (userName_)
+        Service::setText("@" + *userName_);
+    // The title shows the current account, but it cannot be switched here.
+    if (accountButton) accountButton->setEnabled(false);
+    if (listlogbaseView) listlogbaseView->setHidden(true);
+    sendbarButton->setEnabled(true);
+}
+
+void DetialWeiboSentViewController::fillFromDraft() {
+    Service::setText(unsendDic_["content"].stringValue());
+    if (const auto sendtime = unsendDic_["sendtime"].asString()) {
+        if (const auto moment = TimedMoment::fromText(*sendtime)) {
+            CustomTimingPickerBtnClicked(2, moment->secondsSince1970());
+            setUnSenddateStr(*sendtime);
+        } else {
+            OverallMsg::sharedOverallMsg().showPromptMain("草稿的定时时间无效，请重新选择时间");
+        }
+    }
+    if (const auto picture = unsendDic_["picture"].asString()) {
+        setDetialimageUrl(*picture);
+        photoMarkButton->setHidden(false);
+        deletePhotoButton->setHidden(false);
+        kit::ImageCache::shared().setImageWithURL(*PhotoShowImageView, *picture);
+    }
+    if (const auto file = unsendDic_["localpicture"].asString()) {
+        const auto image = gfx::Image::fromFile(*file);
+        if (image) {
+            PhotoShowImageView->setImage(image);
+            setDataImage(image->jpegData(1.0));
+        }
+    }
+}
+
+void DetialWeiboSentViewController::fillFromStatus() {
+    const Status& quoted = detialStatus_->retweeted_status ? *detialStatus_->retweeted_status : *detialStatus_;
+    Service::setText(quoted.text.value_or(""));
+    if (quoted.thumbnail_pic && !quoted.thumbnail_pic->empty()) {
+        kit::ImageCache::shared().setImageWithURL(*PhotoShowImageView, *quoted.thumbnail_pic);
+        setDetialimageUrl(quoted.original_pic ? quoted.original_pic : quoted.thumbnail_pic);
+        photoMarkButton->setHidden(false);
+    }
+}
+
+void DetialWeiboSentViewController::viewWillAppear(bool animated) {
+    SentViewController::viewWillAppear(animated);
+    if (listlogbaseView) listlogbaseView->setHidden(true);
+    deletePhotoButton->setHidden(PhotoShowImageView->image() == nullptr);
+}
+
+void DetialWeiboSentViewController::sendButtonClick() {
+    if (EditorTextView->text().empty()) return;
+    SentViewController::sendButtonClick();
+}
+
+void DetialWeiboSentViewController::cancelButtonClick() {
+    if (!fromUnsend_) {
+        if (EditorTextView->text().empty() && !dataImage()) {
+            backToFront();
+            return;
+        }
+        index_ = -1;
+        offerDraft();
+        return;
+    }
+    if (EditorTextView->text() == unsendDic_["content"].stringValue()) {
+        saveUnsendWeibo(index_);
+        backToFront();
+        return;
+    }
+    offerDraft();
+}
+
+void DetialWeiboSentViewController::actionSheet_clickedButtonAtIndex(ui::ActionSheet& sheet, int buttonIndex) {
+    if (sheet.tag() == kLeaveSheetTag && buttonIndex == 1) {
+        saveUnsendWeibo(index_);
+        backToFront();
+        return;
+    }
+    SentViewController::actionSheet_clickedButtonAtIndex(sheet, buttonIndex);
+}
+
+void DetialWeiboSentViewController::ClearData() {
+    SentViewController::ClearData();
+    if (!fromUnsend_) return;
+    forgetDraft();
+    backToFront();
+}
+
+void DetialWeiboSentViewController::forgetDraft() {
+    const auto list = GlobalMethods::unsendList();
+    if (!list) return;
+    const auto& drafts = list->items();
+    for (std::size_t at = 0; at < drafts.size(); ++at) {
+        if (drafts[at] == unsendDic_) {
+            GlobalMethods::deleteUnsendWeibo(static_cast<int>(at));
+            return;
+        }
+    }
+}
