@@ -19,6 +19,8 @@ public:
     // An empty comment is sent too: a repost needs no text of its own.
     void sendButtonClick() override;
     void ClearData() override;
+    // Mentions go in front of the prefilled chain.
+    void FriendsButtonClick() override { presentMentionPicker(true); }
 
 protected:
     void viewDidLoad() override;

@@ -153,7 +153,7 @@ void SentBaseViewController::initView() {
         void (SentBaseViewController::*action)();
     } tools[] = {{17, "1_12.png", &photoButton, &SentBaseViewController::CaremaButtonClick},
                  {81, "1_16.png", &cameraButton, &SentBaseViewController::PhotoButtonClick},
-                 {145, "1_13.png", &friendButton, nullptr},
+                 {145, "1_13.png", &friendButton, &SentBaseViewController::FriendsButtonClick},
                  {209, "1_15.png", &topicButton, &SentBaseViewController::TopicButtonClick},
                  {265, "1_14.png", &expressionButton, &SentBaseViewController::ExpressionButtonClick}};
     for (const auto& tool : tools) {
@@ -162,11 +162,8 @@ void SentBaseViewController::initView() {
             button->setImage(gfx::imageNamed(tool.picture));
         else
             button->setBackgroundImage(gfx::imageNamed(tool.picture));
-        if (tool.action)
-            button->addTarget([this, action = tool.action](ui::Control&) { (this->*action)(); },
-                              ui::ControlEventTouchUpInside, self);
-        else
-            button->setEnabled(false);
+        button->addTarget([this, action = tool.action](ui::Control&) { (this->*action)(); },
+                          ui::ControlEventTouchUpInside, self);
         btnView->addSubview(button);
         *tool.field = button;
     }

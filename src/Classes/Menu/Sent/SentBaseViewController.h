@@ -115,8 +115,10 @@ public:
     void changeTheFacialView();
     void releaseFacialView();
 
-    // -- Topics.
+    // -- Topics and mentions.
     virtual void TopicButtonClick();
+    // The mention picker, modal over the composer; its choice is added after the text.
+    virtual void FriendsButtonClick();
     void addTopic(const ns::Notification& notice);
     // Remembers the first topic of a sent text in the current account's recent topics.
     static void saveTopicText(const std::string& text);
@@ -148,6 +150,8 @@ public:
     static constexpr int kFacialPanelTag = 200;
 
 protected:
+    // Presents the mention picker; `inFront` puts the mention before the text.
+    void presentMentionPicker(bool inFront);
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

@@ -1,6 +1,7 @@
 #include "Classes/Menu/Myweibo/Privateletter/PrivateletterViewController.h"
 
 #include "Classes/Menu/Myweibo/Privateletter/PrivateletterDetialViewController.h"
+#include "Classes/Menu/Myweibo/Privateletter/PrivateletterSentViewController.h"
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallMsg.h"
 #include "Share_View/BarItems.h"
@@ -31,8 +32,12 @@ void PrivateletterViewController::accountListButton() {
 }
 
 void PrivateletterViewController::writeButtonClick() {
-    if (!PrivateLetterList::accountIsTencent())
+    if (!PrivateLetterList::accountIsTencent()) {
         OverallMsg::sharedOverallMsg().showPrompt_delegatetag(PrivateLetterList::kSinaRefused, {});
+        return;
+    }
+    auto picker = std::make_shared<PrivateletterSentViewController>();
+    presentViewController(std::make_shared<ui::NavigationController>(picker), true);
 }
 
 void PrivateletterViewController::openConversation(int row) {
