@@ -48,7 +48,7 @@ Image::Ptr ScaledImageCache::copyOf(const Image& image, int pixelWidth, int pixe
     // Asked for the same size again: worth a copy. Scaling runs without the lock held.
     it->building = true;
     lock.unlock();
-    Image::Ptr copy = image.resized(Size(pixelWidth, pixelHeight), 1);
+    Image::Ptr copy = image.resized(Size{double(pixelWidth), double(pixelHeight)}, 1);
     lock.lock();
     found = index_.find(&image);
     if (found != index_.end() && found->second->width == pixelWidth && found->second->height == pixelHeight &&
