@@ -63,7 +63,8 @@ void SourcesInformationDetialViewController::initView() {
         auto arrow = std::make_shared<ui::Button>(gfx::Rect{x, 150, 23, 65});
         arrow->setImage(image, ui::ControlStateNormal);
         arrow->setTag(tag);
-        arrow->addTarget([this, tag](ui::Control&) { ChangePageButton(tag); }, ui::ControlEventTouchUpInside, owner);
+        arrow->addTarget([this, direction = tag](ui::Control&) { ChangePageButton(direction); },
+                         ui::ControlEventTouchUpInside, owner);
         view()->addSubview(arrow);
     }
     photoImage_ = std::make_shared<ui::ImageView>(gfx::Rect{});
