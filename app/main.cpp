@@ -7,6 +7,7 @@
 #include "Classes/Menu/KTPhotoBrowser/KTPhotoScrollViewController.h"
 #include "Classes/Menu/Myweibo/myInfoViewController.h"
 #include "Classes/Menu/KTPhotoBrowser/KTPhotoView.h"
+#include "Classes/Menu/PhotoGarally/PicSourcesListViewController.h"
 #include "Classes/Menu/PhotoGarally/SDWebImage/SDWebImageRootViewController.h"
 #include "Classes/Menu/SourcesInformation/LibraryItem.h"
 #include "Classes/Menu/SourcesInformation/LibraryPosting.h"
@@ -194,7 +195,15 @@ bool libraryItemTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& d
     detail->setSourceType(32);
     app.homePageNavigat->pushViewController(detail, false);
     waitUntil([&] { return detail->PhotoImage().frame().width() > 0; });
-    const bool ok = shoot(*app.window, dir, "16-library-item");
+    bool ok = shoot(*app.window, dir, "16-library-item");
+    app.homePageNavigat->popToRootViewController(false);
+    ns::RunLoop::main().advance(1.0);
+    // The picture library's categories, as the side menu's section shows them.
+    auto categories = std::make_shared<PicSourcesListViewController>();
+    categories->setBCheckShowAccount(false);
+    app.homePageNavigat->pushViewController(categories, false);
+    ns::RunLoop::main().advance(1.0);
+    ok = shoot(*app.window, dir, "17-picture-categories") && ok;
     app.homePageNavigat->popToRootViewController(false);
     return ok;
 }

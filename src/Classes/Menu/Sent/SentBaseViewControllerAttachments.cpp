@@ -1,4 +1,5 @@
 #include "Classes/HFPilot_2_0AppDelegate.h"
+#include "Classes/Menu/PhotoGarally/PicSourcesListViewController.h"
 #include "Classes/Menu/Sent/LbsMapViewController.h"
 #include "Classes/Menu/Sent/PhotoEditorHandOver.h"
 #include "Classes/Menu/Sent/SentBaseViewController.h"
@@ -27,7 +28,7 @@ void SentBaseViewController::PhotoButtonClick() {
     getTextLocation();
     auto sheet = std::make_shared<ui::ActionSheet>(
         std::nullopt, std::static_pointer_cast<SentBaseViewController>(shared_from_this()), "取消", std::nullopt,
-        std::vector<std::string>{"相机", "本地相册"});
+        std::vector<std::string>{"相机", "微博配图", "本地相册"});
     sheet->showInView(view());
 }
 
@@ -225,4 +226,7 @@ void SentBaseViewController::actionSheet_clickedButtonAtIndex(ui::ActionSheet& s
     const std::string choice = sheet.buttonTitleAtIndex(buttonIndex);
     if (choice == "相机") presentPicker(ui::ImagePickerSourceType::Camera);
     if (choice == "本地相册") presentPicker(ui::ImagePickerSourceType::PhotoLibrary);
+    if (choice == "微博配图")
+        presentViewController(std::make_shared<ui::NavigationController>(std::make_shared<SendPicSourcesViewController>()),
+                              true);
 }

@@ -22,7 +22,7 @@ const std::vector<std::string>& SearchSouresViewcontroller::hotKeys() {
 void SearchSouresViewcontroller::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     auto self = std::static_pointer_cast<SearchSouresViewcontroller>(shared_from_this());
-    navigationItem().setTitleView(std::make_shared<TitleViewLabel>("内容库搜索"));
+    navigationItem().setTitleView(std::make_shared<TitleViewLabel>(searchTitle()));
     _searchBar = std::make_shared<ui::SearchBar>(gfx::Rect{0, 0, 320, 40});
     _searchBar->setDelegate(self);
     _searchBar->setShowsCancelButton(false);
@@ -63,20 +63,20 @@ void SearchSouresViewcontroller::cancelButtonClick() {
 }
 
 int SearchSouresViewcontroller::tableView_numberOfRowsInSection(ui::TableView&, int) {
-    return static_cast<int>(hotKeys().size());
+    return static_cast<int>(keywords().size());
 }
 
 std::shared_ptr<ui::TableViewCell> SearchSouresViewcontroller::tableView_cellForRowAtIndexPath(
     ui::TableView& table, const ui::IndexPath& indexPath) {
     auto cell = table.dequeueReusableCellWithIdentifier("Cell");
     if (!cell) cell = std::make_shared<CustomTableCellView>(ui::TableViewCellStyle::Default, "Cell");
-    cell->textLabel().setText(hotKeys().at(static_cast<std::size_t>(indexPath.row)));
+    cell->textLabel().setText(keywords().at(static_cast<std::size_t>(indexPath.row)));
     return cell;
 }
 
 void SearchSouresViewcontroller::tableView_didSelectRowAtIndexPath(ui::TableView& table,
                                                                   const ui::IndexPath& indexPath) {
-    getSearchInfo(hotKeys().at(static_cast<std::size_t>(indexPath.row)));
+    getSearchInfo(keywords().at(static_cast<std::size_t>(indexPath.row)));
     table.deselectRowAtIndexPath(indexPath, true);
 }
 

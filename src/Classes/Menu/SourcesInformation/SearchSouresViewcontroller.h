@@ -9,7 +9,7 @@
 #include <vector>
 
 // Library search: a search bar for the user's own keyword above ten hot keywords; either opens the item list in
-// keyword mode.
+// keyword mode. The picture library's search is the same screen with its own keywords and results.
 class SearchSouresViewcontroller : public ui::ViewController,
                                    public ui::TableViewDataSource,
                                    public ui::TableViewDelegate,
@@ -18,7 +18,7 @@ public:
     SearchSouresViewcontroller() = default;
 
     static const std::vector<std::string>& hotKeys();
-    void getSearchInfo(const std::string& keyword);
+    virtual void getSearchInfo(const std::string& keyword);
     void cancelButtonClick();
 
     const std::shared_ptr<ui::SearchBar>& searchBar() const { return _searchBar; }
@@ -36,6 +36,8 @@ public:
     void searchBarCancelButtonClicked(ui::SearchBar& bar) override;
 
 protected:
+    virtual const std::vector<std::string>& keywords() const { return hotKeys(); }
+    virtual std::string searchTitle() const { return "内容库搜索"; }
     void viewDidLoad() override;
     void viewDidUnload() override;
 
