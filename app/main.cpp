@@ -2,7 +2,13 @@
 #include "Classes/HFPilot_2_0AppDelegate.h"
 #include "Classes/Menu/HomePageVC/HomeViewController.h"
 #include "Classes/Menu/Myweibo/HomeView/DetialWeiboViewController.h"
+#include "Classes/Menu/Myweibo/Recrode/RecordWeiboViewController.h"
 #include "Classes/Menu/Sent/SentViewController.h"
+#include "Classes/Menu/Sent/TimedMoment.h"
+#include "Classes/Menu/sentRecord/SentRecordViewController.h"
+#include "Share_Logic/OverallData.h"
+#include "Share_Logic/Service.h"
+#include "foundation/Clock.h"
 #include "Classes/Menu/Sent/SynchronousAccountListViewController.h"
 #include "Classes/Menu/KTPhotoBrowser/KTPhotoScrollViewController.h"
 #include "Classes/Menu/Myweibo/myInfoViewController.h"
@@ -12,10 +18,7 @@
 #include "Classes/Menu/SourcesInformation/LibraryItem.h"
 #include "Classes/Menu/SourcesInformation/LibraryPosting.h"
 #include "Classes/Menu/SourcesInformation/SourcesInformationDetialViewController.h"
-#include "Share_Logic/OverallData.h"
-#include "Share_Logic/Service.h"
 #include "JQDImageEditor/FilterViewController.h"
-#include "Share_Logic/OverallData.h"
 #include "WeiBoSDK/SinaWeibo/Weibo.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "WeiBoSDK/TencentWeibo/JsonSource.h"
@@ -350,6 +353,38 @@ bool accountAreaTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& d
     return shoot(*app.window, dir, "19-topic-list") && ok;
 }
 
+// The records tab on today's timed records, with a post timed an hour from now, and one day's timed records.
+bool recordsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
+    const auto data = OverallData::sharedOverallData();
+    const TimedMoment later = TimedMoment::fromDate(ns::Clock::now() + 3600);
+    std::string error;
+    if (!Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_ErrorMsg(
+            data->usedUserDic()["name"].stringValue(), "一小时后见 [哈哈]", "", later.date(), later.hour(),
+            later.minute(), data->nUsedType() != 0 ? 1 : 0, "1", &error))
+        std::cerr << "hfpilot: no timed post for the records: " << error << "\n";
+    app.getHomeView(1);
+    app.tabBarController->setSelectedIndex(4);
+    ns::RunLoop::main().advance(1.0);
+    auto stack = std::dynamic_pointer_cast<ui::NavigationController>(app.tabBarController->selectedViewController());
+    auto records = stack ? std::dynamic_pointer_cast<RecordWeiboViewController>(stack->topViewController()) : nullptr;
+    if (!records) return false;
+    records->myLabel_touchesWtihTag(*records->labelArray()[RecordWeiboViewController::kTimedTab],
+                                    RecordWeiboViewController::kTimedTab);
+    waitUntil([&] { return !records->isBusy(); });
+    ns::RunLoop::main().advance(1.0);
+    bool ok = shoot(*app.window, dir, "20-records-timed");
+    auto day = std::make_shared<SentRecordViewController>();
+    stack->pushViewController(day, false);
+    ns::RunLoop::main().advance(0.5);
+    waitUntil([&] { return !day->isBusy(); });
+    ns::RunLoop::main().advance(1.0);
+    ok = shoot(*app.window, dir, "21-day-records") && ok;
+    stack->popViewController(false);
+    app.getHomeView(0);
+    ns::RunLoop::main().advance(1.0);
+    return ok;
+}
+
 // Without a window: launches, shows the first screen, and when a login is given logs in through the login
 // screen, then shows the home page and the side menu, then writes and broadcasts a post; each screen shown is
 // written to `dir` as PNG.
@@ -383,6 +418,7 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
         ns::RunLoop::main().advance(1.0);
         ok = composerTour(*app, dir) && ok;
         ok = accountAreaTour(*app, dir) && ok;
+        ok = recordsTour(*app, dir) && ok;
     }
     endApplication(app);
     return ok ? 0 : 1;

@@ -87,6 +87,10 @@ public:
     }
     // The service said no further page follows.
     void endList() { more_ = false; }
+    // Takes one item out (a deleted post); the more row stays as it was.
+    void removeAt(std::size_t index) {
+        if (index < items_.size()) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+    }
 
 private:
     std::vector<Item> items_;

@@ -10,7 +10,10 @@
 #include "composer/ComposerFixture.h"
 #include "foundation/Clock.h"
 #include "foundation/Text.h"
+#include "Classes/Menu/sentRecord/TimedRecordPages.h"
 #include "ui/ActionSheet.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 
 namespace recordstest {
 
@@ -54,6 +57,26 @@ struct RecordsScreen : composertest::ComposerScreen {
         standIn.tick();
     }
 
+    // A list's rows as "content|status", the more row as "更多".
+    static std::vector<std::string> rowTexts(const TimedRecordPages& pages) {
+        std::vector<std::string> out;
+        for (std::size_t row = 0; row < pages.rowCount(); ++row) {
+            const ns::Value* record = pages.recordAt(row);
+            out.push_back(record ? (*record)["content"].stringValue() + "|" + (*record)["status"].stringValue()
+                                 : "更多");
+        }
+        return out;
+    }
+    // Taps a row of a list as a person does, once a closing editor's sheet has gone down.
+    static void tapRow(ui::TableView& table, int row) {
+        t::advance(1.0);
+        table.scrollToRowAtIndexPath({0, row}, ui::TableViewScrollPosition::Middle, false);
+        t::settle();
+        auto cell = table.cellForRowAtIndexPath({0, row});
+        ASSERT_NE(cell, nullptr);
+        t::tap(*cell);
+        t::settle();
+    }
     // The shown action sheet's button titles, in order.
     static std::vector<std::string> sheetButtons() {
         const auto sheets = t::visibleActionSheets();

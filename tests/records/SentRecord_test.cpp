@@ -25,24 +25,8 @@ struct DayRecords : RecordsScreen {
     bool loaded() {
         return t::waitFor([&] { return !screen->isBusy(); });
     }
-    // The texts of the rows, the more row as "更多".
-    std::vector<std::string> rows() {
-        std::vector<std::string> out;
-        for (std::size_t row = 0; row < screen->sentRecordArrary().rowCount(); ++row) {
-            const ns::Value* record = screen->sentRecordArrary().recordAt(row);
-            out.push_back(record ? (*record)["content"].stringValue() + "|" + (*record)["status"].stringValue()
-                                 : "更多");
-        }
-        return out;
-    }
-    void tapRow(int row) {
-        screen->table_list->scrollToRowAtIndexPath({0, row}, ui::TableViewScrollPosition::Middle, false);
-        t::settle();
-        auto cell = screen->table_list->cellForRowAtIndexPath({0, row});
-        ASSERT_NE(cell, nullptr);
-        t::tap(*cell);
-        t::settle();
-    }
+    std::vector<std::string> rows() { return rowTexts(screen->sentRecordArrary()); }
+    void tapRow(int row) { RecordsScreen::tapRow(*screen->table_list, row); }
     // The first record's "修改": the editor presented on it.
     std::shared_ptr<EditorRecordViewController> editFirstRecord() {
         tapRow(0);

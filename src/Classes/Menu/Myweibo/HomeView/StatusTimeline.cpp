@@ -23,6 +23,14 @@ std::shared_ptr<Status> AccountTimeline::postAt(std::size_t row) const {
     return showsTencent() ? JsonSource::SourceToStatus(tencent.items()[row]) : sina.items()[row];
 }
 
+void AccountTimeline::removePost(const Status& post) {
+    // A Tencent row's post carries the item's id as its number.
+    if (showsTencent())
+        tencent.remove(std::to_string(post.aid));
+    else
+        sina.remove(SinaPaging::key(post));
+}
+
 void AccountTimeline::clear() {
     sina.clear();
     tencent.clear();

@@ -56,6 +56,17 @@ public:
         fresh.insert(fresh.end(), rows_.items().begin(), rows_.items().end());
         rows_.replaceWithPage(std::move(fresh));
     }
+    // Takes the post with this key out of the list (it was deleted); whether it was listed.
+    bool remove(const std::string& key) {
+        const auto& items = rows_.items();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (Paging::key(*items[i]) != key) continue;
+            keys_.erase(key);
+            rows_.removeAt(i);
+            return true;
+        }
+        return false;
+    }
     void clear() {
         rows_ = {};
         keys_.clear();
@@ -97,6 +108,8 @@ public:
     bool isMoreRow(std::size_t row) const;
     std::size_t postCount() const;
     std::shared_ptr<Status> postAt(std::size_t row) const;
+    // Takes the post out of the list of the current account's service.
+    void removePost(const Status& post);
     void clear();
 };
 

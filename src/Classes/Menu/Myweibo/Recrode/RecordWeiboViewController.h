@@ -1,9 +1,137 @@
 #pragma once
 
-#include "Classes/Menu/Myweibo/weiboBaseViewController.h"
+#include <memory>
+#include <string>
+#include <vector>
 
-// The records of the current account, tab 4 ("记录") of the five-tab area.
-class RecordWeiboViewController : public weiboBaseViewController {
+#include "Classes/Menu/Myweibo/Recrode/MyLabel.h"
+#include "Classes/Menu/Myweibo/StatusListTab.h"
+#include "Classes/Menu/sentRecord/TimedRecordPages.h"
+#include "foundation/Value.h"
+#include "kits/MonthCalendarView.h"
+#include "ui/ActionSheet.h"
+
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+class ScrollView;
+}  // namespace ui
+
+// The records of the current account, tab 4 ("记录") of the five-tab area. A strip of tab labels chooses the list:
+// "已发送" the account's own posts from its service, a page at a time; "定时记录" the timed posts of one day on the
+// product server, with a date bar (previous day, the day with a month calendar of the days that have timed posts,
+// next day); "草稿箱" the drafts kept on this device; and, further along the strip, "定时转播" the waiting timed
+// reposts of the day. A sent post can be viewed or deleted, a waiting timed post or repost changed in its editor or
+// deleted, a draft deleted with a swipe. Loads run on workers; a result that arrives for another tab, day or
+// account is dropped.
+class RecordWeiboViewController : public StatusListTab,
+                                  public MyLabelDelegate,
+                                  public ui::ActionSheetDelegate,
+                                  public kit::MonthCalendarDelegate {
 public:
     RecordWeiboViewController() = default;
+    ~RecordWeiboViewController() override;
+
+    // Tab tags and the list modes they select.
+    enum Tab { kSentTab = 0, kTimedTab = 1, kDraftsTab = 2, kRepostsTab = 3 };
+    enum Mode { kSentMode = 0, kTimedMode = 3, kRepostsMode = 4, kDraftsMode = 101 };
+    static constexpr const char* kDeleteFailed = "删除失败！";
+    static constexpr const char* kNoTimedDays = "未查询到最近定时信息！";
+
+    int currentTag() const { return currentTag_; }
+    int nButtonTag() const { return nButtonTag_; }
+    const std::string& datestr() const { return datestr_; }
+    const TimedRecordPages& timedRows() const { return timedRows_; }
+    const ns::Value& drafts() const { return drafts_; }
+    const std::shared_ptr<kit::MonthCalendarView>& calendar() const { return calendar_; }
+    const std::vector<std::shared_ptr<MyLabel>>& labelArray() const { return labelArray_; }
+    // A load, a delete or the calendar's query runs (the progress overlay shows).
+    bool isBusy() const;
+
+    void myLabel_touchesWtihTag(MyLabel& label, int tag) override;
+    void labelchoose(int tag);
+    void leftButtonClick();
+    void rightButtonClick();
+    void timeButtonClick();
+    void changeAccount();
+    void reloadTableViewDataSource() override;
+    void accountListButton() override;
+
+    int tableView_numberOfRowsInSection(ui::TableView& table, int section) override;
+    double tableView_heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+    std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView& table,
+                                                                       const ui::IndexPath& indexPath) override;
+    void tableView_didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+    bool tableView_canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
+    ui::TableViewCellEditingStyle tableView_editingStyleForRowAtIndexPath(ui::TableView&,
+                                                                          const ui::IndexPath&) override;
+    std::string tableView_titleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView&,
+                                                                            const ui::IndexPath&) override {
+        return "删除";
+    }
+    void tableView_commitEditingStyle_forRowAtIndexPath(ui::TableView& table, ui::TableViewCellEditingStyle style,
+                                                        const ui::IndexPath& indexPath) override;
+    void actionSheet_clickedButtonAtIndex(ui::ActionSheet& sheet, int buttonIndex) override;
+    void calendarView_switchedToMonth_targetHeight_animated(kit::MonthCalendarView& view, int month,
+                                                             double targetHeight, bool animated) override;
+    void calendarView_dateSelected(kit::MonthCalendarView& view, double date) override;
+
+    // The dates among `dates` (seconds since 1970) that fall in month `month` (1 to 12) of the Gregorian calendar.
+    static std::vector<double> getRightMonth(const std::vector<double>& dates, int month);
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidUnload() override;
+
+    int listKind() const override { return currentTag_; }
+    bool refreshKeepsOlderPosts() const override;
+    void loadSina(int kind, const ListLoadTicket& ticket) override;
+    void loadTencent(int kind, const ListLoadTicket& ticket) override;
+    double postHeight(const Status& post) override;
+    void fillPostCell(CustomTableCellView& cell, const Status& post, int row) override;
+    // A sent post's row offers "查看" and "删除".
+    void openPost(const std::shared_ptr<Status>& post) override;
+
+private:
+    void initView();
+    void buildDateBar();
+    void showDay(double date);
+    bool timedModes() const { return nButtonTag_ == kTimedMode || nButtonTag_ == kRepostsMode; }
+    void placeTable();
+    // The shown day's timed posts or reposts from their first page (`first`) or the next one.
+    void RecordloadData(bool first);
+    void getUnsendList();
+    void getCalendarList();
+    void showOverlay(const std::string& label);
+    void endLoadData();
+    void showSheet(const std::vector<std::string>& buttons, int kind);
+    void editRecord();
+    void deleteRecord();
+    void deletePost();
+
+    std::shared_ptr<ui::ScrollView> strip_;
+    std::shared_ptr<ui::ImageView> selectBackgroudView;
+    std::vector<std::shared_ptr<MyLabel>> labelArray_;
+    std::shared_ptr<ui::View> timeView;
+    std::shared_ptr<ui::Label> timelable;
+    std::shared_ptr<kit::MonthCalendarView> calendar_;
+    std::vector<double> calendarArray;
+    int currentMounth = 0;
+
+    int currentTag_ = kSentTab;
+    int nButtonTag_ = kSentMode;
+    std::string datestr_;
+    double timedate_ = 0;
+    int aPageFlag = 1;
+    std::string oldUserName;
+    TimedRecordPages timedRows_;
+    ListLoads timedLoads_;
+    ns::Value drafts_ = ns::Value::array();
+
+    // What the open action sheet is about: 1 a timed record, 4 a sent post; taken when its row was tapped.
+    int nCheckSheet = 0;
+    ns::Value sheetRecord_;
+    std::shared_ptr<Status> sheetPost_;
 };

@@ -1,0 +1,211 @@
+// The records tab against the stand-in: a timed broadcast shows in that day's records and shows sent after the
+// stand-in's ticker sent it; a waiting record's and a waiting repost's actions; a failed delete; the date bar and
+// the month calendar; the sent posts with their delete; the drafts with swipe-to-delete; the tab strip's taps.
+#include "records/RecordsFixture.h"
+
+#include "Classes/Menu/Myweibo/Recrode/EditBroadViewController.h"
+#include "Classes/Menu/Myweibo/Recrode/RecordWeiboViewController.h"
+#include "Classes/Menu/sentRecord/EditorRecordViewController.h"
+#include "Share_Logic/GlobalMethods.h"
+#include "WeiBoSDK/SinaWeibo/adt/Status.h"
+#include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
+#include "ui/ScrollView.h"
+#include "ui/TableViewCell.h"
+
+namespace {
+
+using namespace recordstest;
+
+struct RecordsTab : RecordsScreen {
+    std::shared_ptr<RecordWeiboViewController> tab;
+
+    void open() {
+        tab = std::make_shared<RecordWeiboViewController>();
+        shell->window->setRootViewController(std::make_shared<ui::NavigationController>(tab));
+        t::settle();
+        ASSERT_TRUE(settled());
+    }
+    bool settled() { return t::waitFor([&] { return !tab->isBusy(); }); }
+    void chooseTab(const std::string& label) {
+        ASSERT_TRUE(t::tapText(label)) << label;
+        ASSERT_TRUE(settled());
+    }
+    std::vector<std::string> timedRows() { return rowTexts(tab->timedRows()); }
+    void tapRow(int row) { RecordsScreen::tapRow(*tab->table_list, row); }
+    template <class Editor>
+    std::shared_ptr<Editor> presented() {
+        auto stack = std::dynamic_pointer_cast<ui::NavigationController>(
+            tab->navigationController()->presentedViewController());
+        return stack ? std::dynamic_pointer_cast<Editor>(stack->topViewController()) : nullptr;
+    }
+};
+
+TEST_F(RecordsTab, ATimedBroadcastShowsInItsDaysRecordsAndShowsSentAfterTheTickerSentIt) {
+    ASSERT_TRUE(t::typeInto(*composer->textView(), "三小时后的广播"));
+    composer->CustomTimingPickerBtnClicked(2, kMorning + 3 * 3600);
+    chooseAllAccounts();
+    tapSend();
+    alertAfterSend();
+    ASSERT_TRUE(t::waitFor([&] { return composer->textView()->text().empty(); }));
+
+    open();
+    chooseTab("定时记录");
+    EXPECT_EQ(tab->nButtonTag(), RecordWeiboViewController::kTimedMode);
+    EXPECT_TRUE(t::isShown(*t::findByText(*tab->view(), "2027-03-10")));
+    EXPECT_EQ(timedRows(), (std::vector<std::string>{"三小时后的广播|待发送", "更多"}));
+
+    letTimePass(4 * 3600);
+    tab->reloadTableViewDataSource();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(timedRows(), (std::vector<std::string>{"三小时后的广播|发送成功", "更多"}));
+    // A sent record offers nothing.
+    tapRow(0);
+    EXPECT_TRUE(t::visibleActionSheets().empty());
+}
+
+TEST_F(RecordsTab, AWaitingRecordIsChangedInItsEditorOrDeletedAndAFailedDeleteSaysSo) {
+    storeTimedPost("等着发", 16);
+    storeTimedPost("也在等", 17);
+    open();
+    chooseTab("定时记录");
+    tapRow(0);
+    EXPECT_EQ(sheetButtons(), (std::vector<std::string>{"修改", "删除", "取消"}));
+    t::pressActionSheetButton("修改");
+    ASSERT_TRUE(t::waitFor([&] { return presented<EditorRecordViewController>() != nullptr; }));
+    t::tap(*presented<EditorRecordViewController>()->navigationItem().leftBarButtonItem()->customView());
+    ASSERT_TRUE(t::waitFor([&] { return presented<EditorRecordViewController>() == nullptr; }));
+
+    standIn.script("product_api_host", R"({"path": "/time/index.php", "method": "POST", "status": 500, "body": "x"})");
+    tapRow(0);
+    ASSERT_EQ(sheetButtons().size(), 3u);
+    ASSERT_TRUE(t::pressActionSheetButton("删除"));
+    EXPECT_EQ(alertAfterSend(), "删除失败！");
+    EXPECT_EQ(timedRows().size(), 3u);
+
+    tapRow(0);
+    t::pressActionSheetButton("删除");
+    ASSERT_TRUE(t::waitFor([&] { return timedRows() == std::vector<std::string>{"也在等|待发送", "更多"}; }));
+}
+
+TEST_F(RecordsTab, AWaitingRepostIsChangedInTheRepostEditorOrDeleted) {
+    const auto original = OverallData::sharedOverallData()->sinaWeibo2_tools()
+                              ->statusUpdate_inReplyToStatusId_latitude_longitude("原帖", 0, 200.0, 200.0);
+    ASSERT_NE(original, nullptr);
+    std::string error;
+    ASSERT_TRUE(Service::replayWeibo_Content_Date_Hour_Minute_nType_nTime_RelayNickname_RelayUserkname_Relayid_ErrorMsg(
+        "1850000001", "定时转一下", "2027-03-10", "18", "00", 1, "1", "林小雨", "1850000001",
+        std::to_string(original->aid), &error))
+        << error;
+    open();
+    // The fourth label lies further along the strip.
+    t::drag(*tab->labelArray()[RecordWeiboViewController::kDraftsTab], -150, 0);
+    t::settle();
+    chooseTab("定时转播");
+    EXPECT_EQ(tab->nButtonTag(), RecordWeiboViewController::kRepostsMode);
+    ASSERT_EQ(timedRows(), (std::vector<std::string>{"定时转一下|待发送", "更多"}));
+    tapRow(0);
+    t::pressActionSheetButton("修改");
+    ASSERT_TRUE(t::waitFor([&] { return presented<EditBroadViewController>() != nullptr; }));
+    auto editor = presented<EditBroadViewController>();
+    editor->textView()->setText("改过的转播");
+    save(*editor);
+    EXPECT_EQ(alertAfterSend(), "发送成功");
+    ASSERT_TRUE(t::waitFor([&] { return presented<EditBroadViewController>() == nullptr; }));
+    tab->reloadTableViewDataSource();
+    ASSERT_TRUE(t::waitFor([&] { return timedRows() == std::vector<std::string>{"改过的转播|待发送", "更多"}; }));
+
+    tapRow(0);
+    t::pressActionSheetButton("删除");
+    ASSERT_TRUE(t::waitFor([&] { return timedRows() == std::vector<std::string>{"更多"}; }));
+}
+
+TEST_F(RecordsTab, TheDateBarStepsADayAndTheCalendarMarksTheDaysWithTimedPosts) {
+    storeTimedPost("今天的", 16);
+    open();
+    chooseTab("定时记录");
+    standIn.clearLog();
+    tab->rightButtonClick();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(tab->datestr(), "2027-03-11");
+    EXPECT_EQ(timedRows(), (std::vector<std::string>{"更多"}));
+    const auto asked = received(standIn, "product_api", "/time/index.php");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(field(asked[0], "date"), "2027-03-11");
+
+    // An empty page leaves the page number where it was.
+    standIn.clearLog();
+    tapRow(0);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(field(received(standIn, "product_api", "/time/index.php").at(0), "page"), "1");
+
+    tab->timeButtonClick();
+    ASSERT_TRUE(t::waitFor([&] { return tab->calendar() && tab->calendar()->superview() != nullptr; }));
+    EXPECT_EQ(tab->calendar()->markedDays(), (std::set<int>{10}));
+    t::tap(*tab->calendar());  // a tap outside the days chooses nothing
+    tab->calendarView_dateSelected(*tab->calendar(), kMorning);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(tab->datestr(), "2027-03-10");
+    EXPECT_EQ(timedRows(), (std::vector<std::string>{"今天的|待发送", "更多"}));
+    EXPECT_EQ(tab->calendar()->superview(), nullptr);
+}
+
+TEST_F(RecordsTab, ASentPostIsDeletedFromItsServiceAndLeavesTheList) {
+    auto client = OverallData::sharedOverallData()->sinaWeibo2_tools();
+    const auto post = client->statusUpdate_inReplyToStatusId_latitude_longitude("我自己发的", 0, 200.0, 200.0);
+    ASSERT_NE(post, nullptr);
+    open();
+    ASSERT_GT(tab->postCount(), 0u);
+    ASSERT_EQ(tab->postAt(0)->text, "我自己发的");
+    const std::size_t before = tab->postCount();
+    tapRow(0);
+    EXPECT_EQ(sheetButtons(), (std::vector<std::string>{"查看", "删除", "取消"}));
+    standIn.clearLog();
+    t::pressActionSheetButton("删除");
+    ASSERT_TRUE(t::waitFor([&] { return tab->postCount() == before - 1; }));
+    EXPECT_EQ(received(standIn, "sina_v2", "/statuses/destroy/" + std::to_string(post->aid) + ".json").size() +
+                  received(standIn, "sina_v2", "/statuses/destroy.json").size(),
+              1u);
+    EXPECT_EQ(received(standIn, "sina_v2", "/statuses/user_timeline.json").size(), 0u);
+}
+
+TEST_F(RecordsTab, DraftsAreListedAndASwipeDeletesOneFromTheDraftList) {
+    for (const char* text : {"第一份草稿", "第二份草稿"})
+        GlobalMethods::saveUnsendWeibo_Index(ns::Value::dictionary({{"content", text}, {"savetime", "03-10 09:00"}}), -1);
+    open();
+    chooseTab("草稿箱");
+    ASSERT_EQ(tab->drafts().size(), 2u);
+    EXPECT_EQ(tab->drafts()[std::size_t{0}]["content"].stringValue(), "第二份草稿");
+    auto cell = tab->table_list->cellForRowAtIndexPath({0, 0});
+    ASSERT_NE(cell, nullptr);
+    t::drag(*cell, -120, 0);
+    ASSERT_TRUE(t::tapText("删除"));
+    t::settle();
+    ASSERT_EQ(tab->drafts().size(), 1u);
+    const auto stored = GlobalMethods::unsendList();
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 1u);
+    EXPECT_EQ((*stored)[std::size_t{0}]["content"].stringValue(), "第一份草稿");
+}
+
+TEST_F(RecordsTab, OnlyACompletedTapOnAnotherLabelSwitchesTheList) {
+    open();
+    ASSERT_EQ(tab->currentTag(), RecordWeiboViewController::kSentTab);
+    standIn.clearLog();
+    ASSERT_TRUE(t::tapText("已发送"));
+    t::settle();
+    EXPECT_TRUE(received(standIn, "sina_v2", "/statuses/user_timeline.json").empty());
+
+    MyLabel& drafts = *tab->labelArray()[RecordWeiboViewController::kDraftsTab];
+    auto* window = shell->window.get();
+    const gfx::Point inside = drafts.convertPoint({20, 10}, nullptr);
+    window->touchDown(0, inside);
+    window->touchUp(0, {inside.x, inside.y + 100});
+    t::settle();
+    EXPECT_EQ(tab->currentTag(), RecordWeiboViewController::kSentTab);
+
+    chooseTab("草稿箱");
+    EXPECT_EQ(tab->currentTag(), RecordWeiboViewController::kDraftsTab);
+    EXPECT_EQ(tab->nButtonTag(), RecordWeiboViewController::kDraftsMode);
+}
+
+}  // namespace
