@@ -45,8 +45,10 @@
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/DesktopHost.h"
+#include "ui/Idle.h"
 #include "ui/ImagePickerController.h"
 #include "ui/NavigationController.h"
 #include "ui/Renderer.h"
@@ -121,10 +123,19 @@ void endApplication(std::shared_ptr<HFPilot_2_0AppDelegate>& app) {
     app.reset();
 }
 
-// Lets the run loop work (in real time) until `done`, then lets animations end.
+// Lets the program work (in real time) until it is at rest: no request running, no animation under way, nothing
+// about to start. The screen is then as a person would see it once it stopped moving. A screen that never rests
+// (the welcome pictures follow each other for as long as they are shown) is taken after two seconds.
+void settle() {
+    if (!ui::waitUntilIdle(2))
+        ns::log::debug("still busy: {} workers, {} animations, a task due in {:.2f} s", ns::runningWorkers(),
+                       ui::Animator::shared().running().size(), ns::RunLoop::main().secondsToNextTask());
+}
+
+// Lets the run loop work until `done`, then until the program is at rest.
 void waitUntil(const std::function<bool()>& done, double seconds = 30) {
     ns::RunLoop::main().runUntil(done, seconds);
-    ns::RunLoop::main().advance(1.5);
+    settle();
 }
 
 bool shoot(ui::Window& window, const std::filesystem::path& dir, const std::string& name) {
@@ -135,7 +146,7 @@ bool shoot(ui::Window& window, const std::filesystem::path& dir, const std::stri
         std::cerr << "hfpilot: " << path.string() << ": " << error << "\n";
         return false;
     }
-    std::cout << "hfpilot: " << path.string() << "\n";
+    std::cout << "hfpilot: " << path.string() << std::endl;  // as each is written, for a person watching
     return true;
 }
 
@@ -148,10 +159,10 @@ bool editorTour(HFPilot_2_0AppDelegate& app, SentBaseViewController& composer, c
                            : gfx::imageNamed("New_wellcome_Image2.jpg");
     if (photo) ui::ImagePickerController::setCameraPicture(photo);
     composer.PhotoButtonClick();
-    ns::RunLoop::main().advance(1.0);
+    settle();
     auto sheets = ui::Application::shared().visibleActionSheets();
     if (sheets.empty() || !sheets.back()->tapButton("相机")) return false;
-    ns::RunLoop::main().advance(1.0);
+    settle();
     // The composer's stack presents what it opens.
     auto stack = composer.navigationController();
     if (!stack) return false;
@@ -164,20 +175,20 @@ bool editorTour(HFPilot_2_0AppDelegate& app, SentBaseViewController& composer, c
     });
     if (!shutter) return false;
     static_cast<ui::Button*>(shutter)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
-    ns::RunLoop::main().advance(1.0);
+    settle();
     auto editor = std::dynamic_pointer_cast<PhotoEditorRootViewController>(stack->presentedViewController());
     if (!editor) return false;
     ok = shoot(*app.window, dir, "10-photo-editor") && ok;
     editor->transitionToFilter();
-    ns::RunLoop::main().advance(1.0);
+    settle();
     auto filters = std::dynamic_pointer_cast<FilterViewController>(editor->currentViewController());
     if (!filters) return false;
     filters->onFilterButtonPress(1);
     ok = shoot(*app.window, dir, "11-photo-filter") && ok;
     filters->onConfirm();
-    ns::RunLoop::main().advance(1.0);
+    settle();
     editor->onConfirm();
-    ns::RunLoop::main().advance(1.0);
+    settle();
     return shoot(*app.window, dir, "12-composer-with-photo") && ok;
 }
 
@@ -221,22 +232,22 @@ bool pictureLibraryTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path
     waitUntil([&] { return grid->isViewLoaded() && !grid->isFetching() && grid->images(); });
     bool ok = shoot(*app.window, dir, "13-picture-library");
     grid->didSelectThumbAtIndex(0);
-    ns::RunLoop::main().advance(1.0);
+    settle();
     auto viewer = std::dynamic_pointer_cast<KTPhotoScrollViewController>(app.homePageNavigat->topViewController());
     if (!viewer) return false;
     waitUntil([&] { return viewer->pageAt(0) && viewer->pageAt(0)->hasLoadedPicture(); });
     ok = shoot(*app.window, dir, "14-picture-viewer") && ok;
     app.homePageNavigat->popToRootViewController(false);
-    ns::RunLoop::main().advance(1.0);
+    settle();
     // The same picture as a post's picture opens: in the photo viewer.
     EGOPhotoViewController::showPhotoOfAddress(*app.homePageNavigat->topViewController(), grid->images()->images_[0][0]);
-    ns::RunLoop::main().advance(1.0);
+    settle();
     auto photo = std::dynamic_pointer_cast<EGOPhotoViewController>(app.homePageNavigat->topViewController());
     if (!photo) return false;
     waitUntil([&] { return photo->actionButton() && photo->actionButton()->isEnabled(); });
     ok = shoot(*app.window, dir, "15-photo-viewer") && ok;
     app.homePageNavigat->popToRootViewController(false);
-    ns::RunLoop::main().advance(1.0);
+    settle();
     return libraryItemTour(app, dir) && ok;
 }
 
@@ -266,7 +277,7 @@ bool commentTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) 
     app.homePageNavigat->pushViewController(page, false);
     waitUntil([&] { return page->isViewLoaded() && !page->isLoading(); });
     page->commentButtonClick();
-    ns::RunLoop::main().advance(1.0);
+    settle();
     // The sheet is presented by the outermost container of the page.
     ui::ViewController* presenter = page.get();
     while (presenter->parentViewController()) presenter = presenter->parentViewController();
@@ -276,7 +287,7 @@ bool commentTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) 
     sheet->textView()->setText("说得好，下次一起去 [哈哈]");
     const bool ok = shoot(*app.window, dir, "15-comment-composer");
     sheet->cancelButtonClick();
-    ns::RunLoop::main().advance(1.0);
+    settle();
     app.homePageNavigat->popToRootViewController(false);
     return ok;
 }
@@ -290,7 +301,7 @@ bool composerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir)
     for (const auto& alert : ui::Application::shared().visibleAlerts())
         alert->tapButton(alert->cancelButtonIndex());
     home->BroadcastButtonClick(-1);
-    ns::RunLoop::main().advance(1.0);
+    settle();
     auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(app.homePageNavigat->presentedViewController());
     auto composer =
         navigation ? std::dynamic_pointer_cast<SentViewController>(navigation->topViewController()) : nullptr;
@@ -299,25 +310,25 @@ bool composerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir)
     composer->hideKeyBoard();
     bool ok = shoot(*app.window, dir, "05-composer");
     composer->ExpressionButtonClick();
-    ns::RunLoop::main().advance(1.0);
+    settle();
     ok = shoot(*app.window, dir, "06-emoticons") && ok;
     composer->hideKeyBoard();
     composer->SynchronousButtonClick();
-    ns::RunLoop::main().advance(1.0);
+    settle();
     auto chooser = std::dynamic_pointer_cast<SynchronousAccountListViewController>(navigation->topViewController());
     if (!chooser) return false;
     for (int section = 0; section < 4; ++section) chooser->tileClicked(section, 0);
     ok = shoot(*app.window, dir, "07-target-chooser") && ok;
     chooser->synchronousButtonClick();
-    ns::RunLoop::main().advance(1.0);
+    settle();
     composer->sendButtonClick();
     waitUntil([] { return !ui::Application::shared().visibleAlerts().empty(); });
     ok = shoot(*app.window, dir, "08-broadcast-result") && ok;
     for (const auto& alert : ui::Application::shared().visibleAlerts()) alert->tapButton(alert->cancelButtonIndex());
-    ns::RunLoop::main().advance(1.0);
+    settle();
     ok = editorTour(app, *composer, dir) && ok;
     navigation->dismissViewController(false);
-    ns::RunLoop::main().advance(1.0);
+    settle();
     ok = pictureLibraryTour(app, dir) && ok;
     return commentTour(app, dir) && ok;
 }
@@ -334,11 +345,11 @@ bool accountAreaTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& d
     waitUntil([&] { return !own->isLoading(); });
     bool ok = shoot(*app.window, dir, "16-own-profile");
     own->didSelectFollowingQuadrant();
-    ns::RunLoop::main().advance(1.0);
+    settle();
     if (auto list = std::dynamic_pointer_cast<GetFriendListViewController>(stack->topViewController())) {
         waitUntil([&] { return !list->isLoading(); });
         if (!list->users().empty()) list->tableView_didSelectRowAtIndexPath(list->tableView(), {0, 0});
-        ns::RunLoop::main().advance(1.0);
+        settle();
         if (auto profile = std::dynamic_pointer_cast<ShowUserViewController>(stack->topViewController())) {
             waitUntil([&] { return !profile->isLoading(); });
             ok = shoot(*app.window, dir, "17-profile") && ok;
@@ -346,10 +357,10 @@ bool accountAreaTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& d
     }
     stack->popToRootViewController(false);
     app.tabBarController->setSelectedIndex(3);
-    ns::RunLoop::main().advance(1.0);
+    settle();
     ok = shoot(*app.window, dir, "18-square") && ok;
     app.getHomeView(4);
-    ns::RunLoop::main().advance(1.0);
+    settle();
     return shoot(*app.window, dir, "19-topic-list") && ok;
 }
 
@@ -396,7 +407,7 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
     if (!user.empty() && app->loginNavigat && app->loginNavigat->view()->window()) {
         auto welcome = std::dynamic_pointer_cast<LoginHomeViewController>(app->loginNavigat->topViewController());
         if (welcome) welcome->loginButtonClick();
-        ns::RunLoop::main().advance(1.0);
+        settle();
         auto login = std::dynamic_pointer_cast<LoginViewController>(app->loginNavigat->topViewController());
         if (!login) {
             endApplication(app);
@@ -412,10 +423,10 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
         ok = shoot(*app->window, dir, "03-home") && ok;
         auto home = std::dynamic_pointer_cast<BaseMenuViewController>(app->homePageNavigat->topViewController());
         if (home) home->moveToRightSide();
-        ns::RunLoop::main().advance(1.0);
+        settle();
         ok = shoot(*app->window, dir, "04-side-menu") && ok;
         if (home) home->restoreViewLocation();
-        ns::RunLoop::main().advance(1.0);
+        settle();
         ok = composerTour(*app, dir) && ok;
         ok = accountAreaTour(*app, dir) && ok;
         ok = recordsTour(*app, dir) && ok;

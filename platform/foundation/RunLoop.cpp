@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 
 namespace ns {
@@ -176,6 +177,13 @@ void RunLoop::run() {
 void RunLoop::setSource(RunLoopSource* source) {
     std::lock_guard lock(mutex_);
     source_ = source;
+}
+
+double RunLoop::secondsToNextTask() const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [key, task] : tasks_)
+        if (!task.cancelled || !*task.cancelled) return std::max(0.0, double(key.first - nowLocked()) / 1e9);
+    return std::numeric_limits<double>::infinity();
 }
 
 std::uint64_t RunLoop::wakeups() const {

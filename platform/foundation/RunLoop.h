@@ -69,6 +69,8 @@ public:
     // How often the loop woke from waiting to do something: each return from a wait in run(), each due time
     // advance() stepped to in virtual time. A loop at rest wakes only for what is due.
     std::uint64_t wakeups() const;
+    // Seconds until the earliest task that is not cancelled is due: 0 when one is due, infinity when none waits.
+    double secondsToNextTask() const;
 
     TimerToken post(double delaySeconds, std::function<void()> fn);  // from any thread
     bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -69,6 +70,20 @@ TEST_F(RunLoopTest, CancelledTimerNeverRunsAndEmptyTokenIsHarmless) {
     EXPECT_EQ(order, (std::vector<std::string>{"kept"}));
     EXPECT_TRUE(token.isCancelled());
     ns::TimerToken{}.cancel();
+}
+
+// What is left to wait for: the earliest timer not cancelled, none once all ran.
+TEST_F(RunLoopTest, SecondsToNextTaskSkipsCancelledTimers) {
+    EXPECT_EQ(loop.secondsToNextTask(), std::numeric_limits<double>::infinity());
+    auto early = ns::performAfter(0.2, [] {});
+    ns::performAfter(0.7, [] {});
+    EXPECT_DOUBLE_EQ(loop.secondsToNextTask(), 0.2);
+    early.cancel();
+    EXPECT_DOUBLE_EQ(loop.secondsToNextTask(), 0.7);
+    loop.advance(0.5);
+    EXPECT_NEAR(loop.secondsToNextTask(), 0.2, 1e-9);
+    loop.advance(1);
+    EXPECT_EQ(loop.secondsToNextTask(), std::numeric_limits<double>::infinity());
 }
 
 TEST_F(RunLoopTest, ThrowingTaskDoesNotStopTheLoop) {
