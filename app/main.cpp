@@ -211,12 +211,12 @@ bool libraryItemTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& d
     waitUntil([&] { return detail->PhotoImage().frame().width() > 0; });
     bool ok = shoot(*app.window, dir, "16-library-item");
     app.homePageNavigat->popToRootViewController(false);
-    ns::RunLoop::main().advance(1.0);
+    settle();
     // The picture library's categories, as the side menu's section shows them.
     auto categories = std::make_shared<PicSourcesListViewController>();
     categories->setBCheckShowAccount(false);
     app.homePageNavigat->pushViewController(categories, false);
-    ns::RunLoop::main().advance(1.0);
+    settle();
     ok = shoot(*app.window, dir, "17-picture-categories") && ok;
     app.homePageNavigat->popToRootViewController(false);
     return ok;
@@ -375,24 +375,24 @@ bool recordsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) 
         std::cerr << "hfpilot: no timed post for the records: " << error << "\n";
     app.getHomeView(1);
     app.tabBarController->setSelectedIndex(4);
-    ns::RunLoop::main().advance(1.0);
+    settle();
     auto stack = std::dynamic_pointer_cast<ui::NavigationController>(app.tabBarController->selectedViewController());
     auto records = stack ? std::dynamic_pointer_cast<RecordWeiboViewController>(stack->topViewController()) : nullptr;
     if (!records) return false;
     records->myLabel_touchesWtihTag(*records->labelArray()[RecordWeiboViewController::kTimedTab],
                                     RecordWeiboViewController::kTimedTab);
     waitUntil([&] { return !records->isBusy(); });
-    ns::RunLoop::main().advance(1.0);
+    settle();
     bool ok = shoot(*app.window, dir, "20-records-timed");
     auto day = std::make_shared<SentRecordViewController>();
     stack->pushViewController(day, false);
-    ns::RunLoop::main().advance(0.5);
+    settle();
     waitUntil([&] { return !day->isBusy(); });
-    ns::RunLoop::main().advance(1.0);
+    settle();
     ok = shoot(*app.window, dir, "21-day-records") && ok;
     stack->popViewController(false);
     app.getHomeView(0);
-    ns::RunLoop::main().advance(1.0);
+    settle();
     return ok;
 }
 
