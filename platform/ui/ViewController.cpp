@@ -1,6 +1,7 @@
 #include "ui/ViewController.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "foundation/RunLoop.h"
 #include "ui/NavigationBar.h"
@@ -23,18 +24,26 @@ void afterTransition(bool animated, double seconds, std::function<void()> fn) {
 }  // namespace detail
 
 namespace {
-// Every controller alive, for memory warnings; each removes itself when it ends.
+// Every controller alive, for memory warnings; each removes itself when it ends. A worker that held the last
+// reference to a controller ends it on its own thread, so the list has a lock.
+std::mutex registryLock;
 std::vector<ViewController*>& registry() {
     static std::vector<ViewController*> all;
     return all;
 }
 }  // namespace
 
-ViewController::ViewController() { registry().push_back(this); }
+ViewController::ViewController() {
+    std::lock_guard lock(registryLock);
+    registry().push_back(this);
+}
 
 ViewController::~ViewController() {
-    auto& all = registry();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    {
+        std::lock_guard lock(registryLock);
+        auto& all = registry();
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    }
     if (view_) view_->controller_ = nullptr;
     for (auto& child : children_) child->parent_ = nullptr;
     if (presented_) presented_->presenting_ = nullptr;
@@ -271,8 +280,11 @@ void ViewController::unloadViewForMemoryWarning() {
 
 void ViewController::broadcastMemoryWarning() {
     std::vector<Ptr> alive;
-    for (ViewController* c : registry())
-        if (auto p = std::static_pointer_cast<ViewController>(c->weak_from_this().lock())) alive.push_back(p);
+    {
+        std::lock_guard lock(registryLock);
+        for (ViewController* c : registry())
+            if (auto p = std::static_pointer_cast<ViewController>(c->weak_from_this().lock())) alive.push_back(p);
+    }
     for (auto& c : alive) c->didReceiveMemoryWarning();
 }
 
