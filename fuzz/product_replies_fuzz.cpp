@@ -7,6 +7,7 @@
 #include "Share_Logic/testing/EveryProductCall.h"
 
 #include "foundation/Json.h"
+#include "foundation/RunLoop.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -41,5 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         calls.others[call % calls.others.size()]();
     }
+    // A call that answers through a delegate fetches on a worker: it ends with its input, so the next input's
+    // reply never reaches it and no worker outlives the program.
+    ns::RunLoop::main().runUntil([] { return ns::runningWorkers() == 0; }, 20);
+    ns::RunLoop::main().runUntilIdle();
     return 0;
 }

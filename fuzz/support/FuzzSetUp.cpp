@@ -37,6 +37,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ::setenv("HFPILOT_LOG", "off", 0);
     ::setenv("HF_SOURCE_ROOT", HF_SOURCE_ROOT, 0);
     ns::configure(appConfiguration(BuildSettings::load()));
+    // Registered after the configuration exists, so it runs before the configuration is destroyed: a worker still
+    // fetching when the run ends must not read it afterwards.
+    std::atexit([] { ns::endWorkersForTesting(20); });
     ns::RunLoop::main().setVirtualTime(true);
     return 0;
 }
