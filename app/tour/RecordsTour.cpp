@@ -1,0 +1,49 @@
+#include "tour/Tour.h"
+
+#include "Classes/HFPilot_2_0AppDelegate.h"
+#include "Classes/Menu/Myweibo/Recrode/RecordWeiboViewController.h"
+#include "Classes/Menu/Sent/TimedMoment.h"
+#include "Classes/Menu/sentRecord/SentRecordViewController.h"
+#include "Share_Logic/OverallData.h"
+#include "Share_Logic/Service.h"
+#include "foundation/Clock.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
+
+#include <iostream>
+
+namespace tour {
+
+// The records tab on today's timed records, with a post timed an hour from now, and one day's timed records.
+bool recordsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
+    const auto data = OverallData::sharedOverallData();
+    const TimedMoment later = TimedMoment::fromDate(ns::Clock::now() + 3600);
+    std::string error;
+    if (!Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_ErrorMsg(
+            data->usedUserDic()["name"].stringValue(), "一小时后见 [哈哈]", "", later.date(), later.hour(),
+            later.minute(), data->nUsedType() != 0 ? 1 : 0, "1", &error))
+        std::cerr << "hfpilot: no timed post for the records: " << error << "\n";
+    app.getHomeView(1);
+    app.tabBarController->setSelectedIndex(4);
+    settle();
+    auto stack = std::dynamic_pointer_cast<ui::NavigationController>(app.tabBarController->selectedViewController());
+    auto records = stack ? std::dynamic_pointer_cast<RecordWeiboViewController>(stack->topViewController()) : nullptr;
+    if (!records) return false;
+    records->myLabel_touchesWtihTag(*records->labelArray()[RecordWeiboViewController::kTimedTab],
+                                    RecordWeiboViewController::kTimedTab);
+    waitUntil([&] { return !records->isBusy(); });
+    settle();
+    bool ok = shoot(*app.window, dir, "records-timed");
+    auto day = std::make_shared<SentRecordViewController>();
+    stack->pushViewController(day, false);
+    settle();
+    waitUntil([&] { return !day->isBusy(); });
+    settle();
+    ok = shoot(*app.window, dir, "day-records") && ok;
+    stack->popViewController(false);
+    app.getHomeView(0);
+    settle();
+    return ok;
+}
+
+}  // namespace tour

@@ -1,0 +1,83 @@
+#include "tour/Tour.h"
+
+#include "Launch.h"
+#include "Classes/HFPilot_2_0AppDelegate.h"
+#include "Classes/Menu/Login/LoginHomeViewController.h"
+#include "Classes/Menu/Login/LoginViewController.h"
+#include "Share_View/BaseMenuViewController.h"
+#include "foundation/Log.h"
+#include "foundation/RunLoop.h"
+#include "ui/Animation.h"
+#include "ui/Idle.h"
+#include "ui/NavigationController.h"
+#include "ui/Renderer.h"
+#include "ui/TextField.h"
+#include "ui/Window.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace tour {
+
+void settle() {
+    if (!ui::waitUntilIdle(2))
+        ns::log::debug("still busy: {} workers, {} animations, a task due in {:.2f} s", ns::runningWorkers(),
+                       ui::Animator::shared().running().size(), ns::RunLoop::main().secondsToNextTask());
+}
+
+void waitUntil(const std::function<bool()>& done, double seconds) {
+    ns::RunLoop::main().runUntil(done, seconds);
+    settle();
+}
+
+bool shoot(ui::Window& window, const std::filesystem::path& dir, const std::string& name) {
+    static int taken = 0;
+    window.layoutIfNeeded();
+    std::string error;
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d-", ++taken);
+    const auto path = dir / (number + name + ".png");
+    if (!ui::renderToPng(window, path, 2, &error)) {
+        std::cerr << "hfpilot: " << path.string() << ": " << error << "\n";
+        return false;
+    }
+    std::cout << "hfpilot: " << path.string() << std::endl;  // as each is written, for a person watching
+    return true;
+}
+
+int runSnapshots(const std::filesystem::path& dir, const std::string& user, const std::string& password) {
+    std::filesystem::create_directories(dir);
+    auto app = startApplication();
+    waitUntil([&] { return !app->isLaunching(); });
+    bool ok = shoot(*app->window, dir, "first-screen");
+    if (!user.empty() && app->loginNavigat && app->loginNavigat->view()->window()) {
+        auto welcome = std::dynamic_pointer_cast<LoginHomeViewController>(app->loginNavigat->topViewController());
+        if (welcome) welcome->loginButtonClick();
+        settle();
+        auto login = std::dynamic_pointer_cast<LoginViewController>(app->loginNavigat->topViewController());
+        if (!login) {
+            endApplication(app);
+            return 1;
+        }
+        login->field(0)->setText(user);
+        login->field(1)->setText(password);
+        ok = shoot(*app->window, dir, "login") && ok;
+        login->loginButtonClick();
+        waitUntil([&] { return app->homePageNavigat && app->homePageNavigat->view()->window(); });
+    }
+    if (app->homePageNavigat && app->homePageNavigat->view()->window()) {
+        ok = shoot(*app->window, dir, "home") && ok;
+        auto home = std::dynamic_pointer_cast<BaseMenuViewController>(app->homePageNavigat->topViewController());
+        if (home) home->moveToRightSide();
+        settle();
+        ok = shoot(*app->window, dir, "side-menu") && ok;
+        if (home) home->restoreViewLocation();
+        settle();
+        for (const auto tour : {composerTour, pictureLibraryTour, commentTour, accountAreaTour, recordsTour})
+            ok = tour(*app, dir) && ok;
+    }
+    endApplication(app);
+    return ok ? 0 : 1;
+}
+
+}  // namespace tour

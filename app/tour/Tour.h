@@ -1,0 +1,37 @@
+#pragma once
+
+// The headless tour: without a window, the program is launched and walked through its screens as a person would,
+// and each screen shown is written as PNG. Each area's walk starts and ends on the home page.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+class HFPilot_2_0AppDelegate;
+
+namespace ui {
+class Window;
+}
+
+namespace tour {
+
+// Launches, shows the first screen, and when a login is given logs in through the login screen, then shows the
+// home page, the side menu and each area below; 0 when every screen was written.
+int runSnapshots(const std::filesystem::path& dir, const std::string& user, const std::string& password);
+
+// Writes what the window shows to `dir`, numbered in the order taken.
+bool shoot(ui::Window& window, const std::filesystem::path& dir, const std::string& name);
+// Lets the program work (in real time) until it is at rest: no request running, no animation under way, nothing
+// about to start. The screen is then as a person would see it once it stopped moving. A screen that never rests
+// (the welcome pictures follow each other for as long as they are shown) is taken after two seconds.
+void settle();
+// Lets the run loop work until `done`, then until the program is at rest.
+void waitUntil(const std::function<bool()>& done, double seconds = 30);
+
+// The areas, each from the home page back to it.
+bool composerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
+bool pictureLibraryTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
+bool commentTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
+bool accountAreaTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
+bool recordsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
+
+}  // namespace tour
