@@ -1,5 +1,5 @@
 #include "AppVersion.h"
-#include "Launch.h"
+#include "Classes/ApplicationLaunch.h"
 #include "tour/Tour.h"
 #include "Classes/HFPilot_2_0AppDelegate.h"
 #include "Classes/Menu/SourcesInformation/OpenViewController.h"

@@ -1,6 +1,6 @@
 #include "tour/Tour.h"
 
-#include "Launch.h"
+#include "Classes/ApplicationLaunch.h"
 #include "Classes/HFPilot_2_0AppDelegate.h"
 #include "Classes/Menu/Login/LoginHomeViewController.h"
 #include "Classes/Menu/Login/LoginViewController.h"

@@ -1,4 +1,4 @@
-#include "Launch.h"
+#include "Classes/ApplicationLaunch.h"
 
 #include "Classes/HFPilot_2_0AppDelegate.h"
 #include "Share_Logic/AFKReviewTroller.h"
