@@ -10,6 +10,7 @@
 #include "Classes/Menu/Config/HelpViewController.h"
 #include "Classes/Menu/Config/SettingChoiceViewController.h"
 #include "Classes/Menu/Config/ShowConfigViewController.h"
+#include "Classes/Menu/FeedbackViewController.h"
 #include "Classes/StoredLogin.h"
 #include "Share_Logic/GlobalMethods.h"
 #include "Share_Logic/OverallMsg.h"
@@ -143,6 +144,11 @@ void ConfigViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tabl
             case 2:
                 if (row == 0) beginClearData();
                 if (row == 1) push(std::make_shared<HelpViewController>());
+                if (row == 2) {
+                    auto feedback = std::make_shared<FeedbackViewController>();
+                    feedback->setBCheckShowAccount(false);
+                    push(feedback);
+                }
                 break;
             default: break;
         }
