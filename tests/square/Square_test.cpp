@@ -2,6 +2,7 @@
 // the hot topics opening a topic's posts, the hot reposts, the nearby users and the user search.
 #include <gtest/gtest.h>
 
+#include "Classes/Menu/Myweibo/Broadcast/FriendslistWeiboViewController.h"
 #include "Classes/Menu/Myweibo/Broadcast/HotBroadcastViewController.h"
 #include "Classes/Menu/Myweibo/Broadcast/HotTopicViewController.h"
 #include "Classes/Menu/Myweibo/Broadcast/NearByUserViewController.h"
@@ -225,6 +226,11 @@ TEST_P(Square, NearbyUsersAroundTheFixOrTheSettingsPlace) {
 
 TEST_P(Square, ASearchListsTheFoundUsersAndOneOpensItsProfile) {
     ASSERT_TRUE(t::typeInto(*square->_searchBar, "张"));
+    // Touching the field first offers the contacts for the favourites; leaving them goes back to the field.
+    auto favourites = std::dynamic_pointer_cast<FriendslistWeiboViewController>(t::topController(*window));
+    ASSERT_TRUE(favourites);
+    favourites->cancleButtonClick();
+    t::advance(1.0);
     square->searchBarSearchButtonClicked(*square->_searchBar);
     ASSERT_TRUE(t::waitFor([&] { return !square->isSearching(); }));
     t::settle();

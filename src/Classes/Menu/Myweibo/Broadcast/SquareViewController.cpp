@@ -2,13 +2,17 @@
 
 #include <exception>
 
+#include "Classes/Menu/Myweibo/Broadcast/FriendslistWeiboViewController.h"
 #include "Classes/Menu/Myweibo/Broadcast/HotBroadcastViewController.h"
 #include "Classes/Menu/Myweibo/Broadcast/HotTopicViewController.h"
 #include "Classes/Menu/Myweibo/Broadcast/NearByUserViewController.h"
 #include "Classes/Menu/Myweibo/Broadcast/NearByWeiboViewController.h"
+#include "Classes/Menu/Myweibo/Broadcast/RegularContactsList.h"
+#include "Classes/Menu/Myweibo/Broadcast/RegularContactsViewController.h"
 #include "Classes/Menu/Myweibo/SinaClientChoice.h"
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallData.h"
+#include "Share_View/ListLoads.h"
 #include "Share_View/ShowUserViewController.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
@@ -119,6 +123,7 @@ void SquareViewController::refreshFriendsView() {
 void SquareViewController::SquareButtonClick(int tag) {
     std::shared_ptr<ui::ViewController> screen;
     switch (tag) {
+        case kRegularContacts: screen = std::make_shared<RegularContactsViewController>(); break;
         case kNearbyUsers: screen = std::make_shared<NearByUserViewController>(); break;
         case kNearbyPosts: screen = std::make_shared<NearByWeiboViewController>(); break;
         case kHotTopics: screen = std::make_shared<HotTopicViewController>(); break;
@@ -138,6 +143,13 @@ void SquareViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
     if (HUD) HUD->show(true);
     searchResult(bar.text());
     bar.resignFirstResponder();
+}
+
+bool SquareViewController::searchBarShouldBeginEditing(ui::SearchBar&) {
+    // Choosing the favourites comes first; the field is left editing behind the list for a user search.
+    FriendslistWeiboViewController::present(
+        *this, std::make_shared<ns::Value>(RegularContactsList::load(ListLoads::currentAccount())), true);
+    return true;
 }
 
 void SquareViewController::searchBarTextDidEndEditing(ui::SearchBar& bar) { bar.setShowsCancelButton(false, true); }

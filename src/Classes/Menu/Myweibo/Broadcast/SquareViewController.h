@@ -31,6 +31,8 @@ public:
     bool isSearching() const { return searching_ > 0; }
 
     void searchBar_textDidChange(ui::SearchBar& bar, const std::string& text) override;
+    // Opens the contacts for choosing the favourite repost contacts, which it stores itself.
+    bool searchBarShouldBeginEditing(ui::SearchBar& bar) override;
     void searchBarTextDidEndEditing(ui::SearchBar& bar) override;
     void searchBarSearchButtonClicked(ui::SearchBar& bar) override;
     void searchBarCancelButtonClicked(ui::SearchBar& bar) override;
