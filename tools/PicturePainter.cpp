@@ -278,6 +278,29 @@ private:
         if (const std::string* caption = spec_.option("caption"))
             label(*caption, {w / 2, h * 0.6 + top.height * 0.5 + big.pointSize() * 0.9},
                   gfx::Font::systemFontOfSize(std::round(big.pointSize() * 0.58)), ink, w - 16);
+        if (const std::string* action = spec_.option("action")) actionButton(*action);
+    }
+
+    // A pill with a label where the screen puts its hot area over the picture ("at=X:Y:W:H").
+    void actionButton(const std::string& title) {
+        double at[4] = {};
+        const std::string where = text("at", "");
+        const char* p = where.data();
+        const char* end = where.data() + where.size();
+        for (int i = 0; i < 4; ++i) {
+            const auto [next, ec] = std::from_chars(p, end, at[i]);
+            if (ec != std::errc() || (i < 3 && (next == end || *next != ':')) || (i == 3 && next != end)) {
+                fail("at is X:Y:W:H, not " + where);
+                return;
+            }
+            p = next + 1;
+        }
+        const gfx::Rect r{at[0], at[1], at[2], at[3]};
+        const gfx::Color fill = colour("actionfill", "card"), ink = colour("actioncolor", "accentDown");
+        requireContrast(ink, fill, kTextContrast, "action " + title);
+        plate(r, "rounded", r.height() / 2, fill, std::nullopt, std::nullopt);
+        label(title, {r.midX(), r.midY()}, gfx::Font::boldSystemFontOfSize(std::round(r.height() * 0.45)), ink,
+              r.width() - 16);
     }
 
     // The product's name as a wordmark on a plate (a tab at the left edge by default), led by an icon.

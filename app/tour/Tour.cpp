@@ -49,7 +49,8 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
     std::filesystem::create_directories(dir);
     auto app = startApplication();
     waitUntil([&] { return !app->isLaunching(); });
-    bool ok = shoot(*app->window, dir, "first-screen");
+    bool ok = firstUseGuideTour(*app, dir);
+    ok = shoot(*app->window, dir, "first-screen") && ok;
     if (!user.empty() && app->loginNavigat && app->loginNavigat->view()->window()) {
         auto welcome = std::dynamic_pointer_cast<LoginHomeViewController>(app->loginNavigat->topViewController());
         if (welcome) welcome->loginButtonClick();

@@ -27,6 +27,9 @@ void settle();
 // Lets the run loop work until `done`, then until the program is at rest.
 void waitUntil(const std::function<bool()>& done, double seconds = 30);
 
+// The first-use guide, when it lies over the first screen: its pages, then closed.
+bool firstUseGuideTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
+
 // The areas, each from the home page back to it.
 bool composerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 bool pictureLibraryTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);

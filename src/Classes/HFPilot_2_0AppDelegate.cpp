@@ -21,6 +21,7 @@
 #include "Classes/Menu/SourcesInformation/DownloadInfoViewController.h"
 #include "Classes/Menu/SourcesInformation/OpenViewController.h"
 #include "Classes/Menu/Topic/TopicListViewController.h"
+#include "Classes/NewerShowPageViewController.h"
 #include "Classes/StoredLogin.h"
 #include "Share_Logic/AFKReviewTroller.h"
 #include "Share_Logic/OVerallimage.h"
@@ -276,6 +277,7 @@ void HFPilot_2_0AppDelegate::showFirstScreen(bool loggedIn) {
         MenuShow();
     else
         LoginShow();
+    if (NewerShowPageViewController::isDue()) showNewerPageinWindow();
 }
 
 bool HFPilot_2_0AppDelegate::AutoLogin() { return StoredLogin::AutoLogin(); }
@@ -386,6 +388,7 @@ void HFPilot_2_0AppDelegate::LoginShow() {
     try {
         if (!loginNavigat)
             loginNavigat = std::make_shared<ui::NavigationController>(std::make_shared<LoginHomeViewController>());
+        if (newerPage) takeOffWindow(newerPage.get());
         loginNavigat->view()->setHidden(false);
         putOnWindow(*window, *loginNavigat);
         window->makeKeyAndVisible();
@@ -476,4 +479,17 @@ void HFPilot_2_0AppDelegate::hideWebView() {
         putOnWindow(*window, *restored);
     }
     window->makeKeyAndVisible();
+}
+
+void HFPilot_2_0AppDelegate::showNewerPageinWindow() {
+    if (!newerPage) newerPage = std::make_shared<NewerShowPageViewController>();
+    putOnWindow(*window, *newerPage);
+    window->makeKeyAndVisible();
+}
+
+void HFPilot_2_0AppDelegate::hideNewerPage() {
+    if (mainMenuNavigat && mainMenuNavigat->view()->window())
+        takeOffWindow(newerPage.get());
+    else
+        LoginShow();
 }

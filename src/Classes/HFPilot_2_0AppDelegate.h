@@ -16,6 +16,7 @@ class View;
 class Window;
 }  // namespace ui
 class DownloadInfoViewController;
+class NewerShowPageViewController;
 class OpenViewController;
 
 // The application's delegate: the launch sequence and life cycle, the root screens of the side menu's sections, the
@@ -72,6 +73,10 @@ public:
     void LoadHid();
     void showWebView(const std::string& url);
     void hideWebView();
+    // The first-use guide over everything; closing it uncovers the side menu when a login is in, else the
+    // welcome screen.
+    void showNewerPageinWindow();
+    void hideNewerPage();
 
     // Sections that open without a current microblog account.
     static bool sectionOpensWithoutAccount(int section);
@@ -90,6 +95,7 @@ public:
     std::shared_ptr<ui::NavigationController> webViewNavigat;
     std::shared_ptr<DownloadInfoViewController> downInfo;
     std::shared_ptr<ui::NavigationController> downInfoNavigat;
+    std::shared_ptr<NewerShowPageViewController> newerPage;
     // The hand-over posting screen last opened, kept until its success alert has been answered.
     std::shared_ptr<OpenViewController> sendweibo;
     int NetType = 0;

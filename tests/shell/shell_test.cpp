@@ -8,10 +8,12 @@
 #include "AppVersion.h"
 #include "Classes/Menu/HomePageVC/HomeViewController.h"
 #include "Classes/Menu/MainMenuViewController.h"
+#include "Classes/NewerShowPageViewController.h"
 #include "Classes/StoredLogin.h"
 #include "Classes/testing/ShellFixture.h"
 #include "Share_Logic/OverallMsg.h"
 #include "Share_View/BaseMenuViewController.h"
+#include "Share_View/CustomUIPageControl.h"
 #include "foundation/CookieStore.h"
 #include "foundation/Json.h"
 #include "foundation/UserDefaults.h"
@@ -197,6 +199,62 @@ TEST(ShellLaunch, AStoredMicroblogLoginWhileTheServerIsUnreachableSaysWhy) {
     StoredLogin::saveWeiboAccount(
         ns::Value::dictionary({{"name", "1850000001"}, {"type", "SINA"}, {"key", "token"}, {"secret", "token"}}));
     expectUnreachableServerSaidOverTheWelcomeScreen();
+}
+
+namespace {
+
+// Launches with the guide due (`seen` is the version whose guide was closed, empty for none), swipes through its
+// pages as a person would, taps where the hot area is on each, and returns once the last page's tap closed it.
+void launchAndWalkThroughTheGuide(Shell& shell, const std::string& seen) {
+    auto& defaults = ns::UserDefaults::standard();
+    if (seen.empty())
+        defaults.removeObject(NewerShowPageViewController::kSeenKey);
+    else
+        defaults.setObject(NewerShowPageViewController::kSeenKey, ns::Value(seen));
+    launch(shell);
+    auto guide = shell.app->newerPage;
+    ASSERT_TRUE(guide);
+    ASSERT_EQ(shell.layers().back(), guide.get());
+    // The picture starts 20 points above the guide, which starts under the status bar.
+    const gfx::Point hotArea{44 + 229 / 2, 372 + 37 / 2};
+    for (int page = 0; page < 3; ++page) {
+        EXPECT_EQ(guide->myPageCT()->numberLabel()->text(), std::to_string(page + 1));
+        if (page < 2) {
+            ui::testing::tapAt(*shell.window, hotArea);
+            ui::testing::advance(1.0);
+            ASSERT_EQ(shell.layers().back(), guide.get()) << "page " << page + 1 << " closed the guide";
+            ui::testing::drag(*guide->pages(), -200, 0);
+            ui::testing::advance(1.0);
+        }
+    }
+    EXPECT_EQ(guide->pages()->contentOffset().x, 640);
+    ui::testing::tapAt(*shell.window, hotArea);
+    ui::testing::advance(1.0);
+    EXPECT_FALSE(guide->view()->window());
+    EXPECT_EQ(defaults.objectForKey(NewerShowPageViewController::kSeenKey).stringValue(), kAppVersion);
+}
+
+}  // namespace
+
+TEST(ShellGuide, FirstStartShowsTheGuideOverTheWelcomeScreenUntilItsLastPageIsTapped) {
+    hftest::StandIn standIn;
+    quietStore(standIn);
+    Shell shell;
+    launchAndWalkThroughTheGuide(shell, "");
+    ASSERT_EQ(shell.layers().size(), 1u);
+    EXPECT_EQ(shell.layers()[0], shell.app->loginNavigat.get());
+    EXPECT_FALSE(NewerShowPageViewController::isDue());
+}
+
+TEST(ShellGuide, AfterAnUpdateTheGuideLiesOverTheHomePageAndUncoversIt) {
+    hftest::StandIn standIn;
+    quietStore(standIn);
+    ASSERT_TRUE(OverallMsg::sharedOverallMsg().saveAccount_PassWord("demo", "demo123"));
+    Shell shell;
+    launchAndWalkThroughTheGuide(shell, "1.50");
+    ASSERT_EQ(shell.layers().size(), 2u);
+    EXPECT_EQ(shell.layers()[1], shell.app->homePageNavigat.get());
+    EXPECT_FALSE(shell.app->loginNavigat);
 }
 
 TEST(ShellJourney, WelcomeRegisterLoginMenuAndEverySection) {
