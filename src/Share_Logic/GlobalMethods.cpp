@@ -41,9 +41,28 @@ ListState readUnsendList(ns::Value& list) {
     return ListState::read;
 }
 
-void writeUnsendList(const ns::Value& list) {
+bool writeUnsendList(const ns::Value& list) {
     const auto xml = ns::toPropertyListXml(list);
-    if (!xml || !ns::writeFileAtomically(unsendListPath(), *xml)) ns::log::warn("the drafts could not be written");
+    if (xml && ns::writeFileAtomically(unsendListPath(), *xml)) return true;
+    ns::log::warn("the drafts could not be written");
+    return false;
+}
+
+std::string draftPictureFolder() {
+    return ns::appendPathComponent(ns::appendPathComponent(ns::cachesFolder(), "unsendPic"), "images");
+}
+
+// Removes the picture file of a draft that left the list, unless a draft still in it shows the same file. Only
+// files of the drafts' own picture folder go: the path comes from a file on disk.
+void removeDraftPicture(const ns::Value& gone, const ns::Value& list) {
+    const auto path = gone["localpicture"].asString();
+    if (!path) return;
+    const std::string name = ns::lastPathComponent(*path);
+    if (name.empty() || name == "." || name == ".." || ns::deleteLastPathComponent(*path) != draftPictureFolder())
+        return;
+    for (const ns::Value& draft : list.items())
+        if (draft["localpicture"].asString() == path) return;
+    ns::removeItem(*path);
 }
 
 }  // namespace
@@ -126,10 +145,12 @@ void GlobalMethods::saveUnsendWeibo_Index(const ns::Value& record, int index) {
             break;
         case ListState::read:
             if (index >= 0 && static_cast<std::size_t>(index) < list.size()) {
+                const ns::Value replaced = list[static_cast<std::size_t>(index)];
                 list.set(static_cast<std::size_t>(index), record);
-            } else {
-                list.insert(0, record);
+                if (writeUnsendList(list)) removeDraftPicture(replaced, list);
+                return;
             }
+            list.insert(0, record);
             break;
     }
     writeUnsendList(list);
@@ -139,8 +160,9 @@ void GlobalMethods::deleteUnsendWeibo(int index) {
     ns::Value list;
     if (readUnsendList(list) != ListState::read) return;
     if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return;
+    const ns::Value removed = list[static_cast<std::size_t>(index)];
     list.removeAt(static_cast<std::size_t>(index));
-    writeUnsendList(list);
+    if (writeUnsendList(list)) removeDraftPicture(removed, list);
 }
 
 std::string GlobalMethods::getLoadDataPath(const std::string& name) {
@@ -160,8 +182,7 @@ void GlobalMethods::creatPath(const std::string& folder) {
 }
 
 std::optional<std::string> GlobalMethods::savePhoto(const gfx::Image& image) {
-    const std::string folder =
-        ns::appendPathComponent(ns::appendPathComponent(ns::cachesFolder(), "unsendPic"), "images");
+    const std::string folder = draftPictureFolder();
     creatPath(folder);
     const std::string path = ns::appendPathComponent(folder, name());
     if (!ns::writeFileAtomically(path, image.jpegData(1.0))) return std::nullopt;

@@ -36,7 +36,8 @@ public:
     static std::string getTheOverdueTime(std::int64_t moment);
 
     // Drafts: Caches/UnsendList/unsendList.plist, an array of draft records, the newest first; their pictures
-    // in Caches/unsendPic/images. A list file that cannot be read is moved aside, never overwritten.
+    // in Caches/unsendPic/images. A list file that cannot be read is moved aside, never overwritten. A draft
+    // replaced or removed takes its picture file with it.
     //
     // Stores the record as a new draft (negative index, or an index past the end) or in place of the draft
     // at the index.

@@ -106,9 +106,44 @@ TEST(GlobalMethods, DraftsAreKeptNewestFirstAndEditedInPlace) {
     ASSERT_EQ(drafts().size(), 2u);
     EXPECT_EQ(drafts()[1]["content"], ns::Value("second"));
 
-    // A deleted draft's picture stays, and picture names are never handed out twice.
-    EXPECT_TRUE(ns::fileExists(*picture));
+    // Picture names are never handed out twice.
     EXPECT_EQ(GlobalMethods::name(), "picture-00002.jpg");
+}
+
+TEST(GlobalMethods, ADraftReplacedOrDeletedTakesItsOwnPictureFileWithIt) {
+    const auto withPicture = [](const char* content, const std::string& path) {
+        ns::Value record = draft(content);
+        record.set("localpicture", path);
+        return record;
+    };
+    const auto replaced = GlobalMethods::savePhoto(*gfx::Image::blank(8, 8));
+    const auto shared = GlobalMethods::savePhoto(*gfx::Image::blank(8, 8));
+    ASSERT_TRUE(replaced && shared);
+    // A file outside the drafts' picture folder that a list on disk names is never touched.
+    const std::string outside = ns::appendPathComponent(ns::documentsFolder(), "mine.jpg");
+    ASSERT_TRUE(ns::writeFileAtomically(outside, "mine"));
+    const std::string climbing = ns::appendPathComponent(ns::deleteLastPathComponent(*shared), "../../mine.jpg");
+    ASSERT_TRUE(ns::writeFileAtomically(climbing, "mine"));
+
+    GlobalMethods::saveUnsendWeibo_Index(withPicture("outside", outside), -1);
+    GlobalMethods::saveUnsendWeibo_Index(withPicture("climbing", climbing), -1);
+    GlobalMethods::saveUnsendWeibo_Index(withPicture("shared once", *shared), -1);
+    GlobalMethods::saveUnsendWeibo_Index(withPicture("shared twice", *shared), -1);
+    GlobalMethods::saveUnsendWeibo_Index(withPicture("to be replaced", *replaced), -1);
+    ASSERT_EQ(drafts().size(), 5u);
+
+    GlobalMethods::saveUnsendWeibo_Index(draft("replaced"), 0);
+    EXPECT_FALSE(ns::fileExists(*replaced));
+    GlobalMethods::deleteUnsendWeibo(1);
+    EXPECT_TRUE(ns::fileExists(*shared)) << "another draft still shows it";
+    GlobalMethods::deleteUnsendWeibo(1);
+    EXPECT_FALSE(ns::fileExists(*shared));
+    GlobalMethods::deleteUnsendWeibo(1);
+    GlobalMethods::deleteUnsendWeibo(1);
+    EXPECT_TRUE(ns::fileExists(outside));
+    EXPECT_TRUE(ns::fileExists(climbing));
+    ASSERT_EQ(drafts().size(), 1u);
+    EXPECT_EQ(drafts()[0]["content"], ns::Value("replaced"));
 }
 
 TEST(GlobalMethods, AProcessKilledWhileSavingDraftsLeavesEveryDraftItFinished) {

@@ -3,14 +3,18 @@
 // the month calendar; the sent posts with their delete; the drafts with swipe-to-delete; the tab strip's taps.
 #include "records/RecordsFixture.h"
 
+#include "Classes/Menu/Myweibo/HomeView/DetialWeiboSentViewController.h"
 #include "Classes/Menu/Myweibo/Recrode/EditBroadViewController.h"
 #include "Classes/Menu/Myweibo/Recrode/RecordWeiboViewController.h"
 #include "Classes/Menu/sentRecord/EditorRecordViewController.h"
 #include "Share_Logic/GlobalMethods.h"
 #include "WeiBoSDK/SinaWeibo/adt/Status.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
+#include "foundation/Files.h"
+#include "foundation/Paths.h"
 #include "ui/ScrollView.h"
 #include "ui/TableViewCell.h"
+#include "ui/TextView.h"
 
 namespace {
 
@@ -185,6 +189,69 @@ TEST_F(RecordsTab, DraftsAreListedAndASwipeDeletesOneFromTheDraftList) {
     ASSERT_TRUE(stored);
     ASSERT_EQ(stored->size(), 1u);
     EXPECT_EQ((*stored)[std::size_t{0}]["content"].stringValue(), "第一份草稿");
+}
+
+TEST_F(RecordsTab, ADraftOpensInTheComposerAndLeavesNoPictureFileBehindWhenKeptOrSent) {
+    for (const char* text : {"带图的旧草稿", "带图的新草稿"}) {
+        const auto picture = GlobalMethods::savePhoto(*gfx::Image::blank(40, 30));
+        ASSERT_TRUE(picture);
+        GlobalMethods::saveUnsendWeibo_Index(
+            ns::Value::dictionary({{"content", text}, {"savetime", "03-10 09:00"}, {"localpicture", *picture}}), -1);
+    }
+    const auto pictureOf = [&](std::size_t row) { return tab->drafts()[row]["localpicture"].stringValue(); };
+    const std::string pictures =
+        ns::deleteLastPathComponent(GlobalMethods::unsendList()->items()[0]["localpicture"].stringValue());
+    const auto pictureFiles = [&] { return ns::folderContents(pictures).size(); };
+    open();
+    chooseTab("草稿箱");
+    const std::string first = pictureOf(0);
+
+    // Left unchanged: saved again in its place, with its picture in a new file that replaces the old one.
+    tapRow(0);
+    ASSERT_TRUE(t::waitFor([&] { return presented<DetialWeiboSentViewController>() != nullptr; }));
+    auto composer = presented<DetialWeiboSentViewController>();
+    EXPECT_EQ(composer->textView()->text(), "带图的新草稿");
+    EXPECT_TRUE(composer->dataImage());
+    t::tap(*composer->navigationItem().leftBarButtonItem()->customView());
+    ASSERT_TRUE(t::waitFor([&] { return presented<DetialWeiboSentViewController>() == nullptr; }));
+    t::advance(1.0);
+    ASSERT_EQ(tab->drafts().size(), 2u);
+    EXPECT_EQ(tab->drafts()[std::size_t{0}]["content"].stringValue(), "带图的新草稿");
+    EXPECT_NE(pictureOf(0), first);
+    EXPECT_FALSE(ns::fileExists(first));
+    EXPECT_EQ(pictureFiles(), 2u);
+
+    // Changed and sent: it goes out with its picture and leaves the list with its file.
+    const std::string second = pictureOf(0);
+    tapRow(0);
+    ASSERT_TRUE(t::waitFor([&] { return presented<DetialWeiboSentViewController>() != nullptr; }));
+    composer = presented<DetialWeiboSentViewController>();
+    composer->textView()->setText("带图的新草稿，改好了");
+    standIn.clearLog();
+    t::tap(*composer->navigationItem().rightBarButtonItem()->customView());
+    EXPECT_EQ(alertAfterSend(), "发送成功！");
+    ASSERT_TRUE(t::waitFor([&] { return presented<DetialWeiboSentViewController>() == nullptr; }));
+    t::advance(1.0);
+    auto uploads = received(standIn, "sina_v2", "/statuses/upload.json");
+    const auto v1 = received(standIn, "sina_v1", "/statuses/upload.json");
+    uploads.insert(uploads.end(), v1.begin(), v1.end());
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_TRUE(has(uploads[0], "带图的新草稿，改好了"));
+    ASSERT_EQ(tab->drafts().size(), 1u);
+    EXPECT_EQ(tab->drafts()[std::size_t{0}]["content"].stringValue(), "带图的旧草稿");
+    EXPECT_FALSE(ns::fileExists(second));
+    EXPECT_EQ(pictureFiles(), 1u);
+
+    // Swiped away: its file goes too.
+    const std::string last = pictureOf(0);
+    auto cell = tab->table_list->cellForRowAtIndexPath({0, 0});
+    ASSERT_NE(cell, nullptr);
+    t::drag(*cell, -120, 0);
+    ASSERT_TRUE(t::tapText("删除"));
+    t::settle();
+    EXPECT_TRUE(tab->drafts().empty());
+    EXPECT_FALSE(ns::fileExists(last));
+    EXPECT_EQ(pictureFiles(), 0u);
 }
 
 TEST_F(RecordsTab, OnlyACompletedTapOnAnotherLabelSwitchesTheList) {

@@ -1,5 +1,6 @@
 #include "Classes/Menu/Myweibo/Recrode/RecordWeiboViewController.h"
 
+#include "Classes/Menu/Myweibo/HomeView/DetialWeiboSentViewController.h"
 #include "Classes/Menu/Myweibo/HomeView/DetialWeiboViewController.h"
 #include "Classes/Menu/Myweibo/Recrode/EditBroadViewController.h"
 #include "Classes/Menu/Myweibo/SinaClientChoice.h"
@@ -416,6 +417,16 @@ void RecordWeiboViewController::getUnsendList() {
     if (table_list) table_list->reloadData();
 }
 
+void RecordWeiboViewController::openDraft(int row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= drafts_.size()) return;
+    // What the composer does to the list shows when this screen appears again.
+    auto composer = std::make_shared<DetialWeiboSentViewController>();
+    composer->setUnsendDic(drafts_[static_cast<std::size_t>(row)]);
+    composer->setFromUnsend(true);
+    composer->setIndex(row);
+    presentViewController(std::make_shared<ui::NavigationController>(composer), true);
+}
+
 // -- The table.
 
 void RecordWeiboViewController::endLoadData() {
@@ -478,7 +489,7 @@ std::shared_ptr<ui::TableViewCell> RecordWeiboViewController::tableView_cellForR
 
 void RecordWeiboViewController::tableView_didSelectRowAtIndexPath(ui::TableView& table,
                                                                  const ui::IndexPath& indexPath) {
-    if (nButtonTag_ == kDraftsMode) return;
+    if (nButtonTag_ == kDraftsMode) return openDraft(indexPath.row);
     if (!timedModes()) return StatusListTab::tableView_didSelectRowAtIndexPath(table, indexPath);
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (timedRows_.isMoreRow(row)) return RecordloadData(false);

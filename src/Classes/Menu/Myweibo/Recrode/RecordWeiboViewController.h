@@ -23,8 +23,8 @@ class ScrollView;
 // product server, with a date bar (previous day, the day with a month calendar of the days that have timed posts,
 // next day); "草稿箱" the drafts kept on this device; and, further along the strip, "定时转播" the waiting timed
 // reposts of the day. A sent post can be viewed or deleted, a waiting timed post or repost changed in its editor or
-// deleted, a draft deleted with a swipe. Loads run on workers; a result that arrives for another tab, day or
-// account is dropped.
+// deleted, a draft reopened in the draft composer (to change and send it) or deleted with a swipe. Loads run on
+// workers; a result that arrives for another tab, day or account is dropped.
 class RecordWeiboViewController : public StatusListTab,
                                   public MyLabelDelegate,
                                   public ui::ActionSheetDelegate,
@@ -103,6 +103,8 @@ private:
     // The shown day's timed posts or reposts from their first page (`first`) or the next one.
     void RecordloadData(bool first);
     void getUnsendList();
+    // The draft composer on the draft of the row, to change and send it.
+    void openDraft(int row);
     void getCalendarList();
     void showOverlay(const std::string& label);
     void endLoadData();
