@@ -63,6 +63,8 @@ TEST(Feedback, TheRowOpensAPrefilledPostThatGoesOutAtOnceAndComesBackFresh) {
     ASSERT_EQ(send->title(), "发送");
     t::tap(*send->customView());
     EXPECT_EQ(Settings::answerAlert("确定"), "发送成功！");
+    // The send ends on the main thread after the alert.
+    ASSERT_TRUE(t::waitFor([&] { return !feedback->isSending(); }));
     EXPECT_TRUE(posted(settings.standIn, "#很好用#"));
     EXPECT_EQ(settings.stack().topViewController(), feedback);
     EXPECT_EQ(text.text(), fresh);
