@@ -68,9 +68,10 @@ void KTPhotoScrollViewController::loadView() {
         navigationItem().setRightBarButtonItem(barButton_);
     }
     if (dataSource_->answers(Operation::DeleteFavPic)) {
-        barButton_ = std::make_shared<ui::BarButtonItem>("取消收藏", ui::BarButtonItemStyle::Plain,
-                                                         [this](ui::BarButtonItem&) { deleteFavPic(); }, owner);
-        navigationItem().setRightBarButtonItem(barButton_);
+        // The favourites' button takes the save button's place and can be pressed at once.
+        barButton_.reset();
+        navigationItem().setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
+            "取消收藏", ui::BarButtonItemStyle::Plain, [this](ui::BarButtonItem&) { deleteFavPic(); }, owner));
     }
     if (dataSource_->answers(Operation::ExportImage))
         exporting = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Action,
@@ -97,6 +98,10 @@ void KTPhotoScrollViewController::viewDidLoad() {
     const std::weak_ptr<const void> owner = weak_from_this();
     center.addObserver(owner, "RefreshPictureInFo", [this](const ns::Notification& notice) { refreshPic(notice); });
     center.addObserver(owner, "CanSaveToLocal", [this](const ns::Notification&) { getStatusOfSaveButton(); });
+    center.addObserver(
+        owner, "SavePicToLocal",
+        [this](const ns::Notification& notice) { removePage(std::atoi(notice.userInfo.stringValue().c_str())); },
+        dataSource_.get());
 }
 
 void KTPhotoScrollViewController::viewWillAppear(bool) {
@@ -272,27 +277,28 @@ void KTPhotoScrollViewController::getPicUrl() {
         navigation->dismissViewController(true);
 }
 
-void KTPhotoScrollViewController::removeCurrentPage() {
-    unloadPhoto(currentIndex_);
-    photoViews_.erase(photoViews_.begin() + currentIndex_);
+void KTPhotoScrollViewController::removePage(int index) {
+    if (index < 0 || index >= static_cast<int>(photoViews_.size())) return;
+    for (const auto& page : photoViews_)
+        if (page) page->removeFromSuperview();
+    photoViews_.erase(photoViews_.begin() + index);
+    std::fill(photoViews_.begin(), photoViews_.end(), nullptr);
     photoCount_ = dataSource_->numberOfPhotos();
     if (photoCount_ <= 0) {
         showChrome();
         if (auto* navigation = navigationController()) navigation->popViewController(true);
         return;
     }
-    for (const auto& page : photoViews_)
-        if (page) page->removeFromSuperview();
-    std::fill(photoViews_.begin(), photoViews_.end(), nullptr);
     setScrollViewContentSize();
-    setCurrentIndex(std::min(currentIndex_, photoCount_ - 1));
+    const int shown = index < currentIndex_ ? currentIndex_ - 1 : currentIndex_;
+    setCurrentIndex(std::min(shown, photoCount_ - 1));
     scrollToIndex(currentIndex_);
+    if (dataSource_->answers(Operation::RefreshRemoveFlag)) dataSource_->refreshRemoveFlag();
 }
 
 void KTPhotoScrollViewController::deleteFavPic() {
-    if (!dataSource_->answers(Operation::DeleteFavPic)) return;
-    dataSource_->deleteFavPicAtIndex(currentIndex_);
-    removeCurrentPage();
+    // The page goes once the source has confirmed the removal ("SavePicToLocal").
+    if (dataSource_->answers(Operation::DeleteFavPic)) dataSource_->deleteFavPicAtIndex(currentIndex_);
 }
 
 void KTPhotoScrollViewController::exportPhoto() {

@@ -43,6 +43,8 @@ public:
     void savePictureToLocal();
     void getPicUrl();
     void deleteFavPic();
+    // Drops the page of a picture the data source no longer has; the viewer goes with its last page.
+    void removePage(int index);
     void exportPhoto();
     void cancelButtonClick();
 
@@ -86,5 +88,4 @@ private:
     void startChromeDisplayTimer();
     void cancelChromeDisplayTimer();
     void refreshSaveButton();
-    void removeCurrentPage();
 };

@@ -1,7 +1,8 @@
 #include "Classes/Menu/PhotoGarally/PicSourcesListViewController.h"
 
 #include "Classes/Menu/PhotoGarally/PicSearchViewController.h"
-#include "Classes/Menu/PhotoGarally/SDWebImage/SDWebImageRootViewController.h"
+#include "Classes/Menu/PhotoGarally/PictureAccountCheck.h"
+#include "Classes/Menu/PhotoGarally/SDWebImage/MyFavPicViewController.h"
 #include "Share_Logic/GlobalMethods.h"
 #include "Share_Logic/TitleViewLabel.h"
 #include "Share_View/BarItems.h"
@@ -82,28 +83,34 @@ void PicSourcesListViewController::savePicList() {
     ns::UserDefaults::standard().setObject(kPicListKey, piclibraryArray_);
 }
 
+void PicSourcesListViewController::addTile(std::size_t index, int tag, const std::string& name,
+                                           std::function<void()> action) {
+    auto tile = std::make_shared<ui::Button>(tileFrame(index));
+    tile->setBackgroundColor(gfx::Color::clear());
+    tile->setTag(tag);
+    tile->setImage(gfx::imageNamed(fmt::format("{}.png", name)), ui::ControlStateNormal);
+    tile->addTarget([action = std::move(action)](ui::Control&) { action(); }, ui::ControlEventTouchUpInside,
+                    weak_from_this());
+    auto label = std::make_shared<ui::Label>(gfx::Rect{0, 69, 68, 24});
+    label->setText(name);
+    label->setTextColor(gfx::Color::rgb255(126, 126, 126));
+    label->setFont(gfx::Font::systemFontOfSize(15));
+    label->setTextAlignment(gfx::TextAlignment::Center);
+    label->setBackgroundColor(gfx::Color::clear());
+    tile->addSubview(label);
+    piclistView_->addSubview(tile);
+}
+
 void PicSourcesListViewController::refreshFriendsView() {
     if (!piclistView_) return;
     for (const auto& tile : std::vector(piclistView_->subviews())) tile->removeFromSuperview();
-    const std::weak_ptr<const void> owner = weak_from_this();
-    for (std::size_t i = 0; i < piclibraryArray_.size(); ++i) {
-        const std::string name = piclibraryArray_[i][0].stringValue();
-        auto tile = std::make_shared<ui::Button>(tileFrame(i));
-        tile->setBackgroundColor(gfx::Color::clear());
-        tile->setTag(static_cast<int>(i));
-        tile->setImage(gfx::imageNamed(fmt::format("{}.png", name)), ui::ControlStateNormal);
-        tile->addTarget([this, tag = static_cast<int>(i)](ui::Control&) { BroadcastButtonClick(tag); },
-                        ui::ControlEventTouchUpInside, owner);
-        auto label = std::make_shared<ui::Label>(gfx::Rect{0, 69, 68, 24});
-        label->setText(name);
-        label->setTextColor(gfx::Color::rgb255(126, 126, 126));
-        label->setFont(gfx::Font::systemFontOfSize(15));
-        label->setTextAlignment(gfx::TextAlignment::Center);
-        label->setBackgroundColor(gfx::Color::clear());
-        tile->addSubview(label);
-        piclistView_->addSubview(tile);
-    }
-    piclistView_->setContentSize({320, contentHeight(piclibraryArray_.size())});
+    const std::size_t count = piclibraryArray_.size();
+    for (std::size_t i = 0; i < count; ++i)
+        addTile(i, static_cast<int>(i), piclibraryArray_[i][0].stringValue(),
+                [this, tag = static_cast<int>(i)] { BroadcastButtonClick(tag); });
+    // The user's own pictures follow the categories.
+    addTile(count, kFavouritesTileTag, kFavouritesTileName, [this] { myLibraryBtnPressed(); });
+    piclistView_->setContentSize({320, contentHeight(count + 1)});
 }
 
 void PicSourcesListViewController::BroadcastButtonClick(int tag) {
@@ -114,6 +121,13 @@ void PicSourcesListViewController::BroadcastButtonClick(int tag) {
     grid->setTidStr(std::to_string(row[1].intValue()));
     grid->setTitleStr(row[0].stringValue());
     if (auto* navigation = navigationController()) navigation->pushViewController(grid, true);
+}
+
+void PicSourcesListViewController::myLibraryBtnPressed() {
+    if (!pictureAccountReady(*this)) return;
+    auto favourites = std::make_shared<MyFavPicViewController>();
+    favourites->setMeauFrom(!sendFrom);
+    if (auto* navigation = navigationController()) navigation->pushViewController(favourites, true);
 }
 
 void PicSourcesListViewController::SearchViewShow() {

@@ -4,7 +4,9 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/Value.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace ui {
 class ScrollView;
@@ -17,6 +19,9 @@ class PicSourcesListViewController : public BaseMenuViewController {
 public:
     // The thirty built-in categories, [name, id], in display order.
     static ns::Value defaultPicList();
+    // The tile after the categories: the user's favourite pictures.
+    static constexpr int kFavouritesTileTag = -5;
+    static constexpr const char* kFavouritesTileName = "收藏图片";
     // The frame of tile i and the tiles' content height for n categories.
     static gfx::Rect tileFrame(std::size_t index);
     static double contentHeight(std::size_t count);
@@ -29,6 +34,8 @@ public:
     void refreshFriendsView();
     virtual void BroadcastButtonClick(int tag);
     virtual void SearchViewShow();
+    // The favourite pictures, after the account checks.
+    void myLibraryBtnPressed();
 
     const ns::Value& piclibraryArray() const { return piclibraryArray_; }
     ui::ScrollView* piclistView() const { return piclistView_.get(); }
@@ -42,6 +49,8 @@ private:
     std::shared_ptr<ui::ScrollView> piclistView_;
     bool sendFrom = false;
     ns::ObserverToken themeObserver_;
+
+    void addTile(std::size_t index, int tag, const std::string& name, std::function<void()> action);
 };
 
 // The picture library as a composer's picker: the same page, whose menu icon closes it.

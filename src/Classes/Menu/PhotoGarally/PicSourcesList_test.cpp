@@ -29,10 +29,11 @@ protected:
     hftest::StandIn standIn;
     shelltest::Shell shell;
 
+    // The category tiles (the user's own pictures follow them under negative tags).
     std::vector<ui::Button*> tiles(PicSourcesListViewController& page) {
         std::vector<ui::Button*> out;
         for (const auto& view : page.piclistView()->subviews())
-            if (auto* button = dynamic_cast<ui::Button*>(view.get())) out.push_back(button);
+            if (auto* button = dynamic_cast<ui::Button*>(view.get()); button && button->tag() >= 0) out.push_back(button);
         return out;
     }
     std::shared_ptr<SDWebImageRootViewController> openedGrid(ui::NavigationController& stack) {
@@ -53,6 +54,9 @@ TEST_F(PictureCategories, TheFirstRunShowsAndStoresTheThirtyCategoriesAndATileOp
     shell.window->setRootViewController(stack);
     t::settle();
     ASSERT_EQ(tiles(*page).size(), 30u);
+    auto* favourites = t::findByTag(*page->piclistView(), PicSourcesListViewController::kFavouritesTileTag);
+    ASSERT_TRUE(favourites);
+    EXPECT_EQ(favourites->frame(), PicSourcesListViewController::tileFrame(30));
     EXPECT_EQ(page->piclistView()->contentSize(), (gfx::Size{320, 1380}));
     EXPECT_EQ(ns::UserDefaults::standard().objectForKey("PicList"), PicSourcesListViewController::defaultPicList());
     EXPECT_TRUE(t::findByText(*tiles(*page)[16], "帅哥"));
@@ -77,6 +81,8 @@ TEST_F(PictureCategories, TheFirstRunShowsAndStoresTheThirtyCategoriesAndATileOp
     page->getPicPlist();
     ASSERT_EQ(tiles(*page).size(), 4u);
     EXPECT_EQ(tiles(*page)[3]->frame(), gfx::Rect(27, 151, 68, 68));
+    EXPECT_EQ(t::findByTag(*page->piclistView(), PicSourcesListViewController::kFavouritesTileTag)->frame(),
+              gfx::Rect(126, 151, 68, 68));
     EXPECT_EQ(page->piclistView()->contentSize().height, 480);
 }
 

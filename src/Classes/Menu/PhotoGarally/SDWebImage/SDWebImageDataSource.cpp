@@ -48,7 +48,7 @@ void SDWebImageDataSource::thumbImageAtIndex_thumbView(int index, kit::ThumbView
 void SDWebImageDataSource::imageAtIndex_photoView(int index, KTPhotoView& view) {
     if (index < 0 || index >= numberOfPhotos()) return;
     view.setImageWithURL_placeholderImage(images_[static_cast<std::size_t>(index)][0], gfx::imageNamed("photoDefault.png"));
-    if (index == numberOfPhotos() - 1 && nCount % kPageSize == 0)
+    if (index == numberOfPhotos() - 1 && mayHaveMore())
         ns::NotificationCenter::defaultCenter().post("getMorePicFromBigImage");
 }
 

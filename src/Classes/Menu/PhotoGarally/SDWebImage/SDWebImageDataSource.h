@@ -18,6 +18,8 @@ public:
     virtual SDWebImageDataSource& getMore();
     // Appends the server items of a page (main thread) and tells the viewer how many came.
     void appendPage(const ns::Value& items);
+    // Whether a further page may follow: the grid keeps its get-more button and the viewer's last page asks for it.
+    virtual bool mayHaveMore() const { return nCount != 0 && nCount % kPageSize == 0; }
 
     int numberOfPhotos() override { return static_cast<int>(images_.size()); }
     bool answers(Operation operation) const override;

@@ -1,11 +1,9 @@
 #include "Classes/Menu/PhotoGarally/SDWebImage/SDWebImageRootViewController.h"
 
-#include "Classes/HFPilot_2_0AppDelegate.h"
-#include "Classes/Menu/Config/AccountViewController.h"
 #include "Classes/Menu/KTPhotoBrowser/ThemeBackItem.h"
+#include "Classes/Menu/PhotoGarally/PictureAccountCheck.h"
+#include "Classes/Menu/PhotoGarally/SDWebImage/MyFavPicListViewController.h"
 #include "Classes/Menu/Sent/SentViewController.h"
-#include "Share_Logic/OverallData.h"
-#include "Share_Logic/OverallMsg.h"
 #include "Share_Logic/TitleViewLabel.h"
 #include "foundation/RunLoop.h"
 #include "graphics/NamedImages.h"
@@ -44,7 +42,8 @@ void SDWebImageRootViewController::viewDidLoad() {
     getMoreBtn->addTarget([this](ui::Control&) { getMoreBtnClick(); }, ui::ControlEventTouchUpInside, owner);
     if (!getMoreRemoved_) scrollView_->addSubview(getMoreBtn);
     if (!images_) {
-        images_ = std::make_shared<SDWebImageDataSource>();
+        images_ = titleStr == MyFavPicListViewController::kTitle ? std::make_shared<MyFavPicListViewController>()
+                                                                 : std::make_shared<SDWebImageDataSource>();
         images_->checkFromMeau = meauFrom;
         images_->checkFromSearch = searchFrom;
         images_->tidStr = tidStr;
@@ -86,7 +85,7 @@ void SDWebImageRootViewController::endgetMorePic() {
         none->setFont(gfx::Font::systemFontOfSize(18));
         view()->addSubview(none);
     }
-    if (count != 0 && count % SDWebImageDataSource::kPageSize == 0) {
+    if (images_->mayHaveMore()) {
         placeGetMoreButton(count);
     } else {
         if (getMoreBtn) getMoreBtn->removeFromSuperview();
@@ -96,19 +95,7 @@ void SDWebImageRootViewController::endgetMorePic() {
 }
 
 void SDWebImageRootViewController::gotoSendView(const ns::Notification& notice) {
-    auto data = OverallData::sharedOverallData();
-    const bool noAccount = data->usedUserDic().isNull() || !data->usedUserDic().isDictionary();
-    if (data->bCheckHFAccount() && noAccount) {
-        OverallMsg::sharedOverallMsg().showPromptMain("没有绑定微博账号，请绑定微博账号后再使用!");
-        auto accounts = std::make_shared<AccountViewController>();
-        accounts->setBCheckShowAccount(false);
-        if (auto* navigation = navigationController()) navigation->pushViewController(accounts, true);
-        return;
-    }
-    if (noAccount) {
-        if (auto app = HFPilot_2_0AppDelegate::shared()) app->LoginShow();
-        return;
-    }
+    if (!pictureAccountReady(*this)) return;
     auto composer = std::make_shared<SentViewController>();
     composer->setViewNameMsg("SentViewController");
     auto stack = std::make_shared<ui::NavigationController>(composer);
@@ -121,6 +108,7 @@ void SDWebImageRootViewController::gotoSendView(const ns::Notification& notice) 
 void SDWebImageRootViewController::savePicToLocal() {
     setDataSource(images_);
     reloadThumbsInMyfav();
+    if (getMoreBtn && getMoreBtn->superview()) placeGetMoreButton(images_->numberOfPhotos());
 }
 
 void SDWebImageRootViewController::cancelButtonClick() {
