@@ -14,6 +14,7 @@
 #include "ui/Layer.h"
 #include "ui/View.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 #include <mutex>
@@ -184,7 +185,9 @@ void GlobalMethods::creatPath(const std::string& folder) {
 std::optional<std::string> GlobalMethods::savePhoto(const gfx::Image& image) {
     const std::string folder = draftPictureFolder();
     creatPath(folder);
-    const std::string path = ns::appendPathComponent(folder, name());
+    std::string path;
+    do path = ns::appendPathComponent(folder, name());
+    while (ns::fileExists(path));
     if (!ns::writeFileAtomically(path, image.jpegData(1.0))) return std::nullopt;
     return path;
 }
@@ -195,7 +198,8 @@ std::string GlobalMethods::name() {
     std::lock_guard lock(mutex);
     auto& defaults = ns::UserDefaults::standard();
     const ns::Value stored = defaults.objectForKey("nextNumber");
-    const std::int64_t number = stored.isAbsent() ? 1 : stored.longLongValue();
+    // A counter that reads as nothing sensible starts again at 1; callers pass over names already taken.
+    const std::int64_t number = std::max<std::int64_t>(stored.isAbsent() ? 1 : stored.longLongValue(), 1);
     defaults.setInteger("nextNumber", number + 1);
     return fmt::format("picture-{:05d}.jpg", number);
 }

@@ -1,6 +1,7 @@
 #include "Classes/Menu/KTPhotoBrowser/KTThumbsViewController.h"
 
 #include "Classes/Menu/KTPhotoBrowser/KTPhotoScrollViewController.h"
+#include "ui/ActivityIndicatorView.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -61,4 +62,13 @@ std::shared_ptr<kit::ThumbView> KTThumbsViewController::thumbsView_thumbForIndex
     else
         thumb->setThumbImage(dataSource_->thumbImageAtIndex(index));
     return thumb;
+}
+
+ui::ActivityIndicatorView& KTThumbsViewController::activityIndicator() {
+    if (!activityIndicatorView_) {
+        activityIndicatorView_ = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::Gray);
+        activityIndicatorView_->setCenter({view()->bounds().midX(), view()->bounds().midY()});
+        view()->addSubview(activityIndicatorView_);
+    }
+    return *activityIndicatorView_;
 }

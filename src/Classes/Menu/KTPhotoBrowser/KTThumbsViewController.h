@@ -6,6 +6,10 @@
 
 #include <memory>
 
+namespace ui {
+class ActivityIndicatorView;
+}
+
 // A grid of thumbnails of a picture data source; a thumbnail opens the paging viewer on its picture.
 class KTThumbsViewController : public ui::ViewController, public kit::ThumbsViewDataSource, public kit::ThumbViewOwner {
 public:
@@ -26,11 +30,14 @@ protected:
     void viewWillDisappear(bool animated) override;
     virtual void willLoadThumbs() {}
     virtual void didLoadThumbs() {}
+    // The grey spinner in the middle of the grid, made on first use.
+    ui::ActivityIndicatorView& activityIndicator();
 
     std::shared_ptr<kit::ThumbsView> scrollView_;
     std::shared_ptr<KTPhotoBrowserDataSource> dataSource_;
 
 private:
+    std::shared_ptr<ui::ActivityIndicatorView> activityIndicatorView_;
     bool viewDidAppearOnce_ = false;
     bool navbarWasTranslucent_ = false;
 };

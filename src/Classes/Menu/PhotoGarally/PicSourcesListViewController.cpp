@@ -1,6 +1,7 @@
 #include "Classes/Menu/PhotoGarally/PicSourcesListViewController.h"
 
 #include "Classes/Menu/PhotoGarally/PicSearchViewController.h"
+#include "Classes/Menu/PhotoGarally/LocalImage/LocalImageRootViewController.h"
 #include "Classes/Menu/PhotoGarally/PictureAccountCheck.h"
 #include "Classes/Menu/PhotoGarally/SDWebImage/MyFavPicViewController.h"
 #include "Share_Logic/GlobalMethods.h"
@@ -110,10 +111,19 @@ void PicSourcesListViewController::refreshFriendsView() {
                 [this, tag = static_cast<int>(i)] { BroadcastButtonClick(tag); });
     // The user's own pictures follow the categories.
     addTile(count, kFavouritesTileTag, kFavouritesTileName, [this] { myLibraryBtnPressed(); });
-    piclistView_->setContentSize({320, contentHeight(count + 1)});
+    addTile(count + 1, kLocalStoreTag, kLocalStoreTileName, [this] { BroadcastButtonClick(kLocalStoreTag); });
+    piclistView_->setContentSize({320, contentHeight(count + 2)});
 }
 
 void PicSourcesListViewController::BroadcastButtonClick(int tag) {
+    if (tag == kLocalStoreTag) {
+        // The composer's picker has an account already.
+        if (!sendFrom && !pictureAccountReady(*this)) return;
+        auto store = std::make_shared<LocalImageRootViewController>();
+        store->setMeauFrom(!sendFrom);
+        if (auto* navigation = navigationController()) navigation->pushViewController(store, true);
+        return;
+    }
     if (tag < 0 || static_cast<std::size_t>(tag) >= piclibraryArray_.size()) return;
     const ns::Value& row = piclibraryArray_[static_cast<std::size_t>(tag)];
     auto grid = std::make_shared<SDWebImageRootViewController>();

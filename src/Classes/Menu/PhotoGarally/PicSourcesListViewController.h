@@ -22,6 +22,9 @@ public:
     // The tile after the categories: the user's favourite pictures.
     static constexpr int kFavouritesTileTag = -5;
     static constexpr const char* kFavouritesTileName = "收藏图片";
+    // The tile after it: the pictures kept on this machine.
+    static constexpr int kLocalStoreTag = -4;
+    static constexpr const char* kLocalStoreTileName = "本地图片";
     // The frame of tile i and the tiles' content height for n categories.
     static gfx::Rect tileFrame(std::size_t index);
     static double contentHeight(std::size_t count);

@@ -57,6 +57,8 @@ TEST_F(PictureCategories, TheFirstRunShowsAndStoresTheThirtyCategoriesAndATileOp
     auto* favourites = t::findByTag(*page->piclistView(), PicSourcesListViewController::kFavouritesTileTag);
     ASSERT_TRUE(favourites);
     EXPECT_EQ(favourites->frame(), PicSourcesListViewController::tileFrame(30));
+    EXPECT_EQ(t::findByTag(*page->piclistView(), PicSourcesListViewController::kLocalStoreTag)->frame(),
+              PicSourcesListViewController::tileFrame(31));
     EXPECT_EQ(page->piclistView()->contentSize(), (gfx::Size{320, 1380}));
     EXPECT_EQ(ns::UserDefaults::standard().objectForKey("PicList"), PicSourcesListViewController::defaultPicList());
     EXPECT_TRUE(t::findByText(*tiles(*page)[16], "帅哥"));

@@ -115,15 +115,6 @@ void SDWebImageRootViewController::cancelButtonClick() {
     if (auto* navigation = navigationController()) navigation->popViewController(true);
 }
 
-ui::ActivityIndicatorView& SDWebImageRootViewController::activityIndicator() {
-    if (!activityIndicatorView_) {
-        activityIndicatorView_ = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::Gray);
-        activityIndicatorView_->setCenter({view()->bounds().midX(), view()->bounds().midY()});
-        view()->addSubview(activityIndicatorView_);
-    }
-    return *activityIndicatorView_;
-}
-
 void SDWebImageRootViewController::willLoadThumbs() { activityIndicator().startAnimating(); }
 
 void SDWebImageRootViewController::didLoadThumbs() {

@@ -11,7 +11,6 @@ namespace kit {
 class ProgressOverlay;
 }
 namespace ui {
-class ActivityIndicatorView;
 class Button;
 }  // namespace ui
 
@@ -50,10 +49,8 @@ private:
     bool searchFrom = false, meauFrom = false;
     std::shared_ptr<ui::Button> getMoreBtn;
     std::shared_ptr<kit::ProgressOverlay> HUD;
-    std::shared_ptr<ui::ActivityIndicatorView> activityIndicatorView_;
     bool fetching_ = false;
     bool getMoreRemoved_ = false;
 
-    ui::ActivityIndicatorView& activityIndicator();
     void placeGetMoreButton(int count);
 };

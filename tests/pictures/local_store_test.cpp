@@ -1,0 +1,173 @@
+// The pictures kept on this machine, as a person uses them against the stand-in: the tile after the favourites
+// opens them, the camera item adds one from the camera (which also keeps it in the album) or from the album, the
+// store keeps them when the program starts again, and the viewer's export button hands one to a composer.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Classes/Menu/KTPhotoBrowser/KTPhotoScrollViewController.h"
+#include "Classes/Menu/PhotoGarally/LocalImage/LocalImageRootViewController.h"
+#include "Classes/Menu/PhotoGarally/PicSourcesListViewController.h"
+#include "Classes/Menu/Sent/SentViewController.h"
+#include "Classes/testing/ShellFixture.h"
+#include "foundation/Files.h"
+#include "foundation/Paths.h"
+#include "foundation/UserDefaults.h"
+#include "support/StandIn.h"
+#include "ui/ActionSheet.h"
+#include "ui/BarButtonItem.h"
+#include "ui/ImagePickerController.h"
+#include "ui/NavigationController.h"
+#include "ui/PhotoAlbum.h"
+#include "ui/ScrollView.h"
+#include "ui/testing/Driver.h"
+
+namespace {
+
+namespace t = ui::testing;
+using shelltest::Shell;
+
+gfx::Image::Ptr photo(int width, int height) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    return gfx::Image::fromPixels(width, height, std::move(pixels));
+}
+
+struct LocalPictures : ::testing::Test {
+    hftest::StandIn standIn;
+    std::unique_ptr<Shell> shell = std::make_unique<Shell>();
+
+    void TearDown() override { shell.reset(); }
+
+    // Scrolls the picture library's local-store tile into sight and taps it.
+    std::shared_ptr<LocalImageRootViewController> openStore(PicSourcesListViewController& page) {
+        auto* tile = t::findByTag(*page.piclistView(), PicSourcesListViewController::kLocalStoreTag);
+        EXPECT_TRUE(tile);
+        if (!tile) return nullptr;
+        page.piclistView()->scrollRectToVisible(tile->frame(), false);
+        t::settle();
+        EXPECT_TRUE(t::findByText(*tile, PicSourcesListViewController::kLocalStoreTileName));
+        t::tap(*tile);
+        t::advance(1);
+        return std::dynamic_pointer_cast<LocalImageRootViewController>(page.navigationController()->topViewController());
+    }
+    std::shared_ptr<PicSourcesListViewController> menuPage() {
+        auto page = std::make_shared<PicSourcesListViewController>();
+        page->setBCheckShowAccount(false);
+        shell->window->setRootViewController(std::make_shared<ui::NavigationController>(page));
+        t::settle();
+        return page;
+    }
+    // Adds a picture through the camera item: from the camera when `camera`, else from the album.
+    void add(LocalImageRootViewController& store, const gfx::Image::Ptr& picture, bool camera) {
+        const int before = store.photos()->numberOfPhotos();
+        store.navigationItem().rightBarButtonItem()->trigger();
+        t::settle();
+        // Without a camera the album opens at once.
+        if (ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera)) {
+            ASSERT_TRUE(t::pressActionSheetButton(camera ? "相机" : "相册"));
+        }
+        t::advance(1);
+        auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(presented(store));
+        ASSERT_TRUE(picker);
+        picker->pick(picture);
+        ASSERT_TRUE(t::waitFor([&] { return store.thumbsView().numberOfThumbs() == before + 1; }));
+        t::advance(1);
+        EXPECT_FALSE(presented(store));
+    }
+    // What the screen's stack presents.
+    static std::shared_ptr<ui::ViewController> presented(ui::ViewController& screen) {
+        return screen.navigationController()->presentedViewController();
+    }
+    std::string stored(const std::string& folder, const std::string& name) {
+        return ns::appendPathComponent(
+            ns::appendPathComponent(ns::appendPathComponent(ns::cachesFolder(), "MyLibraryCache"), folder), name);
+    }
+};
+
+}  // namespace
+
+TEST_F(LocalPictures, PicturesFromTheCameraAndTheAlbumAreKeptAcrossARestart) {
+    ASSERT_EQ(Shell::logInDemo("1850000001"), "");
+    ui::ImagePickerController::setCameraPicture(photo(64, 48));
+    auto store = openStore(*menuPage());
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(t::findByText(*shell->window, "我的图片库"));
+    EXPECT_EQ(store->thumbsView().numberOfThumbs(), 0);
+
+    add(*store, photo(960, 720), true);
+    EXPECT_EQ(gfx::Image::fromFile(stored("images", "picture-00001.jpg"))->size(), (gfx::Size{480, 360}));
+    EXPECT_EQ(gfx::Image::fromFile(stored("thumbnails", "picture-00001.jpg"))->size(), (gfx::Size{75, 75}));
+    EXPECT_EQ(ns::UserDefaults::standard().integerForKey("nextNumber"), 2);
+    ASSERT_TRUE(t::waitFor([] { return ui::PhotoAlbum::picturePaths().size() == 1; }));
+    EXPECT_EQ(gfx::Image::fromFile(ui::PhotoAlbum::picturePaths()[0])->size(), (gfx::Size{960, 720}))
+        << "the camera's picture goes to the album unscaled";
+
+    add(*store, photo(300, 200), false);
+    EXPECT_EQ(gfx::Image::fromFile(stored("images", "picture-00002.jpg"))->size(), (gfx::Size{300, 200}));
+    EXPECT_EQ(store->thumbsView().numberOfThumbs(), 2);
+    EXPECT_EQ(ui::PhotoAlbum::picturePaths().size(), 1u) << "an album picture is not put back in the album";
+
+    // The program starts again: a new session finds the pictures where they were.
+    shell = std::make_unique<Shell>();
+    ASSERT_EQ(Shell::logInDemo("1850000001"), "");
+    auto again = openStore(*menuPage());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->thumbsView().numberOfThumbs(), 2);
+    again->didSelectThumbAtIndex(1);
+    t::advance(1);
+    auto viewer = std::dynamic_pointer_cast<KTPhotoScrollViewController>(again->navigationController()->topViewController());
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->title(), "2 of 2");
+    EXPECT_FALSE(viewer->navigationItem().rightBarButtonItem()) << "no save, send or unfavourite for own pictures";
+}
+
+TEST_F(LocalPictures, TheViewersExportOpensAComposerWithThePictureFromTheMenu) {
+    ASSERT_EQ(Shell::logInDemo("1850000001"), "");
+    auto store = openStore(*menuPage());
+    ASSERT_TRUE(store);
+    add(*store, photo(120, 90), false);
+    store->didSelectThumbAtIndex(0);
+    t::advance(1);
+    auto viewer = std::dynamic_pointer_cast<KTPhotoScrollViewController>(store->navigationController()->topViewController());
+    ASSERT_TRUE(viewer);
+    viewer->exportPhoto();
+    t::advance(1);
+    auto composerStack = std::dynamic_pointer_cast<ui::NavigationController>(presented(*store));
+    ASSERT_TRUE(composerStack);
+    auto composer = std::dynamic_pointer_cast<SentViewController>(composerStack->topViewController());
+    ASSERT_TRUE(composer);
+    const auto bytes = ns::readFile(stored("images", "picture-00001.jpg"));
+    ASSERT_TRUE(bytes && composer->dataImage());
+    EXPECT_EQ(std::string(composer->dataImage()->begin(), composer->dataImage()->end()), *bytes);
+}
+
+TEST_F(LocalPictures, InTheComposersPickerTheExportGoesBackToTheComposer) {
+    Shell::useAccount(true);
+    auto composer = std::make_shared<SentViewController>();
+    auto composerStack = std::make_shared<ui::NavigationController>(composer);
+    shell->window->setRootViewController(composerStack);
+    t::settle();
+    composer->PhotoButtonClick();
+    t::settle();
+    ASSERT_TRUE(t::pressActionSheetButton("微博配图"));
+    t::advance(1);
+    auto pickerStack = std::dynamic_pointer_cast<ui::NavigationController>(composerStack->presentedViewController());
+    ASSERT_TRUE(pickerStack);
+    auto page = std::dynamic_pointer_cast<PicSourcesListViewController>(pickerStack->topViewController());
+    ASSERT_TRUE(page);
+    auto store = openStore(*page);
+    ASSERT_TRUE(store);
+    EXPECT_FALSE(store->isMeauFrom());
+    add(*store, photo(120, 90), false);
+    store->didSelectThumbAtIndex(0);
+    t::advance(1);
+    auto viewer = std::dynamic_pointer_cast<KTPhotoScrollViewController>(pickerStack->topViewController());
+    ASSERT_TRUE(viewer);
+    viewer->exportPhoto();
+    t::advance(1);
+    EXPECT_FALSE(composerStack->presentedViewController()) << "the picker closed with the export";
+    const auto bytes = ns::readFile(stored("images", "picture-00001.jpg"));
+    ASSERT_TRUE(bytes && composer->dataImage());
+    EXPECT_EQ(std::string(composer->dataImage()->begin(), composer->dataImage()->end()), *bytes);
+}
