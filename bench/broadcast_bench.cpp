@@ -5,18 +5,13 @@
 // result lines.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "BenchStandIn.h"
 #include "Classes/Menu/Sent/SentPicture.h"
 #include "Classes/Menu/Sent/SynchronousAccountList.h"
 #include "Classes/Menu/Sent/SynchronousSent.h"
@@ -34,29 +29,6 @@
 namespace {
 
 using Kind = SynchronousAccountList::ServiceKind;
-
-// The stand-in, started once for the run; it ends when the run ends and its input closes.
-void startStandIn() {
-    std::string dir = (std::filesystem::temp_directory_path() / "hfpilot-bench-XXXXXX").string();
-    ::mkdtemp(dir.data());
-    const std::string settings = dir + "/settings.json";
-    const std::string log = dir + "/peer.log";
-    const std::string command = "/usr/bin/python3 " HF_SOURCE_ROOT "/peer/stand_in.py --data '" + dir +
-                                "/peer' --seed demo --settings-out '" + settings + "' --exit-on-stdin-close > '" +
-                                log + "' 2>&1";
-    static FILE* const input = ::popen(command.c_str(), "w");
-    for (int tries = 0; input && tries < 600; ++tries) {
-        std::ifstream lines(log);
-        for (std::string line; std::getline(lines, line);)
-            if (line.find("stand-in ready") != std::string::npos) {
-                ::setenv("HFPILOT_SETTINGS", settings.c_str(), 1);
-                ::setenv("HFPILOT_HOME", (dir + "/home").c_str(), 1);
-                return;
-            }
-        ::usleep(100000);
-    }
-    throw std::runtime_error("the stand-in did not start");
-}
 
 void script(const std::string& host, const std::string& path, const std::string& body) {
     ns::UrlRequest request;
@@ -78,7 +50,7 @@ ns::Value loginLists(const char* user, const char* password) {
 // The demo user's session with the other product user's four accounts in its lists: eight targets.
 ns::Value prepareSession() {
     static ns::Value targets = [] {
-        startStandIn();
+        bench::startStandIn();
         ns::configure(appConfiguration(BuildSettings::shared()));
         const ns::Value other = loginLists("zhangwei", "zhang123");
         StoredLogin::takeLogin(loginLists("demo", "demo123"));

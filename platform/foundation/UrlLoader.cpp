@@ -6,6 +6,7 @@
 #include "foundation/detail/CurlShare.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <strings.h>
@@ -218,7 +219,30 @@ std::optional<std::string> UrlResponse::header(const std::string& name) const {
     return std::nullopt;
 }
 
+namespace {
+
+std::atomic<std::uint64_t> exchangesSent{0};
+std::atomic<std::uint64_t> nanosecondsSpent{0};
+
+// Counts one call of send() into the totals as it returns.
+class Spent {
+public:
+    Spent() : start_(Clock::now()) {}
+    ~Spent() {
+        ++exchangesSent;
+        nanosecondsSpent += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_).count();
+    }
+
+private:
+    Clock::time_point start_;
+};
+
+}  // namespace
+
+UrlLoader::Totals UrlLoader::totals() { return {exchangesSent.load(), nanosecondsSpent.load() * 1e-9}; }
+
 UrlResponse UrlLoader::send(const UrlRequest& request) {
+    const Spent spent;
     const bool methodIsToken = !request.method.empty() &&
                                std::all_of(request.method.begin(), request.method.end(),
                                            [](unsigned char c) { return c > 32 && c < 127; });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,6 +49,14 @@ struct UrlResponse {
 class UrlLoader {
 public:
     static UrlResponse send(const UrlRequest& request);
+
+    // What the exchanges of this process cost so far, for measuring: how many were sent and the real seconds
+    // spent in them (exchanges on several threads at once each count in full).
+    struct Totals {
+        std::uint64_t exchanges = 0;
+        double seconds = 0;
+    };
+    static Totals totals();
 };
 
 }  // namespace ns

@@ -69,6 +69,19 @@ TEST_F(UrlLoaderTest, GetSendsItsHeadersButNoBody) {
     EXPECT_EQ(sent.raw.find("dropped"), std::string::npos);
 }
 
+TEST_F(UrlLoaderTest, CountsEveryExchangeAndTheTimeSpentInIt) {
+    TestHttpServer server;
+    const auto before = UrlLoader::totals();
+    UrlRequest request;
+    request.url = server.url("/counted");
+    ASSERT_EQ(UrlLoader::send(request).status, 200);
+    request.method = "BAD METHOD";  // refused before anything is sent, still a call that returned
+    EXPECT_EQ(UrlLoader::send(request).status, 0);
+    const auto after = UrlLoader::totals();
+    EXPECT_EQ(after.exchanges - before.exchanges, 2u);
+    EXPECT_GT(after.seconds, before.seconds);
+}
+
 TEST_F(UrlLoaderTest, HandsBackStatusHeadersAndBodyOfAnyReply) {
     TestHttpServer server;
     const std::string bytes("{\"error\":\"x\"}\0\x80", 15);
