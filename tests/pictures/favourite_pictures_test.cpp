@@ -110,7 +110,8 @@ struct FavouritePictures : ::testing::Test {
         auto button = viewer.navigationItem().rightBarButtonItem();
         EXPECT_TRUE(button && button->title() == "取消收藏");
         if (!button) return "(no button)";
-        button->trigger();
+        viewer.showChrome();
+        EXPECT_TRUE(t::tap(*button->customView()));
         std::string title;
         t::waitFor([&] {
             for (auto* bar : t::findAll<kit::NotificationBar>(*shell->window))

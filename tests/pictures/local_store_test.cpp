@@ -61,7 +61,7 @@ struct LocalPictures : ::testing::Test {
     // Adds a picture through the camera item: from the camera when `camera`, else from the album.
     void add(LocalImageRootViewController& store, const gfx::Image::Ptr& picture, bool camera) {
         const int before = store.photos()->numberOfPhotos();
-        store.navigationItem().rightBarButtonItem()->trigger();
+        EXPECT_TRUE(t::tap(*store.navigationItem().rightBarButtonItem()->customView()));
         t::settle();
         // Without a camera the album opens at once.
         if (ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera)) {

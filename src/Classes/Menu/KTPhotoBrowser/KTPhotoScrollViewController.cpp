@@ -4,6 +4,7 @@
 #include "Classes/Menu/KTPhotoBrowser/ThemeBackItem.h"
 #include "Share_Logic/OverallMsg.h"
 #include "Share_Logic/TitleViewLabel.h"
+#include "Share_View/BarItems.h"
 #include "foundation/NotificationCenter.h"
 #include "graphics/NamedImages.h"
 #include "ui/BarButtonItem.h"
@@ -70,8 +71,8 @@ void KTPhotoScrollViewController::loadView() {
     if (dataSource_->answers(Operation::DeleteFavPic)) {
         // The favourites' button takes the save button's place and can be pressed at once.
         barButton_.reset();
-        navigationItem().setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
-            "取消收藏", ui::BarButtonItemStyle::Plain, [this](ui::BarButtonItem&) { deleteFavPic(); }, owner));
+        navigationItem().setRightBarButtonItem(tappableImageItem("取消收藏", gfx::imageNamed("nav_Pic_unfav.png"),
+                                                                 {0, 0, 70, 29}, [this] { deleteFavPic(); }, owner));
     }
     if (dataSource_->answers(Operation::ExportImage))
         exporting = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::Action,

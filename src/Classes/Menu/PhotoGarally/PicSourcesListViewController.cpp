@@ -41,7 +41,8 @@ gfx::Rect PicSourcesListViewController::tileFrame(std::size_t index) {
 }
 
 double PicSourcesListViewController::contentHeight(std::size_t count) {
-    const double end = 20.0 + 131.0 * static_cast<double>(count / 3);
+    // Below the last line of tiles, a part-filled one included.
+    const double end = 20.0 + 131.0 * static_cast<double>((count + 2) / 3);
     return end + 87 > 480 ? end + 50 : 480;
 }
 

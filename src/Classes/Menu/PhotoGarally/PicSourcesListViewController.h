@@ -25,7 +25,7 @@ public:
     // The tile after it: the pictures kept on this machine.
     static constexpr int kLocalStoreTag = -4;
     static constexpr const char* kLocalStoreTileName = "本地图片";
-    // The frame of tile i and the tiles' content height for n categories.
+    // The frame of tile i and the content height for n tiles.
     static gfx::Rect tileFrame(std::size_t index);
     static double contentHeight(std::size_t count);
 

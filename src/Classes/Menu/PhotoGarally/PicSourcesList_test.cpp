@@ -59,7 +59,7 @@ TEST_F(PictureCategories, TheFirstRunShowsAndStoresTheThirtyCategoriesAndATileOp
     EXPECT_EQ(favourites->frame(), PicSourcesListViewController::tileFrame(30));
     EXPECT_EQ(t::findByTag(*page->piclistView(), PicSourcesListViewController::kLocalStoreTag)->frame(),
               PicSourcesListViewController::tileFrame(31));
-    EXPECT_EQ(page->piclistView()->contentSize(), (gfx::Size{320, 1380}));
+    EXPECT_EQ(page->piclistView()->contentSize(), (gfx::Size{320, 1511})) << "the part-filled last line shows whole";
     EXPECT_EQ(ns::UserDefaults::standard().objectForKey("PicList"), PicSourcesListViewController::defaultPicList());
     EXPECT_TRUE(t::findByText(*tiles(*page)[16], "帅哥"));
     EXPECT_EQ(tiles(*page)[0]->imageForState(ui::ControlStateNormal), gfx::imageNamed("生活.png"));

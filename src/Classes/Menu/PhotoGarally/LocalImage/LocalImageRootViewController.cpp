@@ -5,10 +5,11 @@
 #include "Classes/Menu/Sent/SentViewController.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/TitleViewLabel.h"
+#include "Share_View/BarItems.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/ActivityIndicatorView.h"
-#include "ui/BarButtonItem.h"
+#include "graphics/NamedImages.h"
 #include "ui/NavigationController.h"
 
 LocalImageRootViewController::~LocalImageRootViewController() {
@@ -22,8 +23,8 @@ void LocalImageRootViewController::viewDidLoad() {
     navigationItem().setTitleView(std::make_shared<TitleViewLabel>(title()));
     const std::weak_ptr<const void> owner = weak_from_this();
     navigationItem().setLeftBarButtonItem(themeBackItem([this] { cancelButtonClick(); }, owner));
-    navigationItem().setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
-        ui::BarButtonSystemItem::Camera, [this](ui::BarButtonItem&) { addPhoto(); }, owner));
+    navigationItem().setRightBarButtonItem(
+        tappableImageItem("相机", gfx::imageNamed("nav_camera.png"), {0, 0, 35, 35}, [this] { addPhoto(); }, owner));
     if (!myPhotos_) {
         myPhotos_ = std::make_shared<Photos>();
         myPhotos_->setDelegate(sharedAs<PhotosDelegate>());
