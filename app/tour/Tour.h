@@ -36,5 +36,6 @@ bool pictureLibraryTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path
 bool commentTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 bool accountAreaTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 bool recordsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
+bool myPicturesTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 
 }  // namespace tour

@@ -1,0 +1,85 @@
+#include "tour/Tour.h"
+
+#include "Classes/HFPilot_2_0AppDelegate.h"
+#include "Classes/Menu/KTPhotoBrowser/KTPhotoScrollViewController.h"
+#include "Classes/Menu/KTPhotoBrowser/KTPhotoView.h"
+#include "Classes/Menu/PhotoGarally/LocalImage/LocalImageRootViewController.h"
+#include "Classes/Menu/PhotoGarally/PicSourcesListViewController.h"
+#include "Classes/Menu/PhotoGarally/SDWebImage/MyFavPicViewController.h"
+#include "graphics/NamedImages.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+#include "ui/ScrollView.h"
+#include "ui/Window.h"
+
+namespace tour {
+
+namespace {
+
+// Taps one of the tiles after the categories, scrolled into sight.
+void tapTile(PicSourcesListViewController& page, int tag) {
+    if (auto* tile = dynamic_cast<ui::Button*>(page.piclistView()->viewWithTag(tag))) {
+        // The tile with its name under it.
+        const gfx::Rect frame = tile->frame();
+        page.piclistView()->scrollRectToVisible({frame.x(), frame.y(), frame.width(), frame.height() + 30}, false);
+        settle();
+        tile->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    }
+    settle();
+}
+
+template <class Screen>
+std::shared_ptr<Screen> top(HFPilot_2_0AppDelegate& app) {
+    return std::dynamic_pointer_cast<Screen>(app.homePageNavigat->topViewController());
+}
+
+// Opens the viewer on the grid's first picture and shoots it once the picture is there.
+bool shootFirstPicture(HFPilot_2_0AppDelegate& app, KTThumbsViewController& grid, const std::filesystem::path& dir,
+                       const std::string& name) {
+    grid.didSelectThumbAtIndex(0);
+    settle();
+    auto viewer = top<KTPhotoScrollViewController>(app);
+    if (!viewer) return false;
+    waitUntil([&] { return viewer->pageAt(0) && viewer->pageAt(0)->imageViewPtr()->image(); });
+    const bool ok = shoot(*app.window, dir, name);
+    app.homePageNavigat->popViewController(false);
+    settle();
+    return ok;
+}
+
+}  // namespace
+
+// From the home page: the picture library's tiles of the user's own pictures, the favourite pictures with one in
+// the viewer, and the pictures kept on this machine with one added and shown.
+bool myPicturesTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
+    auto page = std::make_shared<PicSourcesListViewController>();
+    page->setBCheckShowAccount(false);
+    app.homePageNavigat->pushViewController(page, false);
+    settle();
+    tapTile(*page, PicSourcesListViewController::kFavouritesTileTag);
+    auto favourites = top<MyFavPicViewController>(app);
+    if (!favourites) return false;
+    waitUntil([&] { return !favourites->isFetching() && favourites->images(); });
+    bool ok = shoot(*app.window, dir, "favourite-pictures");
+    if (favourites->images()->numberOfPhotos() > 0)
+        ok = shootFirstPicture(app, *favourites, dir, "favourite-picture-viewer") && ok;
+    app.homePageNavigat->popViewController(false);
+    settle();
+    ok = shoot(*app.window, dir, "picture-own-tiles") && ok;
+
+    tapTile(*page, PicSourcesListViewController::kLocalStoreTag);
+    auto store = top<LocalImageRootViewController>(app);
+    if (!store) return false;
+    if (store->photos()->numberOfPhotos() == 0) {
+        store->photos()->savePhoto_withName_addToPhotoAlbum(gfx::imageNamed("New_wellcome_Image2.jpg"),
+                                                            store->photos()->newPhotoName(), false);
+        waitUntil([&] { return store->thumbsView().numberOfThumbs() > 0; });
+    }
+    ok = shoot(*app.window, dir, "local-pictures") && ok;
+    ok = shootFirstPicture(app, *store, dir, "local-picture-viewer") && ok;
+    app.homePageNavigat->popToRootViewController(false);
+    settle();
+    return ok;
+}
+
+}  // namespace tour
