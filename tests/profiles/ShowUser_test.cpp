@@ -1,8 +1,10 @@
 // Another user's profile as a person uses it against the stand-in: opened from a post's author on its detail page,
 // the header, rows and figures, following and unfollowing with the button's three pictures, a refused follow, the
-// own profile without the button, and the figures opening the lists and the user's posts.
+// own profile without the button, the figures opening the lists and the user's posts, and the mention button's
+// composer.
 #include <gtest/gtest.h>
 
+#include "Classes/Menu/Myweibo/HomeView/DetialWeiboSentViewController.h"
 #include "Classes/Menu/Myweibo/HomeView/DetialWeiboViewController.h"
 #include "Classes/Menu/Myweibo/HomeView/FriendStatusViewController.h"
 #include "Classes/Menu/Myweibo/Privateletter/PrivateletterDetialViewController.h"
@@ -10,7 +12,10 @@
 #include "graphics/NamedImages.h"
 #include "profiles/ProfileFixture.h"
 #include "ui/Button.h"
+#include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Label.h"
+#include "ui/TextView.h"
 
 namespace t = ui::testing;
 using namespace timelinetest;
@@ -109,6 +114,32 @@ TEST_P(Profile, OpensFromThePostsAuthorAndFollowsAndUnfollows) {
     EXPECT_EQ(followPicture(*profile), "mwb_eachadd.png");
     EXPECT_TRUE(openByName(otherUser())->following());
     EXPECT_EQ(followRequests(), 2u);
+}
+
+TEST_P(Profile, TheMentionButtonOpensAComposerWritingToTheUserThatPostsAtOnce) {
+    auto profile = openByName(otherUser());
+    const std::string name = profile->userInfoDic()["name"].stringValue();
+    ASSERT_FALSE(name.empty());
+    auto* mention = t::findByImage(*profile->view(), gfx::imageNamed("mwb_atta.png"));
+    ASSERT_TRUE(mention);
+    t::tap(*mention);
+    t::advance(1.0);
+    auto sheet = std::dynamic_pointer_cast<ui::NavigationController>(stack->presentedViewController());
+    ASSERT_TRUE(sheet);
+    auto composer = std::dynamic_pointer_cast<DetialWeiboSentViewController>(sheet->topViewController());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->textView()->text(), "@" + name);
+
+    composer->textView()->setText("@" + name + " 周末见");
+    t::tap(*composer->navigationItem().rightBarButtonItem()->customView());
+    ASSERT_TRUE(t::waitFor([] { return !t::visibleAlerts().empty(); }));
+    EXPECT_EQ(t::visibleAlerts().back()->message(), "发送成功！");
+    t::pressAlertButton("确定");
+    ASSERT_TRUE(t::waitFor([&] { return !composer->isSending(); }));
+    const auto posts = tencent() ? queriesTo(standIn, "tencent_api", "/api/t/add")
+                                 : queriesTo(standIn, "sina_v2", "/2/statuses/update.json");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].at(tencent() ? "content" : "status"), "@" + name + " 周末见");
 }
 
 TEST_P(Profile, AUserWhoDoesNotFollowBackGetsTheUnfollowPicture) {
