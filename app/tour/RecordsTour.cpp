@@ -14,7 +14,8 @@
 
 namespace tour {
 
-// The records tab on today's timed records, with a post timed an hour from now, and one day's timed records.
+// The records tab on today's timed records, with a post timed an hour from now, and one day's timed records opened
+// from the tab's strip.
 bool recordsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
     const auto data = OverallData::sharedOverallData();
     const TimedMoment later = TimedMoment::fromDate(ns::Clock::now() + 3600);
@@ -34,9 +35,11 @@ bool recordsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) 
     waitUntil([&] { return !records->isBusy(); });
     settle();
     bool ok = shoot(*app.window, dir, "records-timed");
-    auto day = std::make_shared<SentRecordViewController>();
-    stack->pushViewController(day, false);
+    records->myLabel_touchesWtihTag(*records->labelArray()[RecordWeiboViewController::kSentRecordsLabel],
+                                    RecordWeiboViewController::kSentRecordsLabel);
     settle();
+    auto day = std::dynamic_pointer_cast<SentRecordViewController>(stack->topViewController());
+    if (!day) return false;
     waitUntil([&] { return !day->isBusy(); });
     settle();
     ok = shoot(*app.window, dir, "day-records") && ok;

@@ -7,6 +7,7 @@
 #include "Classes/Menu/Myweibo/Recrode/EditBroadViewController.h"
 #include "Classes/Menu/Myweibo/Recrode/RecordWeiboViewController.h"
 #include "Classes/Menu/sentRecord/EditorRecordViewController.h"
+#include "Classes/Menu/sentRecord/SentRecordViewController.h"
 #include "Share_Logic/GlobalMethods.h"
 #include "WeiBoSDK/SinaWeibo/adt/Status.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
@@ -252,6 +253,29 @@ TEST_F(RecordsTab, ADraftOpensInTheComposerAndLeavesNoPictureFileBehindWhenKeptO
     EXPECT_TRUE(tab->drafts().empty());
     EXPECT_FALSE(ns::fileExists(last));
     EXPECT_EQ(pictureFiles(), 0u);
+}
+
+TEST_F(RecordsTab, TheLastLabelOpensTheDaysSentRecordsAndTheirBackArrowComesBack) {
+    storeTimedPost("早就发了", 11);
+    letTimePass(2 * 3600);
+    open();
+    t::drag(*tab->labelArray()[RecordWeiboViewController::kDraftsTab], -250, 0);
+    t::settle();
+    ASSERT_TRUE(t::tapText("发送记录"));
+    t::advance(1.0);
+    auto records = std::dynamic_pointer_cast<SentRecordViewController>(tab->navigationController()->topViewController());
+    ASSERT_TRUE(records);
+    EXPECT_EQ(tab->currentTag(), RecordWeiboViewController::kSentTab);
+    ASSERT_TRUE(t::waitFor([&] { return !records->isBusy(); }));
+    EXPECT_EQ(rowTexts(records->sentRecordArrary()), (std::vector<std::string>{"早就发了|发送成功", "更多"}));
+    // A sent record offers what the tab does not.
+    RecordsScreen::tapRow(*records->table_list, 0);
+    EXPECT_EQ(sheetButtons(), (std::vector<std::string>{"删除发送记录", "同步删除微博", "取消"}));
+    t::pressActionSheetButton("取消");
+
+    t::tap(*records->navigationItem().leftBarButtonItem()->customView());
+    t::advance(1.0);
+    EXPECT_EQ(tab->navigationController()->topViewController(), tab);
 }
 
 TEST_F(RecordsTab, OnlyACompletedTapOnAnotherLabelSwitchesTheList) {

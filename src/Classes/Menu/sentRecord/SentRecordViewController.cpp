@@ -7,6 +7,7 @@
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/OverallMsg.h"
 #include "Share_Logic/Service.h"
+#include "Share_View/BarItems.h"
 #include "Share_View/CustomTableCellView.h"
 #include "foundation/Clock.h"
 #include "foundation/NotificationCenter.h"
@@ -44,6 +45,14 @@ SentRecordViewController::~SentRecordViewController() {
 void SentRecordViewController::viewDidLoad() {
     BaseMenuViewController::viewDidLoad();
     initView();
+    // Pushed over another screen, it goes back to that screen instead of uncovering the side menu.
+    auto* navigation = navigationController();
+    if (navigation && navigation->viewControllers().front().get() != this)
+        navigationItem().setLeftBarButtonItem(backArrowItem(
+            [this] {
+                if (auto* stack = navigationController()) stack->popViewController(true);
+            },
+            weak_from_this()));
 }
 
 void SentRecordViewController::initView() {
