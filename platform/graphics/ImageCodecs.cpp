@@ -311,21 +311,59 @@ std::vector<std::uint8_t> Image::jpegData(double quality) const {
     return data;
 }
 
+namespace {
+
+void appendPng(png_structp png, png_bytep bytes, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), bytes, bytes + length);
+}
+
+void pngError(png_structp png, png_const_charp) { std::longjmp(*static_cast<std::jmp_buf*>(png_get_error_ptr(png)), 1); }
+
+void pngWarning(png_structp, png_const_charp) {}
+
+}  // namespace
+
+// Written row by row at a low compression level: pictures are written far more often (the tour, the stores, the
+// uploads) than their size matters, and the default level costs several times the time for a few percent.
+// An opaque picture is written without its alpha channel.
 std::vector<std::uint8_t> Image::pngData() const {
     const Ptr upright = orientation_ == Orientation::Up ? shared_from_this() : resized(size(), scale_);
-    std::vector<unsigned char> rgba(upright->pixels_->size() * 4);
-    for (std::size_t i = 0; i < upright->pixels_->size(); ++i) straight((*upright->pixels_)[i], &rgba[i * 4]);
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(upright->width_);
-    image.height = png_uint_32(upright->height_);
-    image.format = PNG_FORMAT_RGBA;
-    // One pass into a buffer of the largest size the picture can take: asking for the size first compresses twice.
-    png_alloc_size_t length = PNG_IMAGE_PNG_SIZE_MAX(image);
-    std::vector<std::uint8_t> data(length);
-    if (!png_image_write_to_memory(&image, data.data(), &length, 0, rgba.data(), 0, nullptr)) return {};
-    data.resize(length);
+    const std::vector<std::uint32_t>& px = *upright->pixels_;
+    const bool opaque = std::all_of(px.begin(), px.end(), [](std::uint32_t p) { return p >> 24 == 0xff; });
+    const int channels = opaque ? 3 : 4;
+    std::jmp_buf jump;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &jump, pngError, pngWarning);
+    if (!png) return {};
+    png_infop info = png_create_info_struct(png);
+    std::vector<std::uint8_t> data;
+    std::vector<unsigned char> row(std::size_t(upright->width_) * channels);
+    if (!info || setjmp(jump)) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    data.reserve(px.size() * std::size_t(channels) / 4 + 1024);
+    png_set_write_fn(png, &data, appendPng, nullptr);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, png_uint_32(upright->width_), png_uint_32(upright->height_), 8,
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < upright->height_; ++y) {
+        const std::uint32_t* in = px.data() + std::size_t(y) * upright->width_;
+        for (int x = 0; x < upright->width_; ++x) {
+            if (opaque) {
+                row[x * 3] = (in[x] >> 16) & 0xff;
+                row[x * 3 + 1] = (in[x] >> 8) & 0xff;
+                row[x * 3 + 2] = in[x] & 0xff;
+            } else {
+                straight(in[x], &row[x * 4]);
+            }
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
     return data;
 }
 

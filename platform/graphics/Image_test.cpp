@@ -18,15 +18,21 @@ using testing::picture;
 using testing::Pixel;
 
 TEST(Image, PngRoundTripKeepsEveryPixel) {
-    const auto original = picture(3, 2, Color::red(),
-                                  {{1, 0, Color::rgb(0.2, 0.4, 0.6)}, {2, 1, Color::clear()}, {0, 1, Color::rgb255(200, 100, 50, 0.5)}});
-    const auto png = original->pngData();
-    std::string error;
-    const auto decoded = Image::decode(png, &error);
-    ASSERT_TRUE(decoded) << error;
-    EXPECT_EQ(decoded->pixelWidth(), 3);
-    EXPECT_EQ(decoded->pixelHeight(), 2);
-    EXPECT_EQ(decoded->pixels(), original->pixels());
+    // Translucent pictures keep their alpha channel; opaque ones are written without it and come back the same.
+    const std::vector<Image::Ptr> pictures = {
+        picture(3, 2, Color::red(),
+                {{1, 0, Color::rgb(0.2, 0.4, 0.6)}, {2, 1, Color::clear()}, {0, 1, Color::rgb255(200, 100, 50, 0.5)}}),
+        picture(5, 3, Color::rgb255(10, 20, 30), {{4, 2, Color::rgb255(255, 255, 255)}, {0, 0, Color::rgb255(1, 2, 3)}}),
+    };
+    for (const auto& original : pictures) {
+        const auto png = original->pngData();
+        std::string error;
+        const auto decoded = Image::decode(png, &error);
+        ASSERT_TRUE(decoded) << error;
+        EXPECT_EQ(decoded->pixelWidth(), original->pixelWidth());
+        EXPECT_EQ(decoded->pixelHeight(), original->pixelHeight());
+        EXPECT_EQ(decoded->pixels(), original->pixels());
+    }
 }
 
 TEST(Image, JpegQualityTradesSizeForFidelity) {

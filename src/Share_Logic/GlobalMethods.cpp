@@ -120,6 +120,7 @@ gfx::Image::Ptr GlobalMethods::rotateImage(const gfx::Image& image) {
     }
     const int w = static_cast<int>(outWidth), h = static_cast<int>(outHeight);
     if (w <= 0 || h <= 0) return nullptr;
+    if (w == recompressed->pixelWidth() && h == recompressed->pixelHeight()) return recompressed;
     gfx::Context context(gfx::Size{double(w), double(h)}, 1);
     context.drawImage(*recompressed, gfx::Rect(0, 0, w, h));
     return context.image();

@@ -6,6 +6,9 @@ namespace {
 
 gfx::Image::Ptr draw(const gfx::Image& image, int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
+    // An upright picture that already has the size is shared, not drawn again.
+    if (image.orientation() == gfx::Orientation::Up && image.pixelWidth() == width && image.pixelHeight() == height)
+        return image.withScale(1);
     gfx::Context context(gfx::Size{double(width), double(height)}, 1);
     context.drawImage(image, gfx::Rect(0, 0, width, height));
     return context.image();

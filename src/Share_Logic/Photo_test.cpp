@@ -24,6 +24,24 @@ TEST(Photo, FittingKeepsProportionsAndNeverEnlarges) {
     }
 }
 
+TEST(Photo, APictureThatFitsComesOutAsItIsOrUpright) {
+    // Pixels differ from each other so that a turn or a redraw would show.
+    std::vector<std::uint32_t> pixels(3 * 2);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xff000000u | std::uint32_t(i * 40);
+    const auto upright = gfx::Image::fromPixels(3, 2, pixels);
+    const auto kept = Photo::scaleImageFrame_ScaleFrame(*upright, {320, 320});
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->pixels(), pixels);
+
+    // Stored turned a quarter: it comes out upright, its sides swapped.
+    const auto turned = Photo::scaleImageFrame_ScaleFrame(*upright->withOrientation(gfx::Orientation::Right), {320, 320});
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(turned->orientation(), gfx::Orientation::Up);
+    EXPECT_EQ(turned->pixelWidth(), 2);
+    EXPECT_EQ(turned->pixelHeight(), 3);
+    EXPECT_NE(turned->pixels(), pixels);
+}
+
 TEST(Photo, ScalingCutsTheTargetOutOfTheMiddle) {
     // 50 × 100, top half red: widened to 100 it is drawn 100 × 200 and rows 50 to 150 are cut out.
     std::vector<std::uint32_t> pixels(50 * 100);
