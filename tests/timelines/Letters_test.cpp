@@ -1,16 +1,22 @@
 // Tencent private letters as a person uses them against the stand-in: the letter inbox built from the received
 // and the sent letters, paging both, a conversation opened, a letter sent and deleted; a Sina account told it has
-// none; a switch of account while a load runs; the letters of the messages tab.
+// none; a switch of account while a load runs; the letters of the messages tab; a new letter to a contact picked
+// from the inbox's write item, and a letter to a status's author.
 #include <gtest/gtest.h>
 
+#include "Classes/Menu/Myweibo/HomeView/PrivateLetterSentViewController.h"
 #include "Classes/Menu/Myweibo/MentionView/MentioneViewController.h"
 #include "Classes/Menu/Myweibo/MentionView/PrivateWithMentionViewController.h"
 #include "Classes/Menu/Myweibo/Privateletter/PrivateletterDetialViewController.h"
+#include "Classes/Menu/Myweibo/Privateletter/PrivateletterSentViewController.h"
 #include "Classes/Menu/Myweibo/Privateletter/PrivateletterViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "timelines/TimelineFixture.h"
+#include "Share_Logic/TitleViewLabel.h"
 #include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/SearchBar.h"
 #include "ui/TextView.h"
 
 namespace t = ui::testing;
@@ -292,6 +298,139 @@ TEST_F(MessagesTabLetters, AnAccountChangeWhileLettersShowReloadsOnlyTheLetters)
     EXPECT_EQ(t::visibleAlerts()[0]->message(), "新浪暂不提供私信功能");
     EXPECT_TRUE(queriesTo(standIn, "sina_v2", "/2/statuses/mentions.json").empty());
     EXPECT_EQ(tab->privateView->table_list->numberOfRowsInSection(0), 0);
+}
+
+TEST_F(LetterInbox, TheWriteItemPicksAContactByNameOrSearchAndWritesToIt) {
+    inbox->writeButtonClick();
+    t::advance(1);
+    auto picker = std::dynamic_pointer_cast<PrivateletterSentViewController>(t::topController(*window));
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(t::waitFor([&] { return !picker->isLoading(); }));
+    t::settle();
+    auto* navigation = picker->navigationController();
+    auto title = std::dynamic_pointer_cast<TitleViewLabel>(picker->navigationItem().titleView());
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), "联系人");
+
+    // From the search results, then from the grouped list: the conversation is titled with the contact's
+    // nickname and writes to its account name.
+    picker->_searchBar->setText("zw");
+    picker->searchBarSearchButtonClicked(*picker->_searchBar);
+    ASSERT_TRUE(t::waitFor([&] { return picker->bSearch && !picker->isSearching(); }));
+    t::settle();
+    ASSERT_EQ(picker->table_list->numberOfRowsInSection(0), 1);
+    t::tap(*picker->table_list->cellForRowAtIndexPath({0, 0}));
+    t::advance(1);
+    auto conversation = std::dynamic_pointer_cast<PrivateletterDetialViewController>(navigation->topViewController());
+    ASSERT_TRUE(conversation);
+    title = std::dynamic_pointer_cast<TitleViewLabel>(conversation->navigationItem().titleView());
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), "张伟");
+    EXPECT_EQ(conversation->letterCount(), 0u);
+    t::tapPicture("mwb_private_deleteall.png");
+    t::settle();
+    EXPECT_TRUE(t::visibleActionSheets().empty());
+
+    ASSERT_TRUE(t::typeInto(*conversation->textView, "明天见"));
+    t::tap(*conversation->sentButton);
+    ASSERT_TRUE(t::waitFor([&] { return conversation->bCheckOperation(); }));
+    t::settle();
+    ASSERT_EQ(conversation->letterCount(), 1u);
+    EXPECT_EQ(conversation->letterAt(0)->name, "linxiaoyu");
+    EXPECT_EQ(conversation->letterAt(0)->nick, "林小雨");
+    EXPECT_EQ(conversation->letterAt(0)->text, "明天见");
+    auto sent = asked("/api/private/add");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].at("name"), "zhangwei88");
+    conversation->cancelButtonClick();
+    t::advance(1);
+    EXPECT_EQ(navigation->topViewController().get(), picker.get());
+
+    picker->searchBar_textDidChange(*picker->_searchBar, "");
+    t::settle();
+    EXPECT_FALSE(picker->bSearch);
+    const ns::Value chosen = picker->contactAt({0, 0});
+    t::tap(*picker->table_list->cellForRowAtIndexPath({0, 0}));
+    t::advance(1);
+    conversation = std::dynamic_pointer_cast<PrivateletterDetialViewController>(navigation->topViewController());
+    ASSERT_TRUE(conversation);
+    title = std::dynamic_pointer_cast<TitleViewLabel>(conversation->navigationItem().titleView());
+    EXPECT_EQ(title->text(), chosen["name"].stringValue());
+    ASSERT_TRUE(t::typeInto(*conversation->textView, "你好"));
+    t::tap(*conversation->sentButton);
+    ASSERT_TRUE(t::waitFor([&] { return conversation->bCheckOperation(); }));
+    sent = asked("/api/private/add");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].at("name"), chosen["uid"].stringValue());
+    conversation->cancelButtonClick();
+    t::advance(1);
+
+    ASSERT_TRUE(t::tapText("取消"));
+    t::advance(1);
+    EXPECT_FALSE(inbox->presentedViewController());
+    EXPECT_EQ(t::topController(*window).get(), inbox.get());
+}
+
+// A letter to a status's author from the comment sheet made a letter composer.
+struct LetterToAuthor : ::testing::Test {
+    hftest::StandIn standIn;
+    std::shared_ptr<ui::Window> window = t::startApplication();
+    std::shared_ptr<ui::NavigationController> stack =
+        std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    std::shared_ptr<PrivateLetterSentViewController> composer = std::make_shared<PrivateLetterSentViewController>();
+
+    void SetUp() override {
+        OverallData::ClearOverallData();
+        useDemoAccount(Service::tencent);
+        window->setRootViewController(stack);
+        t::settle();
+    }
+    void TearDown() override { OverallData::ClearOverallData(); }
+    void open(const std::string& author) {
+        composer->setWeiboInfoDic(ns::Value::dictionary({{"name", author}}));
+        stack->presentViewController(std::make_shared<ui::NavigationController>(composer), true);
+        t::advance(1);
+    }
+    // Types the text, taps send and answers the alert; its message.
+    std::string send(const std::string& text) {
+        composer->textView()->setText("");
+        EXPECT_TRUE(t::typeInto(*composer->textView(), text));
+        t::tap(*composer->navigationItem().rightBarButtonItem()->customView());
+        if (!t::waitFor([] { return !t::visibleAlerts().empty(); })) return "(no alert)";
+        const std::string message = answerAlert();
+        EXPECT_TRUE(t::waitFor([&] { return !isOpen() || !composer->isSending(); }));
+        return message;
+    }
+    std::vector<Query> asked() { return queriesTo(standIn, "tencent_api", "/api/private/add"); }
+    bool isOpen() { return stack->presentedViewController() != nullptr; }
+};
+
+TEST_F(LetterToAuthor, ALetterToTheAuthorGoesOutAndClosesTheComposer) {
+    open("zhangwei88");
+    // Blank text cannot be sent.
+    ASSERT_TRUE(t::typeInto(*composer->textView(), "   "));
+    EXPECT_FALSE(composer->navigationItem().rightBarButtonItem()->isEnabled());
+    EXPECT_EQ(send("你的照片拍得真好"), "发送成功！");
+    const auto sent = asked();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].at("name"), "zhangwei88");
+    EXPECT_EQ(sent[0].at("content"), "你的照片拍得真好");
+    EXPECT_FALSE(isOpen());
+}
+
+TEST_F(LetterToAuthor, ARefusedLetterSaysWhyAndKeepsTheText) {
+    open("linxiaoyu");
+    EXPECT_EQ(send("写给自己"), "不能给自己发私信");
+    EXPECT_TRUE(isOpen());
+    EXPECT_EQ(composer->textView()->text(), "写给自己");
+
+    standIn.script("tencent_api_host", R"({"path": "/api/private/add", "status": 200,
+        "body": "{\"ret\":4,\"errcode\":1,\"msg\":\"对方拒收私信\"}"})");
+    EXPECT_EQ(send("再试一次"), "对方拒收私信");
+    standIn.script("tencent_api_host", R"({"path": "/api/private/add", "status": 502, "body": "<html>"})");
+    EXPECT_EQ(send("再试一次"), "发送失败！");
+    EXPECT_TRUE(isOpen());
+    EXPECT_EQ(composer->textView()->text(), "再试一次");
 }
 
 }  // namespace
