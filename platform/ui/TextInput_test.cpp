@@ -311,6 +311,20 @@ TEST(TextInput, AReadOnlyTextViewShowsDetectedLinksAndATapOpensThem) {
     ui::testing::tapAt(*window, {22, 28});
     EXPECT_EQ(ui::Application::shared().openedURLs().size(), 1u);
 
+    // A delegate may keep the link inside the application.
+    struct Keeper : ui::TextViewDelegate {
+        std::vector<std::string> asked;
+        bool textView_shouldInteractWithURL(ui::TextView&, const std::string& url) override {
+            asked.push_back(url);
+            return false;
+        }
+    };
+    auto keeper = std::make_shared<Keeper>();
+    view->setDelegate(keeper);
+    ui::testing::tapAt(*window, {onLink->x + 10, onLink->y + 10});
+    EXPECT_EQ(keeper->asked, (std::vector<std::string>{"http://t.cn/abc"}));
+    EXPECT_EQ(ui::Application::shared().openedURLs().size(), 1u);
+
     // While editable the same text is only text.
     view->setEditable(true);
     EXPECT_EQ(view->linkAtPoint(*onLink), std::nullopt);

@@ -167,7 +167,8 @@ void TextView::touchesBegan(const TouchSet& touches, const Event& event) {
 void TextView::touchesEnded(const TouchSet& touches, const Event& event) {
     if (!editable_ && !touches.empty()) {
         if (auto link = linkAtPoint(touches.front()->locationInView(this))) {
-            Application::shared().openURL(*link);
+            const auto delegate = textDelegate();
+            if (!delegate || delegate->textView_shouldInteractWithURL(*this, *link)) Application::shared().openURL(*link);
             return;
         }
     }

@@ -46,12 +46,16 @@ public:
     }
     virtual void textViewDidChange(TextView&) {}
     virtual void textViewDidChangeSelection(TextView&) {}
+    // Asked when a detected link of a read-only text view is tapped; false keeps it from opening outside the
+    // application.
+    virtual bool textView_shouldInteractWithURL(TextView&, const std::string& /*url*/) { return true; }
 };
 
 // Several lines of text that scroll: the text wraps at words within the width, the content grows with it, and
 // the caret is kept in sight while typing. When editable, a tap makes it the first responder (the keyboard
 // rises) and puts the caret where the finger was; return inserts a line break. When read-only and asked to
-// detect links, it shows the addresses in its text as links and a tap on one opens it outside the application.
+// detect links, it shows the addresses in its text as links and a tap on one opens it outside the application,
+// unless its delegate keeps it.
 class TextView : public ScrollView, public TextInput {
 public:
     TextView();

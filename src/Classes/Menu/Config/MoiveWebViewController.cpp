@@ -33,6 +33,14 @@ MoiveWebViewController::MoiveWebViewController(std::string url) : url_(std::move
                                                         [this](ui::BarButtonItem&) { doAction(); }, alive_);
 }
 
+void MoiveWebViewController::openPostLink(ui::ViewController& screen, const std::string& url) {
+    auto* navigation = screen.navigationController();
+    if (!navigation || !isWebAddress(url)) return;
+    auto browser = std::make_shared<MoiveWebViewController>(url);
+    browser->navigationItem().setRightBarButtonItem(nullptr);
+    navigation->pushViewController(browser, true);
+}
+
 MoiveWebViewController::~MoiveWebViewController() {
     if (webView_) webView_->setDelegate({});
 }

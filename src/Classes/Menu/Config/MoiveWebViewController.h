@@ -20,6 +20,10 @@ public:
     explicit MoiveWebViewController(std::string url);  // initWithURL:
     ~MoiveWebViewController() override;
 
+    // A link tapped in a post: the browser pushed on the screen's navigation stack, with "返回" only. Addresses
+    // other than http and https open nothing.
+    static void openPostLink(ui::ViewController& screen, const std::string& url);
+
     // The page shown: the given address until a load finishes, then the main document's address.
     const std::string& url() const { return url_; }
     const std::shared_ptr<ui::WebView>& webView() const { return webView_; }

@@ -350,13 +350,7 @@ void DetialWeiboViewController::showImage(ui::Button&) {
 }
 
 void DetialWeiboViewController::textView_linkTapped(JSCoreTextView&, const TextLink& link) {
-    auto* navigation = navigationController();
-    const std::string& url = link.URL;
-    const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-    if (!navigation || !web) return;
-    auto browser = std::make_shared<MoiveWebViewController>(url);
-    browser->navigationItem().setRightBarButtonItem(nullptr);
-    navigation->pushViewController(browser, true);
+    MoiveWebViewController::openPostLink(*this, link.URL);
 }
 
 // The bar's actions.
