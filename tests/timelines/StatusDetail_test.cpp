@@ -112,21 +112,31 @@ struct DetailPage : ::testing::Test {
 };
 
 TEST_F(DetailPage, SinaCommentsComeTwentyAPageAndTheCountsAreRefreshed) {
-    useDemoAccount(Service::sinaV2);
-    auto post = busiestOwnPost(Service::sinaV2);
-    ASSERT_TRUE(post && post->mcount > 20);
-    const int comments = post->mcount;
-    post->mcount = 0;
-    open(Service::sinaV2, post);
-    EXPECT_EQ(page->commentCount(), 20u);
-    EXPECT_TRUE(page->hasMoreRow());
-    EXPECT_EQ(post->mcount, comments);
-    tapMoreRow();
-    EXPECT_EQ(page->commentCount(), static_cast<std::size_t>(std::min(comments, 40)));
-    const auto asked = queriesTo(standIn, "sina_v2", "/2/comments/show.json");
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[1].at("page"), "2");
-    EXPECT_EQ(asked[1].at("count"), "20");
+    struct Road {
+        Service service;
+        const char* log;
+        const char* path;
+    };
+    for (const Road road : {Road{Service::sinaV2, "sina_v2", "/2/comments/show.json"},
+                            Road{Service::sinaV1, "sina_v1", "/statuses/comments.json"}}) {
+        SCOPED_TRACE(road.log);
+        page = std::make_shared<DetialWeiboViewController>();
+        useDemoAccount(Service::sinaV2);
+        auto post = busiestOwnPost(Service::sinaV2);
+        ASSERT_TRUE(post && post->mcount > 20);
+        const int comments = post->mcount;
+        post->mcount = 0;
+        open(road.service, post);
+        EXPECT_EQ(page->commentCount(), 20u);
+        EXPECT_TRUE(page->hasMoreRow());
+        EXPECT_EQ(post->mcount, comments);
+        tapMoreRow();
+        EXPECT_EQ(page->commentCount(), static_cast<std::size_t>(std::min(comments, 40)));
+        const auto asked = queriesTo(standIn, road.log, road.path);
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked[1].at("page"), "2");
+        EXPECT_EQ(asked[1].at("count"), "20");
+    }
 }
 
 TEST_F(DetailPage, TencentCommentsPageAfterTheLastOneShown) {
