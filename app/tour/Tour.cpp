@@ -74,7 +74,8 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
         ok = shoot(*app->window, dir, "side-menu") && ok;
         if (home) home->restoreViewLocation();
         settle();
-        for (const auto tour : {composerTour, pictureLibraryTour, myPicturesTour, commentTour, accountAreaTour, recordsTour})
+        for (const auto tour : {composerTour, pictureLibraryTour, myPicturesTour, commentTour, readerTour,
+                                accountAreaTour, recordsTour})
             ok = tour(*app, dir) && ok;
     }
     endApplication(app);

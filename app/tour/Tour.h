@@ -37,5 +37,6 @@ bool commentTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 bool accountAreaTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 bool recordsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 bool myPicturesTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
+bool readerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 
 }  // namespace tour
