@@ -10,6 +10,7 @@
 #include <jerror.h>
 #include <libexif/exif-data.h>
 #include <png.h>
+#include <zlib.h>
 
 #include "graphics/Image.h"
 
@@ -324,8 +325,9 @@ void pngWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-// Written row by row at a low compression level: pictures are written far more often (the tour, the stores, the
-// uploads) than their size matters, and the default level costs several times the time for a few percent.
+// Written row by row with cheap compression (one filter for every row, run-length matching at the lowest level):
+// pictures are written far more often (the tour, the stores, each upload) than their size matters, and trying
+// every filter on every row at the default level costs several times the time for a few percent of size.
 // An opaque picture is written without its alpha channel.
 std::vector<std::uint8_t> Image::pngData() const {
     const Ptr upright = orientation_ == Orientation::Up ? shared_from_this() : resized(size(), scale_);
@@ -345,6 +347,8 @@ std::vector<std::uint8_t> Image::pngData() const {
     data.reserve(px.size() * std::size_t(channels) / 4 + 1024);
     png_set_write_fn(png, &data, appendPng, nullptr);
     png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_strategy(png, Z_RLE);
     png_set_IHDR(png, info, png_uint_32(upright->width_), png_uint_32(upright->height_), 8,
                  opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
