@@ -37,13 +37,21 @@ AccountPlace currentAccountPlace() {
     return {};
 }
 
+// Whether a person sees the view: neither it nor a view holding it is hidden or transparent.
+bool seen(const ui::View& view) {
+    if (view.isHidden() || view.alpha() == 0) return false;
+    const auto holder = view.superview();
+    return !holder || seen(*holder);
+}
+
 // Opens the screen's account switcher and taps the tile of the account at the place, as a person changes account.
+// Switchers closed earlier stay transparent in the views, so the one open is the one seen.
 bool pickAccount(ui::Window& window, BaseMenuViewController& screen, AccountPlace place) {
     screen.accountListButton();
     settle();
     auto* switcher = static_cast<ui::TableView*>(ui::findView(window, [](ui::View& view) {
         auto* table = dynamic_cast<ui::TableView*>(&view);
-        return table && std::dynamic_pointer_cast<NewBaseAccountListViewController>(table->dataSource());
+        return table && std::dynamic_pointer_cast<NewBaseAccountListViewController>(table->dataSource()) && seen(view);
     }));
     auto row = switcher ? switcher->cellForRowAtIndexPath({place.section, 0}) : nullptr;
     auto* tile = row ? ui::findView(row->contentView(), [&](ui::View& view) {
