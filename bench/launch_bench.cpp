@@ -17,10 +17,12 @@
 #include "BenchStandIn.h"
 #include "Classes/ApplicationLaunch.h"
 #include "Classes/HFPilot_2_0AppDelegate.h"
+#include "Classes/NewerShowPageViewController.h"
 #include "Settings/AppConfiguration.h"
 #include "Settings/BuildSettings.h"
 #include "Share_Logic/OverallMsg.h"
 #include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
 #include "foundation/UrlLoader.h"
 #include "ui/Idle.h"
 #include "ui/NavigationController.h"
@@ -77,14 +79,17 @@ const char* self() {
     return path.c_str();
 }
 
-// The demo product user's login kept as the login screen keeps it, and one launch for what a first launch does
-// once (the first-run record).
+// The demo product user's login kept as the login screen keeps it, the first-use guide closed as its last page
+// closes it, and one launch for what a first launch does once (the first-run record): the launches measured are
+// the everyday ones.
 void prepare() {
     static const bool done = [] {
         bench::startStandIn();
         ns::configure(appConfiguration(BuildSettings::shared()));
         if (!OverallMsg::sharedOverallMsg().saveAccount_PassWord("demo", "demo123"))
             throw std::runtime_error("the login could not be kept");
+        NewerShowPageViewController().hiddenNewerPageAnimation();
+        if (!ns::UserDefaults::standard().synchronize()) throw std::runtime_error("the settings could not be kept");
         double startedAt = 0;
         run(self(), "--launch", &startedAt);
         return true;
