@@ -39,8 +39,8 @@ public:
 
     virtual void sinaChangeAccount(ui::Button& sender);
     virtual void tencentChangeAccount(ui::Button& sender);
-    // Tells the screens and closes the panel.
-    virtual void Quit();
+    // Tells the screens and closes the panel. A picker that reports its tile instead has a quit step of its own.
+    void Quit();
 
     int numberOfSectionsInTableView(ui::TableView&) override { return 2; }
     int tableView_numberOfRowsInSection(ui::TableView&, int) override { return 1; }
@@ -75,6 +75,7 @@ class CustomSourceAccountListViewController : public NewBaseAccountListViewContr
 public:
     void sinaChangeAccount(ui::Button& sender) override;
     void tencentChangeAccount(ui::Button& sender) override;
+    // This picker's quit step, in place of the switcher's: reports the record and closes the panel.
     void Quit(const ns::Value& record);
 
 private:
