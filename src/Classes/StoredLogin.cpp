@@ -1,7 +1,7 @@
 #include "Classes/StoredLogin.h"
 
-#include "Classes/Menu/Login/WeibologinBinDingAccount.h"
 #include "Classes/Menu/Sent/SynchronousAccountList.h"
+#include "Share_Logic/CurrentAccountSource.h"
 #include "Share_Logic/FansAnalysisToken.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/OverallMsg.h"
@@ -144,9 +144,10 @@ bool StoredLogin::logOut() {
     for (const ns::Value& account : OverallData::sharedOverallData()->accountArray().items()) {
         removed = defaults.removeObject("topicContent_" + account["name"].textOrNumber().value_or("")) && removed;
         removed = defaults.removeObject(SynchronousAccountList::key(account)) && removed;
+        removed = CurrentAccountSource::remove(account["name"].stringValue()) && removed;
     }
     removed = FansAnalysisToken::removeAll() && removed;
-    WeibologinBinDingAccount::sharedWeibologinBinDingAccount().clear();
+    OverallData::sharedOverallData()->clearHeldLogins();
     OverallData::ClearOverallData();
     OverallData::sharedOverallData()->getSetInfon();
     for (const char* login : {kWeiboLoginKey, "HFAccount_2.0", "WeiBoAccount"}) {

@@ -40,8 +40,8 @@ public:
     static ns::Value weiboAccount();
     static void removeWeiboAccount();
 
-    // Logs the user out: every cookie; the recent topics and broadcast targets of every bound account; every
-    // fans-analysis record; the held microblog login; a fresh session state with the saved display settings
+    // Logs the user out: every cookie; the recent topics, broadcast targets and kept posting identity of every bound
+    // account; every fans-analysis record; the held microblog login and the session's kept identity; a fresh session state with the saved display settings
     // (workers still running keep the one they hold); the stored logins, the current-account name, the local
     // account list and the menus saved without an account, with their credentials. False when something could
     // not be removed; what was removed before stays removed.

@@ -186,6 +186,19 @@ void OverallData::updateAccountSources(Platform platform, const std::string& acc
     });
 }
 
+void OverallData::releaseHeldWeiboLogin(const ns::Value& record) {
+    state_.update([&](State& state) {
+        if (state.heldWeiboLogin == record) state.heldWeiboLogin = {};
+    });
+}
+
+void OverallData::clearHeldLogins() {
+    state_.update([](State& state) {
+        state.heldWeiboLogin = {};
+        state.sourceFromeDic = {};
+    });
+}
+
 int OverallData::getUsedAccount(const ns::Value& list) const {
     const auto used = ns::UserDefaults::standard().stringForKey(kUsedAccountKey);
     if (!used) return 0;

@@ -75,6 +75,19 @@ public:
     void updateAccountSources(Platform platform, const std::string& accountName,
                               const std::function<void(ns::Value& identities)>& change);
 
+    // What a login or an authorization left waiting in this session: the microblog login that found no product
+    // account bound to it (held for the next product login to bind, WeibologinBinDingAccount) and the posting
+    // identity that an authorization of the current account kept (setSourceFromeDic). A later session starts
+    // without them.
+    ns::Value heldWeiboLogin() const { return state_.get(&State::heldWeiboLogin); }
+    void setHeldWeiboLogin(ns::Value record) { state_.set(&State::heldWeiboLogin, std::move(record)); }
+    // Lets the held login go when it is still this one: another may have replaced it meanwhile.
+    void releaseHeldWeiboLogin(const ns::Value& record);
+    ns::Value sourceFromeDic() const { return state_.get(&State::sourceFromeDic); }
+    void setSourceFromeDic(ns::Value identity) { state_.set(&State::sourceFromeDic, std::move(identity)); }
+    // Lets go of both in one step, so a worker that still holds this session finds neither.
+    void clearHeldLogins();
+
     // Broadcast and timed posts.
     ns::Value sychronousAccountDic() const { return state_.get(&State::sychronousAccountDic); }
     void setSychronousAccountDic(ns::Value dictionary) {
@@ -149,6 +162,8 @@ private:
         bool bCheckSource = false;
         ns::Value sinaAcountSourceDic;
         ns::Value tencentAcountSourceDic;
+        ns::Value heldWeiboLogin;
+        ns::Value sourceFromeDic;
         ns::Value sychronousAccountDic;
         int timeInterval = 0;
         std::optional<double> sentDate;

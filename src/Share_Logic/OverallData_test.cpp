@@ -290,4 +290,20 @@ TEST(OverallData, LogoutReplacesTheStateWithoutFreeingWhatAWorkerHolds) {
     EXPECT_TRUE(held->sinaWeibo2_tools());
 }
 
+TEST(OverallData, WhatALoginLeftWaitingGoesInOneStepAndOnlyAsItWas) {
+    const auto session = OverallData::sharedOverallData();
+    const ns::Value login = ns::Value::dictionary({{"name", "1850000001"}, {"type", "SINA"}});
+    session->setHeldWeiboLogin(login);
+    session->releaseHeldWeiboLogin(ns::Value::dictionary({{"name", "linxiaoyu"}, {"type", "QQ"}}));
+    EXPECT_EQ(session->heldWeiboLogin(), login) << "another login was let go, not this one";
+    session->releaseHeldWeiboLogin(login);
+    EXPECT_TRUE(session->heldWeiboLogin().isAbsent());
+
+    session->setHeldWeiboLogin(login);
+    session->setSourceFromeDic(ns::Value::dictionary({{"uid", "1850000001"}, {"token", "t"}}));
+    session->clearHeldLogins();
+    EXPECT_TRUE(session->heldWeiboLogin().isAbsent());
+    EXPECT_TRUE(session->sourceFromeDic().isAbsent());
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
 #include "Share_View/AuthorizeWebViewController.h"
 
+#include "Share_Logic/CurrentAccountSource.h"
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallMsg.h"
 #include "Share_Logic/TitleViewLabel.h"
 #include "Share_View/BarItems.h"
+#include "WeiBoSDK/SinaWeibo/Weibo.h"
 #include "WeiBoSDK/SinaWeibo/WeiboClientBase.h"
 #include "WeiBoSDK/SinaWeibo/adt/User.h"
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
@@ -226,6 +228,49 @@ void AuthorizeWebViewController::popIfShown(bool animated) {
 std::optional<std::string> AuthorizeWebViewController::tencentAuthorizePage(QQWeibo& client) {
     if (!client.requestToken() || client.tokenKey().empty()) return std::nullopt;
     return QQWeibo::tokenKit().authorizeUrl(client.tokenKey());
+}
+
+std::optional<std::string> AuthorizeWebViewController::sinaV1AuthorizePage(Weibo& client) {
+    if (!client.requestRequestToken()) return std::nullopt;
+    return Weibo::baseUrl() + "oauth/authorize" +
+           WeiboClientBase::generateParameterString({{"oauth_token", client._requestToken().value_or(kit::OAuthToken{}).key},
+                                                     {"display", "mobile"},
+                                                     {"oauth_callback", "app"}});
+}
+
+std::string AuthorizeWebViewController::sinaV1CallbackAddress() {
+    // The old interface sends a grant for the callback "app" to its own callback page.
+    return Weibo::baseUrl() + "oauth/callback";
+}
+
+ns::Value AuthorizeWebViewController::tencentAccountSource(QQWeibo& client, const std::string& verifier) {
+    if (!tencentAccessToken(client, verifier)) return {};
+    const auto user = client.getUserInfo();
+    if (!user || !user->name || user->name->empty()) return {};
+    return ns::Value::dictionary({{"uid", *user->name},
+                                  {"appkey", client.appKey()},
+                                  {"appsecret", client.appSecret()},
+                                  {"token", client.tokenKey()},
+                                  {"tokensecret", client.tokenSecret()},
+                                  {"status", "1"}});
+}
+
+void AuthorizeWebViewController::keepCurrentAccountSource(const ns::Value& identity) {
+    std::string alert;
+    if (!identity.isDictionary()) {
+        alert = kAuthorizeFailed;
+    } else {
+        switch (CurrentAccountSource::keep(identity)) {
+            case CurrentAccountSource::Outcome::kept: break;
+            case CurrentAccountSource::Outcome::anotherAccount: alert = "授权不是当前账号，请重新授权！"; break;
+            case CurrentAccountSource::Outcome::notStored: alert = kAuthorizeFailed; break;
+        }
+    }
+    ns::performOnMainAndWait([this, &alert] {
+        hidePanel();
+        if (!alert.empty()) OverallMsg::sharedOverallMsg().showPromptMain(alert);
+        popIfShown(true);
+    });
 }
 
 bool AuthorizeWebViewController::tencentAccessToken(QQWeibo& client, const std::string& verifier) {

@@ -16,6 +16,7 @@
 class User;
 class qqUser;
 class QQWeibo;
+class Weibo;
 
 // What the screens share on which a person authorizes the application on a microblog service's own page: the
 // full-screen web view with the progress panel and the back image, the page opened on a worker after the
@@ -91,6 +92,9 @@ protected:
     static std::string sinaRedirectAddress();
     // The Tencent page for a fresh request token of the client's application, nothing without one.
     static std::optional<std::string> tencentAuthorizePage(QQWeibo& client);
+    // The same for the Sina old interface, and the callback page to which it sends a grant.
+    static std::optional<std::string> sinaV1AuthorizePage(Weibo& client);
+    static std::string sinaV1CallbackAddress();
     // The Tencent access token for the verifier: true when granted (the client then holds and has stored it).
     static bool tencentAccessToken(QQWeibo& client, const std::string& verifier);
 
@@ -109,6 +113,13 @@ protected:
     virtual void didReceiveVerifier(const std::string& verifier) = 0;
     // The code exchange's decoded reply, on the main thread.
     virtual void request_didFinishLoadingWithResult(const ns::Value& result) = 0;
+
+    // Worker: the Tencent access token for the verifier and the posting identity of the account that granted it
+    // under the client's application; absent when the exchange or the look-up failed.
+    static ns::Value tencentAccountSource(QQWeibo& client, const std::string& verifier);
+    // Worker: keeps the posting identity made for the current account (absent: the authorization failed), says
+    // what went wrong, and closes the screen.
+    void keepCurrentAccountSource(const ns::Value& identity);
 
     // Runs the job on a new worker with the screen held, then lets the screen go on the main thread, so that a
     // screen left meanwhile ends there with its views.

@@ -70,6 +70,8 @@ void CustomSourceAuthorizeView::beginauthorize(const ns::Value& tokenReply) {
 ns::Value CustomSourceAuthorizeView::authorizeSina(const ns::Value& tokenReply) {
     const std::string token = tokenReply["access_token"].stringValue();
     const std::string uid = tokenReply["uid"].stringValue();
+    // A reply without its token or account has nothing to register: no request goes out without its data.
+    if (token.empty() || uid.empty()) return {};
     const ns::Value answer = Service::UsingSource_appSecret_Token_TokenSecret_Expires_Uid_nType_ErrorMsg(
         SourceInfo["appkey"].stringValue(), SourceInfo["appSerice"].stringValue(), token, "",
         tokenReply["expires_in"].stringValue(), uid, 1, nullptr);

@@ -34,18 +34,11 @@ WebViewController::~WebViewController() = default;
 std::vector<std::string> WebViewController::cookieDomains() const { return {setting("sina_v1_cookie_domain")}; }
 
 std::optional<std::string> WebViewController::authorizePage() {
-    if (Type == 0) return tencentAuthorizePage(*qqClient_);
-    if (!sinaClient_->requestRequestToken()) return std::nullopt;
-    return Weibo::baseUrl() + "oauth/authorize" +
-           WeiboClientBase::generateParameterString(
-               {{"oauth_token", sinaClient_->_requestToken().value_or(kit::OAuthToken{}).key},
-                {"display", "mobile"},
-                {"oauth_callback", "app"}});
+    return Type == 0 ? tencentAuthorizePage(*qqClient_) : sinaV1AuthorizePage(*sinaClient_);
 }
 
 std::string WebViewController::callbackAddress() const {
-    // The old interface sends a grant for the callback "app" to its own callback page.
-    return Type == 0 ? QQWeibo::tokenKit().callbackUrl() : Weibo::baseUrl() + "oauth/callback";
+    return Type == 0 ? QQWeibo::tokenKit().callbackUrl() : sinaV1CallbackAddress();
 }
 
 void WebViewController::didHandOverPage() { panel()->hide(true, 2.0); }

@@ -35,6 +35,7 @@ protected:
     void didReceiveVerifier(const std::string& verifier) override;
     void request_didFinishLoadingWithResult(const ns::Value& result) override;
     void followOfficialAccount() override;
+    QQWeibo& tencentClient() const { return *qqClient_; }
 
 private:
     // The Tencent token exchange and record step (worker).

@@ -1,6 +1,7 @@
 // Posting identities as a person handles them: the lists of an account's identities filled from the product server,
-// an identity of the user's own application registered, authorized on the service's page and chosen; and the
-// analysis service's authorization of a Sina account.
+// an identity of the user's own application registered, authorized on the service's page and chosen; the current
+// account authorized under the product's second application; and the analysis service's authorization of a Sina
+// account.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -8,15 +9,20 @@
 #include "Classes/Menu/Config/AddSoureViewController.h"
 #include "Classes/Menu/Config/CustomHFsourceViewController.h"
 #include "Classes/Menu/Config/CustomSourceListViewController.h"
+#include "Settings/BuildSettings.h"
+#include "Share_Logic/CurrentAccountSource.h"
 #include "Share_Logic/FansAnalysisToken.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/Service.h"
 #include "Share_View/CustomSourceAuthorizeView.h"
+#include "Share_View/CustomSourceSianAuthorizeViewcontroller.h"
+#include "Share_View/CustomSourceWebViewController.h"
 #include "Share_View/FansAuthorizeViewcontroller.h"
 #include "Share_View/NewBaseAccountListViewController.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "accounts/AccountsFixture.h"
 #include "foundation/Clock.h"
+#include "foundation/UserDefaults.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -235,6 +241,62 @@ TEST_F(PostingIdentities, TheFormRegistersAnOwnApplication) {
     ASSERT_TRUE(t::tapText("添加"));
     ASSERT_TRUE(backTo(list.get()));
     EXPECT_EQ(list->sourceArray(), (std::vector<std::string>{kOwn, kBuiltIn}));
+}
+
+// The two screens that authorize the current account under the product's second application of its service keep
+// the identity for that account only: in the credential store and in the session.
+TEST_F(PostingIdentities, TheCurrentAccountIsAuthorizedUnderTheProductsSecondApplication) {
+    struct Case {
+        bool oldInterfaceScreen;
+        const char* account;
+        const char* login;
+        const char* password;
+        const char* appKeySetting;
+        const char* alert;  // nullptr: the identity is kept
+    };
+    const Case cases[] = {
+        {true, "linxiaoyu", "linxiaoyu", "qq123", "tencent_app_key_2", nullptr},
+        {true, "1850000001", "xiaoyu@demo.test", "sina123", "sina_app_key_2", nullptr},
+        {false, "linxiaoyu", "linxiaoyu", "qq123", "tencent_app_key_2", nullptr},
+        {false, "1850000001", "xiaoyu@demo.test", "sina123", "sina_app_key_2", nullptr},
+        {true, "1850000001", "1850000012@sina.test", "public123", nullptr, "授权不是当前账号，请重新授权！"},
+        {false, "linxiaoyu", "public_12", "public123", nullptr, "授权不是当前账号，请重新授权！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.oldInterfaceScreen ? "old interface " : "") + c.login);
+        CurrentAccountSource::remove(c.account);
+        data->setSourceFromeDic({});
+        useAccount(c.account);
+        auto* opener = top();
+        std::shared_ptr<AuthorizeWebViewController> screen;
+        if (c.oldInterfaceScreen) {
+            screen = open<CustomSourceWebViewController>();
+            EXPECT_TRUE(t::findByText(*screen->navigationItem().titleView(), "林小雨帐号授权"));
+        } else {
+            screen = open<CustomSourceSianAuthorizeViewcontroller>();
+        }
+        grant(*screen->view(), c.login, c.password);
+        if (c.alert) {
+            EXPECT_EQ(answerAlert("确定"), c.alert);
+        }
+        ASSERT_TRUE(backTo(opener));
+        EXPECT_TRUE(t::visibleAlerts().empty());
+
+        const ns::Value kept = CurrentAccountSource::forAccount(c.account);
+        if (c.alert) {
+            EXPECT_TRUE(kept.isAbsent());
+            EXPECT_TRUE(data->sourceFromeDic().isAbsent());
+            continue;
+        }
+        EXPECT_EQ(kept["uid"].stringValue(), c.account);
+        EXPECT_EQ(kept["appkey"].stringValue(), BuildSettings::shared().string(c.appKeySetting));
+        EXPECT_FALSE(kept["token"].stringValue().empty());
+        EXPECT_EQ(kept["status"].stringValue(), "1");
+        EXPECT_EQ(kept["token"] == kept["tokensecret"], std::string(c.account) == "1850000001" && !c.oldInterfaceScreen)
+            << "only the OAuth 2.0 token is its own secret";
+        EXPECT_EQ(data->sourceFromeDic(), kept);
+        EXPECT_TRUE(ns::UserDefaults::standard().objectForKey("accessTokenVerifier").isAbsent());
+    }
 }
 
 TEST_F(PostingIdentities, TheAnalysisAuthorizationIsKeptUnderTheSinaUser) {

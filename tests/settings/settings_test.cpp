@@ -8,6 +8,7 @@
 #include "Classes/Menu/Config/ShowConfigViewController.h"
 #include "Classes/Menu/Login/WeibologinBinDingAccount.h"
 #include "Classes/StoredLogin.h"
+#include "Share_Logic/CurrentAccountSource.h"
 #include "Share_Logic/FansAnalysisToken.h"
 #include "Share_Logic/OverallData.h"
 #include "foundation/CookieStore.h"
@@ -138,6 +139,9 @@ TEST(SettingsScreen, LogoutLeavesNothingOfTheUserAndTheOtherUserLogsIn) {
     ASSERT_TRUE(StoredLogin::saveWeiboAccount(ns::Value::dictionary({{"name", "1850000001"}, {"token", "t"}})));
     WeibologinBinDingAccount::sharedWeibologinBinDingAccount().setWeibiDic(
         ns::Value::dictionary({{"name", "1850000001"}}));
+    const std::string current = data->usedUserDic()["name"].stringValue();
+    ASSERT_EQ(CurrentAccountSource::keep(ns::Value::dictionary({{"uid", current}, {"tokensecret", "s"}})),
+              CurrentAccountSource::Outcome::kept);
     defaults.setObject("Defaultmenu", ns::Value::array());
     defaults.setObject("fondsize", "14");
     ASSERT_FALSE(ns::CookieStore::shared().cookies().empty());
@@ -162,6 +166,9 @@ TEST(SettingsScreen, LogoutLeavesNothingOfTheUserAndTheOtherUserLogsIn) {
     EXPECT_FALSE(OverallMsg::sharedOverallMsg().storedAccount().has_value());
     EXPECT_EQ(ns::CredentialStore::shared().get("HFAccount_2.0", "demo"), std::nullopt);
     EXPECT_FALSE(WeibologinBinDingAccount::sharedWeibologinBinDingAccount().bCheckWeibo());
+    EXPECT_TRUE(data->heldWeiboLogin().isAbsent()) << "a worker still holding the old session finds none";
+    EXPECT_TRUE(data->sourceFromeDic().isAbsent());
+    EXPECT_TRUE(CurrentAccountSource::forAccount(current).isAbsent());
     for (const char* key : {"HFused_2.0", "HFWeboAccount_2.0", "HFAccount_2.0", "Defaultmenu"})
         EXPECT_TRUE(defaults.objectForKey(key).isAbsent()) << key;
     const auto fresh = OverallData::sharedOverallData();

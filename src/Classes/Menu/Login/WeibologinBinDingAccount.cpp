@@ -2,7 +2,6 @@
 
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/Service.h"
-#include "foundation/TestingReset.h"
 
 namespace {
 
@@ -16,35 +15,28 @@ bool listsCarry(const ns::Value& lists, const ns::Value& record) {
 }  // namespace
 
 WeibologinBinDingAccount& WeibologinBinDingAccount::sharedWeibologinBinDingAccount() {
-    static ns::SharedInstance<WeibologinBinDingAccount> holder(
-        [] { return std::unique_ptr<WeibologinBinDingAccount>(new WeibologinBinDingAccount); });
-    return holder.get();
+    static WeibologinBinDingAccount holder;
+    return holder;
 }
 
 bool WeibologinBinDingAccount::setWeibiDic(ns::Value record) {
-    pending_.set(Pending{std::move(record), OverallData::sharedOverallData()});
+    OverallData::sharedOverallData()->setHeldWeiboLogin(std::move(record));
     return true;
 }
 
 bool WeibologinBinDingAccount::bCheckWeibo() const { return loginWeiboDic().isDictionary(); }
 
 ns::Value WeibologinBinDingAccount::loginWeiboDic() const {
-    const Pending pending = pending_.get();
-    if (pending.session.lock() != OverallData::sharedOverallData()) return {};
-    return pending.record;
+    return OverallData::sharedOverallData()->heldWeiboLogin();
 }
 
 ns::Value WeibologinBinDingAccount::binDingWeiboRefresh() {
-    const ns::Value record = loginWeiboDic();
+    const auto session = OverallData::sharedOverallData();
+    const ns::Value record = session->heldWeiboLogin();
     if (!record.isDictionary()) return {};
     ns::Value lists = Service::binDingAccountRefresh(record["type"].stringValue() == "QQ" ? "tencent" : "sina");
-    if (listsCarry(lists, record)) {
-        // Only this login is let go: another may have replaced it meanwhile.
-        pending_.update([&](Pending& pending) {
-            if (pending.record == record) pending = Pending{};
-        });
-    }
+    if (listsCarry(lists, record)) session->releaseHeldWeiboLogin(record);
     return lists;
 }
 
-void WeibologinBinDingAccount::clear() { pending_.set(Pending{}); }
+void WeibologinBinDingAccount::clear() { OverallData::sharedOverallData()->setHeldWeiboLogin({}); }

@@ -1,16 +1,11 @@
 #pragma once
 
-#include <memory>
-
-#include "foundation/Guarded.h"
 #include "foundation/Value.h"
-
-class OverallData;
 
 // The microblog login that found no product account bound to it, held so that the next product login or
 // registration asks the product server to bind it to that account. It stays until the server's account lists
-// carry it, a bound microblog login replaces the need for it (clear), or the session it was made in ends: a
-// logout replaces the session state, and a held login never passes to the session after it. Safe from any thread.
+// carry it, a bound microblog login replaces the need for it (clear), or the session it was made in ends: the
+// login is held by the session state, so a logout, which replaces the session, lets it go. Safe from any thread.
 class WeibologinBinDingAccount {
 public:
     static WeibologinBinDingAccount& sharedWeibologinBinDingAccount();
@@ -27,10 +22,4 @@ public:
 
 private:
     WeibologinBinDingAccount() = default;
-
-    struct Pending {
-        ns::Value record;
-        std::weak_ptr<OverallData> session;
-    };
-    ns::Guarded<Pending> pending_;
 };
