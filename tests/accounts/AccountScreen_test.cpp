@@ -6,6 +6,7 @@
 
 #include "Classes/Menu/Config/AccountViewController.h"
 #include "Classes/Menu/Sent/SynchronousAccountList.h"
+#include "Settings/BuildSettings.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_View/MultiPlatformAuthorize.h"
 #include "Share_View/NewBaseAccountListViewController.h"
@@ -264,6 +265,27 @@ TEST_F(Switcher, SwitchingChangesTheAccountThatLaterRequestsSignWith) {
     ASSERT_TRUE(sinaUser);
     EXPECT_EQ(countWith("sina_v2", "/2/users/show.json", "access_token",
                         data->usedUserDic()["key"].stringValue()), 1);
+}
+
+TEST_F(Switcher, AnAccountWithoutAChosenIdentityBecomesCurrentAndATileOfAnOldListDoesNothing) {
+    logIn();
+    auto data = OverallData::sharedOverallData();
+    ASSERT_EQ(data->usedUserDic()["name"].stringValue(), "linxiaoyu");
+    data->setSinaAcountSourceDic(ns::Value::dictionary());
+    auto switcher = open(7);
+    tapTile(*switcher, 0, 0);
+    EXPECT_EQ(data->usedUserDic()["name"].stringValue(), "1850000001") << "what is shown is what posts";
+    EXPECT_EQ(ns::UserDefaults::standard().stringForKey("HFused_2.0"), "1850000001");
+    EXPECT_EQ(data->sinaWeibo2_tools()->_consumerKey(), BuildSettings::shared().string("sina_app_key"));
+    EXPECT_EQ(data->sinaWeibo2_tools()->Keyaccess_token(), data->usedUserDic()["key"].stringValue());
+
+    // The Sina list empties while the switcher still shows its tile.
+    switcher = open(7);
+    notices.clear();
+    data->setSinaAccountList(ns::Value::array());
+    tapTile(*switcher, 0, 0);
+    EXPECT_EQ(data->usedUserDic()["name"].stringValue(), "1850000001");
+    EXPECT_TRUE(notices.empty());
 }
 
 TEST_F(Switcher, ATouchOutsideTheListClosesItWithoutASwitch) {
