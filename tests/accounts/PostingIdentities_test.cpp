@@ -224,8 +224,8 @@ TEST_F(PostingIdentities, TheFormRegistersAnOwnApplication) {
     auto list = open<CustomSourceListViewController>();
     ASSERT_EQ(list->sourceArray().size(), 1u);
     auto add = list->navigationItem().rightBarButtonItem();
-    ASSERT_TRUE(add);
-    add->trigger();
+    ASSERT_TRUE(add && add->customView());
+    t::tap(*add->customView());
     t::settle();
     auto form = std::dynamic_pointer_cast<AddSoureViewController>(navigation->topViewController());
     ASSERT_TRUE(form);
