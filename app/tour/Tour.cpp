@@ -75,7 +75,7 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
         if (home) home->restoreViewLocation();
         settle();
         for (const auto tour : {composerTour, pictureLibraryTour, myPicturesTour, commentTour, readerTour,
-                                accountAreaTour, recordsTour})
+                                accountAreaTour, recordsTour, accountsTour})
             ok = tour(*app, dir) && ok;
     }
     endApplication(app);

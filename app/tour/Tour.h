@@ -35,6 +35,7 @@ bool composerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir)
 bool pictureLibraryTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 bool commentTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 bool accountAreaTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
+bool accountsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 bool recordsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 bool myPicturesTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 bool readerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
