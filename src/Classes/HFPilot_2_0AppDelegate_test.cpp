@@ -110,7 +110,9 @@ TEST(Overlays, OfflineDownloadScreenHidesItselfAndComesBackTheSame) {
     auto screen = shell.app->downInfo;
     EXPECT_EQ(shell.layers().back(), shell.app->downInfoNavigat.get());
     EXPECT_NE(ui::testing::findByText(*shell.window, "离线下载"), nullptr);
-    ASSERT_TRUE(ui::testing::tapText("隐藏"));
+    auto hide = screen->navigationItem().leftBarButtonItem();
+    ASSERT_EQ(hide->title(), "隐藏");
+    ui::testing::tap(*hide->customView());
     EXPECT_EQ(shell.layers().back(), shell.app->homePageNavigat.get());
     EXPECT_TRUE(shell.app->downInfoNavigat->view()->isHidden());
     shell.app->Load();

@@ -63,10 +63,11 @@ void MyCustomView::showLines(gfx::Context& context, const gfx::Rect& rect) {
     context.strokeLineSegments(lines);
 }
 
-void MyCustomView::hideLines(gfx::Context& context, const gfx::Rect& rect) {
+void MyCustomView::hideLines(gfx::Context&, const gfx::Rect&) {
     layer().setBorderWidth(0);
     layer().setBorderColor(gfx::Color::clear());
-    context.clearRect(rect);
+    // Nothing is drawn: the window's picture shows through. Clearing here would erase the picture beneath too,
+    // since views draw into the one picture of the window.
 }
 
 void MyCustomView::draw(gfx::Context& context, const gfx::Rect&) {

@@ -11,6 +11,7 @@
 #include "Share_Logic/OverallMsg.h"
 #include "Share_Logic/Service.h"
 #include "Share_Logic/TitleViewLabel.h"
+#include "Share_View/BarItems.h"
 #include "Share_View/CustomTableCellView.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
@@ -61,9 +62,8 @@ std::string DownloadInfoViewController::statusText(double status) { return fmt::
 void DownloadInfoViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     navigationItem().setTitleView(std::make_shared<TitleViewLabel>("离线下载"));
-    navigationItem().setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
-        "隐藏", ui::BarButtonItemStyle::Bordered, [this](ui::BarButtonItem&) { clickLeftButton(); },
-        weak_from_this()));
+    navigationItem().setLeftBarButtonItem(tappableImageItem("隐藏", gfx::imageNamed("downHide.png"), {0, 0, 47, 31},
+                                                            [this] { clickLeftButton(); }, weak_from_this()));
     view()->setBackgroundColor(gfx::Color::gray());
     ns::NotificationCenter::defaultCenter().addObserver(weak_from_this(), OfflineChoices::kChanged,
                                                         [this](const ns::Notification&) { getDownLoadInfo(); });
