@@ -2,11 +2,13 @@
 // posting an item at once, timed and at an interval, and the edit-and-send screen.
 #include <gtest/gtest.h>
 
+#include "composer/ComposerFixture.h"
 #include "library/LibraryFixture.h"
 
 #include <string>
 
 #include "Classes/Menu/HomePageVC/SourcesListViewController.h"
+#include "Classes/Menu/SourcesInformation/LibraryPosting.h"
 #include "Classes/Menu/SourcesInformation/SearchSouresViewcontroller.h"
 #include "Classes/Menu/SourcesInformation/SourcesEditSentViewController.h"
 #include "Classes/Menu/SourcesInformation/SourcesInfoListViewController.h"
@@ -18,6 +20,7 @@
 #include "Share_Logic/Service.h"
 #include "foundation/Clock.h"
 #include "foundation/Json.h"
+#include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/NamedImages.h"
 #include "support/StandIn.h"
@@ -29,6 +32,7 @@
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
+#include "ui/TextView.h"
 
 using namespace librarytest;
 
@@ -174,6 +178,115 @@ TEST_F(Library, TheEditScreenOpensWithTheItem) {
     ASSERT_TRUE(editor->libraryUrl());
     EXPECT_NE(editor->libraryUrl()->find("/attachment/weibo/"), std::string::npos);
     EXPECT_EQ(editor->SourcesEditDic()["sendtime"].stringValue(), "NOTIME");
+}
+
+namespace {
+
+// The edit-and-send screen of the list's first item.
+std::shared_ptr<SourcesEditSentViewController> openEditor(Library& library,
+                                                          SourcesInformationViewController& list) {
+    t::tap(*library.rowButton(list, 0, 1001));
+    t::advance(1.0);
+    auto* presented = dynamic_cast<ui::NavigationController*>(library.stack().presentedViewController().get());
+    auto editor = presented ? std::dynamic_pointer_cast<SourcesEditSentViewController>(presented->topViewController())
+                            : nullptr;
+    t::settle();
+    return editor;
+}
+
+void tapSend(SentBaseViewController& editor) {
+    auto item = editor.navigationItem().rightBarButtonItem();
+    ASSERT_EQ(item->title(), "发送");
+    t::tap(*item->customView());
+}
+
+std::string formOf(const std::string& request) { return request.substr(request.rfind('\n') + 1); }
+
+}  // namespace
+
+TEST_F(Library, TheEditScreenSendsTheItemWithItsPictureAndCloses) {
+    auto list = openCategory(0);
+    ASSERT_NE(list, nullptr);
+    auto editor = openEditor(*this, *list);
+    ASSERT_NE(editor, nullptr);
+    standIn.clearLog();
+    tapSend(*editor);
+    EXPECT_EQ(nextAlert(), "发送成功！");
+    EXPECT_EQ(requestsTo(standIn, "sina_v2", "/statuses/upload.json"), 1);
+    ASSERT_TRUE(t::waitFor([&] { return !stack().presentedViewController(); }));
+    EXPECT_EQ(Service::getText().value_or(""), "");
+
+    // With the text emptied, nothing is sent.
+    t::advance(1.0);
+    editor = openEditor(*this, *list);
+    ASSERT_NE(editor, nullptr);
+    editor->textView()->setText("");
+    standIn.clearLog();
+    tapSend(*editor);
+    EXPECT_EQ(nextAlert(), "发送内容不能为空");
+    EXPECT_EQ(requestsTo(standIn, "sina_v2", "/statuses/"), 0);
+    EXPECT_TRUE(stack().presentedViewController());
+}
+
+TEST_F(Library, TheEditScreenTimesALibraryPictureByItsPathWithoutUploadingIt) {
+    auto list = openCategory(0);
+    ASSERT_NE(list, nullptr);
+    auto editor = openEditor(*this, *list);
+    ASSERT_NE(editor, nullptr);
+    const std::string path = list->sourceArray()[0]["picture"]["path"].stringValue();
+    editor->CustomTimingPickerBtnClicked(2, ns::Clock::now() + 3600);
+    standIn.clearLog();
+    tapSend(*editor);
+    EXPECT_EQ(nextAlert(), "定时发送成功！");
+    EXPECT_EQ(requestsTo(standIn, "product_api", "index.php?mod=send&action=upload"), 0);
+    const auto saves = composertest::received(standIn, "product_api", "/api/index.php");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_TRUE(composertest::has(formOf(saves[0]),
+                                  "uploadpic=" + ns::percentEscape("weibo/" + path, ns::EscapeFlavour::Unreserved)));
+    ASSERT_TRUE(t::waitFor([&] { return !stack().presentedViewController(); }));
+}
+
+TEST_F(Library, ATimedPostTheServerRefusesShowsWhyAndKeepsTheProposedTime) {
+    auto data = OverallData::sharedOverallData();
+    auto list = openCategory(0);
+    ASSERT_NE(list, nullptr);
+    t::tap(*rowButton(*list, 0, 1002));
+    const double proposed = list->timechooseViewController()->timingPicker().date();
+    standIn.script("product_api_host",
+                   R"({"path": "/api/index.php", "status": 200,
+                       "body": "{\"error\": true, \"msg\": \"\\u5b9a\\u65f6\\u65f6\\u95f4\\u5df2\\u8fc7\"}"})");
+    list->timechooseViewController()->buttonClicked(2);
+    EXPECT_EQ(nextAlert(), "定时时间已过");
+    ASSERT_TRUE(data->sentDate());
+    EXPECT_DOUBLE_EQ(*data->sentDate(), proposed);
+}
+
+TEST_F(Library, ATimedPostOfATextOnlyItemUploadsNoPicture) {
+    const ns::Value item = ns::Value::dictionary({{"cid", ns::Value("1")}, {"content", ns::Value("只有文字的一条")}});
+    standIn.clearLog();
+    EXPECT_EQ(LibraryPosting::postTimed(item, "1850000001", ns::Clock::now() + 3600, 1), LibraryPosting::kTimedOk);
+    EXPECT_EQ(requestsTo(standIn, "product_api", "/time/index.php"), 0);
+    const auto saves = composertest::received(standIn, "product_api", "/api/index.php");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_FALSE(composertest::has(formOf(saves[0]), "uploadpic="));
+}
+
+TEST_F(Library, AChooserWhoseCategoriesDidNotLoadStoresNothing) {
+    const ns::Value before = ns::UserDefaults::standard().objectForKey("1850000001sourceMenu");
+    ASSERT_EQ(before.size(), 21u);
+    standIn.script("product_api_host", R"({"path": "/time/index.php", "count": 5, "drop": true})");
+    page->BroadcastButtonClick(-4);
+    t::advance(1.0);
+    auto* presented = dynamic_cast<ui::NavigationController*>(stack().presentedViewController().get());
+    ASSERT_NE(presented, nullptr);
+    auto chooser = std::dynamic_pointer_cast<SourcesInfoListViewController>(presented->topViewController());
+    ASSERT_NE(chooser, nullptr);
+    t::waitFor([&] { return chooser->navigationItem().rightBarButtonItem()->isEnabled(); });
+    t::settle();
+    EXPECT_EQ(chooser->table()->numberOfRowsInSection(0), 0);
+    chooser->backToMainMenuConfirm();
+    t::advance(1.0);
+    EXPECT_EQ(ns::UserDefaults::standard().objectForKey("1850000001sourceMenu"), before);
 }
 
 TEST_F(Library, TheChooserStoresTheTickedCategoriesForTheLibraryPage) {
