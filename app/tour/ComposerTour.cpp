@@ -5,8 +5,10 @@
 #include "Classes/Menu/Myweibo/HomeView/DetialWeiboViewController.h"
 #include "Classes/Menu/Sent/SentViewController.h"
 #include "Classes/Menu/Sent/SynchronousAccountListViewController.h"
+#include "JQDImageEditor/CropViewController.h"
 #include "JQDImageEditor/FilterViewController.h"
 #include "JQDImageEditor/PhotoEditorRootViewController.h"
+#include "JQDImageEditor/RotateViewController.h"
 #include "Share_Logic/OverallData.h"
 #include "WeiBoSDK/SinaWeibo/Weibo.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
@@ -29,7 +31,8 @@ namespace tour {
 namespace {
 
 // In the composer: a photo from the camera (the one HFPILOT_CAMERA_PICTURE names, else a picture of the bundle)
-// opens in the photo editor, which applies a filter and hands the picture to the composer.
+// opens in the photo editor, which crops it square, turns it a quarter, applies a filter and hands the picture to
+// the composer.
 bool editorTour(HFPilot_2_0AppDelegate& app, SentBaseViewController& composer, const std::filesystem::path& dir) {
     bool ok = true;
     const auto photo = ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerSourceType::Camera)
@@ -57,6 +60,24 @@ bool editorTour(HFPilot_2_0AppDelegate& app, SentBaseViewController& composer, c
     auto editor = std::dynamic_pointer_cast<PhotoEditorRootViewController>(stack->presentedViewController());
     if (!editor) return false;
     ok = shoot(*app.window, dir, "photo-editor") && ok;
+    editor->transitionToCrop();
+    settle();
+    auto crop = std::dynamic_pointer_cast<CropViewController>(editor->currentViewController());
+    if (!crop) return false;
+    crop->onSquareType();
+    settle();
+    ok = shoot(*app.window, dir, "photo-crop") && ok;
+    crop->onConfirm();
+    settle();
+    editor->transitionToRotate();
+    settle();
+    auto rotate = std::dynamic_pointer_cast<RotateViewController>(editor->currentViewController());
+    if (!rotate) return false;
+    rotate->onCWRotate();
+    settle();
+    ok = shoot(*app.window, dir, "photo-rotate") && ok;
+    rotate->onConfirm();
+    settle();
     editor->transitionToFilter();
     settle();
     auto filters = std::dynamic_pointer_cast<FilterViewController>(editor->currentViewController());

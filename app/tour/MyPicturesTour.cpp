@@ -28,17 +28,12 @@ void tapTile(PicSourcesListViewController& page, int tag) {
     settle();
 }
 
-template <class Screen>
-std::shared_ptr<Screen> top(HFPilot_2_0AppDelegate& app) {
-    return std::dynamic_pointer_cast<Screen>(app.homePageNavigat->topViewController());
-}
-
 // Opens the viewer on the grid's first picture and shoots it once the picture is there.
 bool shootFirstPicture(HFPilot_2_0AppDelegate& app, KTThumbsViewController& grid, const std::filesystem::path& dir,
                        const std::string& name) {
     grid.didSelectThumbAtIndex(0);
     settle();
-    auto viewer = top<KTPhotoScrollViewController>(app);
+    auto viewer = topOf<KTPhotoScrollViewController>(*app.homePageNavigat);
     if (!viewer) return false;
     waitUntil([&] { return viewer->pageAt(0) && viewer->pageAt(0)->imageViewPtr()->image(); });
     const bool ok = shoot(*app.window, dir, name);
@@ -57,7 +52,7 @@ bool myPicturesTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& di
     app.homePageNavigat->pushViewController(page, false);
     settle();
     tapTile(*page, PicSourcesListViewController::kFavouritesTileTag);
-    auto favourites = top<MyFavPicViewController>(app);
+    auto favourites = topOf<MyFavPicViewController>(*app.homePageNavigat);
     if (!favourites) return false;
     waitUntil([&] { return !favourites->isFetching() && favourites->images(); });
     bool ok = shoot(*app.window, dir, "favourite-pictures");
@@ -68,7 +63,7 @@ bool myPicturesTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& di
     ok = shoot(*app.window, dir, "picture-own-tiles") && ok;
 
     tapTile(*page, PicSourcesListViewController::kLocalStoreTag);
-    auto store = top<LocalImageRootViewController>(app);
+    auto store = topOf<LocalImageRootViewController>(*app.homePageNavigat);
     if (!store) return false;
     if (store->photos()->numberOfPhotos() == 0) {
         store->photos()->savePhoto_withName_addToPhotoAlbum(gfx::imageNamed("New_wellcome_Image2.jpg"),

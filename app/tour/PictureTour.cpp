@@ -5,52 +5,12 @@
 #include "Classes/Menu/KTPhotoBrowser/KTPhotoView.h"
 #include "Classes/Menu/PhotoGarally/PicSourcesListViewController.h"
 #include "Classes/Menu/PhotoGarally/SDWebImage/SDWebImageRootViewController.h"
-#include "Classes/Menu/SourcesInformation/LibraryItem.h"
-#include "Classes/Menu/SourcesInformation/LibraryPosting.h"
-#include "Classes/Menu/SourcesInformation/SourcesInformationDetialViewController.h"
-#include "Share_Logic/OverallData.h"
-#include "Share_Logic/Service.h"
 #include "Share_View/ImageShowView/EGOPhotoViewController.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 
-
 namespace tour {
-
-namespace {
-
-// A content-library item on its own page, with its thumbnail.
-bool libraryItemTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
-    const auto data = OverallData::sharedOverallData();
-    data->getSetInfon();
-    std::string error;
-    auto rows = std::make_shared<ns::Value>(Service::getContentLibrary_Tid_Page_Offset_nType_ErrorMsg(
-        data->usedUserDic()["name"].stringValue(), "32", "1", "20", LibraryPosting::currentPlatform(), &error));
-    std::size_t shown = 0;
-    while (shown < rows->size() && !LibraryItem::pictureAddress((*rows)[shown])) ++shown;
-    if (shown == rows->size()) return false;
-    auto detail = std::make_shared<SourcesInformationDetialViewController>();
-    detail->setSourcesDetailDic((*rows)[shown]);
-    detail->setSourcesArray(rows);
-    detail->setIndex(static_cast<int>(shown));
-    detail->setSourceType(32);
-    app.homePageNavigat->pushViewController(detail, false);
-    waitUntil([&] { return detail->PhotoImage().frame().width() > 0; });
-    bool ok = shoot(*app.window, dir, "library-item");
-    app.homePageNavigat->popToRootViewController(false);
-    settle();
-    // The picture library's categories, as the side menu's section shows them.
-    auto categories = std::make_shared<PicSourcesListViewController>();
-    categories->setBCheckShowAccount(false);
-    app.homePageNavigat->pushViewController(categories, false);
-    settle();
-    ok = shoot(*app.window, dir, "picture-categories") && ok;
-    app.homePageNavigat->popToRootViewController(false);
-    return ok;
-}
-
-}  // namespace
 
 // From the home page: a category of the picture library as a grid, and its first picture in the paging viewer.
 bool pictureLibraryTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
@@ -78,7 +38,15 @@ bool pictureLibraryTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path
     ok = shoot(*app.window, dir, "photo-viewer") && ok;
     app.homePageNavigat->popToRootViewController(false);
     settle();
-    return libraryItemTour(app, dir) && ok;
+    // The picture library's categories, as the side menu's section shows them.
+    auto categories = std::make_shared<PicSourcesListViewController>();
+    categories->setBCheckShowAccount(false);
+    app.homePageNavigat->pushViewController(categories, false);
+    settle();
+    ok = shoot(*app.window, dir, "picture-categories") && ok;
+    app.homePageNavigat->popToRootViewController(false);
+    settle();
+    return ok;
 }
 
 }  // namespace tour

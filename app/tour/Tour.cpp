@@ -74,7 +74,7 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
         ok = shoot(*app->window, dir, "side-menu") && ok;
         if (home) home->restoreViewLocation();
         settle();
-        for (const auto tour : {composerTour, pictureLibraryTour, myPicturesTour, commentTour, readerTour,
+        for (const auto tour : {composerTour, libraryTour, pictureLibraryTour, myPicturesTour, commentTour, readerTour,
                                 accountAreaTour, recordsTour, accountsTour})
             ok = tour(*app, dir) && ok;
     }

@@ -4,7 +4,10 @@
 // and each screen shown is written as PNG. Each area's walk starts and ends on the home page.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "ui/NavigationController.h"
 
 class HFPilot_2_0AppDelegate;
 
@@ -27,11 +30,18 @@ void settle();
 // Lets the run loop work until `done`, then until the program is at rest.
 void waitUntil(const std::function<bool()>& done, double seconds = 30);
 
+// The screen on top of `stack` when it is a `Screen`.
+template <class Screen>
+std::shared_ptr<Screen> topOf(ui::NavigationController& stack) {
+    return std::dynamic_pointer_cast<Screen>(stack.topViewController());
+}
+
 // The first-use guide, when it lies over the first screen: its pages, then closed.
 bool firstUseGuideTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 
 // The areas, each from the home page back to it.
 bool composerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
+bool libraryTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 bool pictureLibraryTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 bool commentTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 bool accountAreaTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
