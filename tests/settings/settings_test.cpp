@@ -212,3 +212,25 @@ TEST(SettingsScreen, AFailedLogoutSaysSoAndTriesAgainOnConfirmation) {
     EXPECT_EQ(settings.shell.layers()[0], settings.shell.app->loginNavigat.get());
     EXPECT_FALSE(OverallMsg::sharedOverallMsg().storedAccount().has_value());
 }
+
+TEST(SettingsScreen, WithoutAnAccountTheAccountScreenComesOverTheSettings) {
+    hftest::StandIn standIn;
+    standIn.script("appstore_host",
+                   R"({"path": "/lookup", "status": 200, "body": "{\"resultCount\":0,\"results\":[]}"})");
+    shelltest::Shell shell;
+    shell.app->MenuShow();
+    ui::testing::advance(1.0);
+    auto& stack = *shell.app->accountNavigat;
+    ASSERT_EQ(shell.layers().back(), &stack);
+    ASSERT_EQ(stack.viewControllers().size(), 2u);
+    EXPECT_NE(dynamic_cast<ConfigViewController*>(stack.viewControllers()[0].get()), nullptr);
+    auto* accounts = dynamic_cast<AccountViewController*>(stack.topViewController().get());
+    ASSERT_NE(accounts, nullptr);
+
+    // It cannot be left for the settings without an account.
+    auto item = accounts->navigationItem().leftBarButtonItem();
+    ASSERT_TRUE(item && item->customView());
+    ui::testing::tap(*item->customView());
+    EXPECT_EQ(Settings::answerAlert("取消"), "没有绑定账号,请绑定账号或退出！");
+    EXPECT_EQ(stack.topViewController().get(), accounts);
+}

@@ -13,6 +13,7 @@
 #include "Classes/Menu/FeedbackViewController.h"
 #include "Classes/StoredLogin.h"
 #include "Share_Logic/GlobalMethods.h"
+#include "Share_Logic/OverallData.h"
 #include "Share_Logic/OverallMsg.h"
 #include "Share_Logic/TitleViewLabel.h"
 #include "foundation/Log.h"
@@ -45,6 +46,14 @@ ConfigViewController::~ConfigViewController() { detachTable(); }
 void ConfigViewController::viewDidLoad() {
     BaseMenuViewController::viewDidLoad();
     initView();
+}
+
+void ConfigViewController::viewWillAppear(bool animated) {
+    BaseMenuViewController::viewWillAppear(animated);
+    if (!OverallData::sharedOverallData()->usedUserDic().isAbsent()) return;
+    auto accounts = std::make_shared<AccountViewController>();
+    accounts->setBCheckShowAccount(false);
+    push(accounts);
 }
 
 void ConfigViewController::viewDidUnload() {

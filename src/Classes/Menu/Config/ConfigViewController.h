@@ -43,6 +43,8 @@ public:
 
 protected:
     void viewDidLoad() override;
+    // Without a current account the account screen is pushed over the page, each time the page shows.
+    void viewWillAppear(bool animated) override;
     void viewDidUnload() override;
 
 private:
