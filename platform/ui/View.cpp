@@ -232,9 +232,11 @@ void View::detachFromSuperview(View* newSuperview) {
     View* old = superview_;
     if (!old) return;
     old->willRemoveSubview(this);
+    // Keeps this view alive to the end, also when its superview was its only owner.
+    Ptr keep;
     auto it = std::find_if(old->subviews_.begin(), old->subviews_.end(), [&](const Ptr& p) { return p.get() == this; });
     if (it != old->subviews_.end()) {
-        Ptr keep = std::move(*it);  // keeps this view alive while it is re-homed
+        keep = std::move(*it);
         old->subviews_.erase(it);
         superview_ = nullptr;
         if (!newSuperview) {
