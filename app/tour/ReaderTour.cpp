@@ -8,10 +8,7 @@
 #include "Classes/Menu/Myweibo/Privateletter/PrivateletterDetialViewController.h"
 #include "Classes/Menu/Myweibo/Privateletter/PrivateletterSentViewController.h"
 #include "Classes/Menu/Myweibo/Privateletter/PrivateletterViewController.h"
-#include "Share_Logic/OverallData.h"
 #include "Share_View/AccountSections.h"
-#include "Share_View/NewBaseAccountListViewController.h"
-#include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 #include "ui/TableView.h"
@@ -20,49 +17,6 @@
 namespace tour {
 
 namespace {
-
-struct AccountPlace {
-    int section = -1;  // the switcher's: 0 Sina, 1 Tencent
-    int index = -1;
-};
-
-// Where the switcher shows the current account.
-AccountPlace currentAccountPlace() {
-    const std::string name = OverallData::sharedOverallData()->usedUserDic()["name"].stringValue();
-    for (int section = 0; section < 2; ++section) {
-        const ns::Value accounts = AccountSections::accounts(section);
-        for (std::size_t i = 0; accounts.isArray() && i < accounts.size(); ++i)
-            if (accounts[i]["name"].stringValue() == name) return {section, static_cast<int>(i)};
-    }
-    return {};
-}
-
-// Whether a person sees the view: neither it nor a view holding it is hidden or transparent.
-bool seen(const ui::View& view) {
-    if (view.isHidden() || view.alpha() == 0) return false;
-    const auto holder = view.superview();
-    return !holder || seen(*holder);
-}
-
-// Opens the screen's account switcher and taps the tile of the account at the place, as a person changes account.
-// Switchers closed earlier stay transparent in the views, so the one open is the one seen.
-bool pickAccount(ui::Window& window, BaseMenuViewController& screen, AccountPlace place) {
-    screen.accountListButton();
-    settle();
-    auto* switcher = static_cast<ui::TableView*>(ui::findView(window, [](ui::View& view) {
-        auto* table = dynamic_cast<ui::TableView*>(&view);
-        return table && std::dynamic_pointer_cast<NewBaseAccountListViewController>(table->dataSource()) && seen(view);
-    }));
-    auto row = switcher ? switcher->cellForRowAtIndexPath({place.section, 0}) : nullptr;
-    auto* tile = row ? ui::findView(row->contentView(), [&](ui::View& view) {
-        return dynamic_cast<ui::Button*>(&view) && view.tag() == place.index;
-    })
-                     : nullptr;
-    if (!tile) return false;
-    static_cast<ui::Button*>(tile)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
-    settle();
-    return true;
-}
 
 std::shared_ptr<ui::NavigationController> selectTab(HFPilot_2_0AppDelegate& app, int index) {
     app.tabBarController->setSelectedIndex(index);

@@ -4,13 +4,18 @@
 #include "Classes/HFPilot_2_0AppDelegate.h"
 #include "Classes/Menu/Login/LoginHomeViewController.h"
 #include "Classes/Menu/Login/LoginViewController.h"
+#include "Share_Logic/OverallData.h"
+#include "Share_View/AccountSections.h"
 #include "Share_View/BaseMenuViewController.h"
+#include "Share_View/NewBaseAccountListViewController.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "ui/Animation.h"
+#include "ui/Button.h"
 #include "ui/Idle.h"
 #include "ui/NavigationController.h"
 #include "ui/Renderer.h"
+#include "ui/TableView.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
 
@@ -45,6 +50,46 @@ bool shoot(ui::Window& window, const std::filesystem::path& dir, const std::stri
     return true;
 }
 
+AccountPlace currentAccountPlace() {
+    const std::string name = OverallData::sharedOverallData()->usedUserDic()["name"].stringValue();
+    for (int section = 0; section < 2; ++section) {
+        const ns::Value accounts = AccountSections::accounts(section);
+        for (std::size_t i = 0; accounts.isArray() && i < accounts.size(); ++i)
+            if (accounts[i]["name"].stringValue() == name) return {section, static_cast<int>(i)};
+    }
+    return {};
+}
+
+namespace {
+
+// Whether a person sees the view: neither it nor a view holding it is hidden or transparent.
+bool seen(const ui::View& view) {
+    if (view.isHidden() || view.alpha() == 0) return false;
+    const auto holder = view.superview();
+    return !holder || seen(*holder);
+}
+
+}  // namespace
+
+// Switchers closed earlier stay transparent in the views, so the one open is the one seen.
+bool pickAccount(ui::Window& window, BaseMenuViewController& screen, AccountPlace place) {
+    screen.accountListButton();
+    settle();
+    auto* switcher = static_cast<ui::TableView*>(ui::findView(window, [](ui::View& view) {
+        auto* table = dynamic_cast<ui::TableView*>(&view);
+        return table && std::dynamic_pointer_cast<NewBaseAccountListViewController>(table->dataSource()) && seen(view);
+    }));
+    auto row = switcher ? switcher->cellForRowAtIndexPath({place.section, 0}) : nullptr;
+    auto* tile = row ? ui::findView(row->contentView(), [&](ui::View& view) {
+        return dynamic_cast<ui::Button*>(&view) && view.tag() == place.index;
+    })
+                     : nullptr;
+    if (!tile) return false;
+    static_cast<ui::Button*>(tile)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    settle();
+    return true;
+}
+
 int runSnapshots(const std::filesystem::path& dir, const std::string& user, const std::string& password) {
     std::filesystem::create_directories(dir);
     auto app = startApplication();
@@ -75,7 +120,8 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
         if (home) home->restoreViewLocation();
         settle();
         for (const auto tour : {composerTour, libraryTour, pictureLibraryTour, myPicturesTour, commentTour, readerTour,
-                                accountAreaTour, recordsTour, accountsTour})
+                                accountAreaTour, recordsTour, accountsTour, shortUrlTour, fansAnalysisTour,
+                                settingsTour})
             ok = tour(*app, dir) && ok;
     }
     endApplication(app);

@@ -9,6 +9,7 @@
 
 #include "ui/NavigationController.h"
 
+class BaseMenuViewController;
 class HFPilot_2_0AppDelegate;
 
 namespace ui {
@@ -35,6 +36,15 @@ template <class Screen>
 std::shared_ptr<Screen> topOf(ui::NavigationController& stack) {
     return std::dynamic_pointer_cast<Screen>(stack.topViewController());
 }
+// An account's place in the account switcher: its section (0 Sina, 1 Tencent) and its index there.
+struct AccountPlace {
+    int section = -1;
+    int index = -1;
+};
+// Where the switcher shows the current account.
+AccountPlace currentAccountPlace();
+// Opens the screen's account switcher and taps the tile of the account at the place, as a person changes account.
+bool pickAccount(ui::Window& window, BaseMenuViewController& screen, AccountPlace place);
 
 // The first-use guide, when it lies over the first screen: its pages, then closed.
 bool firstUseGuideTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
@@ -49,5 +59,8 @@ bool accountsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir)
 bool recordsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 bool myPicturesTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 bool readerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
+bool shortUrlTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
+bool fansAnalysisTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
+bool settingsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 
 }  // namespace tour
