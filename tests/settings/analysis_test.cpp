@@ -57,7 +57,7 @@ struct FansAnalysis : ::testing::Test {
         t::tap(*view);
         waitForLoad();
     }
-    // The texts of row `row` from the top: date, fans and badge.
+    // The texts row `row` from the top shows: date, fans and badge.
     std::vector<std::string> rowTexts(int row) {
         auto& table = *screen->table();
         table.scrollToRowAtIndexPath({0, row}, ui::TableViewScrollPosition::Middle, false);
@@ -65,7 +65,6 @@ struct FansAnalysis : ::testing::Test {
         auto cell = table.cellForRowAtIndexPath({0, row});
         std::vector<std::string> out;
         if (!cell) return out;
-        out.push_back(cell->textLabel().text());
         for (auto* label : t::findAll<ui::Label>(cell->contentView())) out.push_back(label->text());
         return out;
     }

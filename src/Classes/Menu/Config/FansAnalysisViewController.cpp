@@ -255,7 +255,9 @@ std::shared_ptr<ui::TableViewCell> FansAnalysisViewController::tableView_cellFor
     ui::TableView& table, const ui::IndexPath& indexPath) {
     auto cell = table.dequeueReusableCellWithIdentifier(kCellIdentifier);
     if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
-    for (const auto& subview : std::vector(cell->contentView().subviews())) subview->removeFromSuperview();
+    // The row's own parts go; the cell's text label, which shows the date, stays.
+    for (const auto& subview : std::vector(cell->contentView().subviews()))
+        if (subview.get() != &cell->textLabel()) subview->removeFromSuperview();
     cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
     auto& images = OVerallimage::sharedOVerallimage();
     auto background = std::make_shared<ui::View>(cell->bounds());
