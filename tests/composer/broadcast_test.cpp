@@ -1,23 +1,104 @@
-// Writing a post and broadcasting it, as a person does it against the stand-in: text with an emoticon and a
-// topic, a picture from the camera and a place, the target chooser, the send, and one result line per account;
-// every service gets the post signed with that account's own credentials and posting identity.
+// Writing a post and broadcasting it, as a person does it against the stand-in: text with an emoticon, a topic
+// and a mention, a picture from the camera and a place, the target chooser, the send, and one result line per
+// account in the stored order; every service gets the post signed with that account's own credentials and posting
+// identity.
 #include "composer/ComposerFixture.h"
 
+#include "Classes/Menu/Sent/SynchronousAccountList.h"
+#include "Classes/Menu/Sent/friendWithsentViewcontroller.h"
+#include "Settings/BuildSettings.h"
 #include "Share_View/faceview/FacialView.h"
+#include "foundation/Paths.h"
 #include "foundation/Text.h"
 #include "services/LocationProvider.h"
 #include "ui/ActionSheet.h"
 #include "ui/ImagePickerController.h"
 #include "ui/Keyboard.h"
 
+#include <filesystem>
+#include <map>
+
 namespace {
 
 using composertest::has;
 using composertest::received;
 namespace t = ui::testing;
-using Broadcast = composertest::ComposerScreen;
 
-TEST_F(Broadcast, APostWithEmoticonTopicPictureAndPlaceReachesEveryAccountWithItsOwnCredentials) {
+struct Broadcast : composertest::ComposerScreen {
+    // The Sina account posts through the second demo application, with the token that application's authorization
+    // page gives the account.
+    void SetUp() override {
+        ComposerScreen::SetUp();
+        const std::string callback = standIn.url("product_mobile_host", "/own-callback");
+        const auto escaped = [](const std::string& text) { return ns::percentEscape(text, ns::EscapeFlavour::Unreserved); };
+        const ns::HeaderList form = {{"Content-Type", "application/x-www-form-urlencoded"}};
+        const auto granted = standIn.send("sina_v2_host", "POST", "/oauth2/authorize",
+                                          "client_id=demo-sina-key-2&response_type=code&redirect_uri=" +
+                                              escaped(callback) + "&userId=" + escaped("xiaoyu@demo.test") +
+                                              "&passwd=sina123",
+                                          form);
+        const auto code = granted.url.find("code=");
+        ASSERT_NE(code, std::string::npos) << granted.url;
+        const auto token = ns::parseJson(standIn.send("sina_v2_host", "POST", "/oauth2/access_token",
+                                                      "client_id=demo-sina-key-2&client_secret=demo-sina-secret-2"
+                                                      "&grant_type=authorization_code&code=" +
+                                                          granted.url.substr(code + 5) +
+                                                          "&redirect_uri=" + escaped(callback),
+                                                      form)
+                                             .body);
+        ASSERT_TRUE(token);
+        ownSinaToken = (*token)["access_token"].stringValue();
+        ASSERT_FALSE(ownSinaToken.empty());
+        const auto data = OverallData::sharedOverallData();
+        ns::Value identities = data->SinaAcountSourceDic();
+        ns::Value own = identities["1850000001"]["鹤帆助手"];
+        own.set("appkey", ns::Value("demo-sina-key-2"));
+        own.set("appSerice", ns::Value("demo-sina-secret-2"));
+        own.set("token", ns::Value(ownSinaToken));
+        own.set("tokenSerice", ns::Value(ownSinaToken));
+        own.set("selectType", ns::Value("1"));
+        ns::Value builtIn = identities["1850000001"]["鹤帆助手"];
+        builtIn.set("selectType", ns::Value("0"));
+        identities.set("1850000001", ns::Value::dictionary({{"鹤帆助手", builtIn}, {"我的应用", own}}));
+        data->setSinaAcountSourceDic(identities);
+    }
+
+    // The services that were sent a post, in the order the posts came; a post of two requests counts once.
+    std::vector<std::string> postedServices() {
+        std::vector<std::string> out;
+        const auto log = ns::parseJson(standIn.log());
+        if (!log) return out;
+        for (const ns::Value& entry : log->items()) {
+            const std::string path = entry["path"].stringValue();
+            const bool post = path.ends_with("/statuses/update.json") || path.ends_with("/statuses/upload.json") ||
+                              path.ends_with("/t/add") || path.ends_with("/t/add_pic");
+            const std::string service = entry["service"].stringValue();
+            if (post && (out.empty() || out.back() != service)) out.push_back(service);
+        }
+        return out;
+    }
+
+    // The temporary picture files left in the application's private temporary folder.
+    static int temporaryPictures() {
+        int count = 0;
+        std::error_code error;
+        for (const auto& file : std::filesystem::directory_iterator(ns::temporaryFolder(), error))
+            count += file.path().filename().string().starts_with("picture-");
+        return count;
+    }
+
+    std::string ownSinaToken;
+};
+
+// The form of a request whose body is url-encoded, values decoded.
+std::map<std::string, std::string> formOf(const std::string& request) {
+    std::map<std::string, std::string> form;
+    for (const auto& [name, value] : ns::parseQueryString(request.substr(request.rfind('\n') + 1)))
+        form[ns::percentDecode(name).value_or(name)] = value;
+    return form;
+}
+
+TEST_F(Broadcast, APostWithEmoticonTopicMentionPictureAndPlaceReachesEveryAccountWithItsOwnIdentity) {
     const auto data = OverallData::sharedOverallData();
     ASSERT_TRUE(t::typeInto(*composer->textView(), "周末去爬山"));
     // A topic: "##" with the cursor between the signs, then its name.
@@ -36,6 +117,22 @@ TEST_F(Broadcast, APostWithEmoticonTopicPictureAndPlaceReachesEveryAccountWithIt
     ASSERT_EQ(grids.size(), 1u);
     t::tap(*grids[0]->viewWithTag(6));
     EXPECT_EQ(composer->textView()->text(), "周末去爬山#登山#[赞]");
+    // A mention of the first of the account's contacts.
+    auto* mention = t::findByImage(*composer->view(), gfx::imageNamed("1_13.png"));
+    ASSERT_NE(mention, nullptr);
+    t::tap(*mention);
+    t::advance(1.0);
+    auto picker = std::dynamic_pointer_cast<friendWithsentViewcontroller>(t::topController(*shell->window));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(t::waitFor([&] { return !picker->isLoading(); }));
+    t::settle();
+    const std::string mentioned = picker->contactAt({0, 0})["name"].stringValue();
+    auto contact = picker->table_list->cellForRowAtIndexPath({0, 0});
+    ASSERT_NE(contact, nullptr);
+    t::tap(*contact);
+    t::advance(1.0);
+    const std::string post = "周末去爬山#登山#[赞]@" + mentioned + " ";
+    EXPECT_EQ(composer->textView()->text(), post);
 
     // A photo from the camera.
     ui::ImagePickerController::setCameraPicture(gfx::Image::blank(64, 48));
@@ -44,13 +141,14 @@ TEST_F(Broadcast, APostWithEmoticonTopicPictureAndPlaceReachesEveryAccountWithIt
     t::tap(*picture);
     ASSERT_TRUE(t::pressActionSheetButton("相机"));
     t::advance(1.0);
-    auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(stack().presentedViewController());
-    ASSERT_NE(picker, nullptr);
-    picker->pick(gfx::Image::blank(64, 48));
+    auto camera = std::dynamic_pointer_cast<ui::ImagePickerController>(stack().presentedViewController());
+    ASSERT_NE(camera, nullptr);
+    camera->pick(gfx::Image::blank(64, 48));
     t::advance(1.0);
     ASSERT_TRUE(t::tapText("保存")) << "the photo editor opens on the photo";
     t::advance(1.0);
     ASSERT_TRUE(composer->dataImage());
+    const std::size_t photoBytes = composer->dataImage()->size();
 
     // The place where the device is, named by the map service.
     kit::LocationProvider::setSource(kit::LocationSource::at(39.98, 116.31));
@@ -76,34 +174,79 @@ TEST_F(Broadcast, APostWithEmoticonTopicPictureAndPlaceReachesEveryAccountWithIt
                                  label(data->souhuAccountList(), "bind_nickname") + ":发送成功！\n";
     EXPECT_EQ(alertAfterSend(), expected);
 
+    EXPECT_EQ(postedServices(), (std::vector<std::string>{"sina_v2", "tencent_api", "netease", "sohu"}));
+
+    // Sina: the account's token from its own application, the picture as JPEG, the place.
     const auto sina = received(standIn, "sina_v2", "/statuses/upload.json");
     ASSERT_EQ(sina.size(), 1u);
-    EXPECT_TRUE(has(sina[0], "OAuth2 sina-access-1850000001"));
+    EXPECT_TRUE(has(sina[0], "OAuth2 " + ownSinaToken));
     EXPECT_TRUE(has(sina[0], "name=\"lat\""));
+    EXPECT_TRUE(has(sina[0], "\xFF\xD8\xFF"));
+    // Tencent: signed for the user's own application with the account's token, the picture as PNG, the place.
     const auto tencent = received(standIn, "tencent_api", "/t/add_pic");
     ASSERT_EQ(tencent.size(), 1u);
     EXPECT_TRUE(has(tencent[0], "demo-tencent-key-2"));
     EXPECT_TRUE(has(tencent[0], "tencent-token-linxiaoyu"));
     EXPECT_TRUE(has(tencent[0], "longitude"));
+    EXPECT_TRUE(has(tencent[0], "\x89PNG\r\n"));
+    // NetEase and Sohu: the product's own applications with each binding's token; NetEase adds the uploaded
+    // picture's address to the text, Sohu sends the picture with the text.
+    const auto& settings = BuildSettings::shared();
     const auto netease = received(standIn, "netease", "/statuses/upload.json");
     ASSERT_EQ(netease.size(), 1u);
     EXPECT_TRUE(has(netease[0], "netease-token-6500000000000000001"));
-    EXPECT_EQ(received(standIn, "netease", "/statuses/update.json").size(), 1u);
+    EXPECT_TRUE(has(netease[0], settings.string("netease_app_key")));
+    const auto neteasePost = received(standIn, "netease", "/statuses/update.json");
+    ASSERT_EQ(neteasePost.size(), 1u);
+    EXPECT_TRUE(formOf(neteasePost[0])["status"].starts_with(post)) << neteasePost[0];
+    EXPECT_TRUE(has(formOf(neteasePost[0])["status"], "http")) << neteasePost[0];
     const auto sohu = received(standIn, "sohu", "/statuses/upload.json");
     ASSERT_EQ(sohu.size(), 1u);
     EXPECT_TRUE(has(sohu[0], "sohu-token-300000001"));
+    EXPECT_TRUE(has(sohu[0], settings.string("sohu_app_key")));
+    EXPECT_TRUE(has(sohu[0], "\xFF\xD8\xFF"));
+    for (const auto& request : {sina[0], tencent[0]}) EXPECT_TRUE(has(request, post)) << "the whole text";
+    EXPECT_TRUE(has(sohu[0], ns::percentEscape(post, ns::EscapeFlavour::Unreserved))) << "encoded once more for Sohu";
     for (const auto& request : {sina[0], tencent[0], netease[0], sohu[0]}) {
         int tokens = 0;
-        for (const char* token : {"sina-access-1850000001", "tencent-token-linxiaoyu",
-                                  "netease-token-6500000000000000001", "sohu-token-300000001"})
+        for (const std::string& token : {ownSinaToken, std::string("sina-access-1850000001"),
+                                         std::string("tencent-token-linxiaoyu"),
+                                         std::string("netease-token-6500000000000000001"),
+                                         std::string("sohu-token-300000001")})
             tokens += has(request, token);
         EXPECT_EQ(tokens, 1) << "each request carries its own account's token only";
+        EXPECT_GT(request.size(), photoBytes / 2) << "each service got the picture";
     }
+    EXPECT_EQ(temporaryPictures(), 0) << "the picture files made for the upload are gone";
     // The post reached an account: the composer is empty again and the topic is remembered.
     ASSERT_TRUE(t::waitFor([&] { return composer->textView()->text().empty(); }));
     EXPECT_FALSE(composer->dataImage());
     EXPECT_EQ(ns::UserDefaults::standard().objectForKey("topicContent_1850000001").items().at(0).stringValue(),
               "登山");
+}
+
+TEST_F(Broadcast, TheLinesFollowTheStoredOrderAndAnAccountNoLongerBoundGetsItsOwn) {
+    using Kind = SynchronousAccountList::ServiceKind;
+    const auto data = OverallData::sharedOverallData();
+    const auto first = [](const ns::Value& list) { return list[std::size_t{0}]; };
+    SynchronousAccountList::save(ns::Value::array(
+        {SynchronousAccountList::targetOf(first(data->souhuAccountList()), Kind::sohu),
+         SynchronousAccountList::targetOf(first(data->tencentAccountList()), Kind::tencent),
+         ns::Value::dictionary({{"bid", "999999"}, {"type", "QQ"}, {"name", "gone"}, {"nickname", "已解绑的账号"}}),
+         SynchronousAccountList::targetOf(first(data->easeyAccountList()), Kind::netease),
+         SynchronousAccountList::targetOf(first(data->sinaAccountList()), Kind::sina)}));
+    ASSERT_TRUE(t::typeInto(*composer->textView(), "按存下的顺序发"));
+    standIn.clearLog();
+    tapSend();
+    const std::string expected = label(data->souhuAccountList(), "bind_nickname") + ":发送成功！\n" +
+                                 label(data->tencentAccountList(), "nickname") + ":发送成功！\n" +
+                                 "已解绑的账号:发送失败！\n" +
+                                 label(data->easeyAccountList(), "bind_nickname") + ":发送成功！\n" +
+                                 label(data->sinaAccountList(), "nickname") + ":发送成功！\n";
+    EXPECT_EQ(alertAfterSend(), expected);
+    EXPECT_EQ(postedServices(), (std::vector<std::string>{"sohu", "tencent_api", "netease", "sina_v2"}));
+    EXPECT_EQ(formOf(received(standIn, "sina_v2", "/statuses/update.json").at(0))["access_token"], ownSinaToken);
+    EXPECT_TRUE(t::waitFor([&] { return composer->textView()->text().empty(); }));
 }
 
 TEST_F(Broadcast, EveryRefusalGetsItsLineAndAllFailedKeepsTheComposer) {

@@ -1,6 +1,6 @@
 // The quote and draft composer against the stand-in: a quoted post goes out with its picture as the service has it,
 // a failed post kept as a draft comes back after a restart and leaves the list once sent, a timed draft keeps its
-// moment, and a draft left unchanged stays where it was.
+// moment, a draft left unchanged stays where it was, and a draft broadcast to several accounts stays a draft.
 #include "composer/ComposerFixture.h"
 
 #include "Classes/Menu/Myweibo/HomeView/DetialWeiboSentViewController.h"
@@ -8,6 +8,7 @@
 #include "Classes/Menu/Myweibo/HomeView/StatusComposers.h"
 #include "Classes/Menu/Myweibo/HomeView/StatusHandOver.h"
 #include "Classes/Menu/Sent/SentPicture.h"
+#include "Classes/Menu/Sent/SynchronousAccountList.h"
 #include "Share_Logic/GlobalMethods.h"
 #include "WeiBoSDK/SinaWeibo/Weibo.h"
 #include "WeiBoSDK/SinaWeibo/adt/Status.h"
@@ -123,6 +124,28 @@ TEST_F(Drafts, ATimedDraftWithAPictureIsStoredForItsOwnMoment) {
     EXPECT_TRUE(has(save, "minute=07"));
     EXPECT_TRUE(t::waitFor([&] { return reopenedClosed(); }));
     EXPECT_TRUE(drafts().empty());
+}
+
+TEST_F(Drafts, ADraftBroadcastToSeveralAccountsStaysADraft) {
+    using Kind = SynchronousAccountList::ServiceKind;
+    const auto data = OverallData::sharedOverallData();
+    SynchronousAccountList::save(ns::Value::array(
+        {SynchronousAccountList::targetOf(data->sinaAccountList()[std::size_t{0}], Kind::sina),
+         SynchronousAccountList::targetOf(data->tencentAccountList()[std::size_t{0}], Kind::tencent)}));
+    GlobalMethods::saveUnsendWeibo_Index(ns::Value::dictionary({{"content", "两个账号都发"}, {"savetime", "01-01 08:00"}}),
+                                         -1);
+    reopen(0);
+    standIn.clearLog();
+    sendReopened();
+    EXPECT_EQ(alertAfterSend(), label(data->sinaAccountList(), "nickname") + ":发送成功！\n" +
+                                    label(data->tencentAccountList(), "nickname") + ":发送成功！\n");
+    ASSERT_TRUE(t::waitFor([&] { return !reopened->isSending(); }));
+    EXPECT_EQ(posts("/statuses/update.json").size(), 1u);
+    EXPECT_EQ(received(standIn, "tencent_api", "/t/add").size(), 1u);
+    EXPECT_FALSE(reopenedClosed());
+    EXPECT_EQ(reopened->textView()->text(), "两个账号都发");
+    ASSERT_EQ(drafts().size(), 1u);
+    EXPECT_EQ(drafts()[0]["content"].stringValue(), "两个账号都发");
 }
 
 TEST_F(Drafts, AQuoteCarriesTheRepostedPostsTextAndItsPictureAsTheServiceHasIt) {

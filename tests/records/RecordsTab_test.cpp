@@ -3,6 +3,8 @@
 // the month calendar; the sent posts with their delete; the drafts with swipe-to-delete; the tab strip's taps.
 #include "records/RecordsFixture.h"
 
+#include <ctime>
+
 #include "Classes/Menu/Myweibo/HomeView/DetialWeiboSentViewController.h"
 #include "Classes/Menu/Myweibo/Recrode/EditBroadViewController.h"
 #include "Classes/Menu/Myweibo/Recrode/RecordWeiboViewController.h"
@@ -66,6 +68,12 @@ TEST_F(RecordsTab, ATimedBroadcastShowsInItsDaysRecordsAndShowsSentAfterTheTicke
     // A sent record offers nothing.
     tapRow(0);
     EXPECT_TRUE(t::visibleActionSheets().empty());
+    // The post is on the account's service now: the sent posts show it first (read at the present, while the
+    // account's token is valid).
+    standIn.setClock(static_cast<std::int64_t>(std::time(nullptr)));
+    chooseTab("已发送");
+    ASSERT_GT(tab->postCount(), 0u);
+    EXPECT_EQ(tab->postAt(0)->text, "三小时后的广播");
 }
 
 TEST_F(RecordsTab, AWaitingRecordIsChangedInItsEditorOrDeletedAndAFailedDeleteSaysSo) {

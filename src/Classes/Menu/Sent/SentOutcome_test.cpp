@@ -27,8 +27,17 @@ TEST(SentOutcome, ARefusalOfTheFirstSinaApiIsNamedByItsCodeAndTheNumberItsTextSt
     };
     for (const auto& c : cases)
         EXPECT_EQ(SentOutcome::sinaOldApiFailure(refusal(c.code, c.text)), c.message) << c.code;
-    EXPECT_EQ(SentOutcome::sinaFailure(refusal(20019, "repeated")), "相同微博只能发送一次");
-    EXPECT_EQ(SentOutcome::sinaFailure(refusal(400, "40012:x")), "发送失败");
+}
+
+TEST(SentOutcome, ARefusalOfTheSecondSinaApiIsNamedByItsCodeAlone) {
+    const struct {
+        int code;
+        const char* message;
+    } cases[] = {
+        {20008, "微博不能为空"},          {20019, "相同微博只能发送一次"}, {21327, "微博发送失败，授权过期"},
+        {400, "发送失败"},                {-999, "发送失败"},              {21332, "发送失败"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SentOutcome::sinaFailure(refusal(c.code, "40012:x")), c.message) << c.code;
 }
 
 }  // namespace
