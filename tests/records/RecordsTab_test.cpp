@@ -1,6 +1,7 @@
 // The records tab against the stand-in: a timed broadcast shows in that day's records and shows sent after the
 // stand-in's ticker sent it; a waiting record's and a waiting repost's actions; a failed delete; the date bar and
-// the month calendar; the sent posts with their delete; the drafts with swipe-to-delete; the tab strip's taps.
+// the month calendar; a day's list that comes late; the sent posts with their delete; the drafts with
+// swipe-to-delete; the tab strip's taps.
 #include "records/RecordsFixture.h"
 
 #include <ctime>
@@ -284,6 +285,19 @@ TEST_F(RecordsTab, TheLastLabelOpensTheDaysSentRecordsAndTheirBackArrowComesBack
     t::tap(*records->navigationItem().leftBarButtonItem()->customView());
     t::advance(1.0);
     EXPECT_EQ(tab->navigationController()->topViewController(), tab);
+}
+
+TEST_F(RecordsTab, ADaysListThatComesLateDoesNotLandInTheNextDaysList) {
+    storeTimedPost("今天的", 16);
+    open();
+    standIn.script("product_api_host", R"({"path": "/time/index.php", "count": 1, "delay": 1.5})");
+    ASSERT_TRUE(t::tapText("定时记录"));
+    // The next day is asked for while today's list is still on its way.
+    tab->rightButtonClick();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(tab->datestr(), "2027-03-11");
+    EXPECT_EQ(timedRows(), std::vector<std::string>{"更多"});
+    EXPECT_EQ(received(standIn, "product_api", "/time/index.php").size(), 2u) << "both lists came";
 }
 
 TEST_F(RecordsTab, OnlyACompletedTapOnAnotherLabelSwitchesTheList) {
