@@ -194,7 +194,10 @@ std::shared_ptr<SourcesEditSentViewController> openEditor(Library& library,
     return editor;
 }
 
+// Closes the keyboard when it is up (its item takes the send item's place), then taps 发送.
 void tapSend(SentBaseViewController& editor) {
+    if (editor.navigationItem().rightBarButtonItem()->title() != "发送")
+        t::tap(*editor.navigationItem().rightBarButtonItem()->customView());
     auto item = editor.navigationItem().rightBarButtonItem();
     ASSERT_EQ(item->title(), "发送");
     t::tap(*item->customView());
@@ -226,6 +229,25 @@ TEST_F(Library, TheEditScreenSendsTheItemWithItsPictureAndCloses) {
     EXPECT_EQ(nextAlert(), "发送内容不能为空");
     EXPECT_EQ(requestsTo(standIn, "sina_v2", "/statuses/"), 0);
     EXPECT_TRUE(stack().presentedViewController());
+}
+
+TEST_F(Library, TheEditScreenOffersToDropThePictureAndThenSendsTheTextAlone) {
+    auto list = openCategory(0);
+    ASSERT_NE(list, nullptr);
+    auto editor = openEditor(*this, *list);
+    ASSERT_NE(editor, nullptr);
+    auto* drop = t::findByImage(*editor->view(), gfx::imageNamed("close.png"));
+    ASSERT_NE(drop, nullptr);
+    ASSERT_TRUE(t::isShown(*drop));
+    t::tap(*drop);
+    ASSERT_TRUE(t::pressAlertButton("确定"));
+    t::settle();
+    EXPECT_FALSE(editor->libraryUrl());
+    standIn.clearLog();
+    tapSend(*editor);
+    EXPECT_EQ(nextAlert(), "发送成功！");
+    EXPECT_EQ(requestsTo(standIn, "sina_v2", "/statuses/upload.json"), 0);
+    EXPECT_EQ(requestsTo(standIn, "sina_v2", "/statuses/update.json"), 1);
 }
 
 TEST_F(Library, TheEditScreenTimesALibraryPictureByItsPathWithoutUploadingIt) {

@@ -20,7 +20,8 @@ void SourcesEditSentViewController::viewDidLoad() {
 
 void SourcesEditSentViewController::viewWillAppear(bool animated) {
     SentBaseViewController::viewWillAppear(animated);
-    if (deletePhotoButton && PhotoShowImageView) deletePhotoButton->setHidden(PhotoShowImageView->image() == nullptr);
+    // The item's picture may still be on its way: the button goes with the attached picture, which the mark shows.
+    if (deletePhotoButton && photoMarkButton) deletePhotoButton->setHidden(photoMarkButton->isHidden());
 }
 
 const ns::Value& SourcesEditSentViewController::picture() const {
