@@ -9,10 +9,14 @@
 #include "Classes/Menu/SourcesInformation/MyFavSourcesListViewController.h"
 #include "Classes/Menu/SourcesInformation/OfflineDownloadViewController.h"
 #include "Classes/Menu/SourcesInformation/SearchSouresViewcontroller.h"
+#include "Classes/Menu/SourcesInformation/SourcesEditSentViewController.h"
+#include "Classes/Menu/SourcesInformation/SourcesInfoListViewController.h"
 #include "Classes/Menu/SourcesInformation/SourcesInformationDetialViewController.h"
 #include "Classes/Menu/SourcesInformation/SourcesInformationViewController.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/Service.h"
+#include "ui/ActionSheet.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/Switch.h"
@@ -29,7 +33,33 @@ bool shootList(HFPilot_2_0AppDelegate& app, ui::NavigationController& stack, con
     auto list = topOf<SourcesInformationViewController>(stack);
     if (!list) return false;
     waitUntil([&] { return !list->sourceArray().empty(); });
+    // The rows are made when the window is laid out; their thumbnails load from then on.
+    app.window->layoutIfNeeded();
+    settle();
     return shoot(*app.window, dir, name);
+}
+
+// The first item of the list on top opened in the edit-and-send screen, then left without keeping a draft.
+bool editScreenTour(HFPilot_2_0AppDelegate& app, ui::NavigationController& stack, const std::filesystem::path& dir) {
+    auto list = topOf<SourcesInformationViewController>(stack);
+    auto cell = list ? list->table()->cellForRowAtIndexPath({0, 0}) : nullptr;
+    auto* edit = cell ? dynamic_cast<ui::Button*>(ui::findView(*cell, [](ui::View& view) {
+        return dynamic_cast<ui::Button*>(&view) && view.tag() == 1001;
+    }))
+                      : nullptr;
+    if (!edit) return false;
+    edit->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    settle();
+    auto presented = std::dynamic_pointer_cast<ui::NavigationController>(stack.presentedViewController());
+    auto editor = presented ? topOf<SourcesEditSentViewController>(*presented) : nullptr;
+    if (!editor) return false;
+    const bool ok = shoot(*app.window, dir, "library-edit");
+    editor->cancelButtonClick();
+    settle();
+    auto sheets = ui::Application::shared().visibleActionSheets();
+    if (sheets.empty() || !sheets.back()->tapButton("不保存")) return false;
+    settle();
+    return ok && !stack.presentedViewController();
 }
 
 // A content-library item on its own page, with its thumbnail.
@@ -61,8 +91,7 @@ bool favouritesTour(HFPilot_2_0AppDelegate& app, SourcesListViewController& page
     settle();
     auto favourites = topOf<MyFavSourcesListViewController>(stack);
     if (!favourites) return false;
-    waitUntil([&] { return !favourites->sourceArray().empty(); });
-    bool ok = shoot(*app.window, dir, "favourite-items");
+    bool ok = shootList(app, stack, dir, "favourite-items");
     if (!favourites->sourceArray().empty() && favourites->sourceArray()[0].isDictionary()) {
         favourites->tableView_didSelectRowAtIndexPath(*favourites->table(), {0, 0});
         settle();
@@ -122,8 +151,9 @@ bool offlineTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) 
 
 }  // namespace
 
-// The content library from the side menu: its categories, a category's items, search by a hot keyword and its
-// results, an item on its own page, the favourite items; then, from the home page, the offline download.
+// The content library from the side menu: its categories, a category's items with the first in the edit-and-send
+// screen, the category chooser, search by a hot keyword and its results, an item on its own page, the favourite
+// items; then, from the home page, the offline download.
 bool libraryTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
     if (!app.sourcesInformationNavigat) return false;
     auto& stack = *app.sourcesInformationNavigat;
@@ -135,7 +165,19 @@ bool libraryTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) 
     page->BroadcastButtonClick(0);
     settle();
     ok = shootList(app, stack, dir, "library-items") && ok;
+    ok = editScreenTour(app, stack, dir) && ok;
     stack.popToRootViewController(false);
+    settle();
+
+    // "添加": the categories the server offers, the pinned ones ticked; left without a change.
+    page->BroadcastButtonClick(-4);
+    settle();
+    auto chooserStack = std::dynamic_pointer_cast<ui::NavigationController>(stack.presentedViewController());
+    auto chooser = chooserStack ? topOf<SourcesInfoListViewController>(*chooserStack) : nullptr;
+    if (!chooser) return false;
+    waitUntil([&] { return chooser->table()->numberOfRowsInSection(0) > 0; });
+    ok = shoot(*app.window, dir, "library-chooser") && ok;
+    chooser->backToMainMenuCancel();
     settle();
 
     page->SearchViewShow();
