@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/Menu/SourcesInformation/OpenViewController.h"
+#include "Share_Logic/OverallData.h"
 #include "composer/ComposerFixture.h"
 #include "foundation/UserDefaults.h"
 #include "settings/SettingsFixture.h"
@@ -78,10 +79,15 @@ TEST(HandOverScreen, APostToEitherServiceCallsTheProgramBackOnceItsAlertIsAnswer
 
 TEST(HandOverScreen, ARefusedPostCallsNobodyBackAndLeavingCallsBackAsCancelled) {
     HandOver handOver("1850000001");
-    handOver.settings->standIn.script("sina_v2_host", R"({"path": "/2/statuses/update.json", "status": 400,
+    handOver.settings->standIn.script("sina_v2_host", R"({"path": "/2/statuses/update.json", "status": 400, "count": 2,
         "body": "{\"error\":\"repeated\",\"error_code\":20019,\"request\":\"/statuses/update.json\"}"})");
     auto screen = handOver.open("revodez://一样的话++++demoapp");
     ASSERT_NE(screen, nullptr);
+    HandOver::tapSend(*screen);
+    EXPECT_EQ(Settings::answerAlert("确定"), "相同微博只能发送一次");
+    ASSERT_TRUE(t::waitFor([&] { return !screen->isSending(); }));
+    // Without the product account logged in the refusal is shown all the same.
+    OverallData::sharedOverallData()->setBCheckHFAccount(false);
     HandOver::tapSend(*screen);
     EXPECT_EQ(Settings::answerAlert("确定"), "相同微博只能发送一次");
     ASSERT_TRUE(t::waitFor([&] { return !screen->isSending(); }));
