@@ -1,12 +1,15 @@
 #include "foundation/Json.h"
 
-#include <nlohmann/json.hpp>
-#include <simdjson.h>
 #include <unicode/unistr.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <deque>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "foundation/Text.h"
@@ -18,132 +21,377 @@ namespace {
 // without bound.
 constexpr std::size_t kMaxDepth = 512;
 
-// The parser's message quotes the text it read last (or the number that overflowed), which may be a secret cut
-// short (a token in a reply that ended early) and may not be UTF-8: the reason keeps only the place and the kind
-// of fault, whose words come from the parser alone.
-std::string reasonFor(std::size_t position, const nlohmann::detail::exception& e) {
-    constexpr int kNumberOverflow = 406;
-    std::string_view kind = "number overflow";
-    if (e.id != kNumberOverflow) {
-        kind = e.what();
-        if (const std::size_t column = kind.find(", column "); column != std::string_view::npos) {
-            const std::size_t start = kind.find(": ", column);
-            kind = start == std::string_view::npos ? std::string_view() : kind.substr(start + 2);
-        }
-        kind = kind.substr(0, kind.find("; last read: "));
-    }
-    return "parse error at byte " + std::to_string(position) + ": " + std::string(kind);
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The bytes of a word that end a run of a string's plain bytes (a quote, a backslash, a control character), each
+// marked by its high bit. Only the first mark is exact: a borrow may mark a byte after it, which is never looked at.
+std::uint64_t specialBytes(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const auto zeroBytes = [](std::uint64_t x) { return (x - kOnes) & ~x; };
+    const std::uint64_t quote = zeroBytes(word ^ (kOnes * '"'));
+    const std::uint64_t backslash = zeroBytes(word ^ (kOnes * '\\'));
+    const std::uint64_t control = (word - kOnes * 0x20) & ~word;
+    return (quote | backslash | control) & kHighs;
 }
 
-// Builds a Value from simdjson's document, whose nesting its parser has already held to kMaxDepth. Non-negative
-// integers become unsigned ones, as the event parser below gives them, so both readings build equal values.
-Value valueOf(simdjson::dom::element element) {
-    using Type = simdjson::dom::element_type;
-    switch (element.type()) {
-    case Type::OBJECT: {
-        simdjson::dom::object object;
-        if (element.get(object) != simdjson::SUCCESS) break;
-        Value::Members members;
-        members.reserve(object.size());
-        for (const auto field : object) members.emplace_back(std::string(field.key), valueOf(field.value));
-        return Value::dictionary(std::move(members));
-    }
-    case Type::ARRAY: {
-        simdjson::dom::array array;
-        if (element.get(array) != simdjson::SUCCESS) break;
-        Value::Array items;
-        items.reserve(array.size());
-        for (const auto item : array) items.push_back(valueOf(item));
-        return Value::array(std::move(items));
-    }
-    case Type::STRING: return Value(std::string(element.get_string().value_unsafe()));
-    case Type::INT64: {
-        const std::int64_t n = element.get_int64().value_unsafe();
-        return n < 0 ? Value(n) : Value(static_cast<std::uint64_t>(n));
-    }
-    case Type::UINT64: return Value(element.get_uint64().value_unsafe());
-    case Type::DOUBLE: return Value(element.get_double().value_unsafe());
-    case Type::BOOL: return Value(element.get_bool().value_unsafe());
-    case Type::NULL_VALUE: return Value(nullptr);
-    }
-    return Value(nullptr);
+std::size_t firstMarkedByte(std::uint64_t marks) {
+    const int bits = std::endian::native == std::endian::little ? std::countr_zero(marks) : std::countl_zero(marks);
+    return static_cast<std::size_t>(bits) / 8;
 }
 
-// Builds a Value from the parser's events with an explicit stack of open containers.
-class ValueBuilder {
+bool isPlainByte(char c) { return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\'; }
+
+void appendUtf8(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+// Reads one JSON text in a single pass straight into Values, without tokens or an intermediate tree. A text
+// without escapes is found eight bytes at a time and taken as it stands. The children of the open containers wait
+// on two stacks that every level shares, so each container is made once, at its final size.
+class JsonReader {
 public:
-    using json = nlohmann::json;
+    explicit JsonReader(std::string_view text)
+        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
 
-    bool null() { return add(Value(nullptr)); }
-    bool boolean(bool b) { return add(Value(b)); }
-    bool number_integer(json::number_integer_t n) { return add(Value(n)); }
-    bool number_unsigned(json::number_unsigned_t n) { return add(Value(n)); }
-    bool number_float(json::number_float_t d, const json::string_t&) { return add(Value(d)); }
-    bool string(json::string_t& s) { return add(Value(std::move(s))); }
-    bool binary(json::binary_t&) { return false; }
-
-    bool start_object(std::size_t) { return open(true); }
-    bool key(json::string_t& k) {
-        key_ = std::move(k);
-        return true;
+    std::optional<Value> read(std::string* error) {
+        // The whole text is checked first, so that the bytes of its strings can then be taken as they stand.
+        const std::string_view text(begin_, static_cast<std::size_t>(end_ - begin_));
+        if (!isValidUtf8(text)) {
+            p_ = begin_ + validUtf8Prefix(text);
+            fail("invalid UTF-8");
+        }
+        // A byte order mark may stand before the value.
+        if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
+        skipBlanks();
+        Value root;
+        const auto place = [&root](auto&&... made) { root = Value(std::forward<decltype(made)>(made)...); };
+        if (!failed() && readValue(0, place)) {
+            skipBlanks();
+            if (p_ == end_) return root;
+            fail("text after the value");
+        }
+        // The reason names the place and the kind of fault only: the text may hold a secret cut short.
+        if (error) *error = "parse error at byte " + std::to_string(p_ - begin_) + ": " + failure_;
+        return std::nullopt;
     }
-    bool end_object() {
-        Value made = Value::dictionary(std::move(stack_.back().members));
-        key_ = std::move(stack_.back().key);
-        stack_.pop_back();
-        return add(std::move(made));
-    }
-    bool start_array(std::size_t) { return open(false); }
-    bool end_array() {
-        Value made = Value::array(std::move(stack_.back().items));
-        key_ = std::move(stack_.back().key);
-        stack_.pop_back();
-        return add(std::move(made));
-    }
-
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
-        error_ = reasonFor(position, e);
-        return false;
-    }
-
-    std::optional<Value> result() { return done_ ? std::optional<Value>(std::move(root_)) : std::nullopt; }
-    const std::string& error() const { return error_; }
 
 private:
-    struct Frame {
-        bool isObject;
+    // Every reading stops at the first fault, with p_ where it was found; the values made so far are dropped.
+    bool fail(const char* kind) {
+        if (!failure_) failure_ = kind;
+        return false;
+    }
+    bool failed() const { return failure_ != nullptr; }
+
+    void skipBlanks() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+
+    bool atEnd() { return p_ == end_ && !fail("unexpected end of text"); }
+
+    // Reads one value and hands what makes it (a text's bytes, a number, a literal or a finished container) to
+    // `place`, which makes the value where it is kept: a value is built once, in its place.
+    template <typename Place>
+    bool readValue(std::size_t depth, Place&& place) {
+        if (atEnd()) return false;
+        switch (*p_) {
+        case '{': {
+            Value made = readObject(depth + 1);
+            if (failed()) return false;
+            place(std::move(made));
+            return true;
+        }
+        case '[': {
+            Value made = readArray(depth + 1);
+            if (failed()) return false;
+            place(std::move(made));
+            return true;
+        }
+        case '"': {
+            std::string_view text;
+            if (!readString(text)) return false;
+            place(text, texts_);
+            return true;
+        }
+        case 't': return readLiteral("true") && (place(true), true);
+        case 'f': return readLiteral("false") && (place(false), true);
+        case 'n': return readLiteral("null") && (place(nullptr), true);
+        default: return readNumber(place);
+        }
+    }
+
+    bool readLiteral(std::string_view word) {
+        if (static_cast<std::size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0)
+            return fail("invalid literal");
+        p_ += word.size();
+        return true;
+    }
+
+    // After a container's child: past a comma (more follow, `more` is set) or past `close` (that was the last).
+    bool readSeparator(char close, bool& more, const char* expected) {
+        skipBlanks();
+        if (atEnd()) return false;
+        if (*p_ != ',' && *p_ != close) return fail(expected);
+        more = *p_++ == ',';
+        skipBlanks();
+        return true;
+    }
+
+    Value readArray(std::size_t depth) {
+        if (depth > kMaxDepth) {
+            fail("nesting too deep");
+            return {};
+        }
+        ++p_;
+        skipBlanks();
+        const std::size_t base = items_.size();
+        bool more = p_ == end_ || *p_ != ']';
+        if (!more) ++p_;
+        const auto place = [this](auto&&... made) { items_.emplace_back(std::forward<decltype(made)>(made)...); };
+        while (more) {
+            if (!readValue(depth, place) || !readSeparator(']', more, "expected ',' or ']'")) return {};
+        }
+        const auto first = items_.begin() + static_cast<std::ptrdiff_t>(base);
+        Value made = Value::array(Value::Array(std::make_move_iterator(first), std::make_move_iterator(items_.end())));
+        items_.erase(first, items_.end());
+        return made;
+    }
+
+    Value readObject(std::size_t depth) {
+        if (depth > kMaxDepth) {
+            fail("nesting too deep");
+            return {};
+        }
+        ++p_;
+        skipBlanks();
+        const std::size_t base = members_.size();
+        bool more = p_ == end_ || *p_ != '}';
+        if (!more) ++p_;
+        while (more) {
+            if (!readMember(depth) || !readSeparator('}', more, "expected ',' or '}'")) return {};
+        }
+        // Each name becomes a key in its final place: the names wait as views of the text.
+        const auto first = members_.begin() + static_cast<std::ptrdiff_t>(base);
         Value::Members members;
-        Value::Array items;
-        std::string key;  // the member name this container is stored under when it closes
-    };
-
-    bool open(bool isObject) {
-        if (stack_.size() >= kMaxDepth) {
-            error_ = "nesting too deep";
-            return false;
+        members.reserve(static_cast<std::size_t>(members_.end() - first));
+        for (auto member = first; member != members_.end(); ++member) {
+            members.emplace_back(std::piecewise_construct, std::forward_as_tuple(member->first),
+                                 std::forward_as_tuple(std::move(member->second)));
         }
-        stack_.push_back(Frame{isObject, {}, {}, std::move(key_)});
+        members_.erase(first, members_.end());
+        return Value::dictionary(std::move(members));
+    }
+
+    bool readMember(std::size_t depth) {
+        if (atEnd()) return false;
+        if (*p_ != '"') return fail("expected a member name");
+        std::string_view name;
+        if (!readString(name)) return false;
+        // A decoded name is kept apart, since the next string decoded takes its place.
+        if (name.data() == decoded_.data()) name = escapedNames_.emplace_back(name);
+        skipBlanks();
+        if (atEnd()) return false;
+        if (*p_ != ':') return fail("expected ':'");
+        ++p_;
+        skipBlanks();
+        return readValue(depth, [this, name](auto&&... made) {
+            members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
+                                  std::forward_as_tuple(std::forward<decltype(made)>(made)...));
+        });
+    }
+
+    // The first byte from `from` on that a string cannot take as it stands.
+    const char* plainEnd(const char* from) const {
+        while (end_ - from >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, from, sizeof word);
+            if (const std::uint64_t marks = specialBytes(word)) return from + firstMarkedByte(marks);
+            from += 8;
+        }
+        while (from != end_ && isPlainByte(*from)) ++from;
+        return from;
+    }
+
+    // A string from its opening quote on. `text` is the string's bytes in place when it has no escape, else its
+    // decoded copy, which the next string replaces.
+    bool readString(std::string_view& text) {
+        const char* const start = p_ + 1;
+        const char* p = plainEnd(start);
+        if (p == end_) return failAt(p, "unexpected end of text");
+        if (*p != '"') return readEscapedString(start, p, text);
+        text = std::string_view(start, static_cast<std::size_t>(p - start));
+        p_ = p + 1;
         return true;
     }
 
-    bool add(Value v) {
-        if (stack_.empty()) {
-            root_ = std::move(v);
-            done_ = true;
-        } else if (stack_.back().isObject) {
-            stack_.back().members.emplace_back(std::move(key_), std::move(v));
-        } else {
-            stack_.back().items.push_back(std::move(v));
+    // The rest of a string from its first backslash or control character on, decoded into decoded_.
+    bool readEscapedString(const char* start, const char* p, std::string_view& text) {
+        decoded_.assign(start, p);
+        for (;;) {
+            if (p == end_) return failAt(p, "unexpected end of text");
+            if (*p == '"') break;
+            if (*p != '\\') return failAt(p, "control character in a string");
+            p_ = p;
+            if (!readEscape()) return false;
+            const char* run = p_;
+            p = plainEnd(run);
+            decoded_.append(run, p);
+        }
+        text = decoded_;
+        p_ = p + 1;
+        return true;
+    }
+
+    bool readEscape() {
+        if (end_ - p_ < 2) {
+            p_ = end_;
+            return fail("unexpected end of text");
+        }
+        const char c = p_[1];
+        p_ += 2;
+        switch (c) {
+        case '"': decoded_.push_back('"'); return true;
+        case '\\': decoded_.push_back('\\'); return true;
+        case '/': decoded_.push_back('/'); return true;
+        case 'b': decoded_.push_back('\b'); return true;
+        case 'f': decoded_.push_back('\f'); return true;
+        case 'n': decoded_.push_back('\n'); return true;
+        case 'r': decoded_.push_back('\r'); return true;
+        case 't': decoded_.push_back('\t'); return true;
+        case 'u': return readUnicodeEscape();
+        default: p_ -= 1; return fail("invalid escape");
+        }
+    }
+
+    // After "\u": a character of the Basic Multilingual Plane, or the high half of a surrogate pair whose low
+    // half must follow as a second escape.
+    bool readUnicodeEscape() {
+        std::uint32_t code = 0;
+        if (!readHex4(code)) return false;
+        if (code >= 0xDC00 && code <= 0xDFFF) return fail("unpaired surrogate");
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            std::uint32_t low = 0;
+            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return fail("unpaired surrogate");
+            p_ += 2;
+            if (!readHex4(low)) return false;
+            if (low < 0xDC00 || low > 0xDFFF) return fail("unpaired surrogate");
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        }
+        appendUtf8(decoded_, code);
+        return true;
+    }
+
+    bool readHex4(std::uint32_t& code) {
+        for (int i = 0; i < 4; ++i, ++p_) {
+            if (atEnd()) return false;
+            const char c = *p_;
+            std::uint32_t digit = 0;
+            if (c >= '0' && c <= '9') digit = static_cast<std::uint32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f') digit = static_cast<std::uint32_t>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') digit = static_cast<std::uint32_t>(c - 'A' + 10);
+            else return fail("invalid \\u escape");
+            code = code << 4 | digit;
         }
         return true;
     }
 
-    std::vector<Frame> stack_;
-    std::string key_;
-    Value root_;
-    bool done_ = false;
-    std::string error_;
+    // An integer that fits 64 bits (signed, or unsigned when not negative) stays exact; a longer one, and any
+    // number with a fraction or an exponent, is read as the nearest real. "01" reads as 0 followed by a stray 1.
+    template <typename Place>
+    bool readNumber(Place& place) {
+        const char* const start = p_;
+        const char* p = p_;
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        const auto digitsFrom = [this](const char* from) {
+            while (from != end_ && isDigit(*from)) ++from;
+            return from;
+        };
+        const char* const digits = p;
+        p = p != end_ && *p == '0' ? p + 1 : digitsFrom(p);
+        if (p == digits) return failAt(p, negative ? "invalid number" : "unexpected character");
+        bool whole = true;
+        if (p != end_ && *p == '.') {
+            const char* fraction = ++p;
+            p = digitsFrom(p);
+            whole = false;
+            if (p == fraction) return failAt(p, "invalid number");
+        }
+        if (p != end_ && (*p == 'e' || *p == 'E')) {
+            ++p;
+            if (p != end_ && (*p == '+' || *p == '-')) ++p;
+            const char* exponent = p;
+            p = digitsFrom(p);
+            whole = false;
+            if (p == exponent) return failAt(p, "invalid number");
+        }
+        p_ = p;
+        // Up to 19 digits always fit 64 bits; a 20th may.
+        if (whole && p - digits <= 20) {
+            std::uint64_t magnitude = 0;
+            const char* d = digits;
+            for (; d != p && d - digits < 19; ++d) magnitude = magnitude * 10 + static_cast<std::uint64_t>(*d - '0');
+            bool beyond64Bits = false;
+            if (d != p) {
+                beyond64Bits = __builtin_mul_overflow(magnitude, 10, &magnitude) ||
+                               __builtin_add_overflow(magnitude, static_cast<std::uint64_t>(*d - '0'), &magnitude);
+            }
+            constexpr auto kSignedLimit = std::uint64_t{1} << 63;  // the magnitude of int64's minimum
+            if (!beyond64Bits && !negative) {
+                place(magnitude);
+                return true;
+            }
+            if (!beyond64Bits && magnitude <= kSignedLimit) {
+                place(static_cast<std::int64_t>(0 - magnitude));
+                return true;
+            }
+        }
+        double d = 0;
+        if (!readReal(std::string_view(start, static_cast<std::size_t>(p - start)), d)) return false;
+        place(d);
+        return true;
+    }
+
+    bool failAt(const char* at, const char* kind) {
+        p_ = at;
+        return fail(kind);
+    }
+
+    bool readReal(std::string_view number, double& d) {
+        if (std::from_chars(number.data(), number.data() + number.size(), d).ec == std::errc::result_out_of_range) {
+            // Beyond a double's range: the platform's reading of the same digits tells too small (zero, which is
+            // kept) from too large (infinity, which JSON cannot mean).
+            d = Value(number).doubleValue();
+        }
+        return std::isfinite(d) || fail("number overflow");
+    }
+
+    const char* begin_;
+    const char* p_;
+    const char* end_;
+    const char* failure_ = nullptr;  // the kind of the first fault
+    std::string decoded_;
+    Value::TextPool texts_;
+    std::vector<Value> items_;
+    std::vector<std::pair<std::string_view, Value>> members_;
+    std::deque<std::string> escapedNames_;
 };
+
 
 // Invalid UTF-8 sequences replaced by U+FFFD.
 std::string repairedUtf8(std::string_view text) {
@@ -241,21 +489,7 @@ void write(std::string& out, const Value& v, std::size_t depth) {
 }  // namespace
 
 std::optional<Value> parseJson(std::string_view text, std::string* error) {
-    // Replies are read at memory speed by simdjson. What it refuses is read again by the event parser, which
-    // also takes integers beyond 64 bits as reals and names the place and kind of a fault.
-    thread_local simdjson::dom::parser parser(simdjson::SIMDJSON_MAXSIZE_BYTES);
-    thread_local const bool sized = parser.allocate(0, kMaxDepth) == simdjson::SUCCESS;
-    if (sized) {
-        simdjson::dom::element root;
-        if (parser.parse(text.data(), text.size(), true).get(root) == simdjson::SUCCESS) return valueOf(root);
-    }
-    ValueBuilder builder;
-    const bool ok = nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, true);
-    if (ok) {
-        if (auto result = builder.result()) return result;
-    }
-    if (error) *error = builder.error().empty() ? "not a JSON text" : builder.error();
-    return std::nullopt;
+    return JsonReader(text).read(error);
 }
 
 std::string toJson(const Value& value) {

@@ -120,3 +120,33 @@ TEST(Json, NumbersAtTheEdgesOfSixtyFourBits) {
     EXPECT_TRUE(parseJson(std::string(512, '[') + std::string(512, ']')));
     EXPECT_FALSE(parseJson(std::string(513, '[') + std::string(513, ']')));
 }
+
+TEST(Json, ReadsEscapesBlanksAndAByteOrderMark) {
+    const auto v = parseJson("\xEF\xBB\xBF {\"a\\u0062\" : \"x\\\"y\" ,\n\t\"k\\n\":\"\\u0000\\/\", "
+                             "\"a\\tb\":\"c\\td\",\"\\u00e9\":{\"\\u00e8\":\"\\n\"}}\r\n");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->keys(), (std::vector<std::string>{"ab", "k\n", "a\tb", "é"}));
+    EXPECT_EQ((*v)["é"]["è"].asString(), "\n");
+    EXPECT_EQ((*v)["ab"].asString(), "x\"y");
+    EXPECT_EQ((*v)["k\n"].asString(), std::string("\0/", 2));
+    EXPECT_EQ((*v)["a\tb"].asString(), "c\td");
+}
+
+TEST(Json, TheReasonNamesThePlaceAndTheFault) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"[1,]", "parse error at byte 3: unexpected character"},
+        {R"({"a" 1})", "parse error at byte 5: expected ':'"},
+        {"[\"x\xff\"]", "parse error at byte 3: invalid UTF-8"},
+        {"[1e999]", "parse error at byte 6: number overflow"},
+        {"[1] x", "parse error at byte 4: text after the value"},
+        {R"("abc)", "parse error at byte 4: unexpected end of text"},
+        {"tru", "parse error at byte 0: invalid literal"},
+        {R"(["\q"])", "parse error at byte 3: invalid escape"},
+        {std::string(513, '[') + std::string(513, ']'), "parse error at byte 512: nesting too deep"},
+    };
+    for (const auto& [text, reason] : cases) {
+        std::string error;
+        EXPECT_FALSE(parseJson(text, &error)) << text;
+        EXPECT_EQ(error, reason) << text;
+    }
+}

@@ -1,5 +1,6 @@
 #include "foundation/Text.h"
 
+#include <simdjson.h>
 #include <unicode/locid.h>
 #include <unicode/ucnv.h>
 #include <unicode/uchar.h>
@@ -51,15 +52,22 @@ CodePoints codePoints(std::string_view text, bool fold) {
 
 }  // namespace
 
-bool isValidUtf8(std::string_view bytes) {
+// Checked many bytes at a time: a reply is checked whole before it is read.
+bool isValidUtf8(std::string_view bytes) { return simdjson::validate_utf8(bytes.data(), bytes.size()); }
+
+std::size_t validUtf8Prefix(std::string_view bytes) {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    const auto length = static_cast<int32_t>(bytes.size());
-    for (int32_t i = 0; i < length;) {
+    std::size_t valid = 0;
+    while (valid < bytes.size()) {
+        // U8_NEXT counts in int32_t: a piece of at most four bytes is enough to read one character.
+        const auto length = static_cast<int32_t>(std::min<std::size_t>(bytes.size() - valid, 4));
+        int32_t i = 0;
         UChar32 c;
-        U8_NEXT(data, i, length, c);
-        if (c < 0) return false;
+        U8_NEXT(data + valid, i, length, c);
+        if (c < 0) break;
+        valid += static_cast<std::size_t>(i);
     }
-    return true;
+    return valid;
 }
 
 std::optional<std::string> validUtf8(std::string_view bytes) {

@@ -23,6 +23,8 @@ struct TextRange {
 // The text when the bytes are valid UTF-8, else nothing (never a partial text).
 std::optional<std::string> validUtf8(std::string_view bytes);
 bool isValidUtf8(std::string_view bytes);
+// How many leading bytes are whole valid characters: where the first fault is, in bytes that are not UTF-8.
+std::size_t validUtf8Prefix(std::string_view bytes);
 
 std::size_t utf16Length(std::string_view text);
 // The units [location, location + length), clamped to the text. A surrogate pair cut in

@@ -30,6 +30,12 @@ TEST(Text, Utf8Validation) {
     EXPECT_EQ(validUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
     const char* bad[] = {"\xff", "abc\xc3", "\xc3\x28", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80"};
     for (const char* bytes : bad) EXPECT_EQ(validUtf8(bytes), std::nullopt) << bytes;
+    // Where the first fault is: after the whole characters before it.
+    EXPECT_EQ(ns::validUtf8Prefix("微博 ok"), std::string_view("微博 ok").size());
+    EXPECT_EQ(ns::validUtf8Prefix("ab\xc3\x28"), 2u);
+    EXPECT_EQ(ns::validUtf8Prefix("微\xed\xa0\x80"), 3u);
+    EXPECT_EQ(ns::validUtf8Prefix("abc\xe5\xbe"), 3u);  // a character cut short at the end
+    EXPECT_EQ(ns::validUtf8Prefix(""), 0u);
 }
 
 TEST(Text, FindsRangesInUtf16Units) {

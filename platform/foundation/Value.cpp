@@ -1,7 +1,9 @@
 #include "foundation/Value.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <unordered_map>
 
 #include <locale.h>
+#include <new>
 
 namespace ns {
 namespace {
@@ -107,11 +110,133 @@ std::string realText(double d) {
 
 }  // namespace
 
-Value::Value(std::string text) : storage_(std::make_shared<const std::string>(std::move(text))) {}
+struct Value::SharedBlock {
+    std::atomic<std::size_t> holders{1};
+
+    // Whether the holder that lets go was the last. A sole holder skips the atomic decrement: no other holder is
+    // left to copy the block meanwhile.
+    bool letGo() noexcept {
+        return holders.load(std::memory_order_acquire) == 1 || holders.fetch_sub(1, std::memory_order_acq_rel) == 1;
+    }
+};
+
+template <typename T>
+struct Value::Shared : SharedBlock {
+    explicit Shared(T made) : value(std::move(made)) {}
+    T value;
+};
+
+// A long text, its bytes right after it, in a block of its own or among the texts a pool put in one block. The
+// block counts the holders of all its texts and is freed whole.
+struct Value::SharedText {
+    SharedBlock* block;
+    std::size_t size;
+    char* letters() { return reinterpret_cast<char*>(this + 1); }
+    const char* letters() const { return reinterpret_cast<const char*>(this + 1); }
+
+    // The room a text of `size` bytes takes in a block, so that the next one is aligned.
+    static constexpr std::size_t room(std::size_t size) {
+        return (sizeof(SharedText) + size + alignof(SharedText) - 1) / alignof(SharedText) * alignof(SharedText);
+    }
+    static SharedText* make(SharedBlock* block, void* at, std::string_view text) {
+        auto* made = new (at) SharedText{block, text.size()};
+        std::memcpy(made->letters(), text.data(), text.size());
+        return made;
+    }
+};
+
+Value::SharedText* Value::ownText(std::string_view text) {
+    auto* raw = static_cast<char*>(::operator new(sizeof(SharedBlock) + SharedText::room(text.size())));
+    return SharedText::make(new (raw) SharedBlock, raw + sizeof(SharedBlock), text);
+}
+
+Value::Value(std::string_view text) : storage_(Storage::of(Kind::String)) {
+    if (text.size() <= kInPlaceCapacity) {
+        holdInPlace(text);
+    } else {
+        storage_.inPlace = kSharedBlock;
+        store(ownText(text));
+    }
+}
+
+Value::Value(std::string_view text, TextPool& pool) : storage_(Storage::of(Kind::String)) {
+    if (text.size() <= kInPlaceCapacity) {
+        holdInPlace(text);
+    } else {
+        storage_.inPlace = kSharedBlock;
+        store(SharedText::room(text.size()) > TextPool::kBlockBytes / 4 ? ownText(text) : pool.make(text));
+    }
+}
+
+void Value::holdInPlace(std::string_view text) noexcept {
+    if (!text.empty()) std::memcpy(storage_.payload.data(), text.data(), text.size());
+    storage_.inPlace = static_cast<std::uint8_t>(text.size());
+}
+
+void Value::hold(Kind kind, SharedBlock* block) noexcept {
+    storage_.kind = kind;
+    storage_.inPlace = kSharedBlock;
+    store(block);
+}
+
+Value::SharedBlock* Value::counter() const noexcept {
+    if (storage_.kind == Kind::String) return load<SharedText*>()->block;
+    return load<SharedBlock*>();
+}
+
+void Value::retain() const noexcept { counter()->holders.fetch_add(1, std::memory_order_relaxed); }
+
+void Value::release() noexcept {
+    SharedBlock* block = counter();
+    if (!block->letGo()) return;
+    switch (storage_.kind) {
+    case Kind::String: ::operator delete(block); break;  // texts need no destruction
+    case Kind::Bytes: delete static_cast<Shared<Bytes>*>(block); break;
+    case Kind::Array: delete static_cast<Shared<Array>*>(block); break;
+    case Kind::Dictionary: delete static_cast<Shared<Members>*>(block); break;
+    default: break;
+    }
+}
+
+// A block is charged at its start with more holders than it can have texts, so making a text needs no atomic
+// increment; when the pool moves on, it gives back the charge its texts did not take.
+Value::TextPool::~TextPool() { finishBlock(); }
+
+void Value::TextPool::finishBlock() {
+    if (!block_) return;
+    const std::size_t unused = kBlockBytes - made_;
+    if (block_->holders.fetch_sub(unused, std::memory_order_acq_rel) == unused) ::operator delete(block_);
+    block_ = nullptr;
+}
+
+Value::SharedText* Value::TextPool::make(std::string_view letters) {
+    const std::size_t room = SharedText::room(letters.size());
+    if (static_cast<std::size_t>(end_ - free_) < room) {
+        finishBlock();
+        free_ = static_cast<char*>(::operator new(kBlockBytes));
+        end_ = free_ + kBlockBytes;
+        block_ = new (free_) SharedBlock;
+        block_->holders.store(kBlockBytes, std::memory_order_relaxed);  // each text takes at least 16 bytes
+        made_ = 0;
+        free_ += sizeof(SharedBlock);
+    }
+    ++made_;
+    SharedText* text = SharedText::make(block_, free_, letters);
+    free_ += room;
+    return text;
+}
+
+
+std::string_view Value::text() const noexcept {
+    if (storage_.kind != Kind::String) return {};
+    if (!isShared()) return {storage_.payload.data(), storage_.inPlace};
+    const auto* shared = load<const SharedText*>();
+    return {shared->letters(), shared->size};
+}
 
 Value Value::bytes(Bytes data) {
     Value v;
-    v.storage_ = std::make_shared<const Bytes>(std::move(data));
+    v.hold(Kind::Bytes, new Shared<Bytes>(std::move(data)));
     return v;
 }
 
@@ -119,7 +244,7 @@ Value Value::array(std::initializer_list<Value> items) { return array(Array(item
 
 Value Value::array(Array items) {
     Value v;
-    v.storage_ = std::make_shared<Array>(std::move(items));
+    v.hold(Kind::Array, new Shared<Array>(std::move(items)));
     return v;
 }
 
@@ -127,24 +252,69 @@ Value Value::dictionary(std::initializer_list<Member> members) { return dictiona
 
 namespace {
 
+std::uint64_t loadWord(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+std::uint32_t loadHalfWord(const char* at) {
+    std::uint32_t half;
+    std::memcpy(&half, at, sizeof half);
+    return half;
+}
+
+// A quick hash of a member name, a word at a time: names are short and an object has many.
+std::uint64_t nameHash(std::string_view name) {
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+    const char* p = name.data();
+    const std::size_t size = name.size();
+    std::uint64_t hash = size * kMultiplier;
+    const auto mix = [&hash](std::uint64_t word) {
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 29;
+    };
+    if (size >= 8) {
+        for (std::size_t i = 0; i + 8 < size; i += 8) mix(loadWord(p + i));
+        mix(loadWord(p + size - 8));  // the last word, overlapping the one before
+    } else if (size >= 4) {
+        mix(loadHalfWord(p) | std::uint64_t{loadHalfWord(p + size - 4)} << 32);
+    } else if (size > 0) {
+        mix(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[size / 2]) << 8 |
+            static_cast<unsigned char>(p[size - 1]) << 16);
+    }
+    return hash;
+}
+
+// Each key is hashed once into a table of at least twice as many slots, so only keys of the same slot are compared
+// and a reply with many members costs no more than its size.
 bool hasDuplicateKeys(const Value::Members& members) {
-    if (members.size() <= 16) {
-        for (std::size_t i = 1; i < members.size(); ++i) {
+    const std::size_t count = members.size();
+    if (count <= 8) {
+        for (std::size_t i = 1; i < count; ++i) {
             for (std::size_t j = 0; j < i; ++j) {
                 if (members[i].first == members[j].first) return true;
             }
         }
         return false;
     }
-    // Sorting the keys' hashes is much cheaper than sorting the keys; only equal hashes need the keys compared.
-    std::vector<std::pair<std::size_t, std::size_t>> hashes;  // hash, member index
-    hashes.reserve(members.size());
-    for (std::size_t i = 0; i < members.size(); ++i)
-        hashes.emplace_back(std::hash<std::string_view>{}(members[i].first), i);
-    std::sort(hashes.begin(), hashes.end());
-    for (std::size_t i = 1; i < hashes.size(); ++i) {
-        for (std::size_t j = i; j-- > 0 && hashes[j].first == hashes[i].first;)
-            if (members[hashes[i].second].first == members[hashes[j].second].first) return true;
+    const std::size_t slots = std::bit_ceil(count * 2);
+    std::array<std::uint32_t, 256> small;  // the slots of the usual objects, without an allocation
+    std::vector<std::uint32_t> large;
+    std::uint32_t* table = small.data();
+    if (slots <= small.size()) {
+        std::memset(table, 0, slots * sizeof *table);
+    } else {
+        large.assign(slots, 0);
+        table = large.data();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& key = members[i].first;
+        std::size_t slot = nameHash(key) & (slots - 1);
+        for (; table[slot] != 0; slot = (slot + 1) & (slots - 1)) {
+            if (members[table[slot] - 1].first == key) return true;
+        }
+        table[slot] = static_cast<std::uint32_t>(i + 1);  // 0 marks a free slot
     }
     return false;
 }
@@ -154,31 +324,23 @@ bool hasDuplicateKeys(const Value::Members& members) {
 Value Value::dictionary(Members members) {
     Value v;
     if (!hasDuplicateKeys(members)) {
-        v.storage_ = std::make_shared<Members>(std::move(members));
+        v.hold(Kind::Dictionary, new Shared<Members>(std::move(members)));
         return v;
     }
     // Each key is looked up once, so a reply with many members and a repeated key costs no more than its size.
-    auto unique = std::make_shared<Members>();
-    unique->reserve(members.size());  // the index below refers to keys in place
+    Members unique;
+    unique.reserve(members.size());  // the index below refers to keys in place
     std::unordered_map<std::string_view, std::size_t> at;
     for (auto& member : members) {
         if (const auto found = at.find(member.first); found != at.end()) {
-            (*unique)[found->second].second = std::move(member.second);
+            unique[found->second].second = std::move(member.second);
         } else {
-            unique->push_back(std::move(member));
-            at.emplace(unique->back().first, unique->size() - 1);
+            unique.push_back(std::move(member));
+            at.emplace(unique.back().first, unique.size() - 1);
         }
     }
-    v.storage_ = std::move(unique);
+    v.hold(Kind::Dictionary, new Shared<Members>(std::move(unique)));
     return v;
-}
-
-void Value::setUnsigned(std::uint64_t n) noexcept {
-    if (n <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        storage_ = static_cast<std::int64_t>(n);
-    } else {
-        storage_ = n;
-    }
 }
 
 const Value* Value::find(std::string_view key) const noexcept {
@@ -214,17 +376,17 @@ std::vector<std::string> Value::keys() const {
 }
 
 const Value::Array& Value::items() const noexcept {
-    if (const auto* p = std::get_if<std::shared_ptr<Array>>(&storage_)) return **p;
+    if (storage_.kind == Kind::Array) return static_cast<const Shared<Array>*>(load<SharedBlock*>())->value;
     return kNoItems;
 }
 
 const Value::Members& Value::members() const noexcept {
-    if (const auto* p = std::get_if<std::shared_ptr<Members>>(&storage_)) return **p;
+    if (storage_.kind == Kind::Dictionary) return static_cast<const Shared<Members>*>(load<SharedBlock*>())->value;
     return kNoMembers;
 }
 
 std::optional<std::string> Value::asString() const {
-    if (const auto* p = std::get_if<std::shared_ptr<const std::string>>(&storage_)) return **p;
+    if (isString()) return std::string(text());
     return std::nullopt;
 }
 
@@ -234,68 +396,69 @@ std::optional<std::string> Value::textOrNumber() const {
 }
 
 std::optional<bool> Value::asBool() const noexcept {
-    if (const auto* p = std::get_if<bool>(&storage_)) return *p;
+    if (storage_.kind == Kind::Bool) return load<bool>();
     return std::nullopt;
 }
 
 std::optional<std::int64_t> Value::asInt64() const noexcept {
-    if (const auto* p = std::get_if<std::int64_t>(&storage_)) return *p;
+    if (storage_.kind == Kind::Integer) return load<std::int64_t>();
     return std::nullopt;
 }
 
 std::optional<std::uint64_t> Value::asUInt64() const noexcept {
-    if (const auto* p = std::get_if<std::int64_t>(&storage_)) {
-        if (*p >= 0) return static_cast<std::uint64_t>(*p);
+    if (storage_.kind == Kind::Integer) {
+        const auto n = load<std::int64_t>();
+        if (n >= 0) return static_cast<std::uint64_t>(n);
         return std::nullopt;
     }
-    if (const auto* p = std::get_if<std::uint64_t>(&storage_)) return *p;
+    if (storage_.kind == Kind::Unsigned) return load<std::uint64_t>();
     return std::nullopt;
 }
 
 std::optional<double> Value::asDouble() const noexcept {
-    switch (kind()) {
-    case Kind::Bool: return std::get<bool>(storage_) ? 1.0 : 0.0;
-    case Kind::Integer: return static_cast<double>(std::get<std::int64_t>(storage_));
-    case Kind::Unsigned: return static_cast<double>(std::get<std::uint64_t>(storage_));
-    case Kind::Real: return std::get<double>(storage_);
+    switch (storage_.kind) {
+    case Kind::Bool: return load<bool>() ? 1.0 : 0.0;
+    case Kind::Integer: return static_cast<double>(load<std::int64_t>());
+    case Kind::Unsigned: return static_cast<double>(load<std::uint64_t>());
+    case Kind::Real: return load<double>();
     default: return std::nullopt;
     }
 }
 
 std::optional<double> Value::asDate() const noexcept {
-    if (const auto* p = std::get_if<DateTag>(&storage_)) return p->seconds;
+    if (storage_.kind == Kind::Date) return load<double>();
     return std::nullopt;
 }
 
 const Bytes* Value::asBytes() const noexcept {
-    if (const auto* p = std::get_if<std::shared_ptr<const Bytes>>(&storage_)) return p->get();
+    if (storage_.kind == Kind::Bytes) return &static_cast<const Shared<Bytes>*>(load<SharedBlock*>())->value;
     return nullptr;
 }
 
 std::int64_t Value::longLongValue() const noexcept {
-    switch (kind()) {
-    case Kind::Bool: return std::get<bool>(storage_) ? 1 : 0;
-    case Kind::Integer: return std::get<std::int64_t>(storage_);
+    switch (storage_.kind) {
+    case Kind::Bool: return load<bool>() ? 1 : 0;
+    case Kind::Integer: return load<std::int64_t>();
     case Kind::Unsigned: return std::numeric_limits<std::int64_t>::max();  // only values above int64 max
-    case Kind::Real: return clampReal<std::int64_t>(std::get<double>(storage_));
-    case Kind::String: return toInt64(leadingInteger(*std::get<std::shared_ptr<const std::string>>(storage_)));
+    case Kind::Real: return clampReal<std::int64_t>(load<double>());
+    case Kind::String: return toInt64(leadingInteger(text()));
     default: return 0;
     }
 }
 
 int Value::intValue() const noexcept {
-    const std::int64_t n = isReal() ? clampReal<int>(std::get<double>(storage_)) : longLongValue();
+    const std::int64_t n = isReal() ? clampReal<int>(load<double>()) : longLongValue();
     if (n < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
     if (n > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
     return static_cast<int>(n);
 }
 
 std::uint64_t Value::unsignedLongLongValue() const noexcept {
-    switch (kind()) {
-    case Kind::Unsigned: return std::get<std::uint64_t>(storage_);
-    case Kind::Real: return clampReal<std::uint64_t>(std::get<double>(storage_));
+    switch (storage_.kind) {
+    case Kind::Unsigned: return load<std::uint64_t>();
+    case Kind::Real: return clampReal<std::uint64_t>(load<double>());
     case Kind::String: {
-        const auto n = leadingInteger(*std::get<std::shared_ptr<const std::string>>(storage_));
+        const auto n = leadingInteger(text());
         return n.negative ? 0 : n.magnitude;
     }
     default: {
@@ -306,17 +469,17 @@ std::uint64_t Value::unsignedLongLongValue() const noexcept {
 }
 
 double Value::doubleValue() const noexcept {
-    if (const auto* p = std::get_if<std::shared_ptr<const std::string>>(&storage_)) return leadingDouble(**p);
+    if (isString()) return leadingDouble(text());
     return asDouble().value_or(0.0);
 }
 
 bool Value::boolValue() const noexcept {
-    if (const auto* p = std::get_if<std::shared_ptr<const std::string>>(&storage_)) {
-        std::string_view text = skipBlanks(**p);
-        if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
-        while (!text.empty() && text.front() == '0') text.remove_prefix(1);
-        if (text.empty()) return false;
-        const char c = text.front();
+    if (isString()) {
+        std::string_view digits = skipBlanks(text());
+        if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+        while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
+        if (digits.empty()) return false;
+        const char c = digits.front();
         return (c >= '1' && c <= '9') || c == 'Y' || c == 'y' || c == 'T' || c == 't';
     }
     const double d = asDouble().value_or(0.0);
@@ -324,42 +487,38 @@ bool Value::boolValue() const noexcept {
 }
 
 std::string Value::stringValue() const {
-    switch (kind()) {
-    case Kind::String: return *std::get<std::shared_ptr<const std::string>>(storage_);
-    case Kind::Bool: return std::get<bool>(storage_) ? "1" : "0";
-    case Kind::Integer: return std::to_string(std::get<std::int64_t>(storage_));
-    case Kind::Unsigned: return std::to_string(std::get<std::uint64_t>(storage_));
-    case Kind::Real: return realText(std::get<double>(storage_));
+    switch (storage_.kind) {
+    case Kind::String: return std::string(text());
+    case Kind::Bool: return load<bool>() ? "1" : "0";
+    case Kind::Integer: return std::to_string(load<std::int64_t>());
+    case Kind::Unsigned: return std::to_string(load<std::uint64_t>());
+    case Kind::Real: return realText(load<double>());
     default: return {};
     }
 }
 
-namespace {
-
-// The container of a copy-on-write value, made unique first so that no other holder sees the change.
-template <typename Container, typename Storage>
-Container* detached(Storage& storage) {
-    auto* p = std::get_if<std::shared_ptr<Container>>(&storage);
-    if (!p) return nullptr;
-    if (p->use_count() > 1) {
-        *p = std::make_shared<Container>(**p);
-    } else {
-        // Pairs with the release of the last other holder, whose reads must precede our writes.
-        std::atomic_thread_fence(std::memory_order_acquire);
+// The container to change, made this value's own first so that no other holder sees the change.
+template <typename T>
+T* Value::detached(Kind kind) {
+    if (storage_.kind != kind) return nullptr;
+    auto* block = static_cast<Shared<T>*>(load<SharedBlock*>());
+    if (block->holders.load(std::memory_order_acquire) != 1) {
+        auto* copy = new Shared<T>(block->value);
+        release();
+        store<SharedBlock*>(copy);
+        block = copy;
     }
-    return p->get();
+    return &block->value;
 }
 
-}  // namespace
-
 Value::Array* Value::mutableArray() {
-    if (isAbsent() || isNull()) storage_ = std::make_shared<Array>();
-    return detached<Array>(storage_);
+    if (isAbsent() || isNull()) hold(Kind::Array, new Shared<Array>(Array()));
+    return detached<Array>(Kind::Array);
 }
 
 Value::Members* Value::mutableMembers() {
-    if (isAbsent() || isNull()) storage_ = std::make_shared<Members>();
-    return detached<Members>(storage_);
+    if (isAbsent() || isNull()) hold(Kind::Dictionary, new Shared<Members>(Members()));
+    return detached<Members>(Kind::Dictionary);
 }
 
 bool Value::set(std::string key, Value value) {
@@ -458,9 +617,7 @@ bool operator==(const Value& a, const Value& b) noexcept {
     case Kind::Absent:
     case Kind::Null: return true;
     case Kind::Bool: return *a.asBool() == *b.asBool();
-    case Kind::String:
-        return *std::get<std::shared_ptr<const std::string>>(a.storage_) ==
-               *std::get<std::shared_ptr<const std::string>>(b.storage_);
+    case Kind::String: return a.text() == b.text();
     case Kind::Bytes: return *a.asBytes() == *b.asBytes();
     case Kind::Date: return *a.asDate() == *b.asDate();
     case Kind::Array: return a.items() == b.items();

@@ -1,15 +1,16 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
-#include <memory>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace ns {
@@ -24,38 +25,68 @@ using Bytes = std::vector<std::uint8_t>;
 // out of range or a wrong kind reads as the absent value, which differs from null.
 class Value {
 public:
-    enum class Kind { Absent, Null, Bool, Integer, Unsigned, Real, String, Bytes, Date, Array, Dictionary };
+    enum class Kind : std::uint8_t {
+        Absent, Null, Bool, Integer, Unsigned, Real, String, Bytes, Date, Array, Dictionary
+    };
 
     using Array = std::vector<Value>;
     using Member = std::pair<std::string, Value>;
     using Members = std::vector<Member>;  // in insertion order
 
-    Value() noexcept = default;  // absent
-    Value(std::nullptr_t) noexcept : storage_(NullTag{}) {}
-    Value(bool b) noexcept : storage_(b) {}
+    constexpr Value() noexcept = default;  // absent
+    Value(std::nullptr_t) noexcept : storage_(Storage::of(Kind::Null)) {}
+    Value(bool b) noexcept : storage_(Storage::of(Kind::Bool)) { store(b); }
     template <typename T>
         requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-    Value(T n) noexcept {
+    Value(T n) noexcept : storage_(Storage::of(Kind::Integer)) {
         if constexpr (std::is_signed_v<T>) {
-            storage_ = static_cast<std::int64_t>(n);
+            store(static_cast<std::int64_t>(n));
+        } else if (static_cast<std::uint64_t>(n) <= std::uint64_t{std::numeric_limits<std::int64_t>::max()}) {
+            store(static_cast<std::int64_t>(n));
         } else {
-            setUnsigned(n);
+            storage_.kind = Kind::Unsigned;
+            store(static_cast<std::uint64_t>(n));
         }
     }
-    Value(double d) noexcept : storage_(d) {}
-    Value(const char* text) : Value(std::string(text ? text : "")) {}
-    Value(std::string_view text) : Value(std::string(text)) {}
-    Value(std::string text);
+    Value(double d) noexcept : storage_(Storage::of(Kind::Real)) { store(d); }
+    Value(const char* text) : Value(std::string_view(text ? text : "")) {}
+    Value(std::string_view text);
+    Value(std::string text) : Value(std::string_view(text)) {}
+    // For a reader that makes many texts at once: the long ones share a few blocks of the pool's storage instead of
+    // an allocation each. A block lives while any text in it does.
+    class TextPool;
+    Value(std::string_view text, TextPool& pool);  // a long text in the pool's storage
+
+    Value(const Value& other) noexcept : storage_(other.storage_) {
+        if (isShared()) retain();
+    }
+    Value(Value&& other) noexcept : storage_(other.storage_) { other.storage_ = Storage::of(Kind::Absent); }
+    Value& operator=(const Value& other) noexcept {
+        Value(other).swap(*this);
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept {
+        Value(std::move(other)).swap(*this);
+        return *this;
+    }
+    ~Value() {
+        if (isShared()) release();
+    }
 
     static Value null() { return Value(nullptr); }
-    static Value date(double secondsSince1970) { return Value(DateTag{secondsSince1970}); }
+    static Value date(double secondsSince1970) {
+        Value v;
+        v.storage_ = Storage::of(Kind::Date);
+        v.store(secondsSince1970);
+        return v;
+    }
     static Value bytes(Bytes data);
     static Value array(std::initializer_list<Value> items = {});
     static Value array(Array items);
     static Value dictionary(std::initializer_list<Member> members = {});
     static Value dictionary(Members members);  // a later duplicate key replaces the earlier one
 
-    Kind kind() const noexcept { return static_cast<Kind>(storage_.index()); }
+    Kind kind() const noexcept { return storage_.kind; }
     bool isAbsent() const noexcept { return kind() == Kind::Absent; }
     bool isNull() const noexcept { return kind() == Kind::Null; }
     bool isBool() const noexcept { return kind() == Kind::Bool; }
@@ -122,21 +153,75 @@ public:
     friend bool operator==(const Value& a, const Value& b) noexcept;
 
 private:
-    struct NullTag {};
-    struct DateTag {
-        double seconds;
-    };
-    using Storage = std::variant<std::monostate, NullTag, bool, std::int64_t, std::uint64_t, double,
-                                 std::shared_ptr<const std::string>, std::shared_ptr<const Bytes>, DateTag,
-                                 std::shared_ptr<Array>, std::shared_ptr<Members>>;
+    // A text of up to this many bytes is held in the value itself; a longer one, bytes, arrays and dictionaries
+    // live in a shared block that counts its holders.
+    static constexpr std::size_t kInPlaceCapacity = 22;
+    static constexpr std::uint8_t kSharedBlock = 0xFF;  // storage_.inPlace when the payload points at a shared block
+    struct SharedBlock;
+    struct SharedText;
+    template <typename T>
+    struct Shared;
 
-    explicit Value(DateTag d) noexcept : storage_(d) {}
-    void setUnsigned(std::uint64_t n) noexcept;
+    template <typename T>
+    T load() const noexcept {
+        T value;
+        std::memcpy(&value, storage_.payload.data(), sizeof value);
+        return value;
+    }
+    template <typename T>
+    void store(T value) noexcept {
+        std::memcpy(storage_.payload.data(), &value, sizeof value);
+    }
+    void swap(Value& other) noexcept { std::swap(storage_, other.storage_); }
+    bool isShared() const noexcept { return storage_.inPlace == kSharedBlock; }
+    SharedBlock* counter() const noexcept;  // the block that counts this value's holders
+    void retain() const noexcept;
+    void release() noexcept;
+    void hold(Kind kind, SharedBlock* block) noexcept;  // of a value that holds no block yet
+    void holdInPlace(std::string_view text) noexcept;  // of a text that fits
+    static SharedText* ownText(std::string_view text);  // a long text in a block of its own
+    template <typename T>
+    T* detached(Kind kind);
+    std::string_view text() const noexcept;  // empty unless a text
     Array* mutableArray();
     Members* mutableMembers();
     const Value* find(std::string_view key) const noexcept;
 
-    Storage storage_;
+    // Plain bytes, so that a value moves and swaps as one copy.
+    struct Storage {
+        // A number, a pointer to a shared block, or the bytes of a short text (whose length inPlace holds).
+        alignas(8) std::array<char, kInPlaceCapacity> payload;
+        std::uint8_t inPlace;
+        Kind kind;
+
+        // Written whole (a few plain stores, where zeroing member by member may become a slow block fill).
+        static Storage of(Kind kind) noexcept {
+            Storage made;
+            std::memset(&made, 0, sizeof made);
+            made.kind = kind;
+            return made;
+        }
+    };
+    Storage storage_{};  // all zero: absent
+};
+
+class Value::TextPool {
+public:
+    TextPool() = default;
+    TextPool(const TextPool&) = delete;
+    TextPool& operator=(const TextPool&) = delete;
+    ~TextPool();
+
+private:
+    friend class Value;
+    static constexpr std::size_t kBlockBytes = 4096;
+    SharedText* make(std::string_view letters);
+    void finishBlock();
+
+    SharedBlock* block_ = nullptr;  // the block being filled
+    std::size_t made_ = 0;          // texts made in it
+    char* free_ = nullptr;
+    char* end_ = nullptr;
 };
 
 }  // namespace ns

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <thread>
+#include <vector>
 
 using ns::Value;
 
@@ -184,4 +186,32 @@ TEST(Value, BytesAndDates) {
     EXPECT_EQ(when.asDate(), 1.5e9);
     EXPECT_EQ(when.asDouble(), std::nullopt);
     EXPECT_NE(when, Value(1.5e9));
+}
+
+TEST(Value, TextsShortAndLongAndFromAPool) {
+    const std::string exactFit(22, 'x');  // held in the value itself
+    const std::string longer = "一条比一个值本身能放下的更长的微博";
+    EXPECT_EQ(Value(exactFit).asString(), exactFit);
+    EXPECT_EQ(Value(longer).asString(), longer);
+    EXPECT_EQ(Value(std::string("a\0b", 3)).stringValue(), std::string("a\0b", 3));
+
+    // Texts made through a pool share its blocks, yet each lives on its own: past the pool and past the other
+    // values of its block, as copies on other threads too.
+    std::vector<Value> kept;
+    {
+        Value::TextPool pool;
+        std::vector<Value> made;
+        for (int i = 0; i < 1000; ++i) made.emplace_back(longer + std::to_string(i), pool);
+        made.emplace_back(std::string(5000, 'y'), pool);  // too long to share a block
+        made.emplace_back(std::string_view("short"), pool);
+        kept = {made[0], made[999], made[1000], made[1001]};
+        EXPECT_EQ(made[500], Value(longer + "500"));
+    }
+    std::thread reader([copy = kept, &longer] { EXPECT_EQ(copy[1].asString(), longer + "999"); });
+    reader.join();
+    EXPECT_EQ(kept[0].asString(), longer + "0");
+    EXPECT_EQ(kept[2].asString(), std::string(5000, 'y'));
+    EXPECT_EQ(kept[3].asString(), "short");
+    kept[0] = kept[1];
+    EXPECT_EQ(kept[0], kept[1]);
 }
