@@ -11,6 +11,7 @@
 #include "Classes/Menu/Myweibo/HomeView/DetialWeiboViewController.h"
 #include "Classes/Menu/Topic/TopicSourceListViewController.h"
 #include "Share_View/ShowUserViewController.h"
+#include "foundation/Json.h"
 #include "graphics/NamedImages.h"
 #include "services/LocationProvider.h"
 #include "timelines/TimelineFixture.h"
@@ -138,6 +139,54 @@ TEST_P(Square, NearbyPostsPageAroundTheFixAndAPostOpensItsPage) {
     auto detail = top<DetialWeiboViewController>();
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->detailStatus()->aid, nearby->postAt(0)->aid);
+}
+
+// A page the service does not give is said so; the rows and the more row stay for another try.
+TEST_P(Square, AFailedNearbyPageSaysSoAndKeepsTheList) {
+    const std::string path = tencent() ? "/api/lbs/get_around_new" : "/2/place/nearby_timeline.json";
+    const std::string failure = ns::toJson(ns::Value::dictionary({{"path", path}, {"status", 500}, {"body", "busy"}}));
+    const char* host = tencent() ? "tencent_api_host" : "sina_v2_host";
+    standIn.script(host, failure);
+    ASSERT_TRUE(t::tapPicture("nearbyweibo.png"));
+    auto nearby = top<NearByWeiboViewController>();
+    ASSERT_TRUE(nearby);
+    ASSERT_TRUE(t::waitFor([&] { return !nearby->isLoading(); }));
+    t::settle();
+    EXPECT_EQ(answerAlert(), NearByWeiboViewController::kLoadFailed);
+    EXPECT_EQ(nearby->table_list->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(stack->topViewController(), nearby);
+    stack->popViewController(false);
+    t::settle();
+
+    ASSERT_TRUE(t::tapPicture("nearbyweibo.png"));
+    nearby = top<NearByWeiboViewController>();
+    ASSERT_TRUE(nearby);
+    ASSERT_TRUE(t::waitFor([&] { return !nearby->isLoading() && nearby->postCount() > 0; }));
+    t::settle();
+    const std::size_t first = nearby->postCount();
+    standIn.script(host, failure);
+    const auto tapMore = [&] {
+        const int last = nearby->table_list->numberOfRowsInSection(0) - 1;
+        nearby->table_list->scrollToRowAtIndexPath({0, last}, ui::TableViewScrollPosition::Bottom, false);
+        t::settle();
+        ASSERT_TRUE(t::tapText("更多"));
+        ASSERT_TRUE(t::waitFor([&] { return !nearby->isLoading(); }));
+        t::settle();
+    };
+    tapMore();
+    EXPECT_EQ(answerAlert(), NearByWeiboViewController::kLoadFailed);
+    EXPECT_EQ(nearby->postCount(), first);
+    EXPECT_TRUE(nearby->hasMoreRow());
+    EXPECT_FALSE(nearby->HUD->isShowing());
+    tapMore();
+    EXPECT_TRUE(t::visibleAlerts().empty());
+    EXPECT_GT(nearby->postCount(), first);
+
+    // The page that failed is asked for again.
+    const auto requests = asked("/api/lbs/get_around_new", "/2/place/nearby_timeline.json");
+    ASSERT_EQ(requests.size(), 4u);
+    const char* key = tencent() ? "pageinfo" : "page";
+    EXPECT_EQ(requests[2].at(key), requests[3].at(key));
 }
 
 TEST_P(Square, WithoutAPositionNearbyPostsSayHowToTurnItOnAndGoBack) {

@@ -94,11 +94,13 @@ void NearByWeiboViewController::beginLoaData(int kind) {
                 return page;
             },
             [ticket, fresh](NearByWeiboViewController& screen, std::optional<TencentNearbyPage> page) {
-                if (screen.loads_.finish(ticket, 0) && page) {
+                const bool counts = screen.loads_.finish(ticket, 0);
+                if (counts && page) {
                     screen.pageInfo_ = page->pageInfo;
                     mergePage(screen.rows_.tencent, std::move(page->items), fresh, false);
                 }
                 screen.endloadData();
+                if (counts && !page) screen.pageFailed();
             });
         return;
     }
@@ -109,10 +111,17 @@ void NearByWeiboViewController::beginLoaData(int kind) {
             return client->getNearbyTimeline_Long_Count_Page_Range(lat, lon, kSinaCount, pageNumber, kSinaRange);
         },
         [ticket, fresh, pageNumber](NearByWeiboViewController& screen, std::optional<StatusList> page) {
-            if (screen.loads_.finish(ticket, 0) && page) {
+            const bool counts = screen.loads_.finish(ticket, 0);
+            if (counts && page) {
                 screen.nPage = pageNumber + 1;
                 mergePage(screen.rows_.sina, std::move(*page), fresh, false);
             }
             screen.endloadData();
+            if (counts && !page) screen.pageFailed();
         });
+}
+
+void NearByWeiboViewController::pageFailed() {
+    // The rows and the more row stay, so the page can be asked for again.
+    OverallMsg::sharedOverallMsg().showPromptMain(kLoadFailed);
 }

@@ -9,7 +9,7 @@
 
 // The posts sent near the device: one position fix, then pages of posts around it from the current account's
 // service (Sina by page number, Tencent by the page token of the last reply), the more row while pages bring
-// posts. Without a position the screen says so and goes back.
+// posts. Without a position the screen says so and goes back; a page that could not be had is said so too.
 class NearByWeiboViewController : public SquarePostList,
                                   public kit::LocationProviderDelegate,
                                   public ui::AlertViewDelegate {
@@ -22,6 +22,7 @@ public:
     static constexpr int kSinaRange = 2000;
     static constexpr int kTencentPageSize = 25;
     static constexpr const char* kLocationFailed = "定位失败,请检查是否开启定位服务。您可以在[设置→定位服务]中开启";
+    static constexpr const char* kLoadFailed = "获取信息错误";
 
     const std::string& pageInfo() const { return pageInfo_; }
     void getLocation();
@@ -46,4 +47,5 @@ private:
     bool located_ = false;
 
     void stopLocating();
+    void pageFailed();
 };
