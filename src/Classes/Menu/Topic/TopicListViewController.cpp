@@ -64,6 +64,8 @@ void TopicListViewController::viewDidLoad() {
     editView->setBackgroundColor(gfx::Color::patternImage(images.tp_searchbackImage()));
     textView = std::make_shared<ui::TextField>(gfx::Rect{17, 11, 218, 30});
     textView->setFont(gfx::Font::systemFontOfSize(18));
+    // The bar's picture has no box of its own: the field shows where to type.
+    textView->setBorderStyle(ui::TextBorderStyle::RoundedRect);
     textView->textColor = gfx::Color::black();
     textView->returnKeyType = ui::ReturnKeyType::Done;
     textView->setDelegate(sharedAs<ui::TextFieldDelegate>());
