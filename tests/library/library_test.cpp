@@ -94,6 +94,19 @@ TEST_F(Library, AnOfflineCopyIsTheFirstPage) {
     EXPECT_EQ(list->sourceArray()[20]["content"].stringValue().find("离线"), std::string::npos);
 }
 
+TEST_F(Library, APageThatCannotBeHadSaysSoAndTheListEndsWithWhatItHas) {
+    auto list = openCategory(0);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->sourceArray().size(), 21u);
+    standIn.script("product_api_host", R"({"path": "/api/index.php", "count": 5, "drop": true})");
+    list->tableView_didSelectRowAtIndexPath(*list->table(), {0, 20});
+    EXPECT_EQ(nextAlert(), "网络异常");
+    EXPECT_TRUE(t::waitFor([&] { return list->sourceArray().size() == 20u; }));
+    t::settle();
+    auto* panel = t::findByText(*shell->window, "获取新信息");
+    EXPECT_TRUE(!panel || !t::isShown(*panel)) << "the progress panel goes";
+}
+
 TEST_F(Library, SearchByAHotKeywordOpensItsResults) {
     t::tap(*page->navigationItem().rightBarButtonItem()->customView());
     t::advance(1.0);
