@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,26 @@ TEST(TTTQuadrantControl, LaysTheCellsOutOnTheRoundedHalves) {
     EXPECT_EQ(odd.quadrantViewAtLocation(5), nullptr);
     odd.setNumber_caption_action_forLocation(1, "x", nullptr, 7);
     for (int location = 1; location <= 4; ++location) EXPECT_FALSE(odd.quadrantViewAtLocation(location)->caption);
+}
+
+// A figure keeps every digit, whatever the locale's grouping puts between them, and stands in the middle of its cell.
+TEST(TTTQuadrantView, FiguresKeepTheirDigitsAndStandCentred) {
+    for (const std::int64_t number : {0, 999, 1000, 20481, 1234567}) {
+        std::string digits;
+        for (const char ch : TTTQuadrantView::numberText(number))
+            if (ch >= '0' && ch <= '9') digits += ch;
+        EXPECT_EQ(digits, std::to_string(number));
+    }
+
+    auto cell = std::make_shared<TTTQuadrantView>(gfx::Rect{0, 0, 150, 45});
+    cell->number = 1234567;
+    const auto picture = ui::renderToImage(*cell, 1);
+    int left = picture->pixelWidth(), right = -1;
+    for (int y = 0; y < picture->pixelHeight(); ++y)
+        for (int x = 0; x < picture->pixelWidth(); ++x)
+            if (picture->pixelAt(x, y).a > 0.5) left = std::min(left, x), right = std::max(right, x);
+    ASSERT_GE(right, left);
+    EXPECT_NEAR(left, picture->pixelWidth() - 1 - right, 2);
 }
 
 TEST_F(Panel, TheCellWhereTheTouchBeganSendsItsActionWhereverTheFingerLifts) {

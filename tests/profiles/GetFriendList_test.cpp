@@ -114,17 +114,24 @@ TEST_P(FriendList, PagesUntilTheServiceHasNoMoreAndAFailedPageIsKeptForAnotherTr
     }
 }
 
-TEST_P(FriendList, AnEmptyListShowsNoRowsAndAUserRowOpensTheProfile) {
+TEST_P(FriendList, AnEmptyListShowsNoRowsAndAFollowedUserOpensTheProfile) {
     standIn.script(hostKey(), rule(path(), tencent() ? tencentPage(0, 0) : sinaPage(0, 0, 0)));
     open();
     EXPECT_EQ(list->tableView().numberOfRowsInSection(0), 0);
     stack->popViewController(false);
     t::settle();
 
-    // The demo world's own followers of the other demo user.
+    // The users the other demo user follows, as the demo world has them.
     list = std::make_shared<GetFriendListViewController>();
     SetUp();
+    list->setTitleStr("关注");
+    list->setGetFollower(false);
     open();
+    EXPECT_TRUE(t::findByText(*window, "关注"));
+    const auto asked = tencent() ? queriesTo(standIn, "tencent_api", "/api/friends/user_idollist")
+                                 : queriesTo(standIn, "sina_v2", "/2/friendships/friends.json");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].at(tencent() ? "name" : "uid"), tencent() ? "zhangwei88" : "1850000002");
     ASSERT_FALSE(list->users().empty());
     EXPECT_FALSE(list->hasMoreRow());
     const ns::Value first = list->users().front();

@@ -82,11 +82,15 @@ inline std::vector<Query> queriesTo(hftest::StandIn& standIn, const std::string&
     for (const ns::Value& entry : log->items()) {
         if (entry["path"].stringValue() != path) continue;
         Query query;
-        for (const auto& [key, value] : ns::parseQueryString(entry["query"].stringValue())) query[key] = value;
+        // Some clients escape more of a name than they must ("trend%5Fname"): names are read decoded too.
+        const auto add = [&query](const std::string& key, const std::string& value) {
+            query[ns::percentDecode(key).value_or(key)] = value;
+        };
+        for (const auto& [key, value] : ns::parseQueryString(entry["query"].stringValue())) add(key, value);
         if (entry["method"].stringValue() == "POST")
             for (const auto& [key, value] :
                  ns::parseQueryString(ns::base64Decode(entry["body_base64"].stringValue()).value_or("")))
-                query[key] = value;
+                add(key, value);
         found.push_back(std::move(query));
     }
     return found;

@@ -216,3 +216,40 @@ TEST_F(Topics, TheVersionOneSinaListHasNoFurtherPages) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever a topic holds and however long it is, the service is asked about exactly that text.
+TEST_F(Topics, ATopicReachesTheServiceAsWritten) {
+    struct Case {
+        Service service;
+        const char* name;
+        const char* path;
+        const char* key;
+    };
+    const Case services[] = {{Service::sinaV1, "sina_v1", "/trends/statuses.json", "trend_name"},
+                             {Service::sinaV2, "sina_v2", "/2/search/topics.json", "q"},
+                             {Service::tencent, "tencent_api", "/api/statuses/ht_timeline", "httext"}};
+    std::string longTopic;
+    for (int i = 0; i < 300; ++i) longTopic += "山";
+    const std::vector<std::string> topics{"C++ & Rust=好? 100% #标签# a+b/c;d", longTopic};
+    openList();
+    for (const auto& c : services) {
+        useDemoAccount(c.service);
+        for (const auto& topic : topics) {
+            auto posts = std::make_shared<TopicSourceListViewController>();
+            posts->setStrTopic(topic);
+            stack->pushViewController(posts, false);
+            ASSERT_TRUE(t::waitFor([&] { return !posts->isLoading(); }));
+            t::settle();
+            EXPECT_EQ(answerAlert(), "") << c.name;
+            stack->popViewController(false);
+            t::settle();
+        }
+        const auto asked = queriesTo(standIn, c.name, c.path);
+        ASSERT_EQ(asked.size(), topics.size()) << c.name;
+        for (std::size_t i = 0; i < topics.size(); ++i) EXPECT_EQ(asked[i].at(c.key), topics[i]) << c.name;
+    }
+}
+
+}  // namespace

@@ -32,11 +32,13 @@ TEST(TopicPicker, AChosenRowWritesItsTopicIntoTheComposer) {
     window->setRootViewController(stack);
     t::settle();
 
+    // The cursor stands after a chosen topic, and between the two signs of an empty one.
     struct Case {
         const char* row;
         const char* text;
+        std::size_t cursor;
     };
-    for (const Case c : {Case{"随手拍", "去爬山#随手拍#"}, Case{"插入新话题", "去爬山#随手拍###"}}) {
+    for (const Case c : {Case{"随手拍", "去爬山#随手拍#", 8}, Case{"插入新话题", "去爬山#随手拍###", 9}}) {
         if (std::string(c.row) == "随手拍") composer->textView()->setText("去爬山");
         composer->TopicButtonClick();
         t::advance(1.0);
@@ -47,6 +49,8 @@ TEST(TopicPicker, AChosenRowWritesItsTopicIntoTheComposer) {
         t::advance(1.0);
         EXPECT_EQ(stack->topViewController(), composer);
         EXPECT_EQ(composer->textView()->text(), c.text);
+        EXPECT_EQ(composer->textView()->selectedRange().location, c.cursor);
+        EXPECT_EQ(composer->textView()->selectedRange().length, 0u);
         ASSERT_TRUE(object);
         EXPECT_EQ(*std::static_pointer_cast<std::string>(object), "add");
     }
