@@ -1,6 +1,10 @@
 #include "graphics/Text.h"
 
 #include <cmath>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "graphics/CairoSupport.h"
 #include "graphics/Context.h"
@@ -17,19 +21,93 @@ struct Laid {
     int lines = 0;
 };
 
-Laid layOut(const ps::TextLock& lock, std::string_view text, const Font& font, Size box, LineBreakMode mode,
-            TextAlignment alignment) {
-    Laid laid{ps::newLayout(lock, text, font)};
-    pango_layout_set_alignment(laid.layout.get(), ps::pangoAlignment(alignment));
-    pango_layout_set_justify(laid.layout.get(), alignment == TextAlignment::Justified);
-    laid.lines = ps::applyBox(laid.layout.get(), box, mode);
-    return laid;
+// What a layout depends on. A box of width ≤ 0 and no height is a single line.
+struct LayoutKey {
+    PangoContext* context;
+    std::string text;
+    Font font;
+    Size box;
+    LineBreakMode mode;
+    TextAlignment alignment;
+    bool oneLine;
+
+    bool operator==(const LayoutKey& o) const {
+        return context == o.context && text == o.text && font == o.font && box.width == o.box.width &&
+               box.height == o.box.height && mode == o.mode && alignment == o.alignment && oneLine == o.oneLine;
+    }
+};
+
+struct LayoutKeyHash {
+    std::size_t operator()(const LayoutKey& k) const {
+        std::size_t h = std::hash<std::string>()(k.text);
+        auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+        mix(std::hash<std::string>()(k.font.fontName()));
+        mix(std::hash<double>()(k.font.pointSize()));
+        mix(std::hash<double>()(k.box.width));
+        mix(std::hash<double>()(k.box.height));
+        mix(std::size_t(k.mode) << 8 | std::size_t(k.alignment) << 1 | std::size_t(k.oneLine));
+        mix(std::hash<const void*>()(k.context));
+        return h;
+    }
+};
+
+// Laying text out is most of the cost of a frame of text, and the same strings are drawn frame after frame, so
+// the most recently used layouts are kept (keyed by everything they depend on; the layouts keep their context
+// alive). Used only while the text lock is held.
+class LayoutCache {
+public:
+    const Laid& get(const ps::TextLock& lock, LayoutKey key) {
+        if (const auto found = index_.find(key); found != index_.end()) {
+            entries_.splice(entries_.begin(), entries_, found->second);
+            return found->second->second;
+        }
+        Laid laid = key.oneLine ? layOutOneLine(lock, key.text, key.font)
+                                : layOut(lock, key.text, key.font, key.box, key.mode, key.alignment);
+        entries_.emplace_front(key, std::move(laid));
+        index_.emplace(std::move(key), entries_.begin());
+        if (entries_.size() > kCapacity) {
+            index_.erase(entries_.back().first);
+            entries_.pop_back();
+        }
+        return entries_.front().second;
+    }
+
+private:
+    static constexpr std::size_t kCapacity = 512;
+
+    static Laid layOut(const ps::TextLock& lock, std::string_view text, const Font& font, Size box,
+                       LineBreakMode mode, TextAlignment alignment) {
+        Laid laid{ps::newLayout(lock, text, font)};
+        pango_layout_set_alignment(laid.layout.get(), ps::pangoAlignment(alignment));
+        pango_layout_set_justify(laid.layout.get(), alignment == TextAlignment::Justified);
+        laid.lines = ps::applyBox(laid.layout.get(), box, mode);
+        return laid;
+    }
+
+    static Laid layOutOneLine(const ps::TextLock& lock, std::string_view text, const Font& font) {
+        Laid laid{ps::newLayout(lock, text, font), 1};
+        pango_layout_set_single_paragraph_mode(laid.layout.get(), TRUE);
+        return laid;
+    }
+
+    using Entry = std::pair<LayoutKey, Laid>;
+    std::list<Entry> entries_;
+    std::unordered_map<LayoutKey, std::list<Entry>::iterator, LayoutKeyHash> index_;
+};
+
+LayoutCache& layouts() {
+    static LayoutCache* const cache = new LayoutCache;
+    return *cache;
 }
 
-Laid layOutOneLine(const ps::TextLock& lock, std::string_view text, const Font& font) {
-    Laid laid{ps::newLayout(lock, text, font), 1};
-    pango_layout_set_single_paragraph_mode(laid.layout.get(), TRUE);
-    return laid;
+const Laid& layOut(const ps::TextLock& lock, std::string_view text, const Font& font, Size box, LineBreakMode mode,
+                   TextAlignment alignment) {
+    return layouts().get(lock, {lock.context(), std::string(text), font, box, mode, alignment, false});
+}
+
+const Laid& layOutOneLine(const ps::TextLock& lock, std::string_view text, const Font& font) {
+    return layouts().get(lock, {lock.context(), std::string(text), font, {}, LineBreakMode::Clip, TextAlignment::Left,
+                                true});
 }
 
 // The size of the first `lines` lines, rounded up to whole points.
@@ -91,7 +169,7 @@ Size drawText(Context& context, std::string_view text, const Rect& rect, const F
               LineBreakMode mode, TextAlignment alignment) {
     if (text.empty()) return {};
     ps::TextLock lock;
-    const Laid laid = layOut(lock, text, font, rect.size, mode, alignment);
+    const Laid& laid = layOut(lock, text, font, rect.size, mode, alignment);
     drawLines(context, laid, rect.origin, color, mode == LineBreakMode::Clip ? &rect : nullptr);
     return sizeOf(laid);
 }
@@ -99,7 +177,7 @@ Size drawText(Context& context, std::string_view text, const Rect& rect, const F
 Size drawText(Context& context, std::string_view text, Point point, const Font& font, const Color& color) {
     if (text.empty()) return {};
     ps::TextLock lock;
-    const Laid laid = layOutOneLine(lock, text, font);
+    const Laid& laid = layOutOneLine(lock, text, font);
     drawLines(context, laid, point, color, nullptr);
     return sizeOf(laid);
 }

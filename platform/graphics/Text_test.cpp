@@ -39,6 +39,7 @@ TEST(Text, WrapsWithinTheBox) {
         {latin, LineBreakMode::WordWrap, {100, 2000}, {92, 76}},        // four lines broken at spaces
         {latin, LineBreakMode::CharacterWrap, {100, 2000}, {100, 76}},  // lines filled to the edge
         {latin, LineBreakMode::WordWrap, {100, 40}, {74, 38}},          // only the two lines that fit
+        {latin, LineBreakMode::WordWrap, {200, 2000}, {180, 38}},        // the same text wider: two lines
         {chinese, LineBreakMode::WordWrap, {100, 2000}, {85, 74}},      // Chinese breaks between characters
         {chinese, LineBreakMode::WordWrap, {100, 10}, {85, 25}},        // at least one line
         {"Supercalifragilisticexpialidocious", LineBreakMode::WordWrap, {100, 2000}, {97, 57}},
