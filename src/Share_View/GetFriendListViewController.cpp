@@ -83,14 +83,14 @@ void GetFriendListViewController::cancelButtonClick() {
 }
 
 void GetFriendListViewController::startGetFriendinfo() {
-    if (loading_) return;
-    loading_ = true;
+    if (loads_.isLoading()) return;
+    const ListLoadTicket ticket = loads_.issue(0);
     if (HUD) HUD->show(true);
     const auto data = OverallData::sharedOverallData();
     const bool tencent = data->nUsedType() == 0;
     std::weak_ptr<GetFriendListViewController> self =
         std::static_pointer_cast<GetFriendListViewController>(shared_from_this());
-    ns::startWorker([self, tencent, followers = getFollower_, name = userName_,
+    ns::startWorker([self, ticket, tencent, followers = getFollower_, name = userName_,
                      uid = static_cast<std::uint64_t>(ns::Value(nsUid_).longLongValue()), cursor = nextCursor,
                      start = tFriend_startindex, sina = data->sinaWeibo2_tools(), qq = data->tencentWeibo_tools()] {
         std::optional<FriendPage> page;
@@ -116,11 +116,11 @@ void GetFriendListViewController::startGetFriendinfo() {
         } catch (const std::exception& e) {
             ns::log::debug("exception:{}", e.what());
         }
-        ns::performOnMainAndWait([self, tencent, page = std::move(page)]() mutable {
+        ns::performOnMainAndWait([self, ticket, tencent, page = std::move(page)]() mutable {
             auto screen = self.lock();
             if (!screen) return;
             // A failed page keeps the rows and the more row for another try; an empty one ends the list.
-            if (page) {
+            if (screen->loads_.finish(ticket, 0) && page) {
                 const bool more = page->more && !page->users.empty();
                 screen->rows_.appendPage(std::move(page->users), more);
                 if (tencent) {
@@ -136,7 +136,6 @@ void GetFriendListViewController::startGetFriendinfo() {
 }
 
 void GetFriendListViewController::didFinishload() {
-    loading_ = false;
     if (HUD) HUD->hide(true);
     if (isViewLoaded()) tableView().reloadData();
 }

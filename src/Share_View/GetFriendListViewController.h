@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Share_View/ListLoads.h"
 #include "Share_View/RefreshListSupport.h"
 #include "foundation/Value.h"
 #include "kits/ProgressOverlay.h"
@@ -11,7 +12,8 @@
 
 // One user's following or follower list on the current account's service, twenty users a page with the more row
 // after them while the service has further ones; a tapped user opens that user's profile. The opener says whose
-// list (the account name for Tencent, the numeric id in decimal for Sina) and which one.
+// list (the account name for Tencent, the numeric id in decimal for Sina) and which one. A page that arrives after
+// the current account changed is dropped.
 class GetFriendListViewController : public ui::TableViewController, public kit::ProgressOverlayDelegate {
 public:
     GetFriendListViewController() = default;
@@ -31,7 +33,7 @@ public:
 
     void cancelButtonClick();
     void startGetFriendinfo();
-    bool isLoading() const { return loading_; }
+    bool isLoading() const { return loads_.isLoading(); }
     // The user records listed ("name", "nick", "imageurl", "uid", "isVip").
     const std::vector<ns::Value>& users() const { return rows_.items(); }
     bool hasMoreRow() const { return rows_.rowCount() > rows_.items().size(); }
@@ -60,7 +62,7 @@ private:
     int nextCursor = 0;
     int tFriendPage = 0;
     int tFriend_startindex = 0;
-    bool loading_ = false;
+    ListLoads loads_;
 
     void didFinishload();
 };

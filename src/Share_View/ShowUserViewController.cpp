@@ -108,11 +108,11 @@ void ShowUserViewController::getNewUserInfoThred() {
         endGetNewUserInfo("ok");
         return;
     }
-    loading_ = true;
+    const ListLoadTicket ticket = loads_.issue(0);
     const auto data = OverallData::sharedOverallData();
     const bool tencent = isTencent();
     std::weak_ptr<ShowUserViewController> self = std::static_pointer_cast<ShowUserViewController>(shared_from_this());
-    ns::startWorker([self, tencent, name = tUserName_, sina = data->sinaWeibo2_tools(),
+    ns::startWorker([self, ticket, tencent, name = tUserName_, sina = data->sinaWeibo2_tools(),
                      qq = data->tencentWeibo_tools()] {
         std::shared_ptr<User> user;
         std::shared_ptr<qqUser> tUser;
@@ -124,10 +124,13 @@ void ShowUserViewController::getNewUserInfoThred() {
         } catch (const std::exception& e) {
             ns::log::debug("exception:{}", e.what());
         }
-        ns::performOnMainAndWait([self, user, tUser] {
+        ns::performOnMainAndWait([self, ticket, user, tUser] {
             auto screen = self.lock();
             if (!screen) return;
-            screen->loading_ = false;
+            if (!screen->loads_.finish(ticket, 0)) {
+                screen->endGetNewUserInfo("error");
+                return;
+            }
             screen->userInfo_ = user;
             screen->tUserInfo_ = tUser;
             screen->endGetNewUserInfo(user || tUser ? "ok" : "error");

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "Share_View/ListLoads.h"
 #include "Share_View/TTTQuadrantControl.h"
 #include "foundation/Value.h"
 #include "kits/ProgressOverlay.h"
@@ -21,7 +22,8 @@ class Label;
 // Another user's profile as the current account sees it: avatar, nickname, sex and verification marks and a follow
 // button in the header, the self-introduction, location and verification text, the figures panel opening the
 // lists, and buttons to mention the user or write a letter. The opener sets which user (a Sina id in decimal or a
-// Tencent account name) and, holding a Sina user already, that user, which is then shown without a request.
+// Tencent account name) and, holding a Sina user already, that user, which is then shown without a request. A
+// profile that arrives after the current account changed is dropped: its follow state was the earlier account's.
 class ShowUserViewController : public ui::ViewController,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
@@ -39,7 +41,7 @@ public:
     const ns::Value& userInfoDic() const { return userInfoDic_; }
     bool following() const;
     bool followme() const;
-    bool isLoading() const { return loading_; }
+    bool isLoading() const { return loads_.isLoading(); }
     bool isOperating() const { return operating_; }
 
     void cancelButtonClick();
@@ -90,7 +92,7 @@ private:
     double instroHeight = 0;
     std::shared_ptr<FollowState> follow_ = std::make_shared<FollowState>();
     bool loadStarted_ = false;
-    bool loading_ = false;
+    ListLoads loads_;
     bool operating_ = false;
 
     void endGetNewUserInfo(const std::string& outcome);

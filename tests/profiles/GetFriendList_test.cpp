@@ -145,6 +145,18 @@ TEST_P(FriendList, AnEmptyListShowsNoRowsAndAFollowedUserOpensTheProfile) {
     EXPECT_EQ(profile->labelScreenNameString->text(), first["nick"].stringValue());
 }
 
+TEST_P(FriendList, APageThatArrivesAfterTheAccountChangedIsDropped) {
+    standIn.script(hostKey(), ns::toJson(ns::Value::dictionary({{"path", path()}, {"delay", 1.0}})));
+    stack->pushViewController(list, false);
+    // The page is held at the stand-in while the account changes.
+    ASSERT_TRUE(t::waitFor([&] { return asked().size() == 1; }));
+    useDemoAccount(GetParam(), true);
+    settle();
+    EXPECT_TRUE(list->users().empty());
+    EXPECT_FALSE(list->hasMoreRow());
+    EXPECT_FALSE(list->HUD->isShowing());
+}
+
 INSTANTIATE_TEST_SUITE_P(Services, FriendList, ::testing::Values(Service::sinaV2, Service::tencent),
                          [](const auto& info) { return info.param == Service::tencent ? "Tencent" : "SinaV2"; });
 

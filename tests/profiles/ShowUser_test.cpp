@@ -9,6 +9,7 @@
 #include "Classes/Menu/Myweibo/HomeView/FriendStatusViewController.h"
 #include "Classes/Menu/Myweibo/Privateletter/PrivateletterDetialViewController.h"
 #include "Share_View/GetFriendListViewController.h"
+#include "foundation/Json.h"
 #include "graphics/NamedImages.h"
 #include "profiles/ProfileFixture.h"
 #include "ui/Button.h"
@@ -218,8 +219,25 @@ TEST_P(Profile, ARefusedFollowKeepsThePictureAndTheNextTapTriesAgain) {
     EXPECT_EQ(followPicture(*profile), "mwb_add.png");
 }
 
-TEST_P(Profile, AnUnknownUserLeavesTheScreenEmpty) {
+TEST_P(Profile, AnUnknownUserOrOneFetchedForTheEarlierAccountLeavesTheScreenEmpty) {
     auto profile = openByName(tencent() ? "nobody-here" : "not a number");
+    EXPECT_FALSE(profile->table_list);
+    EXPECT_FALSE(profile->HUD->isShowing());
+    stack->popViewController(false);
+    t::settle();
+
+    // The profile is held at the stand-in while the account changes: its follow state would be the earlier one's.
+    const std::string path = tencent() ? "/api/user/other_info" : "/2/users/show.json";
+    standIn.script(tencent() ? "tencent_api_host" : "sina_v2_host",
+                   ns::toJson(ns::Value::dictionary({{"path", path}, {"delay", 1.0}})));
+    profile = std::make_shared<ShowUserViewController>();
+    profile->setTUserName(otherUser());
+    stack->pushViewController(profile, false);
+    ASSERT_TRUE(t::waitFor([&] {
+        return queriesTo(standIn, tencent() ? "tencent_api" : "sina_v2", path).size() == (tencent() ? 2u : 1u);
+    }));
+    useDemoAccount(GetParam(), true);
+    ASSERT_TRUE(waitForProfile(*profile));
     EXPECT_FALSE(profile->table_list);
     EXPECT_FALSE(profile->HUD->isShowing());
 }
