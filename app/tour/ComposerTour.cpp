@@ -10,10 +10,12 @@
 #include "JQDImageEditor/PhotoEditorRootViewController.h"
 #include "JQDImageEditor/RotateViewController.h"
 #include "Share_Logic/OverallData.h"
+#include "Share_View/faceview/faceFeed.h"
 #include "WeiBoSDK/SinaWeibo/Weibo.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "WeiBoSDK/TencentWeibo/JsonSource.h"
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
+#include "foundation/Text.h"
 #include "graphics/Image.h"
 #include "graphics/NamedImages.h"
 #include "ui/ActionSheet.h"
@@ -148,7 +150,14 @@ bool composerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir)
     auto composer =
         navigation ? std::dynamic_pointer_cast<SentViewController>(navigation->topViewController()) : nullptr;
     if (!composer) return false;
-    composer->textView()->setText("周末去爬山，山顶的风景真好 #登山# [哈哈]");
+    // The text ends with a grinning face of the account's own service, as its emoticon keyboard writes it.
+    const std::string text = "周末去爬山，山顶的风景真好 #登山# ";
+    composer->textView()->setText(text);
+    composer->textView()->setSelectedRange({ns::utf16Length(text), 0});
+    composer->getTextLocation();
+    const auto face = OverallData::sharedOverallData()->nUsedType() == 0 ? QQFacialFeed().textOfCell(1)
+                                                                          : SinaFaceFeed().textOfCell(1);
+    if (face) composer->selectedFacialView(*face);
     composer->hideKeyBoard();
     bool ok = shoot(*app.window, dir, "composer");
     composer->ExpressionButtonClick();

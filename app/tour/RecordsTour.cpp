@@ -21,7 +21,7 @@ bool recordsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) 
     const TimedMoment later = TimedMoment::fromDate(ns::Clock::now() + 3600);
     std::string error;
     if (!Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_ErrorMsg(
-            data->usedUserDic()["name"].stringValue(), "一小时后见 [哈哈]", "", later.date(), later.hour(),
+            data->usedUserDic()["name"].stringValue(), "一小时后山顶见", "", later.date(), later.hour(),
             later.minute(), data->nUsedType() != 0 ? 1 : 0, "1", &error))
         std::cerr << "hfpilot: no timed post for the records: " << error << "\n";
     app.getHomeView(1);

@@ -87,6 +87,7 @@ void RecordWeiboViewController::initView() {
 
 void RecordWeiboViewController::buildDateBar() {
     timeView = std::make_shared<ui::View>(gfx::Rect{0, kStripHeight, 320, 30});
+    timeView->setBackgroundColor(strip_->backgroundColor());
     timeView->setHidden(true);
     const struct {
         gfx::Rect frame;
@@ -106,6 +107,8 @@ void RecordWeiboViewController::buildDateBar() {
         button->addTarget([this, action = spec.action](ui::Control&) { (this->*action)(); },
                           ui::ControlEventTouchUpInside, weak_from_this());
         if (spec.action == &RecordWeiboViewController::timeButtonClick) {
+            // The calendar mark stands right of the day's text, not over it.
+            button->imageEdgeInsets = {0, 114, 0, 0};
             timelable = std::make_shared<ui::Label>(gfx::Rect{34, 0, 80, 30});
             timelable->setFont(gfx::Font::systemFontOfSize(15));
             timelable->setTextColor(MyLabel::textColour());
