@@ -1,6 +1,7 @@
 // The quote and draft composer against the stand-in: a quoted post goes out with its picture as the service has it,
 // a failed post kept as a draft comes back after a restart and leaves the list once sent, a timed draft keeps its
-// moment, a draft left unchanged stays where it was, and a draft broadcast to several accounts stays a draft.
+// moment and one whose moment cannot be read says so, a draft left unchanged stays where it was, and a draft
+// broadcast to several accounts stays a draft.
 #include "composer/ComposerFixture.h"
 
 #include "Classes/Menu/Myweibo/HomeView/DetialWeiboSentViewController.h"
@@ -146,6 +147,17 @@ TEST_F(Drafts, ADraftBroadcastToSeveralAccountsStaysADraft) {
     EXPECT_EQ(reopened->textView()->text(), "两个账号都发");
     ASSERT_EQ(drafts().size(), 1u);
     EXPECT_EQ(drafts()[0]["content"].stringValue(), "两个账号都发");
+}
+
+TEST_F(Drafts, ADraftWhoseMomentCannotBeReadSaysSoAndIsNotTimed) {
+    GlobalMethods::saveUnsendWeibo_Index(ns::Value::dictionary({{"content", "时间坏了的草稿"},
+                                                                {"savetime", "01-01 08:00"},
+                                                                {"sendtime", "2031-13-04,09,07"}}),
+                                         -1);
+    reopen(0);
+    EXPECT_EQ(alertAfterSend(), "草稿的定时时间无效，请重新选择时间");
+    EXPECT_NE(reopened->isTime(), "1");
+    EXPECT_EQ(reopened->textView()->text(), "时间坏了的草稿");
 }
 
 TEST_F(Drafts, AQuoteCarriesTheRepostedPostsTextAndItsPictureAsTheServiceHasIt) {

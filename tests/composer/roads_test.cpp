@@ -1,6 +1,6 @@
 // The roads of a post besides the immediate broadcast, against the stand-in: the timed broadcast with its one
-// upload, the immediate post to the current account with and without a place, the timed post of a picture
-// already on the image host, and a picture that cannot be had.
+// upload, a picture upload that fails a timed post, the immediate post to the current account with and without a
+// place, the timed post of a picture already on the image host, and a picture that cannot be had.
 #include "composer/ComposerFixture.h"
 
 #include "Settings/BuildSettings.h"
@@ -49,6 +49,34 @@ TEST_F(Roads, ATimedBroadcastUploadsThePictureOnceAndStoresOnePostPerSinaOrTence
     }
     EXPECT_TRUE(received(standIn, "netease", "/statuses/update.json").empty());
     ASSERT_TRUE(t::waitFor([&] { return composer->textView()->text().empty(); }));
+}
+
+TEST_F(Roads, AFailedPictureUploadFailsTheTimedPostAndStoresNothing) {
+    const auto data = OverallData::sharedOverallData();
+    // Timed for the current (Sina) account alone, then for every account: the upload goes to the timed-post
+    // application of the service it is for, the Sina one or the Tencent one that a broadcast uses.
+    for (const bool broadcast : {false, true}) {
+        const std::string upload = broadcast ? "/timer/index.php" : "/time/index.php";
+        standIn.script("product_api_host", R"({"path": ")" + upload + R"(", "status": 500, "body": "x"})");
+        composer->setDataImage(gfx::Image::blank(40, 30)->jpegData(0.9));
+        composer->CustomTimingPickerBtnClicked(2, ns::Clock::now() + 3600);
+        composer->textView()->setText("");
+        ASSERT_TRUE(t::typeInto(*composer->textView(), "图片没传上去"));
+        if (broadcast) chooseAllAccounts();
+        standIn.clearLog();
+        tapSend();
+        const std::string expected = !broadcast ? std::string("网络异常")
+                                                : label(data->sinaAccountList(), "nickname") + ":网络异常\n" +
+                                                      label(data->tencentAccountList(), "nickname") + ":网络异常\n" +
+                                                      label(data->easeyAccountList(), "bind_nickname") + ":发送失败！\n" +
+                                                      label(data->souhuAccountList(), "bind_nickname") + ":发送失败！\n";
+        EXPECT_EQ(alertAfterSend(), expected) << broadcast;
+        ASSERT_TRUE(t::waitFor([&] { return !composer->isSending(); }));
+        EXPECT_EQ(received(standIn, "product_api", upload).size(), 1u) << broadcast;
+        EXPECT_TRUE(received(standIn, "product_api", "/api/index.php").empty()) << broadcast;
+        EXPECT_EQ(composer->textView()->text(), "图片没传上去") << broadcast;
+        EXPECT_TRUE(composer->dataImage()) << broadcast;
+    }
 }
 
 TEST_F(Roads, AnImmediatePostCarriesItsPlaceOnlyWhenItHasOne) {

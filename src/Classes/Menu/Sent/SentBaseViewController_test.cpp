@@ -16,6 +16,7 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
+#include "ui/ImagePickerController.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
@@ -292,6 +293,17 @@ TEST_F(Composer, AFingerOnTheEmoticonKeyboardShowsThePreviewAndLiftingPicksTheEm
 }  // namespace
 
 namespace {
+
+TEST_F(Composer, TheCameraChoiceWithoutACameraSaysSoAndOpensNothing) {
+    ui::ImagePickerController::setCameraPicture(nullptr);
+    composer->PhotoButtonClick();
+    ASSERT_TRUE(t::pressActionSheetButton("相机"));
+    t::settle();
+    ASSERT_FALSE(t::visibleAlerts().empty());
+    EXPECT_EQ(t::visibleAlerts().back()->message(), "读取相机失败");
+    EXPECT_EQ(composer->presentedViewController(), nullptr);
+    EXPECT_EQ(composer->navigationController()->presentedViewController(), nullptr);
+}
 
 TEST_F(Composer, TheIdentityButtonShowsTheChosenIdentityAndNeedsTheProductAccount) {
     auto data = OverallData::sharedOverallData();
