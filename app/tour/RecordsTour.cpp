@@ -18,7 +18,7 @@ namespace tour {
 // from the tab's strip.
 bool recordsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
     const auto data = OverallData::sharedOverallData();
-    const TimedMoment later = TimedMoment::fromDate(ns::Clock::now() + 3600);
+    const TimedMoment later = TimedMoment::fromDate(ns::Clock::now() + 3600).onServer();
     std::string error;
     if (!Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_ErrorMsg(
             data->usedUserDic()["name"].stringValue(), "一小时后山顶见", "", later.date(), later.hour(),

@@ -17,6 +17,8 @@
 #include "ui/ActionSheet.h"
 #include "ui/TextView.h"
 
+#include <cstdlib>
+
 namespace {
 
 using composertest::has;
@@ -105,6 +107,8 @@ TEST_F(Drafts, ADraftLeftUnchangedStaysInItsPlaceAndAChangedOneIsKeptThereOnRequ
 }
 
 TEST_F(Drafts, ATimedDraftWithAPictureIsStoredForItsOwnMoment) {
+    // A device in Berlin: the product server reads the moment on its China clock, six hours ahead in May.
+    ::setenv("TZ", "Europe/Berlin", 1);
     const auto picture = GlobalMethods::savePhoto(*gfx::Image::blank(40, 30));
     ASSERT_TRUE(picture);
     GlobalMethods::saveUnsendWeibo_Index(ns::Value::dictionary({{"content", "定时的草稿"},
@@ -121,7 +125,7 @@ TEST_F(Drafts, ATimedDraftWithAPictureIsStoredForItsOwnMoment) {
     ASSERT_FALSE(saves.empty());
     const std::string& save = saves.back();
     EXPECT_TRUE(has(save, "date=2031-05-04"));
-    EXPECT_TRUE(has(save, "hour=09"));
+    EXPECT_TRUE(has(save, "hour=15"));
     EXPECT_TRUE(has(save, "minute=07"));
     EXPECT_TRUE(t::waitFor([&] { return reopenedClosed(); }));
     EXPECT_TRUE(drafts().empty());

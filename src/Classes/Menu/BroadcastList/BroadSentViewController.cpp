@@ -70,7 +70,7 @@ void BroadSentViewController::sendWeiboImmediately(const Draft& draft, int nType
 }
 
 void BroadSentViewController::sendWeiboTiming(const Draft& draft, const std::string& account) {
-    const TimedMoment moment = TimedMoment::fromDate(draft.dateTiming.value_or(ns::Clock::now()));
+    const TimedMoment moment = TimedMoment::fromDate(draft.dateTiming.value_or(ns::Clock::now())).onServer();
     std::string error;
     const bool stored =
         Service::replayWeibo_Content_Date_Hour_Minute_nType_nTime_RelayNickname_RelayUserkname_Relayid_ErrorMsg(

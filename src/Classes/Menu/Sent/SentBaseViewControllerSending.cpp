@@ -222,10 +222,11 @@ void SentBaseViewController::sendWeiboTiming(const Draft& draft, const std::stri
     const TimedMoment moment = TimedMoment::fromDate(draft.dateTiming.value_or(ns::Clock::now()));
     auto self = std::static_pointer_cast<SentBaseViewController>(shared_from_this());
     ns::performOnMain([self, text = moment.text()] { self->unSenddateStr_ = text; });
+    const TimedMoment onServer = moment.onServer();
     std::string error;
     const bool stored = Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_ErrorMsg(
-        account, draft.text, path.value_or(""), moment.date(), moment.hour(), moment.minute(), nType, draft.isTime,
-        &error);
+        account, draft.text, path.value_or(""), onServer.date(), onServer.hour(), onServer.minute(), nType,
+        draft.isTime, &error);
     finishSend(stored ? SentOutcome::kTimedSent : error, stored);
 }
 

@@ -218,7 +218,7 @@ bool SynchronousSent::sendWeiboTiming_Content_ImageUrl_nType_SetDate(const std::
                                                                      const std::string& text,
                                                                      const std::string& imageUrl, int nType,
                                                                      double dateTime, std::string* outcome) {
-    const TimedMoment moment = TimedMoment::fromDate(dateTime);
+    const TimedMoment moment = TimedMoment::fromDate(dateTime).onServer();
     std::string error;
     const bool stored = Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_ErrorMsg(
         account, text, imageUrl, moment.date(), moment.hour(), moment.minute(), nType, "1", &error);

@@ -20,12 +20,16 @@ bool digitsAt(std::string_view text, std::size_t from, std::size_t count, int lo
 TimedMoment::TimedMoment(std::string date, std::string hour, std::string minute)
     : date_(std::move(date)), hour_(std::move(hour)), minute_(std::move(minute)) {}
 
-TimedMoment TimedMoment::fromDate(double secondsSince1970) {
+TimedMoment TimedMoment::cut(double secondsSince1970, std::string_view timeZone) {
     // Made at each call, so it follows the device's zone as it is now.
-    const ns::DateFormatter formatter("yyyy-MM-dd,HH,mm");
+    const ns::DateFormatter formatter("yyyy-MM-dd,HH,mm", timeZone);
     const std::string text = formatter.format(secondsSince1970);
     return TimedMoment(text.substr(0, 10), text.substr(11, 2), text.substr(14, 2));
 }
+
+TimedMoment TimedMoment::fromDate(double secondsSince1970) { return cut(secondsSince1970, {}); }
+
+TimedMoment TimedMoment::onServer() const { return cut(secondsSince1970(), "Asia/Shanghai"); }
 
 std::optional<TimedMoment> TimedMoment::fromText(std::string_view text) {
     const bool composerForm = text.size() == 16 && text[10] == ',' && text[13] == ',';

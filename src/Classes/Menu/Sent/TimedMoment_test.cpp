@@ -4,6 +4,8 @@
 
 #include "foundation/DateFormatter.h"
 
+#include <cstdlib>
+
 namespace {
 
 TEST(TimedMoment, CutsItsDayHourAndMinuteFromADate) {
@@ -43,6 +45,26 @@ TEST(TimedMoment, ReadsTheComposersAndTheServersFormsAndRefusesEveryOtherText) {
         } else {
             EXPECT_FALSE(moment) << c.text;
         }
+    }
+}
+
+TEST(TimedMoment, IsReadOnTheServersChinaClockWhateverTheDevicesZone) {
+    const struct {
+        const char* zone;
+        const char* local;
+        const char* onServer;
+    } cases[] = {
+        {"Asia/Shanghai", "2031-05-04,09,07", "2031-05-04,09,07"},
+        {"Europe/Berlin", "2031-05-04,09,07", "2031-05-04,15,07"},
+        {"Europe/Berlin", "2031-01-04,09,07", "2031-01-04,16,07"},
+        {"UTC", "2031-12-31,20,00", "2032-01-01,04,00"},
+        {"America/Los_Angeles", "2031-05-04,20,30", "2031-05-05,11,30"},
+    };
+    for (const auto& c : cases) {
+        ::setenv("TZ", c.zone, 1);
+        const auto moment = TimedMoment::fromText(c.local);
+        ASSERT_TRUE(moment) << c.zone;
+        EXPECT_EQ(moment->onServer().text(), c.onServer) << c.zone << " " << c.local;
     }
 }
 

@@ -34,7 +34,7 @@ std::string LibraryPosting::postTimed(const ns::Value& item, const std::string& 
         if (!uploaded) return SentOutcome::kNetwork;
         imageUrl = *uploaded;
     }
-    const TimedMoment moment = TimedMoment::fromDate(when);
+    const TimedMoment moment = TimedMoment::fromDate(when).onServer();
     std::string error;
     const bool stored = Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_ErrorMsg(
         account, item["content"].stringValue(), imageUrl, moment.date(), moment.hour(), moment.minute(), nType, "1",

@@ -15,8 +15,9 @@ void TimedRecordEditor::loadMoment(const std::string& sendtime) {
 }
 
 std::optional<TimedMoment> TimedRecordEditor::savedMoment(const Draft& draft) const {
-    if (bCheckeditTime && draft.dateTiming) return TimedMoment::fromDate(*draft.dateTiming);
-    return TimedMoment::fromText(strTime_);
+    if (bCheckeditTime && draft.dateTiming) return TimedMoment::fromDate(*draft.dateTiming).onServer();
+    if (const auto moment = TimedMoment::fromText(strTime_)) return moment->onServer();
+    return std::nullopt;
 }
 
 void TimedRecordEditor::cancelButtonClick() {

@@ -27,7 +27,8 @@ protected:
 
     // Takes the record's moment ("yyyy-MM-dd HH:mm:ss") and shows it on the time button.
     void loadMoment(const std::string& sendtime);
-    // The moment a save sends; nothing when the record's own text is malformed and no moment was confirmed.
+    // The moment a save sends, on the product server's clock; nothing when the record's own text is malformed and
+    // no moment was confirmed.
     std::optional<TimedMoment> savedMoment(const Draft& draft) const;
 
 private:
