@@ -62,7 +62,8 @@ void appendUtf8(std::string& out, std::uint32_t code) {
 
 // Reads one JSON text in a single pass straight into Values, without tokens or an intermediate tree. A text
 // without escapes is found eight bytes at a time and taken as it stands. The children of the open containers wait
-// on two stacks that every level shares, so each container is made once, at its final size.
+// on two stacks that every level shares, so each container is made once, at its final size; long texts and the
+// containers' shared parts take room in one pool.
 class JsonReader {
 public:
     explicit JsonReader(std::string_view text)
@@ -123,9 +124,9 @@ private:
             return true;
         }
         case '"': {
-            std::string_view text;
-            if (!readString(text)) return false;
-            place(text, texts_);
+            const std::string_view text = readString();
+            if (failed()) return false;
+            place(text, pool_);
             return true;
         }
         case 't': return readLiteral("true") && (place(true), true);
@@ -152,36 +153,35 @@ private:
         return true;
     }
 
-    Value readArray(std::size_t depth) {
-        if (depth > kMaxDepth) {
-            fail("nesting too deep");
-            return {};
-        }
+    // Past a container's opening bracket, and past its closing one too when it is empty (then `more` is false).
+    bool open(std::size_t depth, char close, bool& more) {
+        if (depth > kMaxDepth) return fail("nesting too deep");
         ++p_;
         skipBlanks();
-        const std::size_t base = items_.size();
-        bool more = p_ == end_ || *p_ != ']';
+        more = p_ == end_ || *p_ != close;
         if (!more) ++p_;
+        return true;
+    }
+
+    Value readArray(std::size_t depth) {
+        bool more = false;
+        if (!open(depth, ']', more)) return {};
+        const std::size_t base = items_.size();
         const auto place = [this](auto&&... made) { items_.emplace_back(std::forward<decltype(made)>(made)...); };
         while (more) {
             if (!readValue(depth, place) || !readSeparator(']', more, "expected ',' or ']'")) return {};
         }
         const auto first = items_.begin() + static_cast<std::ptrdiff_t>(base);
-        Value made = Value::array(Value::Array(std::make_move_iterator(first), std::make_move_iterator(items_.end())));
+        Value made =
+            Value::array(Value::Array(std::make_move_iterator(first), std::make_move_iterator(items_.end())), pool_);
         items_.erase(first, items_.end());
         return made;
     }
 
     Value readObject(std::size_t depth) {
-        if (depth > kMaxDepth) {
-            fail("nesting too deep");
-            return {};
-        }
-        ++p_;
-        skipBlanks();
+        bool more = false;
+        if (!open(depth, '}', more)) return {};
         const std::size_t base = members_.size();
-        bool more = p_ == end_ || *p_ != '}';
-        if (!more) ++p_;
         while (more) {
             if (!readMember(depth) || !readSeparator('}', more, "expected ',' or '}'")) return {};
         }
@@ -194,14 +194,14 @@ private:
                                  std::forward_as_tuple(std::move(member->second)));
         }
         members_.erase(first, members_.end());
-        return Value::dictionary(std::move(members));
+        return Value::dictionary(std::move(members), pool_);
     }
 
     bool readMember(std::size_t depth) {
         if (atEnd()) return false;
         if (*p_ != '"') return fail("expected a member name");
-        std::string_view name;
-        if (!readString(name)) return false;
+        std::string_view name = readString();
+        if (failed()) return false;
         // A decoded name is kept apart, since the next string decoded takes its place.
         if (name.data() == decoded_.data()) name = escapedNames_.emplace_back(name);
         skipBlanks();
@@ -209,7 +209,7 @@ private:
         if (*p_ != ':') return fail("expected ':'");
         ++p_;
         skipBlanks();
-        return readValue(depth, [this, name](auto&&... made) {
+        return readValue(depth, [this, &name](auto&&... made) {
             members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
                                   std::forward_as_tuple(std::forward<decltype(made)>(made)...));
         });
@@ -227,34 +227,41 @@ private:
         return from;
     }
 
-    // A string from its opening quote on. `text` is the string's bytes in place when it has no escape, else its
-    // decoded copy, which the next string replaces.
-    bool readString(std::string_view& text) {
+    // A string from its opening quote on: its bytes in place when it has no escape, else its decoded copy, which
+    // the next string decoded replaces. Returned rather than written to a parameter, so that it stays in registers.
+    std::string_view readString() {
         const char* const start = p_ + 1;
         const char* p = plainEnd(start);
-        if (p == end_) return failAt(p, "unexpected end of text");
-        if (*p != '"') return readEscapedString(start, p, text);
-        text = std::string_view(start, static_cast<std::size_t>(p - start));
+        if (p == end_) {
+            failAt(p, "unexpected end of text");
+            return {};
+        }
+        if (*p != '"') return readEscapedString(start, p);
         p_ = p + 1;
-        return true;
+        return std::string_view(start, static_cast<std::size_t>(p - start));
     }
 
     // The rest of a string from its first backslash or control character on, decoded into decoded_.
-    bool readEscapedString(const char* start, const char* p, std::string_view& text) {
+    std::string_view readEscapedString(const char* start, const char* p) {
         decoded_.assign(start, p);
         for (;;) {
-            if (p == end_) return failAt(p, "unexpected end of text");
+            if (p == end_) {
+                failAt(p, "unexpected end of text");
+                return {};
+            }
             if (*p == '"') break;
-            if (*p != '\\') return failAt(p, "control character in a string");
+            if (*p != '\\') {
+                failAt(p, "control character in a string");
+                return {};
+            }
             p_ = p;
-            if (!readEscape()) return false;
+            if (!readEscape()) return {};
             const char* run = p_;
             p = plainEnd(run);
             decoded_.append(run, p);
         }
-        text = decoded_;
         p_ = p + 1;
-        return true;
+        return decoded_;
     }
 
     bool readEscape() {
@@ -386,7 +393,7 @@ private:
     const char* end_;
     const char* failure_ = nullptr;  // the kind of the first fault
     std::string decoded_;
-    Value::TextPool texts_;
+    Value::Pool pool_;  // the storage of the long texts and the containers
     std::vector<Value> items_;
     std::vector<std::pair<std::string_view, Value>> members_;
     std::deque<std::string> escapedNames_;

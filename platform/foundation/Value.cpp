@@ -120,10 +120,23 @@ struct Value::SharedBlock {
     }
 };
 
+// A shared part of bytes, an array or a dictionary: an allocation of its own, or room in a pool's block, which it
+// holds until it is destroyed.
 template <typename T>
 struct Value::Shared : SharedBlock {
-    explicit Shared(T made) : value(std::move(made)) {}
+    explicit Shared(T made, SharedBlock* in = nullptr) : value(std::move(made)), pool(in) {}
     T value;
+    SharedBlock* pool;
+
+    static void destroy(Shared* shared) {
+        SharedBlock* in = shared->pool;
+        if (!in) {
+            delete shared;
+            return;
+        }
+        shared->~Shared();
+        if (in->letGo()) ::operator delete(in);
+    }
 };
 
 // A long text, its bytes right after it, in a block of its own or among the texts a pool put in one block. The
@@ -159,12 +172,16 @@ Value::Value(std::string_view text) : storage_(Storage::of(Kind::String)) {
     }
 }
 
-Value::Value(std::string_view text, TextPool& pool) : storage_(Storage::of(Kind::String)) {
+Value::Value(std::string_view text, Pool& pool) : storage_(Storage::of(Kind::String)) {
     if (text.size() <= kInPlaceCapacity) {
         holdInPlace(text);
-    } else {
+    } else if (const std::size_t room = SharedText::room(text.size()); room > Pool::kBlockBytes / 4) {
         storage_.inPlace = kSharedBlock;
-        store(SharedText::room(text.size()) > TextPool::kBlockBytes / 4 ? ownText(text) : pool.make(text));
+        store(ownText(text));
+    } else {
+        void* at = pool.room(room);  // first: it may start the block the text is then in
+        storage_.inPlace = kSharedBlock;
+        store(SharedText::make(pool.block_, at, text));
     }
 }
 
@@ -191,41 +208,42 @@ void Value::release() noexcept {
     if (!block->letGo()) return;
     switch (storage_.kind) {
     case Kind::String: ::operator delete(block); break;  // texts need no destruction
-    case Kind::Bytes: delete static_cast<Shared<Bytes>*>(block); break;
-    case Kind::Array: delete static_cast<Shared<Array>*>(block); break;
-    case Kind::Dictionary: delete static_cast<Shared<Members>*>(block); break;
+    case Kind::Bytes: Shared<Bytes>::destroy(static_cast<Shared<Bytes>*>(block)); break;
+    case Kind::Array: Shared<Array>::destroy(static_cast<Shared<Array>*>(block)); break;
+    case Kind::Dictionary: Shared<Members>::destroy(static_cast<Shared<Members>*>(block)); break;
     default: break;
     }
 }
 
-// A block is charged at its start with more holders than it can have texts, so making a text needs no atomic
-// increment; when the pool moves on, it gives back the charge its texts did not take.
-Value::TextPool::~TextPool() { finishBlock(); }
+// A block is charged at its start with more holders than it can have things in it (each takes at least 16 bytes),
+// so making one needs no atomic increment; when the pool moves on, it gives back the charge its things did not take.
+Value::Pool::~Pool() { finishBlock(); }
 
-void Value::TextPool::finishBlock() {
+void Value::Pool::finishBlock() {
     if (!block_) return;
-    const std::size_t unused = kBlockBytes - made_;
+    const std::size_t unused = blockBytes_ - made_;
     if (block_->holders.fetch_sub(unused, std::memory_order_acq_rel) == unused) ::operator delete(block_);
     block_ = nullptr;
 }
 
-Value::SharedText* Value::TextPool::make(std::string_view letters) {
-    const std::size_t room = SharedText::room(letters.size());
-    if (static_cast<std::size_t>(end_ - free_) < room) {
+void* Value::Pool::room(std::size_t bytes) {
+    constexpr std::size_t kAlign = alignof(std::max_align_t);
+    bytes = (bytes + kAlign - 1) / kAlign * kAlign;
+    if (static_cast<std::size_t>(end_ - free_) < bytes) {
         finishBlock();
-        free_ = static_cast<char*>(::operator new(kBlockBytes));
-        end_ = free_ + kBlockBytes;
+        blockBytes_ = std::max(std::min(blockBytes_ * 2, kBlockBytes), std::max(kFirstBlockBytes, kAlign + bytes));
+        free_ = static_cast<char*>(::operator new(blockBytes_));
+        end_ = free_ + blockBytes_;
         block_ = new (free_) SharedBlock;
-        block_->holders.store(kBlockBytes, std::memory_order_relaxed);  // each text takes at least 16 bytes
+        block_->holders.store(blockBytes_, std::memory_order_relaxed);
         made_ = 0;
-        free_ += sizeof(SharedBlock);
+        free_ += kAlign;
     }
     ++made_;
-    SharedText* text = SharedText::make(block_, free_, letters);
-    free_ += room;
-    return text;
+    void* at = free_;
+    free_ += bytes;
+    return at;
 }
-
 
 std::string_view Value::text() const noexcept {
     if (storage_.kind != Kind::String) return {};
@@ -245,6 +263,13 @@ Value Value::array(std::initializer_list<Value> items) { return array(Array(item
 Value Value::array(Array items) {
     Value v;
     v.hold(Kind::Array, new Shared<Array>(std::move(items)));
+    return v;
+}
+
+Value Value::array(Array items, Pool& pool) {
+    void* room = pool.room(sizeof(Shared<Array>));
+    Value v;
+    v.hold(Kind::Array, new (room) Shared<Array>(std::move(items), pool.block_));
     return v;
 }
 
@@ -287,7 +312,21 @@ std::uint64_t nameHash(std::string_view name) {
 }
 
 // Each key is hashed once into a table of at least twice as many slots, so only keys of the same slot are compared
-// and a reply with many members costs no more than its size.
+// and a reply with many members costs no more than its size. A slot holds a member's index + 1, 0 when free.
+template <typename Slot>
+bool hasDuplicateKeys(const Value::Members& members, Slot* table, std::size_t slots) {
+    std::memset(table, 0, slots * sizeof(Slot));
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const std::string& key = members[i].first;
+        std::size_t slot = nameHash(key) & (slots - 1);
+        for (; table[slot] != 0; slot = (slot + 1) & (slots - 1)) {
+            if (members[table[slot] - 1].first == key) return true;
+        }
+        table[slot] = static_cast<Slot>(i + 1);
+    }
+    return false;
+}
+
 bool hasDuplicateKeys(const Value::Members& members) {
     const std::size_t count = members.size();
     if (count <= 8) {
@@ -299,36 +338,20 @@ bool hasDuplicateKeys(const Value::Members& members) {
         return false;
     }
     const std::size_t slots = std::bit_ceil(count * 2);
-    std::array<std::uint32_t, 256> small;  // the slots of the usual objects, without an allocation
-    std::vector<std::uint32_t> large;
-    std::uint32_t* table = small.data();
-    if (slots <= small.size()) {
-        std::memset(table, 0, slots * sizeof *table);
-    } else {
-        large.assign(slots, 0);
-        table = large.data();
+    if (slots <= 256) {
+        // The usual objects: byte slots on the stack (at most 128 members, whose index + 1 fits a byte).
+        std::array<std::uint8_t, 256> table;
+        return hasDuplicateKeys(members, table.data(), slots);
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string& key = members[i].first;
-        std::size_t slot = nameHash(key) & (slots - 1);
-        for (; table[slot] != 0; slot = (slot + 1) & (slots - 1)) {
-            if (members[table[slot] - 1].first == key) return true;
-        }
-        table[slot] = static_cast<std::uint32_t>(i + 1);  // 0 marks a free slot
-    }
-    return false;
+    std::vector<std::size_t> table(slots);
+    return hasDuplicateKeys(members, table.data(), slots);
 }
 
-}  // namespace
-
-Value Value::dictionary(Members members) {
-    Value v;
-    if (!hasDuplicateKeys(members)) {
-        v.hold(Kind::Dictionary, new Shared<Members>(std::move(members)));
-        return v;
-    }
-    // Each key is looked up once, so a reply with many members and a repeated key costs no more than its size.
-    Members unique;
+// The members with each key once, in its first place with its last value. Each key is looked up once, so a reply
+// with many members and a repeated key costs no more than its size.
+Value::Members withoutRepeats(Value::Members members) {
+    if (!hasDuplicateKeys(members)) return members;
+    Value::Members unique;
     unique.reserve(members.size());  // the index below refers to keys in place
     std::unordered_map<std::string_view, std::size_t> at;
     for (auto& member : members) {
@@ -339,7 +362,21 @@ Value Value::dictionary(Members members) {
             at.emplace(unique.back().first, unique.size() - 1);
         }
     }
-    v.hold(Kind::Dictionary, new Shared<Members>(std::move(unique)));
+    return unique;
+}
+
+}  // namespace
+
+Value Value::dictionary(Members members) {
+    Value v;
+    v.hold(Kind::Dictionary, new Shared<Members>(withoutRepeats(std::move(members))));
+    return v;
+}
+
+Value Value::dictionary(Members members, Pool& pool) {
+    void* room = pool.room(sizeof(Shared<Members>));
+    Value v;
+    v.hold(Kind::Dictionary, new (room) Shared<Members>(withoutRepeats(std::move(members)), pool.block_));
     return v;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -52,10 +53,10 @@ public:
     Value(const char* text) : Value(std::string_view(text ? text : "")) {}
     Value(std::string_view text);
     Value(std::string text) : Value(std::string_view(text)) {}
-    // For a reader that makes many texts at once: the long ones share a few blocks of the pool's storage instead of
-    // an allocation each. A block lives while any text in it does.
-    class TextPool;
-    Value(std::string_view text, TextPool& pool);  // a long text in the pool's storage
+    // For a reader that makes many values at once: their long texts and their containers' shared parts take
+    // room in a few blocks of the pool instead of an allocation each. A block lives while anything in it does.
+    class Pool;
+    Value(std::string_view text, Pool& pool);
 
     Value(const Value& other) noexcept : storage_(other.storage_) {
         if (isShared()) retain();
@@ -85,6 +86,8 @@ public:
     static Value array(Array items);
     static Value dictionary(std::initializer_list<Member> members = {});
     static Value dictionary(Members members);  // a later duplicate key replaces the earlier one
+    static Value array(Array items, Pool& pool);
+    static Value dictionary(Members members, Pool& pool);
 
     Kind kind() const noexcept { return storage_.kind; }
     bool isAbsent() const noexcept { return kind() == Kind::Absent; }
@@ -194,32 +197,38 @@ private:
         std::uint8_t inPlace;
         Kind kind;
 
-        // Written whole (a few plain stores, where zeroing member by member may become a slow block fill).
+        // Written as whole words: zeroing member by member may become a slow block fill.
         static Storage of(Kind kind) noexcept {
+            static_assert(sizeof(Storage) == 24 && offsetof(Storage, kind) == 23);
+            std::array<std::uint8_t, 8> last{};
+            last[7] = static_cast<std::uint8_t>(kind);
+            const std::array<std::uint64_t, 3> words{0, 0, std::bit_cast<std::uint64_t>(last)};
             Storage made;
-            std::memset(&made, 0, sizeof made);
-            made.kind = kind;
+            std::memcpy(&made, words.data(), sizeof made);
             return made;
         }
     };
     Storage storage_{};  // all zero: absent
 };
 
-class Value::TextPool {
+class Value::Pool {
 public:
-    TextPool() = default;
-    TextPool(const TextPool&) = delete;
-    TextPool& operator=(const TextPool&) = delete;
-    ~TextPool();
+    Pool() = default;
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+    ~Pool();
 
 private:
     friend class Value;
+    // Blocks grow from the first to the largest size, so that a small reply keeps little room unused.
+    static constexpr std::size_t kFirstBlockBytes = 256;
     static constexpr std::size_t kBlockBytes = 4096;
-    SharedText* make(std::string_view letters);
+    void* room(std::size_t bytes);  // of at most a quarter of the largest block, aligned for anything
     void finishBlock();
 
     SharedBlock* block_ = nullptr;  // the block being filled
-    std::size_t made_ = 0;          // texts made in it
+    std::size_t blockBytes_ = 0;    // its size
+    std::size_t made_ = 0;          // things made in it
     char* free_ = nullptr;
     char* end_ = nullptr;
 };

@@ -138,6 +138,17 @@ TEST(Value, DictionariesKeepInsertionOrderAndReplaceInPlace) {
     Value text("t");
     EXPECT_FALSE(text.set("k", 1));
     EXPECT_EQ(text, Value("t"));
+
+    // A repeated key is found whatever the object's size, names long and short alike.
+    for (const std::size_t count : {3, 9, 60, 128, 1000}) {
+        Value::Members members;
+        for (std::size_t i = 0; i < count; ++i) members.emplace_back("name of member " + std::to_string(i), i);
+        EXPECT_EQ(Value::dictionary(members).size(), count) << count;
+        members.emplace_back(members[count / 2].first, -1);
+        const Value repeated = Value::dictionary(members);
+        EXPECT_EQ(repeated.size(), count) << count;
+        EXPECT_EQ(repeated.members()[count / 2].second.intValue(), -1) << count;
+    }
 }
 
 TEST(Value, ArrayEditing) {
@@ -195,16 +206,18 @@ TEST(Value, TextsShortAndLongAndFromAPool) {
     EXPECT_EQ(Value(longer).asString(), longer);
     EXPECT_EQ(Value(std::string("a\0b", 3)).stringValue(), std::string("a\0b", 3));
 
-    // Texts made through a pool share its blocks, yet each lives on its own: past the pool and past the other
-    // values of its block, as copies on other threads too.
+    // What a pool makes shares its blocks, yet each value lives on its own: past the pool and past the other values
+    // of its block, as copies on other threads too; a container copied and then changed leaves the original as it was.
     std::vector<Value> kept;
     {
-        Value::TextPool pool;
+        Value::Pool pool;
         std::vector<Value> made;
         for (int i = 0; i < 1000; ++i) made.emplace_back(longer + std::to_string(i), pool);
         made.emplace_back(std::string(5000, 'y'), pool);  // too long to share a block
         made.emplace_back(std::string_view("short"), pool);
-        kept = {made[0], made[999], made[1000], made[1001]};
+        made.push_back(Value::array({made[0], 1}, pool));
+        made.push_back(Value::dictionary({{"k", made[999]}, {"j", 2}, {"k", 3}}, pool));
+        kept = {made[0], made[999], made[1000], made[1001], made[1002], made[1003]};
         EXPECT_EQ(made[500], Value(longer + "500"));
     }
     std::thread reader([copy = kept, &longer] { EXPECT_EQ(copy[1].asString(), longer + "999"); });
@@ -212,6 +225,14 @@ TEST(Value, TextsShortAndLongAndFromAPool) {
     EXPECT_EQ(kept[0].asString(), longer + "0");
     EXPECT_EQ(kept[2].asString(), std::string(5000, 'y'));
     EXPECT_EQ(kept[3].asString(), "short");
+    EXPECT_EQ(kept[4], Value::array({longer + "0", 1}));
+    EXPECT_EQ(kept[5], Value::dictionary({{"k", 3}, {"j", 2}}));
+    Value changed = kept[5];
+    changed.set("k", "new");
+    kept[4].append(2);
+    EXPECT_EQ(kept[5]["k"].intValue(), 3);
+    EXPECT_EQ(changed["k"].asString(), "new");
+    EXPECT_EQ(kept[4].size(), 3u);
     kept[0] = kept[1];
     EXPECT_EQ(kept[0], kept[1]);
 }
