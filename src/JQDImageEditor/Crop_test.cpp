@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/ImageView.h"
+#include "ui/Renderer.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
@@ -132,6 +134,22 @@ TEST(CropGeometry, TheGridShowsWhileTouchedAndGoesAfterwards) {
     EXPECT_EQ(p[3], (gfx::Point{90, 40}));
     EXPECT_EQ(p[4], (gfx::Point{30, 0}));
     EXPECT_EQ(p[7], (gfx::Point{60, 60}));
+}
+
+TEST(CropGeometry, ThePictureShowsUndimmedInsideTheSelectionAndDimmedAround) {
+    Selection s;
+    auto picture = std::make_shared<ui::ImageView>(kFit);
+    picture->setImage(gfx::Image::fromPixels(4, 3, std::vector<std::uint32_t>(12, 0xFFFF0000u)));
+    s.view->superview()->insertSubview(picture, 0);
+    s.view->setType(3);
+    const auto shown = ui::renderToImage(*s.window, 1);
+    ASSERT_TRUE(shown);
+    const gfx::Rect limits = s.view->limits();
+    const gfx::Rect inside = s.view->convertRect(s.crop().offsetBy(limits.x(), limits.y()), nullptr);
+    const gfx::Color middle = shown->pixelAt(static_cast<int>(inside.midX()), static_cast<int>(inside.midY()));
+    EXPECT_EQ(middle, gfx::Color::rgb255(255, 0, 0)) << "the selection shows the picture itself";
+    const gfx::Color beside = shown->pixelAt(static_cast<int>(kFit.x() + 2), static_cast<int>(inside.midY()));
+    EXPECT_LT(beside.r, 0.5) << "beside the selection the picture is dimmed";
 }
 
 TEST(CropViewController, ConfirmCutsTheSelectionFromThePictureAtScaleOne) {
