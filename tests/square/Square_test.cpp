@@ -222,6 +222,21 @@ TEST_P(Square, HotTopicsOpenTheTopicsPosts) {
     EXPECT_GT(posts->postCount(), 0u);
 }
 
+TEST_P(Square, HotTopicsThatCannotBeHadLeaveAnEmptyList) {
+    standIn.script(tencent() ? "tencent_api_host" : "sina_v2_host",
+                   ns::toJson(ns::Value::dictionary(
+                       {{"path", tencent() ? "/api/trends/ht" : "/2/trends/daily.json"}, {"status", 500}, {"body", "busy"}})));
+    ASSERT_TRUE(t::tapPicture("hotTopic.png"));
+    auto hot = top<HotTopicViewController>();
+    ASSERT_TRUE(hot);
+    ASSERT_TRUE(t::waitFor([&] { return !hot->isLoading(); }));
+    t::settle();
+    EXPECT_TRUE(hot->topicArray().empty());
+    EXPECT_EQ(hot->table_list->numberOfRowsInSection(0), 0);
+    EXPECT_FALSE(hot->HUD->isShowing());
+    EXPECT_EQ(stack->topViewController(), hot);
+}
+
 TEST_P(Square, HotRepostsListTheDaysMostRepostedAndSinaIsToldFirst) {
     square->SquareButtonClick(SquareViewController::kHotReposts);
     t::advance(1.0);

@@ -12,6 +12,8 @@
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/TextView.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
@@ -83,6 +85,27 @@ TEST_F(Topics, TopicsAreAddedOnceRefusedWhenEmptyDeletedAndKeptForTheNextStart) 
     openList();
     EXPECT_EQ(rows(), (std::vector<std::string>{"周末去哪儿", "随手拍"}));
     EXPECT_EQ(list->headLable->text(), " 已经跟踪2个话题");
+}
+
+// The bottom bar rides on the keyboard (higher on a taller one); a tapped topic lowers it, empties the field and
+// opens the topic's posts.
+TEST_F(Topics, TheBarRidesOnTheKeyboardAndATappedTopicLowersIt) {
+    openList();
+    add("随手拍");
+    const double bottom = list->editView->frame().origin.y;
+    EXPECT_EQ(bottom, 373);
+    ASSERT_TRUE(t::typeInto(*list->textView, "读"));
+    EXPECT_EQ(list->editView->frame().origin.y, 155);
+    ui::Keyboard::shared().setHeight(252);
+    EXPECT_EQ(list->editView->frame().origin.y, 119);
+    ui::Keyboard::shared().setHeight(ui::Keyboard::kDefaultHeight);
+
+    ASSERT_TRUE(t::tapText("随手拍"));
+    t::advance(1.0);
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    EXPECT_EQ(list->textView->text(), "");
+    EXPECT_EQ(list->editView->frame().origin.y, bottom);
+    EXPECT_TRUE(std::dynamic_pointer_cast<TopicSourceListViewController>(stack->topViewController()));
 }
 
 struct TopicPosts : Topics, ::testing::WithParamInterface<Service> {
