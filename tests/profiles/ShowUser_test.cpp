@@ -228,14 +228,14 @@ TEST_P(Profile, AnUnknownUserOrOneFetchedForTheEarlierAccountLeavesTheScreenEmpt
 
     // The profile is held at the stand-in while the account changes: its follow state would be the earlier one's.
     const std::string path = tencent() ? "/api/user/other_info" : "/2/users/show.json";
+    const auto asked = [&] { return queriesTo(standIn, tencent() ? "tencent_api" : "sina_v2", path).size(); };
+    const std::size_t before = asked();
     standIn.script(tencent() ? "tencent_api_host" : "sina_v2_host",
                    ns::toJson(ns::Value::dictionary({{"path", path}, {"delay", 1.0}})));
     profile = std::make_shared<ShowUserViewController>();
     profile->setTUserName(otherUser());
     stack->pushViewController(profile, false);
-    ASSERT_TRUE(t::waitFor([&] {
-        return queriesTo(standIn, tencent() ? "tencent_api" : "sina_v2", path).size() == (tencent() ? 2u : 1u);
-    }));
+    ASSERT_TRUE(t::waitFor([&] { return asked() == before + 1; }));
     useDemoAccount(GetParam(), true);
     ASSERT_TRUE(waitForProfile(*profile));
     EXPECT_FALSE(profile->table_list);
