@@ -1,5 +1,5 @@
 // The place of a post against the stand-in's map service: a fix named by the look-up, the place picker, removing
-// the place, and the two failures (no name for the place, no fix at all).
+// the place, the two failures (no name for the place, no fix at all), and a fix at 0, 0 that is sent as no place.
 #include "composer/ComposerFixture.h"
 
 #include "Classes/Menu/Sent/LbsMapViewController.h"
@@ -76,6 +76,21 @@ TEST_F(Place, APlaceWithoutANameOrWithoutAFixIsNoPlace) {
     t::pressAlertButton("确定");
     EXPECT_TRUE(timingEnabled());
     EXPECT_FALSE(composer->isSending());
+}
+
+TEST_F(Place, AFixAtLatitudeAndLongitudeZeroIsSentAsNoPlace) {
+    kit::LocationProvider::setSource(kit::LocationSource::at(0, 0));
+    tapTool("1_12.png");
+    ASSERT_TRUE(t::waitFor([&] { return t::isShown(*placeButton()) || !t::visibleAlerts().empty(); }));
+    ASSERT_TRUE(t::visibleAlerts().empty()) << alertShown();
+    ASSERT_TRUE(t::typeInto(*composer->textView(), "零度零度"));
+    standIn.clearLog();
+    tapSend();
+    EXPECT_EQ(alertAfterSend(), "发送成功！");
+    const auto sent = composertest::received(standIn, "sina_v2", "/statuses/update.json");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_FALSE(composertest::has(sent[0], "lat=")) << sent[0];
+    EXPECT_FALSE(composertest::has(sent[0], "long=")) << sent[0];
 }
 
 }  // namespace
