@@ -9,6 +9,7 @@
 #include "Classes/Menu/Myweibo/HomeView/FriendStatusViewController.h"
 #include "Classes/Menu/Myweibo/Privateletter/PrivateletterDetialViewController.h"
 #include "Share_View/GetFriendListViewController.h"
+#include "WeiBoSDK/SinaWeibo/adt/User.h"
 #include "foundation/Json.h"
 #include "graphics/NamedImages.h"
 #include "profiles/ProfileFixture.h"
@@ -240,6 +241,37 @@ TEST_P(Profile, AnUnknownUserOrOneFetchedForTheEarlierAccountLeavesTheScreenEmpt
     ASSERT_TRUE(waitForProfile(*profile));
     EXPECT_FALSE(profile->table_list);
     EXPECT_FALSE(profile->HUD->isShowing());
+}
+
+// A Sina user handed over by the opener is shown without a request: a verified one with the badge and the row of
+// its verification, its sex mark from the service's code.
+TEST(HandedOverProfile, AVerifiedUserShowsTheBadgeAndTheVerificationRow) {
+    hftest::StandIn standIn;
+    auto window = t::startApplication();
+    OverallData::ClearOverallData();
+    useDemoAccount(Service::sinaV2);
+    auto user = std::make_shared<User>();
+    user->uid = 1850000002;
+    user->screen_name = "张伟的日常";
+    user->gender = "f";
+    user->description = "爱生活";
+    user->location = "上海";
+    user->verified = true;
+    user->verified_reason = "鹤帆认证";
+    auto profile = std::make_shared<ShowUserViewController>();
+    profile->setUserInfo(user);
+    profile->setTUserName("1850000002");
+    auto stack = std::make_shared<ui::NavigationController>(profile);
+    window->setRootViewController(stack);
+    ASSERT_TRUE(waitForProfile(*profile));
+
+    EXPECT_TRUE(queriesTo(standIn, "sina_v2", "/2/users/show.json").empty());
+    EXPECT_FALSE(profile->HUD->isShowing());
+    EXPECT_TRUE(t::findByImage(*profile->view(), gfx::imageNamed("mwb_isvip.png")));
+    EXPECT_EQ(profile->sexView->image(), gfx::imageNamed("mwb_sex_f.png"));
+    EXPECT_EQ(profile->table_list->numberOfRowsInSection(0), 3);
+    for (const char* text : {"  认证信息:", "鹤帆认证", "爱生活"}) EXPECT_TRUE(t::findByText(*window, text)) << text;
+    OverallData::ClearOverallData();
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, Profile, ::testing::Values(Service::sinaV2, Service::tencent),
