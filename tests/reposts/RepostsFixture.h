@@ -11,6 +11,7 @@
 #include "Classes/Menu/Myweibo/Broadcast/RegularContactsList.h"
 #include "Classes/Menu/Myweibo/Broadcast/RegularContactsViewController.h"
 #include "Classes/Menu/Myweibo/Broadcast/SquareViewController.h"
+#include "Classes/Menu/Myweibo/Broadcast/testing/StatusLinks.h"
 #include "timelines/TimelineFixture.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -19,6 +20,7 @@
 namespace repoststest {
 
 namespace t = ui::testing;
+using statuslinks::sinaMid;
 using timelinetest::Service;
 
 struct RepostScreens {

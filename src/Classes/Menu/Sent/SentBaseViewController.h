@@ -43,6 +43,10 @@ public:
     SentBaseViewController();  // initWithNibName:bundle:
     ~SentBaseViewController() override;
 
+    // A status id given as text (a repost or comment dictionary, a service's reply); nothing unless it is all
+    // decimal digits.
+    static std::optional<std::uint64_t> statusIdOf(const std::string& text);
+
     // What openers set before the screen shows.
     const std::optional<ns::Bytes>& dataImage() const { return dataImage_; }
     void setDataImage(std::optional<ns::Bytes> data) { dataImage_ = std::move(data); }
@@ -175,8 +179,6 @@ protected:
     virtual void sendsynchronousWeibo(const Draft& draft, const ns::Value& targets);
     // The timed road when a moment is confirmed, else the immediate one, behind the progress overlay.
     void sendToCurrentAccount(const Draft& draft);
-    // The status id of a repost or comment dictionary; nothing unless it is all decimal digits.
-    static std::optional<std::uint64_t> statusIdOf(const std::string& text);
     // The themed back arrow as the left item, calling cancelButtonClick.
     void showBackArrow(const std::string& title);
     // The repost and comment sheets: the title label, the back arrow, no place or picture tool and no broadcast;

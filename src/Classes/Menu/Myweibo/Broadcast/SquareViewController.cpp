@@ -9,6 +9,7 @@
 #include "Classes/Menu/Myweibo/Broadcast/NearByWeiboViewController.h"
 #include "Classes/Menu/Myweibo/Broadcast/RegularContactsList.h"
 #include "Classes/Menu/Myweibo/Broadcast/RegularContactsViewController.h"
+#include "Classes/Menu/Myweibo/Broadcast/UrlBroadcastViewController.h"
 #include "Classes/Menu/Myweibo/SinaClientChoice.h"
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallData.h"
@@ -124,6 +125,7 @@ void SquareViewController::SquareButtonClick(int tag) {
     std::shared_ptr<ui::ViewController> screen;
     switch (tag) {
         case kRegularContacts: screen = std::make_shared<RegularContactsViewController>(); break;
+        case kUrlRepost: screen = std::make_shared<UrlBroadcastViewController>(); break;
         case kNearbyUsers: screen = std::make_shared<NearByUserViewController>(); break;
         case kNearbyPosts: screen = std::make_shared<NearByWeiboViewController>(); break;
         case kHotTopics: screen = std::make_shared<HotTopicViewController>(); break;

@@ -13,9 +13,10 @@ class Button;
 class ScrollView;
 }  // namespace ui
 
-// The square, tab 3 ("转播") of the five-tab area: picture tiles that open the nearby posts and the hot topics
-// (and, by their action numbers, the nearby users and the hot reposts), and a search for users of the current
-// account's service whose results are listed under the field; a found user opens that user's profile.
+// The square, tab 3 ("转播") of the five-tab area: picture tiles that open the favourite repost contacts, the
+// repost by link, the nearby posts and the hot topics (and, by their action numbers, the nearby users and the hot
+// reposts), and a search for users of the current account's service whose results are listed under the field; a
+// found user opens that user's profile.
 class SquareViewController : public weiboBaseViewController, public ui::SearchBarDelegate {
 public:
     SquareViewController() = default;
