@@ -37,7 +37,7 @@ public:
     // Slides the navigation view back to x = 0 and removes the catcher.
     void restoreViewLocation();
     // Slides the navigation view to x = 265, uncovering the side menu.
-    void moveToRightSide();
+    virtual void moveToRightSide();
     void animateHomeViewToSide(const gfx::Rect& frame);
     // The menu button: slides the screen aside.
     virtual void leftBarBtnTapped() { moveToRightSide(); }

@@ -67,6 +67,8 @@ void RegularContactsViewController::initView() {
     friendsView->scrollsToTop = false;
     friendsView->setScrollEnabled(true);
     friendsView->setBackgroundColor(gfx::Color::rgb255(245, 245, 245));
+    // A page hosting the grid gives it a shorter frame.
+    friendsView->setAutoresizingMask(ui::AutoresizingFlexibleHeight);
     view()->addSubview(friendsView);
 
     // Only the contacts list this grid opened refills its list.

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include "Classes/Menu/Myweibo/weiboBaseViewController.h"
+
+namespace ui {
+class Button;
+}
+class RegularContactsViewController;
+class UrlBroadcastViewController;
+
+// The two ways of finding something to repost on one page: two tab buttons under the bar switch between the
+// favourite repost contacts and the repost by link, which the page hosts as its children, so their friend lists,
+// timelines and repost composers open on the page's own navigation stack. It opens on the favourites. The account
+// switcher in its title announces a change as "ChangeBase_weibobroadcast", which the favourites follow.
+class BroadcastWeiboViewController : public weiboBaseViewController {
+public:
+    BroadcastWeiboViewController() = default;
+
+    // The favourites tab: shown, and reloaded from the store.
+    void broadButtonClick();
+    // The link tab.
+    void urlButtonClick();
+    void accountListButton() override;
+    void moveToRightSide() override;
+
+    std::shared_ptr<RegularContactsViewController> regularcontactsview;
+    std::shared_ptr<UrlBroadcastViewController> urlBroadcastViewController;
+    std::shared_ptr<ui::Button> friendbcButton;
+    std::shared_ptr<ui::Button> urlbcButton;
+
+protected:
+    void viewDidLoad() override;
+    void viewDidUnload() override;
+
+private:
+    void initView();
+    // Shows one tab, and its button in the chosen look; false before the hosted screens exist.
+    bool showTab(bool favourites);
+    // The link input gives up the keyboard.
+    void lowerLinkKeyboard();
+    void releaseHostedScreens();
+};
