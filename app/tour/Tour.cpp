@@ -120,8 +120,8 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
         if (home) home->restoreViewLocation();
         settle();
         for (const auto tour : {composerTour, libraryTour, pictureLibraryTour, myPicturesTour, commentTour, readerTour,
-                                accountAreaTour, recordsTour, accountsTour, shortUrlTour, fansAnalysisTour,
-                                settingsTour})
+                                accountAreaTour, repostsTour, recordsTour, accountsTour, shortUrlTour,
+                                fansAnalysisTour, settingsTour})
             ok = tour(*app, dir) && ok;
     }
     endApplication(app);

@@ -62,5 +62,6 @@ bool readerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 bool shortUrlTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 bool fansAnalysisTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 bool settingsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
+bool repostsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 
 }  // namespace tour
