@@ -89,6 +89,7 @@ TEST_P(UrlRepost, APastedLinkShowsItsStatusAsACardWhoseRepostButtonOpensTheCompo
     EXPECT_TRUE(t::findByText(*screen->navigationItem().titleView(), "URL转播"));
     EXPECT_EQ(screen->userName->placeholder(), "输入微博地址进行转发");
     EXPECT_FALSE(screen->recordBtn->isEnabled());
+    EXPECT_LT(screen->recordBtn->alpha(), 1) << "a button that cannot repost looks faded";
 
     const Linked post = ownPost(true);
     ASSERT_FALSE(post.id.empty());
@@ -103,6 +104,7 @@ TEST_P(UrlRepost, APastedLinkShowsItsStatusAsACardWhoseRepostButtonOpensTheCompo
     EXPECT_EQ(screen->contentLabel->text(), post.text);
     EXPECT_TRUE(pictureShown());
     EXPECT_TRUE(screen->recordBtn->isEnabled());
+    EXPECT_EQ(screen->recordBtn->alpha(), 1);
     EXPECT_FALSE(screen->HUD->isShowing());
 
     if (tencent()) {
@@ -183,6 +185,7 @@ TEST_P(UrlRepost, ALinkOfAnotherShapeOrAnUnknownStatusShowsTheFailureAndCannotBe
         EXPECT_EQ(confirm(c.link), kFailure) << c.link;
         EXPECT_EQ(lookUps(), c.asks ? 1u : 0u) << c.link;
         EXPECT_FALSE(screen->recordBtn->isEnabled()) << c.link;
+        EXPECT_LT(screen->recordBtn->alpha(), 1) << c.link;
         EXPECT_TRUE(screen->contentLabel->text().empty()) << c.link;
         EXPECT_FALSE(screen->HUD->isShowing()) << c.link;
         // The earlier status stays, but the disabled button cannot repost it.

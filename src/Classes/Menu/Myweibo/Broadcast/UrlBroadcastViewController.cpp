@@ -102,7 +102,7 @@ void UrlBroadcastViewController::initView() {
     recordBtn->setBackgroundImage(images.mwb_urlRecordZbImage(), ui::ControlStateNormal);
     recordBtn->addTarget([this](ui::Control&) { recordBtnPressed(); }, ui::ControlEventTouchUpInside,
                          weak_from_this());
-    recordBtn->setEnabled(false);
+    setRepostEnabled(false);
     view()->addSubview(recordBtn);
 
     HUD = std::make_shared<kit::ProgressOverlay>(gfx::Rect{60, 70, 200, 200});
@@ -214,7 +214,7 @@ void UrlBroadcastViewController::showCard(const FoundStatus& found) {
     } else {
         picImageView->removeFromSuperview();
     }
-    recordBtn->setEnabled(true);
+    setRepostEnabled(true);
 
     const gfx::Size measured =
         gfx::measureText(found.text, cardFont(), {270, 2000}, gfx::LineBreakMode::WordWrap);
@@ -241,13 +241,19 @@ void UrlBroadcastViewController::showCard(const FoundStatus& found) {
 
 void UrlBroadcastViewController::faild() {
     if (!isViewLoaded()) return;
-    recordBtn->setEnabled(false);
+    setRepostEnabled(false);
     picImageView->setImage(nullptr);
     contentLabel->setBackgroundColor(gfx::Color::clear());
     auto alert = std::make_shared<ui::AlertView>("出错啦", "请检查您的微博地址或网络",
                                                  std::weak_ptr<ui::AlertViewDelegate>{}, "确定");
     alert->show();
     HUD->hide(true);
+}
+
+void UrlBroadcastViewController::setRepostEnabled(bool enabled) {
+    recordBtn->setEnabled(enabled);
+    // The button's picture does not change by itself: a faded button says there is nothing to repost.
+    recordBtn->setAlpha(enabled ? 1 : 0.4);
 }
 
 void UrlBroadcastViewController::recordBtnPressed() {

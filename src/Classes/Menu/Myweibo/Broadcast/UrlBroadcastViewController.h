@@ -75,6 +75,7 @@ private:
     void getWeiboID(const std::string& statusId);
     void lookUp(std::function<std::optional<FoundStatus>()> find);
     void showCard(const FoundStatus& found);
+    void setRepostEnabled(bool enabled);
 
     ListLoads loads_;
 };
