@@ -168,4 +168,25 @@ TEST(Bars, TabBadgesShowTheirTextInRedAtTheTabsCorner) {
     EXPECT_FALSE(redInCorner(1));
 }
 
+TEST(Bars, ATabOfANavigationStackShowsItsRootScreensItemAndBadge) {
+    auto window = ui::testing::startApplication();
+    auto tabs = std::make_shared<ui::TabBarController>();
+    auto timeline = screen("首页"), messages = screen("消息");
+    timeline->setTabBarItem(std::make_shared<ui::TabBarItem>("主页", nullptr, 0));
+    messages->setTabBarItem(std::make_shared<ui::TabBarItem>("消息", nullptr, 1));
+    auto own = std::make_shared<ui::NavigationController>(screen("记录"));
+    own->setTabBarItem(std::make_shared<ui::TabBarItem>("发送记录", nullptr, 2));
+    tabs->setViewControllers({std::make_shared<ui::NavigationController>(timeline),
+                              std::make_shared<ui::NavigationController>(messages), own});
+    window->setRootViewController(tabs);
+    ui::testing::settle();
+
+    EXPECT_EQ(tabs->tabBar().items().at(0)->title(), "主页");
+    EXPECT_EQ(tabs->tabBar().items().at(1), messages->tabBarItemPtr());
+    EXPECT_EQ(tabs->tabBar().items().at(2)->title(), "发送记录");
+    EXPECT_EQ(tabs->tabBar().selectedItem(), timeline->tabBarItemPtr());
+    messages->tabBarItem().setBadgeValue("2");
+    EXPECT_EQ(tabs->tabBar().items().at(1)->badgeValue(), "2");
+}
+
 }  // namespace

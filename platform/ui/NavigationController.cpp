@@ -26,6 +26,11 @@ NavigationController::NavigationController(Ptr root) : NavigationController() {
 
 NavigationController::~NavigationController() { bar_->setBackHandler(nullptr); }
 
+std::shared_ptr<TabBarItem> NavigationController::tabBarItemPtr() {
+    if (!hasOwnTabBarItem() && !stack_.empty()) return stack_.front()->tabBarItemPtr();
+    return ViewController::tabBarItemPtr();
+}
+
 void NavigationController::loadView() {
     auto view = std::make_shared<detail::ContainerView>();
     view->setFrame(Screen::main().applicationFrame());

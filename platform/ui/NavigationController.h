@@ -50,6 +50,8 @@ public:
     static constexpr double kTransitionDuration = 0.35;
 
 protected:
+    // Without an item of its own, a navigation controller shows its root screen's item on a tab bar.
+    std::shared_ptr<TabBarItem> tabBarItemPtr() override;
     void loadView() override;
     std::vector<ViewController*> appearanceChildren() const override;
     void toolbarItemsDidChange() override;

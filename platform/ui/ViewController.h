@@ -42,7 +42,7 @@ public:
     NavigationItem& navigationItem();
     std::shared_ptr<NavigationItem> navigationItemPtr();
     TabBarItem& tabBarItem();
-    std::shared_ptr<TabBarItem> tabBarItemPtr();
+    virtual std::shared_ptr<TabBarItem> tabBarItemPtr();
     void setTabBarItem(std::shared_ptr<TabBarItem> item);
     bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
     void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
@@ -97,6 +97,7 @@ public:
     Responder* nextResponder() const override;
 
 protected:
+    bool hasOwnTabBarItem() const { return tabBarItem_ != nullptr; }
     // Creates the view; the default is an empty view filling the application frame.
     virtual void loadView();
     virtual void viewDidLoad() {}
