@@ -73,6 +73,15 @@ TEST(Controllers, AppearanceOrderThroughPushPopAndModal) {
     modal->dismissViewController(false);
     EXPECT_EQ(take(log), (Log{"M.willDisappear", "A.willAppear", "M.didDisappear", "A.didAppear"}));
     EXPECT_EQ(ui::testing::topController(*window), a);
+
+    // A screen of a presented stack dismisses the whole stack.
+    auto inner = std::make_shared<Screen>("S", log);
+    a->presentViewController(std::make_shared<ui::NavigationController>(inner), false);
+    take(log);
+    inner->dismissViewController(false);
+    EXPECT_FALSE(a->presentedViewController());
+    EXPECT_EQ(take(log), (Log{"S.willDisappear", "A.willAppear", "S.didDisappear", "A.didAppear"}));
+    EXPECT_EQ(ui::testing::topController(*window), a);
 }
 
 TEST(Controllers, CoveredViewsUnloadOnMemoryWarningAndReloadWhenShownAgain) {

@@ -194,6 +194,11 @@ void ViewController::presentViewController(const Ptr& controller, bool animated,
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
     ViewController* presenter = presented_ ? this : presenting_;
+    // A controller inside a presented stack (a navigation controller's screen, say) closes the stack it is in.
+    if (!presenter && parent_) {
+        parent_->dismissViewController(animated, std::move(completion));
+        return;
+    }
     if (!presenter) {
         if (completion) completion();
         return;

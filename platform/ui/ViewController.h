@@ -73,7 +73,8 @@ public:
 
     // Presentation. The presented controller's view covers the window; the presenting one disappears.
     void presentViewController(const Ptr& controller, bool animated, std::function<void()> completion = {});
-    // Dismisses what this controller presented (or, when it presents nothing, itself).
+    // Dismisses what this controller presented (or, when it presents nothing, itself, or the presented stack it
+    // is a screen of).
     void dismissViewController(bool animated, std::function<void()> completion = {});
     Ptr presentedViewController() const { return presented_; }
     ViewController* presentingViewController() const { return presenting_; }

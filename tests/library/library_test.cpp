@@ -322,6 +322,7 @@ TEST_F(Library, AChooserWhoseCategoriesDidNotLoadStoresNothing) {
     chooser->backToMainMenuConfirm();
     t::advance(1.0);
     EXPECT_EQ(ns::UserDefaults::standard().objectForKey("1850000001sourceMenu"), before);
+    EXPECT_FALSE(stack().presentedViewController()) << "the chooser closes";
 }
 
 TEST_F(Library, TheChooserStoresTheTickedCategoriesForTheLibraryPage) {
