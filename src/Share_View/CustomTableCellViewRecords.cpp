@@ -1,8 +1,11 @@
+#include <algorithm>
+
 #include "Share_Logic/GlobalMethods.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_View/CustomTableCellView.h"
 #include "Share_View/MyTextView.h"
 #include "Share_View/TextMeasurer.h"
+#include "graphics/Text.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 
@@ -68,8 +71,10 @@ void CustomTableCellView::setRecordlistWithPic_TimeDate_LogImage_Mode_Image(cons
     auto when = label({140, 10, 160, 18}, time, gfx::Font::systemFontOfSize(10));
     when->setTextColor(GlobalMethods::contentColor());
     container->addSubview(when);
-    auto word = label({statusX(nickname), 10, 45, session->nFontSize() + 4.0}, status,
-                      gfx::Font::fontWithName_size("Arial", 12));
+    // 45 points, or as wide as the word needs: a four-character word does not fit 45 and would show cut.
+    const gfx::Font wordFont = gfx::Font::fontWithName_size("Arial", 12);
+    const double wordWidth = std::max(45.0, gfx::measureText(status, wordFont).width);
+    auto word = label({statusX(nickname), 10, wordWidth, session->nFontSize() + 4.0}, status, wordFont);
     word->setTextColor(GlobalMethods::usernameColor());
     colourStatus(*word);
     container->addSubview(word);

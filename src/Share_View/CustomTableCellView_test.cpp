@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/GlobalMethods.h"
@@ -15,6 +17,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/testing/TestHttpServer.h"
 #include "graphics/NamedImages.h"
+#include "graphics/Text.h"
 #include "kits/AnimatedImageView.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -601,7 +604,10 @@ TEST_F(CellTest, RecordRowsColourTheirStatusAndPlaceItAfterTheNickname) {
         auto* status = dynamic_cast<ui::Label*>(ui::testing::findByText(row->contentView(), word));
         ASSERT_NE(status, nullptr);
         EXPECT_EQ(status->textColor(), colour) << word;
-        EXPECT_EQ(status->frame(), (gfx::Rect{52.5, 10, 45, 19}));
+        // 45 wide, or wider where the word needs it: the whole word shows.
+        const double needed = gfx::measureText(word, gfx::Font::fontWithName_size("Arial", 12)).width;
+        EXPECT_EQ(status->frame(), (gfx::Rect{52.5, 10, std::max(45.0, needed), 19})) << word;
+        EXPECT_TRUE(word != std::string("发送失败") || needed > 45) << "a word that does not fit 45";
     }
     auto& container = containerOf(*row);
     EXPECT_EQ(childrenOf<MyTextView>(container).at(0)->text(), "小明 \n内容");
