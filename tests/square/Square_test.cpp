@@ -50,6 +50,24 @@ struct Square : ::testing::TestWithParam<Service> {
     std::shared_ptr<Screen> top() {
         return std::dynamic_pointer_cast<Screen>(stack->viewControllers().back());
     }
+    // Opens the nearby posts from their tile and waits for the first page, which must bring posts.
+    std::shared_ptr<NearByWeiboViewController> openNearbyWithPosts() {
+        EXPECT_TRUE(t::tapPicture("nearbyweibo.png"));
+        auto nearby = top<NearByWeiboViewController>();
+        if (!nearby) return nullptr;
+        EXPECT_TRUE(t::waitFor([&] { return !nearby->isLoading() && nearby->postCount() > 0; }));
+        t::settle();
+        return nearby;
+    }
+    // Scrolls to the "更多" row, taps it and waits for the page.
+    void tapMore(NearByWeiboViewController& nearby) {
+        const int last = nearby.table_list->numberOfRowsInSection(0) - 1;
+        nearby.table_list->scrollToRowAtIndexPath({0, last}, ui::TableViewScrollPosition::Bottom, false);
+        t::settle();
+        ASSERT_TRUE(t::tapText("更多"));
+        ASSERT_TRUE(t::waitFor([&] { return !nearby.isLoading(); }));
+        t::settle();
+    }
 };
 
 TEST_P(Square, TheTilesStandInRowsOfThreeAndOpenTheirScreensWithoutTheTabBar) {
@@ -100,21 +118,13 @@ TEST_P(Square, TheTilesStandInRowsOfThreeAndOpenTheirScreensWithoutTheTabBar) {
 }
 
 TEST_P(Square, NearbyPostsPageAroundTheFixAndAPostOpensItsPage) {
-    ASSERT_TRUE(t::tapPicture("nearbyweibo.png"));
-    auto nearby = top<NearByWeiboViewController>();
+    auto nearby = openNearbyWithPosts();
     ASSERT_TRUE(nearby);
-    ASSERT_TRUE(t::waitFor([&] { return !nearby->isLoading() && nearby->postCount() > 0; }));
-    t::settle();
     EXPECT_TRUE(t::findByText(*window, "  展示你身边正在发送的微博"));
     const std::size_t first = nearby->postCount();
     ASSERT_TRUE(nearby->hasMoreRow());
 
-    const int last = nearby->table_list->numberOfRowsInSection(0) - 1;
-    nearby->table_list->scrollToRowAtIndexPath({0, last}, ui::TableViewScrollPosition::Bottom, false);
-    t::settle();
-    ASSERT_TRUE(t::tapText("更多"));
-    ASSERT_TRUE(t::waitFor([&] { return !nearby->isLoading(); }));
-    t::settle();
+    tapMore(*nearby);
     EXPECT_GT(nearby->postCount(), first);
 
     const auto requests = asked("/api/lbs/get_around_new", "/2/place/nearby_timeline.json");
@@ -158,27 +168,16 @@ TEST_P(Square, AFailedNearbyPageSaysSoAndKeepsTheList) {
     stack->popViewController(false);
     t::settle();
 
-    ASSERT_TRUE(t::tapPicture("nearbyweibo.png"));
-    nearby = top<NearByWeiboViewController>();
+    nearby = openNearbyWithPosts();
     ASSERT_TRUE(nearby);
-    ASSERT_TRUE(t::waitFor([&] { return !nearby->isLoading() && nearby->postCount() > 0; }));
-    t::settle();
     const std::size_t first = nearby->postCount();
     standIn.script(host, failure);
-    const auto tapMore = [&] {
-        const int last = nearby->table_list->numberOfRowsInSection(0) - 1;
-        nearby->table_list->scrollToRowAtIndexPath({0, last}, ui::TableViewScrollPosition::Bottom, false);
-        t::settle();
-        ASSERT_TRUE(t::tapText("更多"));
-        ASSERT_TRUE(t::waitFor([&] { return !nearby->isLoading(); }));
-        t::settle();
-    };
-    tapMore();
+    tapMore(*nearby);
     EXPECT_EQ(answerAlert(), NearByWeiboViewController::kLoadFailed);
     EXPECT_EQ(nearby->postCount(), first);
     EXPECT_TRUE(nearby->hasMoreRow());
     EXPECT_FALSE(nearby->HUD->isShowing());
-    tapMore();
+    tapMore(*nearby);
     EXPECT_TRUE(t::visibleAlerts().empty());
     EXPECT_GT(nearby->postCount(), first);
 
