@@ -1,8 +1,8 @@
 // A broadcast to eight accounts (two of each service) against the stand-in, whose replies are scripted to come at
 // once, beside the same eight requests sent with the picture already prepared and the credentials looked up; with a
 // picture and text only. The difference is the engine's own cost: resolving the targets, their identities and
-// clients, preparing the picture once (upright, within the picture quality, as JPEG and as PNG) and writing the
-// result lines.
+// clients, handing the picture to them and writing the result lines; and, for a picture nobody prepared before the
+// send, preparing it once (upright, within the picture quality, as JPEG and as PNG).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -103,17 +103,20 @@ ns::Bytes photo() {
     return gfx::Image::fromPixels(640, 480, std::move(pixels))->jpegData(0.9);
 }
 
-// Argument 1: with the picture; 0: text only.
+// Argument 0: text only; 1: with a picture attached beforehand, as a composer attaches it (its upload forms are
+// made in the background meanwhile); 2: with a picture nobody prepared, made ready during the send.
 void BM_BroadcastToEightAccounts(benchmark::State& state) {
     const ns::Value targets = prepareSession();
     const std::optional<ns::Bytes> picture = state.range(0) ? std::optional<ns::Bytes>(photo()) : std::nullopt;
+    const auto attached = state.range(0) == 1 ? UploadForms::prepareAhead(*picture) : nullptr;
+    if (attached) attached->png();  // made while the person still writes
     for (auto _ : state) {
         SynchronousSent engine;
         engine.sendSynchronous_Content_ImageData(targets, "八个账号同时发一张图", picture);
         if (engine.successCount() != 8) state.SkipWithError(engine.errSynchronousMsg().c_str());
     }
 }
-BENCHMARK(BM_BroadcastToEightAccounts)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BroadcastToEightAccounts)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The requests alone: the picture prepared and the credentials looked up before the timing.
 void BM_TheSameRequestsAlone(benchmark::State& state) {

@@ -39,9 +39,7 @@ void syncFolder(const std::string& folder) {
     ::close(fd);
 }
 
-}  // namespace
-
-bool writeFileAtomically(const std::string& path, std::string_view bytes, mode_t mode) {
+bool writeReplacing(const std::string& path, std::string_view bytes, mode_t mode, bool durable) {
     const std::string folder = deleteLastPathComponent(path);
     std::string temporary = appendPathComponent(folder, "." + lastPathComponent(path) + ".XXXXXX");
     const int fd = ::mkstemp(temporary.data());  // created 0600 with a unique name, never an existing file
@@ -49,20 +47,32 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, mode_t
         log::warn("cannot write {}: {}", path, std::strerror(errno));
         return false;
     }
-    const bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    const bool ok =
+        ::fchmod(fd, mode) == 0 && writeAll(fd, bytes.data(), bytes.size()) && (!durable || ::fsync(fd) == 0);
     const int savedErrno = errno;
     if (::close(fd) != 0 || !ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
         log::warn("cannot write {}: {}", path, std::strerror(ok ? errno : savedErrno));
         ::unlink(temporary.c_str());
         return false;
     }
-    syncFolder(folder);
+    if (durable) syncFolder(folder);
     return true;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes, mode_t mode) {
+    return writeReplacing(path, bytes, mode, true);
 }
 
 bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode) {
     return writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                                mode);
+}
+
+bool writeScratchFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    return writeReplacing(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0600,
+                          false);
 }
 
 std::optional<std::string> readFile(const std::string& path) {

@@ -15,6 +15,9 @@ namespace ns {
 // never a part. The folder must exist. Returns false (and logs why) when the file could not be written.
 bool writeFileAtomically(const std::string& path, std::string_view bytes, mode_t mode = 0600);
 bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode = 0600);
+// The same, without waiting for the disk: for a private scratch file that serves only while this process runs
+// (a picture handed to an upload), whose loss in a crash costs nothing.
+bool writeScratchFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // The whole file, or nothing when it is missing or unreadable.
 std::optional<std::string> readFile(const std::string& path);

@@ -74,6 +74,15 @@ TEST(Files, AtomicWriteReplacesWholeFileWithTheGivenModeAndLeavesNoTemporaries) 
     EXPECT_EQ(modeOf(path), 0600u);
     EXPECT_EQ(ns::folderContents(folder), std::vector<std::string>{"drafts.plist"});
     EXPECT_EQ(ns::fileSize(path), 3u);
+
+    // A scratch file is written and replaced the same way, only not waited for on the disk.
+    const std::string scratch = folder + "/upload.png";
+    ASSERT_TRUE(ns::writeScratchFile(scratch, std::vector<std::uint8_t>{4, 5}));
+    ASSERT_TRUE(ns::writeScratchFile(scratch, bytes));
+    EXPECT_EQ(ns::readFile(scratch), std::string("\1\2\3"));
+    EXPECT_EQ(modeOf(scratch), 0600u);
+    EXPECT_EQ(ns::folderContents(folder), (std::vector<std::string>{"drafts.plist", "upload.png"}));
+    EXPECT_FALSE(ns::writeScratchFile(folder + "/no/such/folder/file", bytes));
 }
 
 TEST(Files, FailedWriteKeepsTheOldFileAndReportsFailure) {

@@ -309,6 +309,11 @@ void SentBaseViewController::applyKeyboardFrames(KeyboardLayout layout) {
     faceBackImgview->setFrame(frames.faceBackImgview);
 }
 
+void SentBaseViewController::setDataImage(std::optional<ns::Bytes> data) {
+    dataImage_ = std::move(data);
+    preparedPicture_ = dataImage_ && !keepsPictureBytes ? UploadForms::prepareAhead(*dataImage_) : nullptr;
+}
+
 void SentBaseViewController::showPicture(const gfx::Image::Ptr& image) {
     photoMarkButton->setHidden(false);
     deletePhotoButton->setHidden(false);
@@ -318,7 +323,7 @@ void SentBaseViewController::showPicture(const gfx::Image::Ptr& image) {
 void SentBaseViewController::getMyLibraryPic(const ns::Notification& notice) {
     const auto* data = notice.userInfo.asBytes();
     if (!data) return;
-    dataImage_ = *data;
+    setDataImage(*data);
     showPicture(gfx::Image::decode(std::span<const std::uint8_t>(*dataImage_)));
 }
 
@@ -327,11 +332,11 @@ void SentBaseViewController::refreshPic(const ns::Notification& notice) {
     if (!url) return;
     libraryUrl_ = *url;
     detialimageUrl_ = *url;
-    dataImage_.reset();
+    setDataImage(std::nullopt);
     showPicture(nullptr);
     kit::ImageCache::shared().setImageWithURL(*PhotoShowImageView, *url);
     // A picture still loading is fetched again when the post is sent.
-    if (const auto& image = PhotoShowImageView->image()) dataImage_ = image->jpegData(1.0);
+    if (const auto& image = PhotoShowImageView->image()) setDataImage(image->jpegData(1.0));
 }
 
 void SentBaseViewController::leftBarBtnTapped() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/Menu/Sent/CustomTimingPickerViewController.h"
+#include "Classes/Menu/Sent/SentPicture.h"
 #include "Share_View/BaseMenuViewController.h"
 #include "Share_View/faceview/FacialView.h"
 #include "foundation/NotificationCenter.h"
@@ -49,7 +50,7 @@ public:
 
     // What openers set before the screen shows.
     const std::optional<ns::Bytes>& dataImage() const { return dataImage_; }
-    void setDataImage(std::optional<ns::Bytes> data) { dataImage_ = std::move(data); }
+    void setDataImage(std::optional<ns::Bytes> data);
     const std::optional<std::string>& libraryUrl() const { return libraryUrl_; }
     void setLibraryUrl(std::optional<std::string> url) { libraryUrl_ = std::move(url); }
     const std::optional<std::string>& detialimageUrl() const { return detialimageUrl_; }
@@ -259,6 +260,8 @@ private:
     bool sendItemShown() const;
 
     std::optional<ns::Bytes> dataImage_;
+    // The attached picture's upload forms, made in the background from the moment it is attached.
+    std::shared_ptr<UploadForms> preparedPicture_;
     std::optional<std::string> libraryUrl_;
     std::optional<std::string> detialimageUrl_;
     std::optional<double> dateTiming_;

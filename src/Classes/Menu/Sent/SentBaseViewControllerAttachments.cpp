@@ -50,7 +50,7 @@ void SentBaseViewController::presentPicker(ui::ImagePickerSourceType source) {
 void SentBaseViewController::imagePickerController_didFinishPickingMediaWithInfo(ui::ImagePickerController& picker,
                                                                                  const ui::PickedMedia& info) {
     const gfx::Image::Ptr original = info.imageForKey(ui::kImagePickerControllerOriginalImage);
-    dataImage_.reset();
+    setDataImage(std::nullopt);
     if (bCheckSaveImage && original) ui::PhotoAlbum::saveImage(original);
     bCheckSaveImage = false;
     std::weak_ptr<SentBaseViewController> self =
@@ -61,7 +61,7 @@ void SentBaseViewController::imagePickerController_didFinishPickingMediaWithInfo
         PhotoEditorHandOver::edit(*composer, original, [self](const gfx::Image::Ptr& edited) {
             auto composer = self.lock();
             if (!composer || !edited) return;
-            composer->dataImage_ = edited->jpegData(1.0);
+            composer->setDataImage(edited->jpegData(1.0));
             // A picture of the phone replaces one of the library.
             composer->libraryUrl_.reset();
             composer->detialimageUrl_.reset();
@@ -81,7 +81,7 @@ void SentBaseViewController::deletePhotoButtonClick() {
 }
 
 void SentBaseViewController::clearPicture() {
-    dataImage_.reset();
+    setDataImage(std::nullopt);
     libraryUrl_.reset();
     detialimageUrl_.reset();
     PhotoShowImageView->setImage(nullptr);

@@ -144,8 +144,9 @@ void SentBaseViewController::sendWeiboImmediately(const Draft& draft, int nType)
         finishSend(kPictureUnavailable, false);
         return;
     }
-    gfx::Image::Ptr picture;
-    if (image && !(picture = SentPicture::prepared(*image))) {
+    const auto forms = image ? UploadForms::of(*image) : nullptr;
+    const bool picture = forms != nullptr;
+    if (forms && !forms->image()) {
         finishSend(SentOutcome::kFailed, false);
         return;
     }
@@ -158,7 +159,7 @@ void SentBaseViewController::sendWeiboImmediately(const Draft& draft, int nType)
         try {
             const std::string jpeg = !picture          ? std::string()
                                      : keepsPictureBytes ? asString(*image)
-                                                         : asString(picture->jpegData(1.0));
+                                                         : forms->jpeg();
             if (oldApi) {
                 auto client = data->sinaWeibo_tools();
                 if (picture)
@@ -182,7 +183,7 @@ void SentBaseViewController::sendWeiboImmediately(const Draft& draft, int nType)
     auto client = data->tencentWeibo_tools();
     bool sent = false;
     if (picture) {
-        const TemporaryPicture file(keepsPictureBytes ? *image : picture->pngData());
+        const TemporaryPicture file(keepsPictureBytes ? *image : forms->png());
         sent = !file.path().empty() &&
                (place ? client->sendWeibowithPicAddress_Pic_Longitude_Latitude(draft.text, file.path(), draft.lon,
                                                                               draft.lat)
@@ -261,7 +262,7 @@ void SentBaseViewController::ClearData() {
         saveTopicText(EditorTextView->text());
         EditorTextView->setText("");
     }
-    dataImage_.reset();
+    setDataImage(std::nullopt);
     libraryUrl_.reset();
     if (textNumButton) textNumButton->setTitle("140");
     bCheckDate = false;

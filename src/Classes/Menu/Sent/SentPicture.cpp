@@ -2,7 +2,10 @@
 
 #include "Settings/BuildSettings.h"
 #include "Share_Logic/GlobalMethods.h"
+#include "Share_Logic/OverallData.h"
 #include "foundation/Files.h"
+#include "foundation/Guarded.h"
+#include "foundation/RunLoop.h"
 #include "foundation/Url.h"
 #include "foundation/UrlLoader.h"
 
@@ -35,9 +38,66 @@ TemporaryPicture::TemporaryPicture(const gfx::Image& image) : TemporaryPicture(i
 
 TemporaryPicture::TemporaryPicture(std::span<const std::uint8_t> bytes) {
     const std::string path = ns::uniqueTemporaryPath("picture-", ".png");
-    if (ns::writeFileAtomically(path, bytes)) path_ = path;
+    if (ns::writeScratchFile(path, bytes)) path_ = path;
 }
 
 TemporaryPicture::~TemporaryPicture() {
     if (!path_.empty()) ns::removeItem(path_);
+}
+
+namespace {
+
+std::pair<int, int> pictureQuality() {
+    const auto data = OverallData::sharedOverallData();
+    return {data->nPicQuality_width(), data->nPicQuality_height()};
+}
+
+// The forms prepared for the picture attached last; held by its composer, so they go when it lets them go.
+ns::Guarded<std::weak_ptr<UploadForms>>& attachedForms() {
+    static auto* forms = new ns::Guarded<std::weak_ptr<UploadForms>>();  // never destroyed: workers may outlive exit
+    return *forms;
+}
+
+}  // namespace
+
+std::shared_ptr<UploadForms> UploadForms::of(const ns::Bytes& data) {
+    const auto quality = pictureQuality();
+    if (auto forms = attachedForms().get().lock(); forms && forms->matches(data, quality)) return forms;
+    return std::make_shared<UploadForms>(data, quality);
+}
+
+std::shared_ptr<UploadForms> UploadForms::prepareAhead(const ns::Bytes& data) {
+    auto forms = of(data);
+    attachedForms().set(forms);
+    ns::startWorker([forms] {
+        forms->jpeg();
+        forms->png();
+    });
+    return forms;
+}
+
+bool UploadForms::matches(const ns::Bytes& data, std::pair<int, int> quality) const {
+    return quality_ == quality && data_ == data;
+}
+
+const gfx::Image::Ptr& UploadForms::image() {
+    std::call_once(imageMade_, [this] { image_ = SentPicture::prepared(data_); });
+    return image_;
+}
+
+const std::string& UploadForms::jpeg() {
+    std::call_once(jpegMade_, [this] {
+        if (const auto& prepared = image()) {
+            const ns::Bytes jpeg = prepared->jpegData(1.0);
+            jpeg_.assign(jpeg.begin(), jpeg.end());
+        }
+    });
+    return jpeg_;
+}
+
+const ns::Bytes& UploadForms::png() {
+    std::call_once(pngMade_, [this] {
+        if (const auto& prepared = image()) png_ = prepared->pngData();
+    });
+    return png_;
 }

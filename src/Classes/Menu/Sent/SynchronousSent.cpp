@@ -44,19 +44,15 @@ void identifyMultiPlat(Client& client, const std::string& service, const ns::Val
 }  // namespace
 
 struct SynchronousSent::OutgoingPicture {
-    explicit OutgoingPicture(const ns::Bytes& data) : original(asString(data)), image(SentPicture::prepared(data)) {
-        if (image) jpeg = asString(image->jpegData(1.0));
-    }
+    explicit OutgoingPicture(const ns::Bytes& data) : forms(UploadForms::of(data)) {}
     // The PNG file the Tencent client sends, written at its first use; "" when it cannot be had.
     std::string pngPath() {
-        if (!png && image) png = std::make_unique<TemporaryPicture>(*image);
-        return png ? png->path() : std::string();
+        if (!file && !forms->png().empty()) file = std::make_unique<TemporaryPicture>(forms->png());
+        return file ? file->path() : std::string();
     }
 
-    std::string original;
-    gfx::Image::Ptr image;  // upright, within the picture quality; null when the data is no picture
-    std::string jpeg;
-    std::unique_ptr<TemporaryPicture> png;
+    std::shared_ptr<UploadForms> forms;
+    std::unique_ptr<TemporaryPicture> file;
 };
 
 SynchronousSent::Bound SynchronousSent::searchAccount(const ns::Value& target, ns::Value* record) {
@@ -128,7 +124,7 @@ void SynchronousSent::sendSynchronous_Content_ImageData(const ns::Value& targets
 bool SynchronousSent::sendWeiboImmediately_ImageData_nType_Account(const std::string& text,
                                                                    OutgoingPicture* picture, int nType,
                                                                    const ns::Value& record) {
-    if (picture && !picture->image) return false;
+    if (picture && !picture->forms->image()) return false;
     const ns::Value identity = getAccountSources(record);
     const double latitude = hasPlace() ? dlat : 200.0;
     const double longitude = hasPlace() ? dlon : 200.0;
@@ -139,7 +135,7 @@ bool SynchronousSent::sendWeiboImmediately_ImageData_nType_Account(const std::st
         client.setKeyaccess_token(::text(identity["token"]));
         client.set_userid(static_cast<std::uint64_t>(identity["uid"].longLongValue()));
         if (picture)
-            client.statusUpload_pic_latitude_longitude(text, picture->jpeg, latitude, longitude);
+            client.statusUpload_pic_latitude_longitude(text, picture->forms->jpeg(), latitude, longitude);
         else
             client.statusUpdate_inReplyToStatusId_latitude_longitude(text, 0, latitude, longitude);
         return true;
@@ -162,15 +158,15 @@ bool SynchronousSent::setEaseWeibo_ImageData_Account(const std::string& text, Ou
                                                      const ns::Value& record) {
     EaseWeibo client;
     identifyMultiPlat(client, "netease", record);
-    return client.statusUpload_pic(text, picture ? picture->original : std::string());
+    return client.statusUpload_pic(text, picture ? asString(picture->forms->original()) : std::string());
 }
 
 bool SynchronousSent::setSohuWeibo_ImageData_Account(const std::string& text, OutgoingPicture* picture,
                                                      const ns::Value& record) {
-    if (picture && !picture->image) return false;
+    if (picture && !picture->forms->image()) return false;
     SohuWeibo client;
     identifyMultiPlat(client, "sohu", record);
-    return client.statusUpload_pic(text, picture ? picture->jpeg : std::string());
+    return client.statusUpload_pic(text, picture ? picture->forms->jpeg() : std::string());
 }
 
 void SynchronousSent::sendSynchronousTime_Content_ImageData_DateTime(const ns::Value& targets,

@@ -1,0 +1,57 @@
+#include "Classes/Menu/Sent/SentPicture.h"
+
+#include <gtest/gtest.h>
+
+#include "Share_Logic/OverallData.h"
+
+#include <memory>
+
+namespace {
+
+ns::Bytes photo(int width, int height) {
+    return gfx::Image::fromPixels(width, height, std::vector<std::uint32_t>(std::size_t(width) * height, 0xFF3060C0u))
+        ->jpegData(0.9);
+}
+
+void setQuality(int width, int height) {
+    OverallData::sharedOverallData()->setNPicQuality_width(width);
+    OverallData::sharedOverallData()->setNPicQuality_height(height);
+}
+
+TEST(UploadForms, APictureAttachedAheadIsFoundBySameBytesAndQualityWhileItsHandleLives) {
+    setQuality(3000, 3000);
+    const ns::Bytes picture = photo(80, 60);
+    auto attached = UploadForms::prepareAhead(picture);
+    auto found = UploadForms::of(picture);
+    EXPECT_EQ(found, attached);
+    ASSERT_TRUE(found->image());
+    EXPECT_EQ(found->image()->pixelWidth(), 80);
+    for (const auto& decoded : {gfx::Image::decode(found->jpeg()), gfx::Image::decode(std::span(found->png()))}) {
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->pixelWidth(), 80);
+        EXPECT_EQ(decoded->pixelHeight(), 60);
+    }
+
+    EXPECT_NE(UploadForms::of(photo(60, 80)), attached);  // another picture
+    setQuality(40, 40);                                    // a lower picture quality chosen meanwhile
+    const auto smaller = UploadForms::of(picture);
+    EXPECT_NE(smaller, attached);
+    ASSERT_TRUE(smaller->image());
+    EXPECT_LE(smaller->image()->pixelWidth(), 40);
+    setQuality(3000, 3000);
+
+    const std::weak_ptr<UploadForms> released = attached;
+    attached.reset();
+    found.reset();
+    EXPECT_TRUE(released.expired());  // the composer let its picture go: nothing keeps the forms
+}
+
+TEST(UploadForms, DataThatIsNoPictureHasNoForms) {
+    const std::string text = "no picture at all";
+    const auto forms = UploadForms::prepareAhead(ns::Bytes(text.begin(), text.end()));
+    EXPECT_FALSE(forms->image());
+    EXPECT_TRUE(forms->jpeg().empty());
+    EXPECT_TRUE(forms->png().empty());
+}
+
+}  // namespace
