@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace pictures {
 
@@ -33,7 +35,7 @@ public:
         static const std::map<std::string_view, void (Painter::*)()> kinds{
             {"icon", &Painter::icon},     {"button", &Painter::button}, {"panel", &Painter::panel},
             {"badge", &Painter::badge},   {"avatar", &Painter::avatar}, {"poster", &Painter::poster},
-            {"logo", &Painter::logo},     {"emoji", &Painter::emoji},
+            {"logo", &Painter::logo},     {"emoji", &Painter::emoji},   {"masthead", &Painter::masthead},
         };
         const auto kind = kinds.find(spec_.kind);
         if (kind == kinds.end()) fail("unknown kind " + spec_.kind);
@@ -281,21 +283,29 @@ private:
         if (const std::string* action = spec_.option("action")) actionButton(*action);
     }
 
-    // A pill with a label where the screen puts its hot area over the picture ("at=X:Y:W:H").
-    void actionButton(const std::string& title) {
-        double at[4] = {};
-        const std::string where = text("at", "");
+    // The option's `count` numbers written A:B:…; nothing (and a fault) when it has another form.
+    std::optional<std::vector<double>> numbers(std::string_view key, int count, const char* form) {
+        std::vector<double> out(static_cast<std::size_t>(count));
+        const std::string where = text(key, "");
         const char* p = where.data();
         const char* end = where.data() + where.size();
-        for (int i = 0; i < 4; ++i) {
-            const auto [next, ec] = std::from_chars(p, end, at[i]);
-            if (ec != std::errc() || (i < 3 && (next == end || *next != ':')) || (i == 3 && next != end)) {
-                fail("at is X:Y:W:H, not " + where);
-                return;
+        for (int i = 0; i < count; ++i) {
+            const auto [next, ec] = std::from_chars(p, end, out[std::size_t(i)]);
+            if (ec != std::errc() || (i < count - 1 && (next == end || *next != ':')) ||
+                (i == count - 1 && next != end)) {
+                fail(std::string(key) + " is " + form + ", not " + where);
+                return std::nullopt;
             }
             p = next + 1;
         }
-        const gfx::Rect r{at[0], at[1], at[2], at[3]};
+        return out;
+    }
+
+    // A pill with a label where the screen puts its hot area over the picture ("at=X:Y:W:H").
+    void actionButton(const std::string& title) {
+        const auto at = numbers("at", 4, "X:Y:W:H");
+        if (!at) return;
+        const gfx::Rect r{(*at)[0], (*at)[1], (*at)[2], (*at)[3]};
         const gfx::Color fill = colour("actionfill", "card"), ink = colour("actioncolor", "accentDown");
         requireContrast(ink, fill, kTextContrast, "action " + title);
         plate(r, "rounded", r.height() / 2, fill, std::nullopt, std::nullopt);
@@ -317,6 +327,32 @@ private:
         if (lead) glyph(*lead, {left + leadSide / 2, size_.height / 2}, leadSide, ink);
         label(spec_.subject, {left + leadSide + gap + words.width / 2, size_.height / 2}, font, ink,
               size_.width - left - leadSide - gap);
+    }
+
+    // A page with the product's mark at its top: icon=GLYPH on a plate over the name SUBJECT, standing above a
+    // caption that ends where the screen puts its own text after it ("captionat=X:Y", the caption's right end
+    // and middle).
+    void masthead() {
+        const gfx::Color fill = colour("fill", "page"), plateFill = colour("plate", "accent");
+        const gfx::Color mark = colour("mark", "onAccent"), ink = colour("color", "accentDown");
+        const gfx::Color muted = colour("captioncolor", "ink");
+        plate(bounds(), "rect", 0, fill, std::nullopt, std::nullopt);
+        const auto at = numbers("captionat", 2, "X:Y");
+        if (!at) return;
+        const double x = (*at)[0], y = (*at)[1], w = size_.width;
+        constexpr double kPlate = 56;
+        const gfx::Rect square{(w - kPlate) / 2, y - 100, kPlate, kPlate};
+        plate(square, "rounded", kPlate * 0.22, plateFill, std::nullopt, std::nullopt);
+        requireContrast(mark, plateFill, kMarkContrast, "mark");
+        glyph(text("icon", "sailing"), {square.midX(), square.midY()}, kPlate * 0.6, mark);
+        requireContrast(ink, fill, kTextContrast, "name " + spec_.subject);
+        label(spec_.subject, {w / 2, y - 26}, gfx::Font::boldSystemFontOfSize(20), ink, w - 16);
+        if (const std::string* caption = spec_.option("caption")) {
+            requireContrast(muted, fill, kTextContrast, "caption " + *caption);
+            const gfx::Font font = gfx::Font::systemFontOfSize(11);
+            const gfx::Size measured = gfx::measureText(*caption, font);
+            label(*caption, {x - measured.width / 2, y}, font, muted, x);
+        }
     }
 
     // An emoticon: the colour emoji SUBJECT, centred, as large as `scale` of the picture.
