@@ -6,6 +6,7 @@
 #include "foundation/Files.h"
 #include "foundation/Guarded.h"
 #include "foundation/RunLoop.h"
+#include "foundation/TestingReset.h"
 #include "foundation/Url.h"
 #include "foundation/UrlLoader.h"
 
@@ -54,7 +55,11 @@ std::pair<int, int> pictureQuality() {
 
 // The forms prepared for the picture attached last; held by its composer, so they go when it lets them go.
 ns::Guarded<std::weak_ptr<UploadForms>>& attachedForms() {
-    static auto* forms = new ns::Guarded<std::weak_ptr<UploadForms>>();  // never destroyed: workers may outlive exit
+    static auto* forms = [] {
+        auto* made = new ns::Guarded<std::weak_ptr<UploadForms>>();  // never destroyed: workers may outlive exit
+        ns::registerTestingReset([made] { made->set({}); });
+        return made;
+    }();
     return *forms;
 }
 
