@@ -1,15 +1,22 @@
 // Pictures from anywhere (downloads, the picture library, the drafts' files): JPEG with its EXIF orientation,
-// PNG, GIF with every frame. What decodes has the size it claims and encodes again.
+// PNG, GIF with every frame. What decodes has the size it claims and encodes again; a picture decoded when
+// needed has the pixels its header claims, whatever follows the header.
 #include "graphics/Image.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto pixelCount = [](const gfx::Image& image) {
+        return static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight());
+    };
+    const auto deferred = gfx::Image::decodeWhenNeeded(std::string(reinterpret_cast<const char*>(data), size));
+    if (deferred && deferred->pixels().size() != pixelCount(*deferred)) std::abort();
     const auto image = gfx::Image::decode(std::span<const std::uint8_t>(data, size));
     if (!image) return 0;
-    const auto pixels = static_cast<std::size_t>(image->pixelWidth()) * static_cast<std::size_t>(image->pixelHeight());
+    const auto pixels = pixelCount(*image);
     if (image->pixels().size() != pixels) std::abort();
     if (pixels <= 256 * 256) (void)image->pngData();
     return 0;

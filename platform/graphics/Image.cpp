@@ -100,7 +100,7 @@ Size Image::size() const {
 
 Color Image::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
-    const std::uint32_t p = (*pixels_)[std::size_t(y) * width_ + x];
+    const std::uint32_t p = pixels()[std::size_t(y) * width_ + x];
     const double a = (p >> 24) / 255.0;
     if (a == 0) return Color::clear();
     auto component = [&](int shift) { return std::min(1.0, ((p >> shift) & 0xff) / 255.0 / a); };
@@ -132,7 +132,7 @@ Image::Ptr Image::cropped(const Rect& pixelRect) const {
     const int x0 = int(r.x()), y0 = int(r.y()), w = int(r.width()), h = int(r.height());
     std::vector<std::uint32_t> out(std::size_t(w) * h);
     for (int y = 0; y < h; ++y) {
-        const auto* row = pixels_->data() + std::size_t(y0 + y) * width_ + x0;
+        const auto* row = pixels().data() + std::size_t(y0 + y) * width_ + x0;
         std::copy(row, row + w, out.begin() + std::ptrdiff_t(y) * w);
     }
     return fromPixels(w, h, std::move(out), scale_);

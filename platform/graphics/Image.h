@@ -51,6 +51,11 @@ public:
     static Ptr decode(std::span<const std::uint8_t> bytes, std::string* error = nullptr, double scale = 1);
     static Ptr decode(std::string_view bytes, std::string* error = nullptr, double scale = 1);
     static Ptr fromFile(const std::filesystem::path& path, std::string* error = nullptr);
+    // A JPEG or PNG picture whose pixels are decoded only when first needed (drawn, read, cut or encoded): its
+    // size and orientation come from the file's header at once. For the program's own pictures, read in numbers
+    // at start and drawn later or never. A GIF is decoded at once. Nothing, with a reason in `error`, when the
+    // header is unreadable; data behind a sound header that fails to decode leaves the picture transparent.
+    static Ptr decodeWhenNeeded(std::string bytes, std::string* error = nullptr, double scale = 1);
     // An animated picture from frames of equal pixel size and their durations in seconds.
     static Ptr animated(const std::vector<Ptr>& frames, const std::vector<double>& durations);
 
@@ -66,7 +71,7 @@ public:
     Orientation orientation() const { return orientation_; }
     // Size in points, as shown (width and height swap for the quarter-turn orientations).
     Size size() const;
-    const std::vector<std::uint32_t>& pixels() const { return *pixels_; }
+    const std::vector<std::uint32_t>& pixels() const;
     // The straight-alpha colour of a stored pixel; clear outside the picture.
     Color pixelAt(int x, int y) const;
 
@@ -94,8 +99,12 @@ public:
           Orientation orientation);
 
 private:
+    struct Deferred;
+
     int width_ = 0, height_ = 0;
     std::shared_ptr<const std::vector<std::uint32_t>> pixels_;
+    // Set instead of `pixels_` while a picture waits to be decoded; its copies share it, so it is decoded once.
+    std::shared_ptr<Deferred> deferred_;
     double scale_ = 1;
     Orientation orientation_ = Orientation::Up;
     std::optional<EdgeInsets> capInsets_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include <gif_lib.h>
 #include <jpeglib.h>
@@ -12,6 +13,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "foundation/Log.h"
 #include "graphics/Image.h"
 
 namespace gfx {
@@ -91,10 +93,11 @@ int exifOrientation(std::string_view bytes) {
     return value;
 }
 
-Image::Ptr decodeJpeg(std::string_view bytes, double scale, std::string* error) {
+// Reads the pixel size from the header (checked against the budget), then the pixels unless `pixels` is null.
+bool readJpeg(std::string_view bytes, unsigned* width, unsigned* height, std::vector<std::uint32_t>* pixels,
+              std::string* error) {
     jpeg_decompress_struct cinfo;
     JpegError err;
-    std::vector<std::uint32_t> pixels;
     std::vector<unsigned char> row;
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegErrorExit;
@@ -102,7 +105,7 @@ Image::Ptr decodeJpeg(std::string_view bytes, double scale, std::string* error) 
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         setError(error, std::string("JPEG: ") + err.message);
-        return nullptr;
+        return false;
     }
     jpeg_create_decompress(&cinfo);
     jpeg_progress_mgr progress{};
@@ -111,21 +114,25 @@ Image::Ptr decodeJpeg(std::string_view bytes, double scale, std::string* error) 
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     jpeg_read_header(&cinfo, TRUE);
     // Checked before decoding starts: a progressive picture's whole coefficient buffer is allocated then.
-    if (!sizeAcceptable(cinfo.image_width, cinfo.image_height, error)) {
+    *width = cinfo.image_width;
+    *height = cinfo.image_height;
+    const bool acceptable = sizeAcceptable(*width, *height, error);
+    if (!acceptable || !pixels) {
         jpeg_destroy_decompress(&cinfo);
-        return nullptr;
+        return acceptable;
     }
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&cinfo);
+    // Decoded at full size, so the output is as large as the header says.
     const unsigned w = cinfo.output_width, h = cinfo.output_height;
-    pixels.resize(std::size_t(w) * h);
+    pixels->resize(std::size_t(w) * h);
     row.resize(std::size_t(w) * cinfo.output_components);
     while (cinfo.output_scanline < h) {
         unsigned char* rowPtr = row.data();
         const unsigned y = cinfo.output_scanline;
         jpeg_read_scanlines(&cinfo, &rowPtr, 1);
-        std::uint32_t* out = pixels.data() + std::size_t(y) * w;
+        std::uint32_t* out = pixels->data() + std::size_t(y) * w;
         for (unsigned x = 0; x < w; ++x) {
             const unsigned char* p = rowPtr + x * cinfo.output_components;
             if (cmyk) {
@@ -142,38 +149,57 @@ Image::Ptr decodeJpeg(std::string_view bytes, double scale, std::string* error) 
     jpeg_destroy_decompress(&cinfo);
     if (cutShort) {
         setError(error, "JPEG: data ends before the picture does");
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+Image::Ptr decodeJpeg(std::string_view bytes, double scale, std::string* error) {
+    unsigned w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    if (!readJpeg(bytes, &w, &h, &pixels, error)) return nullptr;
     return Image::fromPixels(int(w), int(h), std::move(pixels), scale, orientationFromExif(exifOrientation(bytes)));
 }
 
 // ---- PNG ----
 
-Image::Ptr decodePng(std::string_view bytes, double scale, std::string* error) {
+// Reads the pixel size from the header (checked against the budget), then the pixels unless `pixels` is null.
+bool readPng(std::string_view bytes, unsigned* width, unsigned* height, std::vector<std::uint32_t>* pixels,
+             std::string* error) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
         setError(error, std::string("PNG: ") + image.message);
-        return nullptr;
+        return false;
+    }
+    *width = image.width;
+    *height = image.height;
+    const bool acceptable = sizeAcceptable(image.width, image.height, error);
+    if (!acceptable || !pixels) {
+        png_image_free(&image);
+        return acceptable;
     }
     image.format = PNG_FORMAT_RGBA;
-    if (!sizeAcceptable(image.width, image.height, error)) {
-        png_image_free(&image);
-        return nullptr;
-    }
     std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
         setError(error, std::string("PNG: ") + image.message);
         png_image_free(&image);
-        return nullptr;
+        return false;
     }
-    std::vector<std::uint32_t> pixels(std::size_t(image.width) * image.height);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
+    pixels->resize(std::size_t(image.width) * image.height);
+    for (std::size_t i = 0; i < pixels->size(); ++i) {
         const unsigned char* p = &rgba[i * 4];
-        pixels[i] = premultiplied(p[0], p[1], p[2], p[3]);
+        (*pixels)[i] = premultiplied(p[0], p[1], p[2], p[3]);
     }
-    return Image::fromPixels(int(image.width), int(image.height), std::move(pixels), scale);
+    return true;
+}
+
+Image::Ptr decodePng(std::string_view bytes, double scale, std::string* error) {
+    unsigned w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    if (!readPng(bytes, &w, &h, &pixels, error)) return nullptr;
+    return Image::fromPixels(int(w), int(h), std::move(pixels), scale);
 }
 
 // ---- GIF ----
@@ -256,15 +282,73 @@ Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error) {
     return Image::animated(frames, durations);
 }
 
+enum class Format { Jpeg, Png, Gif, Unknown };
+
+Format formatOf(std::string_view bytes) {
+    auto startsWith = [&](std::string_view magic) { return bytes.substr(0, magic.size()) == magic; };
+    if (startsWith("\xff\xd8\xff")) return Format::Jpeg;
+    if (startsWith("\x89PNG\r\n\x1a\n")) return Format::Png;
+    if (startsWith("GIF87a") || startsWith("GIF89a")) return Format::Gif;
+    return Format::Unknown;
+}
+
 }  // namespace
 
 Image::Ptr Image::decode(std::string_view bytes, std::string* error, double scale) {
-    auto startsWith = [&](std::string_view magic) { return bytes.substr(0, magic.size()) == magic; };
-    if (startsWith("\xff\xd8\xff")) return decodeJpeg(bytes, scale, error);
-    if (startsWith("\x89PNG\r\n\x1a\n")) return decodePng(bytes, scale, error);
-    if (startsWith("GIF87a") || startsWith("GIF89a")) return decodeGif(bytes, scale, error);
+    switch (formatOf(bytes)) {
+        case Format::Jpeg: return decodeJpeg(bytes, scale, error);
+        case Format::Png: return decodePng(bytes, scale, error);
+        case Format::Gif: return decodeGif(bytes, scale, error);
+        case Format::Unknown: break;
+    }
     setError(error, bytes.empty() ? "no picture data" : "not a JPEG, PNG or GIF picture");
     return nullptr;
+}
+
+struct Image::Deferred {
+    explicit Deferred(std::string encoded) : bytes(std::move(encoded)) {}
+    std::once_flag once;
+    std::string bytes;  // let go once decoded
+    Ptr decoded;
+    std::vector<std::uint32_t> transparent;
+};
+
+Image::Ptr Image::decodeWhenNeeded(std::string bytes, std::string* error, double scale) {
+    unsigned width = 0, height = 0;
+    Orientation orientation = Orientation::Up;
+    switch (formatOf(bytes)) {
+        case Format::Jpeg:
+            if (!readJpeg(bytes, &width, &height, nullptr, error)) return nullptr;
+            orientation = orientationFromExif(exifOrientation(bytes));
+            break;
+        case Format::Png:
+            if (!readPng(bytes, &width, &height, nullptr, error)) return nullptr;
+            break;
+        case Format::Gif:
+        case Format::Unknown: return decode(bytes, error, scale);
+    }
+    auto image = std::make_shared<Image>(int(width), int(height), nullptr, scale, orientation);
+    image->deferred_ = std::make_shared<Deferred>(std::move(bytes));
+    return image;
+}
+
+const std::vector<std::uint32_t>& Image::pixels() const {
+    if (!deferred_) return *pixels_;
+    Deferred& deferred = *deferred_;
+    std::call_once(deferred.once, [&] {
+        std::string error;
+        deferred.decoded = decode(deferred.bytes, &error);
+        if (deferred.decoded && (deferred.decoded->width_ != width_ || deferred.decoded->height_ != height_)) {
+            error = "the pixels do not match the header's size";
+            deferred.decoded = nullptr;
+        }
+        if (!deferred.decoded) {
+            ns::log::warn("picture left transparent: {}", error);
+            deferred.transparent.assign(std::size_t(width_) * height_, 0);
+        }
+        std::string().swap(deferred.bytes);
+    });
+    return deferred.decoded ? deferred.decoded->pixels() : deferred.transparent;
 }
 
 Image::Ptr Image::decode(std::span<const std::uint8_t> bytes, std::string* error, double scale) {
@@ -294,7 +378,7 @@ std::vector<std::uint8_t> Image::jpegData(double quality) const {
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, std::clamp(int(std::lround(quality * 100)), 1, 100), TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    const std::uint32_t* px = upright->pixels_->data();
+    const std::uint32_t* px = upright->pixels().data();
     while (cinfo.next_scanline < cinfo.image_height) {
         const std::uint32_t* in = px + std::size_t(cinfo.next_scanline) * upright->width_;
         for (int x = 0; x < upright->width_; ++x) {
@@ -331,19 +415,20 @@ void pngWarning(png_structp, png_const_charp) {}
 // An opaque picture is written without its alpha channel.
 std::vector<std::uint8_t> Image::pngData() const {
     const Ptr upright = orientation_ == Orientation::Up ? shared_from_this() : resized(size(), scale_);
-    const std::vector<std::uint32_t>& px = *upright->pixels_;
-    const bool opaque = std::all_of(px.begin(), px.end(), [](std::uint32_t p) { return p >> 24 == 0xff; });
-    const int channels = opaque ? 3 : 4;
     std::jmp_buf jump;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &jump, pngError, pngWarning);
     if (!png) return {};
     png_infop info = png_create_info_struct(png);
     std::vector<std::uint8_t> data;
-    std::vector<unsigned char> row(std::size_t(upright->width_) * channels);
+    std::vector<unsigned char> row(std::size_t(upright->width_) * 4);
     if (!info || setjmp(jump)) {
         png_destroy_write_struct(&png, &info);
         return {};
     }
+    // Worked out after the jump point, so that nothing a jump back could clobber is read after it.
+    const std::vector<std::uint32_t>& px = upright->pixels();
+    const bool opaque = std::all_of(px.begin(), px.end(), [](std::uint32_t p) { return p >> 24 == 0xff; });
+    const int channels = opaque ? 3 : 4;
     data.reserve(px.size() * std::size_t(channels) / 4 + 1024);
     png_set_write_fn(png, &data, appendPng, nullptr);
     png_set_compression_level(png, 1);

@@ -178,6 +178,46 @@ TEST(Image, GarbageGivesNothingWithAReason) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST(Image, APictureDecodedWhenNeededMatchesOneDecodedAtOnce) {
+    const auto noisy = [] {
+        std::vector<std::uint32_t> px(24 * 16);
+        unsigned seed = 3;
+        for (auto& p : px) p = 0xff000000u | ((seed = seed * 1103515245 + 12345) >> 8 & 0xffffff);
+        return Image::fromPixels(24, 16, px);
+    }();
+    const auto asText = [](const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); };
+    const std::string inputs[] = {
+        asText(picture(3, 2, Color::red(), {{1, 0, Color::rgb255(200, 100, 50, 0.5)}, {2, 1, Color::clear()}})->pngData()),
+        asText(withExifOrientation(noisy->jpegData(0.9), 6)),
+        asText(twoFrameGif()),
+    };
+    for (const std::string& bytes : inputs) {
+        const auto atOnce = Image::decode(bytes);
+        const auto whenNeeded = Image::decodeWhenNeeded(bytes, nullptr, 2);
+        ASSERT_TRUE(atOnce && whenNeeded);
+        EXPECT_EQ(whenNeeded->pixelWidth(), atOnce->pixelWidth());
+        EXPECT_EQ(whenNeeded->pixelHeight(), atOnce->pixelHeight());
+        EXPECT_EQ(whenNeeded->orientation(), atOnce->orientation());
+        EXPECT_EQ(whenNeeded->size(), (Size{atOnce->size().width / 2, atOnce->size().height / 2}));
+        EXPECT_EQ(whenNeeded->frames().size(), atOnce->frames().size());
+        // A copy made before the pixels were needed shares them.
+        const auto stretched = whenNeeded->stretchable(1, 1);
+        EXPECT_EQ(stretched->pixels(), atOnce->pixels());
+        EXPECT_EQ(&stretched->pixels(), &whenNeeded->pixels());
+    }
+
+    // An unreadable header gives nothing; a sound header over data that ends early, a transparent picture.
+    for (const std::string& bytes : {std::string("hello"), inputs[0].substr(0, 20), inputs[1].substr(0, 3)}) {
+        std::string error;
+        EXPECT_EQ(Image::decodeWhenNeeded(bytes, &error), nullptr) << bytes.size();
+        EXPECT_FALSE(error.empty());
+    }
+    const auto cut = Image::decodeWhenNeeded(inputs[1].substr(0, inputs[1].size() - 40));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->size(), (Size{16, 24}));
+    EXPECT_EQ(cut->pixels(), std::vector<std::uint32_t>(24 * 16, 0));
+}
+
 TEST(Image, CropKeepsOnlyThePartInsideThePicture) {
     const auto p = picture(4, 4, Color::white(), {{0, 0, Color::red()}, {1, 1, Color::blue()}});
     const auto corner = p->cropped(Rect(-2, -1, 4, 3));

@@ -5,6 +5,7 @@
 #include "foundation/TestingReset.h"
 
 #include <map>
+#include <optional>
 #include <mutex>
 #include <string>
 
@@ -43,14 +44,18 @@ Image::Ptr imageNamed(std::string_view name) {
 }
 
 Image::Ptr imageWithContentsOfFile(const std::string& path) {
+    auto read = [](const std::string& file, double scale) -> Image::Ptr {
+        std::optional<std::string> bytes = ns::readFile(file);
+        return bytes ? Image::decodeWhenNeeded(std::move(*bytes), nullptr, scale) : nullptr;
+    };
     const std::size_t dot = path.rfind('.');
     const std::size_t slash = path.rfind('/');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
         const std::string doubled = path.substr(0, dot) + "@2x" + path.substr(dot);
         if (ns::fileExists(doubled))
-            if (auto image = Image::fromFile(doubled)) return image->withScale(2);
+            if (auto image = read(doubled, 2)) return image;
     }
-    return Image::fromFile(path);
+    return read(path, 1);
 }
 
 }  // namespace gfx
