@@ -2,6 +2,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -122,26 +123,22 @@ bool readJpeg(std::string_view bytes, unsigned* width, unsigned* height, std::ve
         return acceptable;
     }
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    // Colour pictures are decoded straight into the pixel words, opaque, in their byte order.
+    cinfo.out_color_space = cmyk ? JCS_CMYK : std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     jpeg_start_decompress(&cinfo);
     // Decoded at full size, so the output is as large as the header says.
     const unsigned w = cinfo.output_width, h = cinfo.output_height;
     pixels->resize(std::size_t(w) * h);
-    row.resize(std::size_t(w) * cinfo.output_components);
+    if (cmyk) row.resize(std::size_t(w) * cinfo.output_components);
     while (cinfo.output_scanline < h) {
-        unsigned char* rowPtr = row.data();
-        const unsigned y = cinfo.output_scanline;
+        std::uint32_t* out = pixels->data() + std::size_t(cinfo.output_scanline) * w;
+        unsigned char* rowPtr = cmyk ? row.data() : reinterpret_cast<unsigned char*>(out);
         jpeg_read_scanlines(&cinfo, &rowPtr, 1);
-        std::uint32_t* out = pixels->data() + std::size_t(y) * w;
-        for (unsigned x = 0; x < w; ++x) {
-            const unsigned char* p = rowPtr + x * cinfo.output_components;
-            if (cmyk) {
-                // Adobe writes CMYK inverted: the stored values are 255 − ink.
-                const unsigned k = p[3];
-                out[x] = premultiplied(p[0] * k / 255, p[1] * k / 255, p[2] * k / 255, 255);
-            } else {
-                out[x] = premultiplied(p[0], p[1], p[2], 255);
-            }
+        for (unsigned x = 0; cmyk && x < w; ++x) {
+            // Adobe writes CMYK inverted: the stored values are 255 − ink.
+            const unsigned char* p = rowPtr + x * 4;
+            const unsigned k = p[3];
+            out[x] = premultiplied(p[0] * k / 255, p[1] * k / 255, p[2] * k / 255, 255);
         }
     }
     jpeg_finish_decompress(&cinfo);
@@ -180,18 +177,16 @@ bool readPng(std::string_view bytes, unsigned* width, unsigned* height, std::vec
         png_image_free(&image);
         return acceptable;
     }
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+    // Read straight into the pixel words in their byte order, then premultiplied where not opaque.
+    image.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    pixels->resize(std::size_t(image.width) * image.height);
+    if (!png_image_finish_read(&image, nullptr, pixels->data(), 0, nullptr)) {
         setError(error, std::string("PNG: ") + image.message);
         png_image_free(&image);
         return false;
     }
-    pixels->resize(std::size_t(image.width) * image.height);
-    for (std::size_t i = 0; i < pixels->size(); ++i) {
-        const unsigned char* p = &rgba[i * 4];
-        (*pixels)[i] = premultiplied(p[0], p[1], p[2], p[3]);
-    }
+    for (std::uint32_t& p : *pixels)
+        if (const unsigned a = p >> 24; a != 255) p = premultiplied(p >> 16 & 0xff, p >> 8 & 0xff, p & 0xff, a);
     return true;
 }
 
