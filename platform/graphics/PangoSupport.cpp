@@ -33,8 +33,11 @@ FcConfig* pinnedFontConfig(const std::string& resources) {
 }
 
 PangoContext* makeContext(const std::string& resources) {
+    // Our configuration is made current before the font map exists: the font map's first use starts reading the
+    // default configuration on a thread of its own, which finds one already there and reads nothing.
+    FcConfig* config = pinnedFontConfig(resources);
     PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-    if (FcConfig* config = pinnedFontConfig(resources)) {
+    if (config) {
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
         FcConfigDestroy(config);
     }
