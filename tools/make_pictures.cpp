@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         for (const auto& [theme, folder] : themes->members()) {
             const auto palette = table->palettes.find(theme);
             if (palette == table->palettes.end() || !folder.asString()) {
-                job.faults += "no palette for the theme " + theme + "\n";
+                job.faults += "no palette for the theme " + std::string(theme) + "\n";
                 continue;
             }
             const std::string inFolder = ns::appendPathComponent(*folder.asString(), spec.fileName());

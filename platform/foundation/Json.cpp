@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <deque>
+#include <iterator>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -185,14 +185,8 @@ private:
         while (more) {
             if (!readMember(depth) || !readSeparator('}', more, "expected ',' or '}'")) return {};
         }
-        // Each name becomes a key in its final place: the names wait as views of the text.
         const auto first = members_.begin() + static_cast<std::ptrdiff_t>(base);
-        Value::Members members;
-        members.reserve(static_cast<std::size_t>(members_.end() - first));
-        for (auto member = first; member != members_.end(); ++member) {
-            members.emplace_back(std::piecewise_construct, std::forward_as_tuple(member->first),
-                                 std::forward_as_tuple(std::move(member->second)));
-        }
+        Value::Members members(std::make_move_iterator(first), std::make_move_iterator(members_.end()));
         members_.erase(first, members_.end());
         return Value::dictionary(std::move(members), pool_);
     }
@@ -200,17 +194,16 @@ private:
     bool readMember(std::size_t depth) {
         if (atEnd()) return false;
         if (*p_ != '"') return fail("expected a member name");
-        std::string_view name = readString();
+        const std::string_view text = readString();
         if (failed()) return false;
-        // A decoded name is kept apart, since the next string decoded takes its place.
-        if (name.data() == decoded_.data()) name = escapedNames_.emplace_back(name);
+        Value::Name name(text, pool_);
         skipBlanks();
         if (atEnd()) return false;
         if (*p_ != ':') return fail("expected ':'");
         ++p_;
         skipBlanks();
         return readValue(depth, [this, &name](auto&&... made) {
-            members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
+            members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(name)),
                                   std::forward_as_tuple(std::forward<decltype(made)>(made)...));
         });
     }
@@ -395,8 +388,7 @@ private:
     std::string decoded_;
     Value::Pool pool_;  // the storage of the long texts and the containers
     std::vector<Value> items_;
-    std::vector<std::pair<std::string_view, Value>> members_;
-    std::deque<std::string> escapedNames_;
+    Value::Members members_;
 };
 
 

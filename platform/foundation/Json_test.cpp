@@ -84,6 +84,12 @@ TEST(Json, RepeatedKeyKeepsFirstPlaceAndLastValue) {
     EXPECT_EQ(v->keys(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ((*v)["a"].intValue(), 3);
 
+    // Names too long to be held in place, one of them written with escapes the second time.
+    const auto longNames = parseJson(R"({"in_reply_to_screen_name":1,"x":2,"in_reply_to_screen_nam\u0065":3})");
+    ASSERT_TRUE(longNames);
+    EXPECT_EQ(longNames->keys(), (std::vector<std::string>{"in_reply_to_screen_name", "x"}));
+    EXPECT_EQ((*longNames)["in_reply_to_screen_name"].intValue(), 3);
+
     // An object of many members, every one written twice.
     std::string many = "{";
     for (int round = 0; round < 2; ++round)

@@ -340,7 +340,7 @@ plist_t toNode(const Value& v, std::size_t depth) {
     case Value::Kind::Dictionary: {
         plist_t dict = plist_new_dict();
         for (const auto& [key, item] : v.members()) {
-            if (plist_t node = toNode(item, depth + 1)) plist_dict_set_item(dict, key.c_str(), node);
+            if (plist_t node = toNode(item, depth + 1)) plist_dict_set_item(dict, std::string(key).c_str(), node);
         }
         return dict;
     }

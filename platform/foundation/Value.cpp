@@ -185,9 +185,25 @@ Value::Value(std::string_view text, Pool& pool) : storage_(Storage::of(Kind::Str
     }
 }
 
+// Copied as at most three overlapping pieces of fixed size, which take no call: most texts of a reply are short.
 void Value::holdInPlace(std::string_view text) noexcept {
-    if (!text.empty()) std::memcpy(storage_.payload.data(), text.data(), text.size());
-    storage_.inPlace = static_cast<std::uint8_t>(text.size());
+    char* to = storage_.payload.data();
+    const char* from = text.data();
+    const std::size_t size = text.size();
+    const auto copyPiece = [](char* at, const char* source, auto piece) { std::memcpy(at, source, sizeof piece); };
+    if (size >= 8) {
+        copyPiece(to, from, std::uint64_t{});
+        if (size > 16) copyPiece(to + 8, from + 8, std::uint64_t{});
+        copyPiece(to + size - 8, from + size - 8, std::uint64_t{});
+    } else if (size >= 4) {
+        copyPiece(to, from, std::uint32_t{});
+        copyPiece(to + size - 4, from + size - 4, std::uint32_t{});
+    } else if (size > 0) {
+        to[0] = from[0];
+        to[size / 2] = from[size / 2];
+        to[size - 1] = from[size - 1];
+    }
+    storage_.inPlace = static_cast<std::uint8_t>(size);
 }
 
 void Value::hold(Kind kind, SharedBlock* block) noexcept {
@@ -283,76 +299,78 @@ std::uint64_t loadWord(const char* at) {
     return word;
 }
 
-std::uint32_t loadHalfWord(const char* at) {
-    std::uint32_t half;
-    std::memcpy(&half, at, sizeof half);
-    return half;
-}
+constexpr std::uint64_t kHashMultiplier = 0x9E3779B97F4A7C15ULL;
 
-// A quick hash of a member name, a word at a time: names are short and an object has many.
-std::uint64_t nameHash(std::string_view name) {
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+// A quick hash of a long name (longer than a word), a word at a time.
+std::uint64_t textHash(std::string_view name) {
     const char* p = name.data();
     const std::size_t size = name.size();
-    std::uint64_t hash = size * kMultiplier;
-    const auto mix = [&hash](std::uint64_t word) {
-        hash = (hash ^ word) * kMultiplier;
-        hash ^= hash >> 29;
-    };
-    if (size >= 8) {
-        for (std::size_t i = 0; i + 8 < size; i += 8) mix(loadWord(p + i));
-        mix(loadWord(p + size - 8));  // the last word, overlapping the one before
-    } else if (size >= 4) {
-        mix(loadHalfWord(p) | std::uint64_t{loadHalfWord(p + size - 4)} << 32);
-    } else if (size > 0) {
-        mix(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[size / 2]) << 8 |
-            static_cast<unsigned char>(p[size - 1]) << 16);
-    }
-    return hash;
+    std::uint64_t hash = size;
+    for (std::size_t i = 0; i + 8 < size; i += 8) hash = (hash ^ loadWord(p + i)) * kHashMultiplier;
+    return (hash ^ loadWord(p + size - 8)) * kHashMultiplier;  // the last word, overlapping the one before
 }
 
-// Each key is hashed once into a table of at least twice as many slots, so only keys of the same slot are compared
-// and a reply with many members costs no more than its size. A slot holds a member's index + 1, 0 when free.
-template <typename Slot>
-bool hasDuplicateKeys(const Value::Members& members, Slot* table, std::size_t slots) {
-    std::memset(table, 0, slots * sizeof(Slot));
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        const std::string& key = members[i].first;
-        std::size_t slot = nameHash(key) & (slots - 1);
-        for (; table[slot] != 0; slot = (slot + 1) & (slots - 1)) {
-            if (members[table[slot] - 1].first == key) return true;
-        }
-        table[slot] = static_cast<Slot>(i + 1);
-    }
-    return false;
+}  // namespace
+
+// A short name is held in place with its unused bytes zero, so two short names are the same exactly when their
+// storage is; a long name is never the same as a short one.
+bool Value::sameName(const Name& a, const Name& b) noexcept {
+    const Value& x = a.text_;
+    const Value& y = b.text_;
+    if (!x.isShared() && !y.isShared()) return std::memcmp(&x.storage_, &y.storage_, sizeof x.storage_) == 0;
+    return x.isShared() && y.isShared() && x.text() == y.text();
 }
 
-bool hasDuplicateKeys(const Value::Members& members) {
+// Its high bits are the ones to use.
+std::uint64_t Value::nameHash(const Name& name) noexcept {
+    const Value& text = name.text_;
+    if (text.isShared()) return textHash(text.text());
+    std::array<std::uint64_t, 3> words;
+    std::memcpy(words.data(), &text.storage_, sizeof words);
+    return ((words[0] * kHashMultiplier) ^ words[1] ^ (words[2] << 1)) * kHashMultiplier;
+}
+
+// Each name is hashed once into a table of at least twice as many slots, so only names of the same slot are compared
+// and an object with many members costs no more than its size. A slot holds a member's index + 1, 0 when free.
+bool Value::hasRepeatedNames(const Members& members) {
     const std::size_t count = members.size();
     if (count <= 8) {
         for (std::size_t i = 1; i < count; ++i) {
             for (std::size_t j = 0; j < i; ++j) {
-                if (members[i].first == members[j].first) return true;
+                if (sameName(members[i].first, members[j].first)) return true;
             }
         }
         return false;
     }
+    const auto hasRepeats = [&members, count](auto* table, std::size_t slots) {
+        std::memset(table, 0, slots * sizeof *table);
+        const int shift = 64 - std::countr_zero(slots);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Name& name = members[i].first;
+            std::size_t slot = nameHash(name) >> shift;
+            for (; table[slot] != 0; slot = (slot + 1) & (slots - 1)) {
+                if (sameName(members[table[slot] - 1].first, name)) return true;
+            }
+            table[slot] = static_cast<std::remove_reference_t<decltype(*table)>>(i + 1);
+        }
+        return false;
+    };
     const std::size_t slots = std::bit_ceil(count * 2);
     if (slots <= 256) {
         // The usual objects: byte slots on the stack (at most 128 members, whose index + 1 fits a byte).
         std::array<std::uint8_t, 256> table;
-        return hasDuplicateKeys(members, table.data(), slots);
+        return hasRepeats(table.data(), slots);
     }
     std::vector<std::size_t> table(slots);
-    return hasDuplicateKeys(members, table.data(), slots);
+    return hasRepeats(table.data(), slots);
 }
 
-// The members with each key once, in its first place with its last value. Each key is looked up once, so a reply
-// with many members and a repeated key costs no more than its size.
-Value::Members withoutRepeats(Value::Members members) {
-    if (!hasDuplicateKeys(members)) return members;
-    Value::Members unique;
-    unique.reserve(members.size());  // the index below refers to keys in place
+// The members with each name once, in its first place with its last value. Each name is looked up once, so an
+// object with many members and a repeated name costs no more than its size.
+Value::Members Value::withoutRepeats(Members members) {
+    if (!hasRepeatedNames(members)) return members;
+    Members unique;
+    unique.reserve(members.size());  // the index below refers to names in place
     std::unordered_map<std::string_view, std::size_t> at;
     for (auto& member : members) {
         if (const auto found = at.find(member.first); found != at.end()) {
@@ -364,8 +382,6 @@ Value::Members withoutRepeats(Value::Members members) {
     }
     return unique;
 }
-
-}  // namespace
 
 Value Value::dictionary(Members members) {
     Value v;
@@ -408,7 +424,7 @@ std::size_t Value::size() const noexcept {
 std::vector<std::string> Value::keys() const {
     std::vector<std::string> result;
     result.reserve(members().size());
-    for (const auto& member : members()) result.push_back(member.first);
+    for (const auto& member : members()) result.emplace_back(member.first);
     return result;
 }
 

@@ -31,7 +31,8 @@ public:
     };
 
     using Array = std::vector<Value>;
-    using Member = std::pair<std::string, Value>;
+    class Name;
+    using Member = std::pair<Name, Value>;
     using Members = std::vector<Member>;  // in insertion order
 
     constexpr Value() noexcept = default;  // absent
@@ -189,6 +190,10 @@ private:
     Array* mutableArray();
     Members* mutableMembers();
     const Value* find(std::string_view key) const noexcept;
+    static bool sameName(const Name& a, const Name& b) noexcept;
+    static std::uint64_t nameHash(const Name& name) noexcept;
+    static bool hasRepeatedNames(const Members& members);
+    static Members withoutRepeats(Members members);
 
     // Plain bytes, so that a value moves and swaps as one copy.
     struct Storage {
@@ -209,6 +214,27 @@ private:
         }
     };
     Storage storage_{};  // all zero: absent
+};
+
+// The name of a dictionary's member, held like a text value: in place when short, else shared (in a reader's pool
+// with its long texts). Reads as a std::string_view and converts to a std::string.
+class Value::Name {
+public:
+    Name(const char* name) : text_(name) {}
+    Name(std::string_view name) : text_(name) {}
+    Name(const std::string& name) : text_(std::string_view(name)) {}
+    Name(std::string_view name, Pool& pool) : text_(name, pool) {}
+
+    operator std::string_view() const noexcept { return text_.text(); }
+    operator std::string() const { return std::string(text_.text()); }
+    friend bool operator==(const Name& name, std::string_view text) noexcept { return std::string_view(name) == text; }
+    friend auto operator<=>(const Name& name, std::string_view text) noexcept {
+        return std::string_view(name) <=> text;
+    }
+
+private:
+    friend class Value;
+    Value text_;  // always a text
 };
 
 class Value::Pool {

@@ -139,15 +139,17 @@ TEST(Value, DictionariesKeepInsertionOrderAndReplaceInPlace) {
     EXPECT_FALSE(text.set("k", 1));
     EXPECT_EQ(text, Value("t"));
 
-    // A repeated key is found whatever the object's size, names long and short alike.
-    for (const std::size_t count : {3, 9, 60, 128, 1000}) {
-        Value::Members members;
-        for (std::size_t i = 0; i < count; ++i) members.emplace_back("name of member " + std::to_string(i), i);
-        EXPECT_EQ(Value::dictionary(members).size(), count) << count;
-        members.emplace_back(members[count / 2].first, -1);
-        const Value repeated = Value::dictionary(members);
-        EXPECT_EQ(repeated.size(), count) << count;
-        EXPECT_EQ(repeated.members()[count / 2].second.intValue(), -1) << count;
+    // A repeated key is found whatever the object's size, names held in place and names too long for that alike.
+    for (const std::string prefix : {"m", "name of member ", "a name longer than a value holds "}) {
+        for (const std::size_t count : {3, 9, 60, 128, 1000}) {
+            Value::Members members;
+            for (std::size_t i = 0; i < count; ++i) members.emplace_back(prefix + std::to_string(i), i);
+            EXPECT_EQ(Value::dictionary(members).size(), count) << prefix << count;
+            members.emplace_back(std::string(members[count / 2].first), -1);
+            const Value repeated = Value::dictionary(members);
+            EXPECT_EQ(repeated.size(), count) << prefix << count;
+            EXPECT_EQ(repeated.members()[count / 2].second.intValue(), -1) << prefix << count;
+        }
     }
 }
 

@@ -137,7 +137,7 @@ TEST(OverallData, IdentitiesOfManyAccountsAndAppsStopAtALimit) {
     ASSERT_EQ(identities.size(), 100u);
     std::size_t own = 0;
     for (const auto& [name, perAccount] : identities.members()) {
-        ASSERT_TRUE(perAccount.contains("鹤帆助手")) << name;
+        ASSERT_TRUE(perAccount.contains("鹤帆助手")) << std::string_view(name);
         own += perAccount.size() - 1;
     }
     EXPECT_LE(own, OverallData::kMaxOwnAppIdentities);
