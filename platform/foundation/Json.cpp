@@ -171,10 +171,8 @@ private:
         while (more) {
             if (!readValue(depth, place) || !readSeparator(']', more, "expected ',' or ']'")) return {};
         }
-        const auto first = items_.begin() + static_cast<std::ptrdiff_t>(base);
-        Value made =
-            Value::array(Value::Array(std::make_move_iterator(first), std::make_move_iterator(items_.end())), pool_);
-        items_.erase(first, items_.end());
+        Value made = Value::array(std::span(items_).subspan(base), pool_);
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(base), items_.end());
         return made;
     }
 
@@ -185,10 +183,9 @@ private:
         while (more) {
             if (!readMember(depth) || !readSeparator('}', more, "expected ',' or '}'")) return {};
         }
-        const auto first = members_.begin() + static_cast<std::ptrdiff_t>(base);
-        Value::Members members(std::make_move_iterator(first), std::make_move_iterator(members_.end()));
-        members_.erase(first, members_.end());
-        return Value::dictionary(std::move(members), pool_);
+        Value made = Value::dictionary(std::span(members_).subspan(base), pool_);
+        members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(base), members_.end());
+        return made;
     }
 
     bool readMember(std::size_t depth) {

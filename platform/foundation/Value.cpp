@@ -242,6 +242,36 @@ void Value::Pool::finishBlock() {
     block_ = nullptr;
 }
 
+void* Value::Pool::markedRoom(std::size_t bytes) {
+    constexpr std::size_t kAlign = alignof(std::max_align_t);
+    static_assert(sizeof(SharedBlock) + sizeof(SharedBlock*) <= kAlign);
+    char* at = nullptr;
+    SharedBlock* block = nullptr;
+    if (kAlign + bytes > kBlockBytes / 4) {
+        at = static_cast<char*>(::operator new(kAlign + bytes));  // a block of its own
+        block = new (at) SharedBlock;
+    } else {
+        at = static_cast<char*>(room(kAlign + bytes));
+        block = block_;
+    }
+    std::memcpy(at + kAlign - sizeof block, &block, sizeof block);
+    return at + kAlign;
+}
+
+void* Value::itemsRoom(Pool* pool, std::size_t bytes) {
+    return pool ? pool->markedRoom(bytes) : ::operator new(bytes);
+}
+
+void Value::freeItems(bool inPool, void* items) noexcept {
+    if (!inPool) {
+        ::operator delete(items);
+        return;
+    }
+    SharedBlock* block = nullptr;
+    std::memcpy(&block, static_cast<char*>(items) - sizeof block, sizeof block);
+    if (block->letGo()) ::operator delete(block);
+}
+
 void* Value::Pool::room(std::size_t bytes) {
     constexpr std::size_t kAlign = alignof(std::max_align_t);
     bytes = (bytes + kAlign - 1) / kAlign * kAlign;
@@ -282,10 +312,11 @@ Value Value::array(Array items) {
     return v;
 }
 
-Value Value::array(Array items, Pool& pool) {
-    void* room = pool.room(sizeof(Shared<Array>));
+Value Value::array(std::span<Value> items, Pool& pool) {
+    Array made(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()), Allocator<Value>(pool));
+    void* room = pool.room(sizeof(Shared<Array>));  // then its block is the one being filled
     Value v;
-    v.hold(Kind::Array, new (room) Shared<Array>(std::move(items), pool.block_));
+    v.hold(Kind::Array, new (room) Shared<Array>(std::move(made), pool.block_));
     return v;
 }
 
@@ -332,7 +363,7 @@ std::uint64_t Value::nameHash(const Name& name) noexcept {
 
 // Each name is hashed once into a table of at least twice as many slots, so only names of the same slot are compared
 // and an object with many members costs no more than its size. A slot holds a member's index + 1, 0 when free.
-bool Value::hasRepeatedNames(const Members& members) {
+bool Value::hasRepeatedNames(std::span<const Member> members) {
     const std::size_t count = members.size();
     if (count <= 8) {
         for (std::size_t i = 1; i < count; ++i) {
@@ -365,34 +396,39 @@ bool Value::hasRepeatedNames(const Members& members) {
     return hasRepeats(table.data(), slots);
 }
 
-// The members with each name once, in its first place with its last value. Each name is looked up once, so an
-// object with many members and a repeated name costs no more than its size.
-Value::Members Value::withoutRepeats(Members members) {
-    if (!hasRepeatedNames(members)) return members;
-    Members unique;
-    unique.reserve(members.size());  // the index below refers to names in place
-    std::unordered_map<std::string_view, std::size_t> at;
-    for (auto& member : members) {
-        if (const auto found = at.find(member.first); found != at.end()) {
-            unique[found->second].second = std::move(member.second);
-        } else {
-            unique.push_back(std::move(member));
-            at.emplace(unique.back().first, unique.size() - 1);
+// Each name once, in its first place with its last value. Each name is looked up once, so an object with many
+// members and a repeated name costs no more than its size; the members move only towards the front, so their
+// room is never given back and need not grow.
+void Value::dropRepeats(Members& members) {
+    if (!hasRepeatedNames(members)) return;
+    std::unordered_map<std::string_view, std::size_t> at;  // of names in their final place
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (const auto found = at.find(members[i].first); found != at.end()) {
+            members[found->second].second = std::move(members[i].second);
+            continue;
         }
+        if (kept != i) members[kept] = std::move(members[i]);
+        at.emplace(members[kept].first, kept);
+        ++kept;
     }
-    return unique;
+    members.erase(members.begin() + static_cast<std::ptrdiff_t>(kept), members.end());
 }
 
 Value Value::dictionary(Members members) {
+    dropRepeats(members);
     Value v;
-    v.hold(Kind::Dictionary, new Shared<Members>(withoutRepeats(std::move(members))));
+    v.hold(Kind::Dictionary, new Shared<Members>(std::move(members)));
     return v;
 }
 
-Value Value::dictionary(Members members, Pool& pool) {
-    void* room = pool.room(sizeof(Shared<Members>));
+Value Value::dictionary(std::span<Member> members, Pool& pool) {
+    Members made(std::make_move_iterator(members.begin()), std::make_move_iterator(members.end()),
+                 Allocator<Member>(pool));
+    dropRepeats(made);
+    void* room = pool.room(sizeof(Shared<Members>));  // then its block is the one being filled
     Value v;
-    v.hold(Kind::Dictionary, new (room) Shared<Members>(withoutRepeats(std::move(members)), pool.block_));
+    v.hold(Kind::Dictionary, new (room) Shared<Members>(std::move(made), pool.block_));
     return v;
 }
 
@@ -555,7 +591,8 @@ template <typename T>
 T* Value::detached(Kind kind) {
     if (storage_.kind != kind) return nullptr;
     auto* block = static_cast<Shared<T>*>(load<SharedBlock*>());
-    if (block->holders.load(std::memory_order_acquire) != 1) {
+    // A pool's container is copied too: its items have room for no more.
+    if (block->holders.load(std::memory_order_acquire) != 1 || block->pool) {
         auto* copy = new Shared<T>(block->value);
         release();
         store<SharedBlock*>(copy);

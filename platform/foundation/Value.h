@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -30,10 +31,13 @@ public:
         Absent, Null, Bool, Integer, Unsigned, Real, String, Bytes, Date, Array, Dictionary
     };
 
-    using Array = std::vector<Value>;
+    // Containers as the standard library's, whose items a reader may put in its pool.
+    template <typename T>
+    class Allocator;
+    using Array = std::vector<Value, Allocator<Value>>;
     class Name;
     using Member = std::pair<Name, Value>;
-    using Members = std::vector<Member>;  // in insertion order
+    using Members = std::vector<Member, Allocator<Member>>;  // in insertion order
 
     constexpr Value() noexcept = default;  // absent
     Value(std::nullptr_t) noexcept : storage_(Storage::of(Kind::Null)) {}
@@ -54,7 +58,7 @@ public:
     Value(const char* text) : Value(std::string_view(text ? text : "")) {}
     Value(std::string_view text);
     Value(std::string text) : Value(std::string_view(text)) {}
-    // For a reader that makes many values at once: their long texts and their containers' shared parts take
+    // For a reader that makes many values at once: their long texts and their containers with their items take
     // room in a few blocks of the pool instead of an allocation each. A block lives while anything in it does.
     class Pool;
     Value(std::string_view text, Pool& pool);
@@ -87,8 +91,9 @@ public:
     static Value array(Array items);
     static Value dictionary(std::initializer_list<Member> members = {});
     static Value dictionary(Members members);  // a later duplicate key replaces the earlier one
-    static Value array(Array items, Pool& pool);
-    static Value dictionary(Members members, Pool& pool);
+    // These take (move) the given items into the pool.
+    static Value array(std::span<Value> items, Pool& pool);
+    static Value dictionary(std::span<Member> members, Pool& pool);
 
     Kind kind() const noexcept { return storage_.kind; }
     bool isAbsent() const noexcept { return kind() == Kind::Absent; }
@@ -192,8 +197,10 @@ private:
     const Value* find(std::string_view key) const noexcept;
     static bool sameName(const Name& a, const Name& b) noexcept;
     static std::uint64_t nameHash(const Name& name) noexcept;
-    static bool hasRepeatedNames(const Members& members);
-    static Members withoutRepeats(Members members);
+    static bool hasRepeatedNames(std::span<const Member> members);
+    static void dropRepeats(Members& members);
+    static void* itemsRoom(Pool* pool, std::size_t bytes);
+    static void freeItems(bool inPool, void* items) noexcept;
 
     // Plain bytes, so that a value moves and swaps as one copy.
     struct Storage {
@@ -248,8 +255,9 @@ private:
     friend class Value;
     // Blocks grow from the first to the largest size, so that a small reply keeps little room unused.
     static constexpr std::size_t kFirstBlockBytes = 256;
-    static constexpr std::size_t kBlockBytes = 4096;
+    static constexpr std::size_t kBlockBytes = 16384;
     void* room(std::size_t bytes);  // of at most a quarter of the largest block, aligned for anything
+    void* markedRoom(std::size_t bytes);  // of any size, its block written just before it
     void finishBlock();
 
     SharedBlock* block_ = nullptr;  // the block being filled
@@ -257,6 +265,34 @@ private:
     std::size_t made_ = 0;          // things made in it
     char* free_ = nullptr;
     char* end_ = nullptr;
+};
+
+// The items of a container made by a pool take room in its blocks; a copy of them lives on its own. A container
+// of the pool's is never changed in place (a change first copies it), so its items never need more room from a
+// pool that may be gone by then.
+template <typename T>
+class Value::Allocator {
+public:
+    using value_type = T;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+
+    constexpr Allocator() noexcept = default;
+    template <typename U>
+    constexpr Allocator(const Allocator<U>& other) noexcept : pool_(other.pool_) {}
+
+    T* allocate(std::size_t count) { return static_cast<T*>(Value::itemsRoom(pool_, count * sizeof(T))); }
+    void deallocate(T* items, std::size_t) noexcept { Value::freeItems(pool_ != nullptr, items); }
+    Allocator select_on_container_copy_construction() const noexcept { return {}; }
+    friend bool operator==(const Allocator& a, const Allocator& b) noexcept { return a.pool_ == b.pool_; }
+
+private:
+    friend class Value;
+    template <typename>
+    friend class Allocator;
+    explicit Allocator(Pool& pool) noexcept : pool_(&pool) {}
+
+    Pool* pool_ = nullptr;
 };
 
 }  // namespace ns

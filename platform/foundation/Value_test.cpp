@@ -217,8 +217,10 @@ TEST(Value, TextsShortAndLongAndFromAPool) {
         for (int i = 0; i < 1000; ++i) made.emplace_back(longer + std::to_string(i), pool);
         made.emplace_back(std::string(5000, 'y'), pool);  // too long to share a block
         made.emplace_back(std::string_view("short"), pool);
-        made.push_back(Value::array({made[0], 1}, pool));
-        made.push_back(Value::dictionary({{"k", made[999]}, {"j", 2}, {"k", 3}}, pool));
+        Value::Array items{made[0], 1};
+        made.push_back(Value::array(items, pool));
+        Value::Members members{{"k", made[999]}, {"j", 2}, {"k", 3}};
+        made.push_back(Value::dictionary(members, pool));
         kept = {made[0], made[999], made[1000], made[1001], made[1002], made[1003]};
         EXPECT_EQ(made[500], Value(longer + "500"));
     }

@@ -70,9 +70,9 @@ TEST(GlobalMethods, OverdueTextCountsDaysHoursAndMinutesLeft) {
     ns::Clock::useRealTime();
 }
 
-std::vector<ns::Value> drafts() {
+ns::Value::Array drafts() {
     const auto list = GlobalMethods::unsendList();
-    return list ? list->items() : std::vector<ns::Value>{};
+    return list ? list->items() : ns::Value::Array{};
 }
 
 ns::Value draft(const char* content) { return ns::Value::dictionary({{"content", content}, {"savetime", "05-01 09:30"}}); }

@@ -25,9 +25,9 @@ using composertest::has;
 using composertest::received;
 namespace t = ui::testing;
 
-std::vector<ns::Value> drafts() {
+ns::Value::Array drafts() {
     const auto list = GlobalMethods::unsendList();
-    return list ? list->items() : std::vector<ns::Value>{};
+    return list ? list->items() : ns::Value::Array{};
 }
 
 struct Drafts : composertest::ComposerScreen {

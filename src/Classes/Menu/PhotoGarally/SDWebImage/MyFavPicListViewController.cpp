@@ -20,7 +20,7 @@ SDWebImageDataSource& MyFavPicListViewController::getMore() {
 
 void MyFavPicListViewController::appendFavourites(const ns::Value& reply) {
     // The server sends an object of items, or a list when it has none.
-    std::vector<ns::Value> items = reply.items();
+    ns::Value::Array items = reply.items();
     if (reply.isDictionary())
         for (const auto& key : reply.keys()) items.push_back(reply[key]);
     ns::Value fresh = ns::Value::array();
