@@ -163,47 +163,14 @@ Value::SharedText* Value::ownText(std::string_view text) {
     return SharedText::make(new (raw) SharedBlock, raw + sizeof(SharedBlock), text);
 }
 
-Value::Value(std::string_view text) : storage_(Storage::of(Kind::String)) {
-    if (text.size() <= kInPlaceCapacity) {
-        holdInPlace(text);
+void Value::holdShared(std::string_view text, Pool* pool) {
+    storage_.inPlace = kSharedBlock;
+    if (const std::size_t room = SharedText::room(text.size()); pool && room <= Pool::kBlockBytes / 4) {
+        void* at = pool->room(room);  // first: it may start the block the text is then in
+        store(SharedText::make(pool->block_, at, text));
     } else {
-        storage_.inPlace = kSharedBlock;
         store(ownText(text));
     }
-}
-
-Value::Value(std::string_view text, Pool& pool) : storage_(Storage::of(Kind::String)) {
-    if (text.size() <= kInPlaceCapacity) {
-        holdInPlace(text);
-    } else if (const std::size_t room = SharedText::room(text.size()); room > Pool::kBlockBytes / 4) {
-        storage_.inPlace = kSharedBlock;
-        store(ownText(text));
-    } else {
-        void* at = pool.room(room);  // first: it may start the block the text is then in
-        storage_.inPlace = kSharedBlock;
-        store(SharedText::make(pool.block_, at, text));
-    }
-}
-
-// Copied as at most three overlapping pieces of fixed size, which take no call: most texts of a reply are short.
-void Value::holdInPlace(std::string_view text) noexcept {
-    char* to = storage_.payload.data();
-    const char* from = text.data();
-    const std::size_t size = text.size();
-    const auto copyPiece = [](char* at, const char* source, auto piece) { std::memcpy(at, source, sizeof piece); };
-    if (size >= 8) {
-        copyPiece(to, from, std::uint64_t{});
-        if (size > 16) copyPiece(to + 8, from + 8, std::uint64_t{});
-        copyPiece(to + size - 8, from + size - 8, std::uint64_t{});
-    } else if (size >= 4) {
-        copyPiece(to, from, std::uint32_t{});
-        copyPiece(to + size - 4, from + size - 4, std::uint32_t{});
-    } else if (size > 0) {
-        to[0] = from[0];
-        to[size / 2] = from[size / 2];
-        to[size - 1] = from[size - 1];
-    }
-    storage_.inPlace = static_cast<std::uint8_t>(size);
 }
 
 void Value::hold(Kind kind, SharedBlock* block) noexcept {
@@ -344,16 +311,16 @@ std::uint64_t textHash(std::string_view name) {
 }  // namespace
 
 // A short name is held in place with its unused bytes zero, so two short names are the same exactly when their
-// storage is; a long name is never the same as a short one.
-bool Value::sameName(const Name& a, const Name& b) noexcept {
+// storage is, as are two holders of the same long text.
+inline bool Value::sameName(const Name& a, const Name& b) noexcept {
     const Value& x = a.text_;
     const Value& y = b.text_;
-    if (!x.isShared() && !y.isShared()) return std::memcmp(&x.storage_, &y.storage_, sizeof x.storage_) == 0;
+    if (std::memcmp(&x.storage_, &y.storage_, sizeof x.storage_) == 0) return true;
     return x.isShared() && y.isShared() && x.text() == y.text();
 }
 
 // Its high bits are the ones to use.
-std::uint64_t Value::nameHash(const Name& name) noexcept {
+inline std::uint64_t Value::nameHash(const Name& name) noexcept {
     const Value& text = name.text_;
     if (text.isShared()) return textHash(text.text());
     std::array<std::uint64_t, 3> words;

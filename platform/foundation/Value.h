@@ -56,12 +56,18 @@ public:
     }
     Value(double d) noexcept : storage_(Storage::of(Kind::Real)) { store(d); }
     Value(const char* text) : Value(std::string_view(text ? text : "")) {}
-    Value(std::string_view text);
+    Value(std::string_view text) : storage_(Storage::of(Kind::String)) {
+        if (text.size() <= kInPlaceCapacity) holdInPlace(text);
+        else holdShared(text, nullptr);
+    }
     Value(std::string text) : Value(std::string_view(text)) {}
     // For a reader that makes many values at once: their long texts and their containers with their items take
     // room in a few blocks of the pool instead of an allocation each. A block lives while anything in it does.
     class Pool;
-    Value(std::string_view text, Pool& pool);
+    Value(std::string_view text, Pool& pool) : storage_(Storage::of(Kind::String)) {
+        if (text.size() <= kInPlaceCapacity) holdInPlace(text);
+        else holdShared(text, &pool);
+    }
 
     Value(const Value& other) noexcept : storage_(other.storage_) {
         if (isShared()) retain();
@@ -187,7 +193,28 @@ private:
     void retain() const noexcept;
     void release() noexcept;
     void hold(Kind kind, SharedBlock* block) noexcept;  // of a value that holds no block yet
-    void holdInPlace(std::string_view text) noexcept;  // of a text that fits
+    // Of a text that fits: copied as at most three overlapping pieces of fixed size, which take no call, since
+    // most texts of a reply are short.
+    void holdInPlace(std::string_view text) noexcept {
+        char* to = storage_.payload.data();
+        const char* from = text.data();
+        const std::size_t size = text.size();
+        const auto copyPiece = [](char* at, const char* source, auto piece) { std::memcpy(at, source, sizeof piece); };
+        if (size >= 8) {
+            copyPiece(to, from, std::uint64_t{});
+            if (size > 16) copyPiece(to + 8, from + 8, std::uint64_t{});
+            copyPiece(to + size - 8, from + size - 8, std::uint64_t{});
+        } else if (size >= 4) {
+            copyPiece(to, from, std::uint32_t{});
+            copyPiece(to + size - 4, from + size - 4, std::uint32_t{});
+        } else if (size > 0) {
+            to[0] = from[0];
+            to[size / 2] = from[size / 2];
+            to[size - 1] = from[size - 1];
+        }
+        storage_.inPlace = static_cast<std::uint8_t>(size);
+    }
+    void holdShared(std::string_view text, Pool* pool);  // of a longer text, in the pool when there is one
     static SharedText* ownText(std::string_view text);  // a long text in a block of its own
     template <typename T>
     T* detached(Kind kind);
