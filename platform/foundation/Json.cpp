@@ -67,7 +67,11 @@ void appendUtf8(std::string& out, std::uint32_t code) {
 class JsonReader {
 public:
     explicit JsonReader(std::string_view text)
-        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {
+        // Room for the children of a reply's usual open containers, so that the stacks seldom grow.
+        items_.reserve(64);
+        members_.reserve(128);
+    }
 
     std::optional<Value> read(std::string* error) {
         // The whole text is checked first, so that the bytes of its strings can then be taken as they stand.

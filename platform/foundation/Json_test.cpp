@@ -90,6 +90,18 @@ TEST(Json, RepeatedKeyKeepsFirstPlaceAndLastValue) {
     EXPECT_EQ(longNames->keys(), (std::vector<std::string>{"in_reply_to_screen_name", "x"}));
     EXPECT_EQ((*longNames)["in_reply_to_screen_name"].intValue(), 3);
 
+    // Objects of one size one after another: the same names, then one of them again in place of the last.
+    const auto object = [](int repeated) {
+        std::string text = "{";
+        for (int i = 0; i < 9; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        return text + "\"k" + std::to_string(repeated) + "\":-1}";
+    };
+    const auto sameSize = parseJson("[" + object(9) + "," + object(9) + "," + object(3) + "]");
+    ASSERT_TRUE(sameSize);
+    EXPECT_EQ((*sameSize)[1].size(), 10u);
+    EXPECT_EQ((*sameSize)[2].size(), 9u);
+    EXPECT_EQ((*sameSize)[2]["k3"].intValue(), -1);
+
     // An object of many members, every one written twice.
     std::string many = "{";
     for (int round = 0; round < 2; ++round)

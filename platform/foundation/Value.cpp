@@ -363,6 +363,18 @@ bool Value::hasRepeatedNames(std::span<const Member> members) {
     return hasRepeats(table.data(), slots);
 }
 
+bool Value::Pool::namesAreUnique(std::span<const Member> members) {
+    constexpr std::size_t kComparedInPairs = 8;  // fewer are quicker to compare with each other
+    if (members.size() <= kComparedInPairs) return !hasRepeatedNames(members);
+    std::vector<Name>& known = uniqueNames_[members.size() % uniqueNames_.size()];
+    const auto sameAsKnown = [](const Member& member, const Name& name) { return sameName(member.first, name); };
+    if (std::equal(members.begin(), members.end(), known.begin(), known.end(), sameAsKnown)) return true;
+    if (hasRepeatedNames(members)) return false;
+    known.clear();
+    for (const Member& member : members) known.push_back(member.first);
+    return true;
+}
+
 // Each name once, in its first place with its last value. Each name is looked up once, so an object with many
 // members and a repeated name costs no more than its size; the members move only towards the front, so their
 // room is never given back and need not grow.
@@ -392,7 +404,7 @@ Value Value::dictionary(Members members) {
 Value Value::dictionary(std::span<Member> members, Pool& pool) {
     Members made(std::make_move_iterator(members.begin()), std::make_move_iterator(members.end()),
                  Allocator<Member>(pool));
-    dropRepeats(made);
+    if (!pool.namesAreUnique(made)) dropRepeats(made);
     void* room = pool.room(sizeof(Shared<Members>));  // then its block is the one being filled
     Value v;
     v.hold(Kind::Dictionary, new (room) Shared<Members>(std::move(made), pool.block_));

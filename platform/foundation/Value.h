@@ -286,6 +286,11 @@ private:
     void* room(std::size_t bytes);  // of at most a quarter of the largest block, aligned for anything
     void* markedRoom(std::size_t bytes);  // of any size, its block written just before it
     void finishBlock();
+    bool namesAreUnique(std::span<const Member> members);
+
+    // The names of larger dictionaries found without a repeat, by their count: a reply's objects of one kind
+    // mostly have the same names in the same order, which is quicker to compare than to look up one by one.
+    std::array<std::vector<Name>, 16> uniqueNames_;
 
     SharedBlock* block_ = nullptr;  // the block being filled
     std::size_t blockBytes_ = 0;    // its size
