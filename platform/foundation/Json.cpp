@@ -2,6 +2,7 @@
 
 #include <unicode/unistr.h>
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -23,21 +24,25 @@ constexpr std::size_t kMaxDepth = 512;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The bytes of a word that end a run of a string's plain bytes (a quote, a backslash, a control character), each
-// marked by its high bit. Only the first mark is exact: a borrow may mark a byte after it, which is never looked at.
-std::uint64_t specialBytes(std::uint64_t word) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-    const auto zeroBytes = [](std::uint64_t x) { return (x - kOnes) & ~x; };
-    const std::uint64_t quote = zeroBytes(word ^ (kOnes * '"'));
-    const std::uint64_t backslash = zeroBytes(word ^ (kOnes * '\\'));
-    const std::uint64_t control = (word - kOnes * 0x20) & ~word;
-    return (quote | backslash | control) & kHighs;
-}
+// Sixteen bytes of a string looked at together: the compiler makes the comparisons below the machine's vector
+// instructions where it has them, and plain word operations elsewhere.
+using Chunk = unsigned char __attribute__((vector_size(16)));
 
-std::size_t firstMarkedByte(std::uint64_t marks) {
-    const int bits = std::endian::native == std::endian::little ? std::countr_zero(marks) : std::countl_zero(marks);
-    return static_cast<std::size_t>(bits) / 8;
+// The place in a chunk of its first byte that ends a run of a string's plain bytes (a quote, a backslash, a control
+// character), or the chunk's size when it has none.
+std::size_t firstSpecialByte(const char* at) {
+    Chunk chunk;
+    std::memcpy(&chunk, at, sizeof chunk);
+    const auto marks = (chunk == '"') | (chunk == '\\') | (chunk < 0x20);  // every bit of a marked byte set
+    std::array<std::uint64_t, 2> halves;
+    std::memcpy(halves.data(), &marks, sizeof halves);
+    const auto firstMarked = [](std::uint64_t half) {
+        const int bits = std::endian::native == std::endian::little ? std::countr_zero(half) : std::countl_zero(half);
+        return static_cast<std::size_t>(bits) / 8;
+    };
+    if (halves[0]) return firstMarked(halves[0]);
+    if (halves[1]) return 8 + firstMarked(halves[1]);
+    return sizeof chunk;
 }
 
 bool isPlainByte(char c) { return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\'; }
@@ -61,7 +66,7 @@ void appendUtf8(std::string& out, std::uint32_t code) {
 }
 
 // Reads one JSON text in a single pass straight into Values, without tokens or an intermediate tree. A text
-// without escapes is found eight bytes at a time and taken as it stands. The children of the open containers wait
+// without escapes is found sixteen bytes at a time and taken as it stands. The children of the open containers wait
 // on two stacks that every level shares, so each container is made once, at its final size; long texts and the
 // containers' shared parts take room in one pool.
 class JsonReader {
@@ -103,7 +108,9 @@ private:
     }
     bool failed() const { return failure_ != nullptr; }
 
+    // Replies mostly come without blanks between tokens: one comparison tells that no blank is here.
     void skipBlanks() {
+        if (p_ != end_ && static_cast<unsigned char>(*p_) > ' ') return;
         while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
     }
 
@@ -211,11 +218,10 @@ private:
 
     // The first byte from `from` on that a string cannot take as it stands.
     const char* plainEnd(const char* from) const {
-        while (end_ - from >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, from, sizeof word);
-            if (const std::uint64_t marks = specialBytes(word)) return from + firstMarkedByte(marks);
-            from += 8;
+        while (end_ - from >= static_cast<std::ptrdiff_t>(sizeof(Chunk))) {
+            const std::size_t special = firstSpecialByte(from);
+            if (special != sizeof(Chunk)) return from + special;
+            from += sizeof(Chunk);
         }
         while (from != end_ && isPlainByte(*from)) ++from;
         return from;
@@ -324,8 +330,14 @@ private:
             return from;
         };
         const char* const digits = p;
-        p = p != end_ && *p == '0' ? p + 1 : digitsFrom(p);
+        std::uint64_t magnitude = 0;  // taken while the digits are found; exact when there are at most 19
+        if (p != end_ && *p == '0') {
+            ++p;
+        } else {
+            for (; p != end_ && isDigit(*p); ++p) magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p - '0');
+        }
         if (p == digits) return failAt(p, negative ? "invalid number" : "unexpected character");
+        const auto length = p - digits;
         bool whole = true;
         if (p != end_ && *p == '.') {
             const char* fraction = ++p;
@@ -342,22 +354,14 @@ private:
             if (p == exponent) return failAt(p, "invalid number");
         }
         p_ = p;
-        // Up to 19 digits always fit 64 bits; a 20th may.
-        if (whole && p - digits <= 20) {
-            std::uint64_t magnitude = 0;
-            const char* d = digits;
-            for (; d != p && d - digits < 19; ++d) magnitude = magnitude * 10 + static_cast<std::uint64_t>(*d - '0');
-            bool beyond64Bits = false;
-            if (d != p) {
-                beyond64Bits = __builtin_mul_overflow(magnitude, 10, &magnitude) ||
-                               __builtin_add_overflow(magnitude, static_cast<std::uint64_t>(*d - '0'), &magnitude);
-            }
+        // Up to 19 digits always fit 64 bits; 20 may.
+        if (whole && (length <= 19 || (length == 20 && twentyDigitsFit(digits, magnitude)))) {
             constexpr auto kSignedLimit = std::uint64_t{1} << 63;  // the magnitude of int64's minimum
-            if (!beyond64Bits && !negative) {
+            if (!negative) {
                 place(magnitude);
                 return true;
             }
-            if (!beyond64Bits && magnitude <= kSignedLimit) {
+            if (magnitude <= kSignedLimit) {
                 place(static_cast<std::int64_t>(0 - magnitude));
                 return true;
             }
@@ -366,6 +370,14 @@ private:
         if (!readReal(std::string_view(start, static_cast<std::size_t>(p - start)), d)) return false;
         place(d);
         return true;
+    }
+
+    // Whether 20 digits fit 64 bits, and then their value.
+    static bool twentyDigitsFit(const char* digits, std::uint64_t& magnitude) {
+        std::uint64_t first = 0;  // the first 19 digits, which always fit
+        for (int i = 0; i < 19; ++i) first = first * 10 + static_cast<std::uint64_t>(digits[i] - '0');
+        return !__builtin_mul_overflow(first, 10, &magnitude) &&
+               !__builtin_add_overflow(magnitude, static_cast<std::uint64_t>(digits[19] - '0'), &magnitude);
     }
 
     bool failAt(const char* at, const char* kind) {

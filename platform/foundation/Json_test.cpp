@@ -168,3 +168,55 @@ TEST(Json, TheReasonNamesThePlaceAndTheFault) {
         EXPECT_EQ(error, reason) << text;
     }
 }
+
+TEST(Json, StringsEndEscapeAndBreakAtEveryPlaceOfTheirBytes) {
+    // Texts of every length up to a few blocks of the scan, with a three-byte character moving across their middle,
+    // ended by a quote, an escape or a control character, inside a container or at the very end of the text.
+    for (std::size_t size = 0; size < 48; ++size) {
+        std::string plain(size, 'a');
+        if (size >= 3) plain.replace(size / 2 - 1, 3, "微");
+        const std::string where = "size " + std::to_string(size);
+        EXPECT_EQ(parseJson("[\"" + plain + "\"]").value_or(Value())[0].asString(), plain) << where;
+        EXPECT_EQ(parseJson("\"" + plain + "\"").value_or(Value()).asString(), plain) << where;
+        EXPECT_EQ(parseJson("[\"" + plain + "\\\"" + plain + "\"]").value_or(Value())[0].asString(),
+                  plain + "\"" + plain)
+            << where;
+        EXPECT_EQ(parseJson("{\"" + plain + "\":1}").value_or(Value()).keys(), std::vector<std::string>{plain})
+            << where;
+
+        std::string error;
+        EXPECT_FALSE(parseJson("[\"" + plain + "\x01\"]", &error)) << where;
+        EXPECT_EQ(error, "parse error at byte " + std::to_string(2 + size) + ": control character in a string");
+        EXPECT_FALSE(parseJson("\"" + plain, &error)) << where;
+        EXPECT_EQ(error, "parse error at byte " + std::to_string(1 + size) + ": unexpected end of text");
+    }
+}
+
+TEST(Json, IntegersStayExactWhileTheyFitSixtyFourBits) {
+    struct Case {
+        const char* json;
+        Value::Kind kind;
+        double value;  // as a real, for the readings that are not exact
+    };
+    const Case cases[] = {
+        {"9223372036854775807", Value::Kind::Integer, 0},
+        {"9223372036854775808", Value::Kind::Unsigned, 0},
+        {"10000000000000000000", Value::Kind::Unsigned, 0},
+        {"18446744073709551615", Value::Kind::Unsigned, 0},
+        {"18446744073709551616", Value::Kind::Real, 18446744073709551616.0},
+        {"99999999999999999999", Value::Kind::Real, 1e20},
+        {"-9223372036854775808", Value::Kind::Integer, 0},
+        {"-10000000000000000000", Value::Kind::Real, -1e19},
+        {"-18446744073709551615", Value::Kind::Real, -18446744073709551615.0},
+        {"0", Value::Kind::Integer, 0},
+        {"12.50", Value::Kind::Real, 12.5},
+        {"-3E2", Value::Kind::Real, -300},
+    };
+    for (const auto& c : cases) {
+        const auto v = parseJson(std::string("[") + c.json + "]");
+        ASSERT_TRUE(v) << c.json;
+        EXPECT_EQ((*v)[0].kind(), c.kind) << c.json;
+        if (c.kind == Value::Kind::Real) EXPECT_EQ((*v)[0].asDouble(), c.value) << c.json;
+        else EXPECT_EQ((*v)[0].stringValue(), c.json) << c.json;
+    }
+}
