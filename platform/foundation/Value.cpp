@@ -112,6 +112,7 @@ std::string realText(double d) {
 
 struct Value::SharedBlock {
     std::atomic<std::size_t> holders{1};
+    bool isArena = false;
 
     // Whether the holder that lets go was the last. A sole holder skips the atomic decrement: no other holder is
     // left to copy the block meanwhile.
@@ -120,27 +121,54 @@ struct Value::SharedBlock {
     }
 };
 
-// A shared part of bytes, an array or a dictionary: an allocation of its own, or room in a pool's block, which it
-// holds until it is destroyed.
-template <typename T>
-struct Value::Shared : SharedBlock {
-    explicit Shared(T made, SharedBlock* in = nullptr) : value(std::move(made)), pool(in) {}
-    T value;
-    SharedBlock* pool;
+// The blocks of a pool and the pieces too large for them, which count the holders of everything in them together
+// and are freed together. The items of its containers hold nothing of it, so freeing it visits no value: only its
+// containers with an item that holds something outside it are destroyed first.
+struct Value::Arena : SharedBlock {
+    struct Piece {
+        Piece* next;
+    };
+    struct Container {
+        Container* next;
+        void (*destroy)(SharedPart*);
+        SharedPart* part;
+    };
+    static constexpr std::size_t kPieceHeader = alignof(std::max_align_t);  // keeps what follows aligned
+    static_assert(sizeof(Piece) <= kPieceHeader);
 
-    static void destroy(Shared* shared) {
-        SharedBlock* in = shared->pool;
-        if (!in) {
-            delete shared;
-            return;
-        }
-        shared->~Shared();
-        if (in->letGo()) ::operator delete(in);
+    Piece* pieces = nullptr;
+    Container* toDestroy = nullptr;
+
+    // Of `bytes` bytes after its header, which links it to the others.
+    char* newPiece(std::size_t bytes) {
+        auto* piece = static_cast<Piece*>(::operator new(kPieceHeader + bytes));
+        piece->next = pieces;
+        pieces = piece;
+        return reinterpret_cast<char*>(piece) + kPieceHeader;
+    }
+
+    static void free(Arena* arena) noexcept {
+        for (Container* c = arena->toDestroy; c; c = c->next) c->destroy(c->part);
+        // The arena itself lives in its first piece, the last of the list.
+        for (Piece* piece = arena->pieces; piece;) ::operator delete(std::exchange(piece, piece->next));
     }
 };
 
-// A long text, its bytes right after it, in a block of its own or among the texts a pool put in one block. The
-// block counts the holders of all its texts and is freed whole.
+// A shared part of bytes, an array or a dictionary: an allocation of its own, counting its own holders, or room in a
+// pool's arena, which counts them.
+struct Value::SharedPart : SharedBlock {
+    Arena* arena = nullptr;
+};
+
+template <typename T>
+struct Value::Shared : SharedPart {
+    explicit Shared(T made) : value(std::move(made)) {}
+    T value;
+
+    static void destroyInArena(SharedPart* part) noexcept { static_cast<Shared*>(part)->~Shared(); }
+};
+
+// A long text, its bytes right after it, in a block of its own or in a pool's arena, which counts its holders.
 struct Value::SharedText {
     SharedBlock* block;
     std::size_t size;
@@ -165,9 +193,10 @@ Value::SharedText* Value::ownText(std::string_view text) {
 
 void Value::holdShared(std::string_view text, Pool* pool) {
     storage_.inPlace = kSharedBlock;
-    if (const std::size_t room = SharedText::room(text.size()); pool && room <= Pool::kBlockBytes / 4) {
-        void* at = pool->room(room);  // first: it may start the block the text is then in
-        store(SharedText::make(pool->block_, at, text));
+    if (pool) {
+        void* at = pool->room(SharedText::room(text.size()));  // first: it may start the arena
+        store(SharedText::make(pool->arena_, at, text));
+        ++pool->handedOut_;
     } else {
         store(ownText(text));
     }
@@ -181,7 +210,9 @@ void Value::hold(Kind kind, SharedBlock* block) noexcept {
 
 Value::SharedBlock* Value::counter() const noexcept {
     if (storage_.kind == Kind::String) return load<SharedText*>()->block;
-    return load<SharedBlock*>();
+    auto* part = load<SharedPart*>();
+    if (part->arena) return part->arena;
+    return part;
 }
 
 void Value::retain() const noexcept { counter()->holders.fetch_add(1, std::memory_order_relaxed); }
@@ -189,78 +220,88 @@ void Value::retain() const noexcept { counter()->holders.fetch_add(1, std::memor
 void Value::release() noexcept {
     SharedBlock* block = counter();
     if (!block->letGo()) return;
+    if (block->isArena) {
+        Arena::free(static_cast<Arena*>(block));
+        return;
+    }
     switch (storage_.kind) {
     case Kind::String: ::operator delete(block); break;  // texts need no destruction
-    case Kind::Bytes: Shared<Bytes>::destroy(static_cast<Shared<Bytes>*>(block)); break;
-    case Kind::Array: Shared<Array>::destroy(static_cast<Shared<Array>*>(block)); break;
-    case Kind::Dictionary: Shared<Members>::destroy(static_cast<Shared<Members>*>(block)); break;
+    case Kind::Bytes: delete static_cast<Shared<Bytes>*>(block); break;
+    case Kind::Array: delete static_cast<Shared<Array>*>(block); break;
+    case Kind::Dictionary: delete static_cast<Shared<Members>*>(block); break;
     default: break;
     }
 }
 
-// A block is charged at its start with more holders than it can have things in it (each takes at least 16 bytes),
-// so making one needs no atomic increment; when the pool moves on, it gives back the charge its things did not take.
-Value::Pool::~Pool() { finishBlock(); }
-
-void Value::Pool::finishBlock() {
-    if (!block_) return;
-    const std::size_t unused = blockBytes_ - made_;
-    if (block_->holders.fetch_sub(unused, std::memory_order_acq_rel) == unused) ::operator delete(block_);
-    block_ = nullptr;
+// The arena is charged at its start with more holders than anything can take, so making a value needs no atomic
+// increment; the pool gives back the charge its values did not take when it goes.
+namespace {
+constexpr std::size_t kArenaCharge = std::size_t{1} << 62;
 }
 
-void* Value::Pool::markedRoom(std::size_t bytes) {
-    constexpr std::size_t kAlign = alignof(std::max_align_t);
-    static_assert(sizeof(SharedBlock) + sizeof(SharedBlock*) <= kAlign);
-    char* at = nullptr;
-    SharedBlock* block = nullptr;
-    if (kAlign + bytes > kBlockBytes / 4) {
-        at = static_cast<char*>(::operator new(kAlign + bytes));  // a block of its own
-        block = new (at) SharedBlock;
-    } else {
-        at = static_cast<char*>(room(kAlign + bytes));
-        block = block_;
-    }
-    std::memcpy(at + kAlign - sizeof block, &block, sizeof block);
-    return at + kAlign;
+Value::Pool::~Pool() {
+    const std::size_t unused = kArenaCharge - handedOut_;
+    if (arena_ && arena_->holders.fetch_sub(unused, std::memory_order_acq_rel) == unused) Arena::free(arena_);
 }
 
-void* Value::itemsRoom(Pool* pool, std::size_t bytes) {
-    return pool ? pool->markedRoom(bytes) : ::operator new(bytes);
-}
+void* Value::itemsRoom(Pool* pool, std::size_t bytes) { return pool ? pool->room(bytes) : ::operator new(bytes); }
 
 void Value::freeItems(bool inPool, void* items) noexcept {
-    if (!inPool) {
-        ::operator delete(items);
-        return;
-    }
-    SharedBlock* block = nullptr;
-    std::memcpy(&block, static_cast<char*>(items) - sizeof block, sizeof block);
-    if (block->letGo()) ::operator delete(block);
+    if (!inPool) ::operator delete(items);  // a pool's go with its arena
 }
 
 void* Value::Pool::room(std::size_t bytes) {
     constexpr std::size_t kAlign = alignof(std::max_align_t);
     bytes = (bytes + kAlign - 1) / kAlign * kAlign;
     if (static_cast<std::size_t>(end_ - free_) < bytes) {
-        finishBlock();
-        blockBytes_ = std::max(std::min(blockBytes_ * 2, kBlockBytes), std::max(kFirstBlockBytes, kAlign + bytes));
-        free_ = static_cast<char*>(::operator new(blockBytes_));
-        end_ = free_ + blockBytes_;
-        block_ = new (free_) SharedBlock;
-        block_->holders.store(blockBytes_, std::memory_order_relaxed);
-        made_ = 0;
-        free_ += kAlign;
+        if (bytes <= kLargestRoom) {
+            startBlock(bytes);
+        } else {
+            if (!arena_) startBlock(0);
+            return arena_->newPiece(bytes);
+        }
     }
-    ++made_;
     void* at = free_;
     free_ += bytes;
     return at;
 }
 
+void Value::Pool::startBlock(std::size_t bytes) {
+    constexpr std::size_t kArenaRoom = (sizeof(Arena) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+                                       alignof(std::max_align_t);
+    const std::size_t header = arena_ ? 0 : kArenaRoom;  // the first block holds the arena
+    blockBytes_ = std::max(std::min(blockBytes_ * 2, kBlockBytes), std::max(kFirstBlockBytes, header + bytes));
+    if (!arena_) {
+        // The arena's first piece is made before it exists, then linked to it.
+        auto* first = static_cast<Arena::Piece*>(::operator new(Arena::kPieceHeader + blockBytes_));
+        free_ = reinterpret_cast<char*>(first) + Arena::kPieceHeader;
+        arena_ = new (free_) Arena;
+        arena_->isArena = true;
+        arena_->holders.store(kArenaCharge, std::memory_order_relaxed);
+        first->next = nullptr;
+        arena_->pieces = first;
+        free_ += header;
+        end_ = free_ - header + blockBytes_;
+        return;
+    }
+    free_ = arena_->newPiece(blockBytes_);
+    end_ = free_ + blockBytes_;
+}
+
+// An item moved into one of the pool's containers: one that holds the pool's arena gives its hold back, as the
+// container's holders keep the arena. Whether it holds anything else, so that the container must be destroyed when
+// the arena goes.
+bool Value::Pool::adopt(Value& item) noexcept {
+    if (!item.isShared()) return false;
+    if (item.counter() != arena_) return true;
+    item.storage_.inPlace = kHeldByContainer;
+    --handedOut_;
+    return false;
+}
+
 std::string_view Value::text() const noexcept {
     if (storage_.kind != Kind::String) return {};
-    if (!isShared()) return {storage_.payload.data(), storage_.inPlace};
+    if (!pointsToBlock()) return {storage_.payload.data(), storage_.inPlace};
     const auto* shared = load<const SharedText*>();
     return {shared->letters(), shared->size};
 }
@@ -279,12 +320,27 @@ Value Value::array(Array items) {
     return v;
 }
 
+// A container of the pool's, in its arena. One whose items hold something outside the arena is destroyed when the
+// arena goes, so that they let go of it.
+template <typename T>
+Value Value::madeInPool(Kind kind, T made, bool holdsOutside, Pool& pool) {
+    auto* part = new (pool.room(sizeof(Shared<T>))) Shared<T>(std::move(made));
+    part->arena = pool.arena_;  // known once room was taken
+    if (holdsOutside) {
+        pool.arena_->toDestroy = new (pool.room(sizeof(Arena::Container)))
+            Arena::Container{pool.arena_->toDestroy, &Shared<T>::destroyInArena, part};
+    }
+    ++pool.handedOut_;
+    Value v;
+    v.hold(kind, part);
+    return v;
+}
+
 Value Value::array(std::span<Value> items, Pool& pool) {
     Array made(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()), Allocator<Value>(pool));
-    void* room = pool.room(sizeof(Shared<Array>));  // then its block is the one being filled
-    Value v;
-    v.hold(Kind::Array, new (room) Shared<Array>(std::move(made), pool.block_));
-    return v;
+    bool holdsOutside = false;
+    for (Value& item : made) holdsOutside |= pool.adopt(item);
+    return madeInPool(Kind::Array, std::move(made), holdsOutside, pool);
 }
 
 Value Value::dictionary(std::initializer_list<Member> members) { return dictionary(Members(members)); }
@@ -316,13 +372,13 @@ inline bool Value::sameName(const Name& a, const Name& b) noexcept {
     const Value& x = a.text_;
     const Value& y = b.text_;
     if (std::memcmp(&x.storage_, &y.storage_, sizeof x.storage_) == 0) return true;
-    return x.isShared() && y.isShared() && x.text() == y.text();
+    return x.pointsToBlock() && y.pointsToBlock() && x.text() == y.text();
 }
 
 // Its high bits are the ones to use.
 inline std::uint64_t Value::nameHash(const Name& name) noexcept {
     const Value& text = name.text_;
-    if (text.isShared()) return textHash(text.text());
+    if (text.pointsToBlock()) return textHash(text.text());
     std::array<std::uint64_t, 3> words;
     std::memcpy(words.data(), &text.storage_, sizeof words);
     return ((words[0] * kHashMultiplier) ^ words[1] ^ (words[2] << 1)) * kHashMultiplier;
@@ -405,10 +461,9 @@ Value Value::dictionary(std::span<Member> members, Pool& pool) {
     Members made(std::make_move_iterator(members.begin()), std::make_move_iterator(members.end()),
                  Allocator<Member>(pool));
     if (!pool.namesAreUnique(made)) dropRepeats(made);
-    void* room = pool.room(sizeof(Shared<Members>));  // then its block is the one being filled
-    Value v;
-    v.hold(Kind::Dictionary, new (room) Shared<Members>(std::move(made), pool.block_));
-    return v;
+    bool holdsOutside = false;
+    for (auto& [name, value] : made) holdsOutside |= pool.adopt(name.text_) | pool.adopt(value);
+    return madeInPool(Kind::Dictionary, std::move(made), holdsOutside, pool);
 }
 
 const Value* Value::find(std::string_view key) const noexcept {
@@ -571,7 +626,7 @@ T* Value::detached(Kind kind) {
     if (storage_.kind != kind) return nullptr;
     auto* block = static_cast<Shared<T>*>(load<SharedBlock*>());
     // A pool's container is copied too: its items have room for no more.
-    if (block->holders.load(std::memory_order_acquire) != 1 || block->pool) {
+    if (block->holders.load(std::memory_order_acquire) != 1 || block->arena) {
         auto* copy = new Shared<T>(block->value);
         release();
         store<SharedBlock*>(copy);

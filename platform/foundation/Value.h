@@ -62,7 +62,8 @@ public:
     }
     Value(std::string text) : Value(std::string_view(text)) {}
     // For a reader that makes many values at once: their long texts and their containers with their items take
-    // room in a few blocks of the pool instead of an allocation each. A block lives while anything in it does.
+    // room in a few blocks of the pool instead of an allocation each. The blocks live while anything in them does,
+    // and go together.
     class Pool;
     Value(std::string_view text, Pool& pool) : storage_(Storage::of(Kind::String)) {
         if (text.size() <= kInPlaceCapacity) holdInPlace(text);
@@ -70,7 +71,10 @@ public:
     }
 
     Value(const Value& other) noexcept : storage_(other.storage_) {
-        if (isShared()) retain();
+        if (pointsToBlock()) {
+            storage_.inPlace = kSharedBlock;  // a copy of a pool container's item holds the pool's blocks itself
+            retain();
+        }
     }
     Value(Value&& other) noexcept : storage_(other.storage_) { other.storage_ = Storage::of(Kind::Absent); }
     Value& operator=(const Value& other) noexcept {
@@ -172,7 +176,12 @@ private:
     // live in a shared block that counts its holders.
     static constexpr std::size_t kInPlaceCapacity = 22;
     static constexpr std::uint8_t kSharedBlock = 0xFF;  // storage_.inPlace when the payload points at a shared block
+    // storage_.inPlace of an item of a pool's container: it points into the pool's blocks but holds nothing, since its
+    // container's holders keep them. So a reply is freed whole without visiting its values.
+    static constexpr std::uint8_t kHeldByContainer = 0xFE;
     struct SharedBlock;
+    struct Arena;
+    struct SharedPart;
     struct SharedText;
     template <typename T>
     struct Shared;
@@ -188,7 +197,8 @@ private:
         std::memcpy(storage_.payload.data(), &value, sizeof value);
     }
     void swap(Value& other) noexcept { std::swap(storage_, other.storage_); }
-    bool isShared() const noexcept { return storage_.inPlace == kSharedBlock; }
+    bool isShared() const noexcept { return storage_.inPlace == kSharedBlock; }  // holds its block
+    bool pointsToBlock() const noexcept { return storage_.inPlace >= kHeldByContainer; }
     SharedBlock* counter() const noexcept;  // the block that counts this value's holders
     void retain() const noexcept;
     void release() noexcept;
@@ -226,6 +236,8 @@ private:
     static std::uint64_t nameHash(const Name& name) noexcept;
     static bool hasRepeatedNames(std::span<const Member> members);
     static void dropRepeats(Members& members);
+    template <typename T>
+    static Value madeInPool(Kind kind, T made, bool holdsOutside, Pool& pool);
     static void* itemsRoom(Pool* pool, std::size_t bytes);
     static void freeItems(bool inPool, void* items) noexcept;
 
@@ -283,18 +295,21 @@ private:
     // Blocks grow from the first to the largest size, so that a small reply keeps little room unused.
     static constexpr std::size_t kFirstBlockBytes = 256;
     static constexpr std::size_t kBlockBytes = 16384;
-    void* room(std::size_t bytes);  // of at most a quarter of the largest block, aligned for anything
-    void* markedRoom(std::size_t bytes);  // of any size, its block written just before it
-    void finishBlock();
+    static constexpr std::size_t kLargestRoom = kBlockBytes / 4;  // anything larger takes a piece of its own
+    void* room(std::size_t bytes);  // aligned for anything
+    void startBlock(std::size_t bytes);
     bool namesAreUnique(std::span<const Member> members);
+    bool adopt(Value& item) noexcept;
 
     // The names of larger dictionaries found without a repeat, by their count: a reply's objects of one kind
     // mostly have the same names in the same order, which is quicker to compare than to look up one by one.
     std::array<std::vector<Name>, 16> uniqueNames_;
 
-    SharedBlock* block_ = nullptr;  // the block being filled
-    std::size_t blockBytes_ = 0;    // its size
-    std::size_t made_ = 0;          // things made in it
+    Arena* arena_ = nullptr;  // of the blocks, made with the first
+    std::size_t blockBytes_ = 0;  // of the block being filled
+    // Holds of the blocks handed to the values made, less those given back by values that went into a container.
+    // It may wrap below zero (a copy of a value made also gives its hold back there): only the total counts.
+    std::size_t handedOut_ = 0;
     char* free_ = nullptr;
     char* end_ = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -239,4 +240,34 @@ TEST(Value, TextsShortAndLongAndFromAPool) {
     EXPECT_EQ(kept[4].size(), 3u);
     kept[0] = kept[1];
     EXPECT_EQ(kept[0], kept[1]);
+}
+
+TEST(Value, APoolsContainersKeepWhatTheirItemsHoldElsewhere) {
+    const std::string longer = "一条比一个值本身能放下的更长的微博";
+    Value list;
+    Value item;
+    {
+        // Items from another pool, from no pool and of a kind no pool makes, beside the pool's own.
+        auto other = std::make_unique<Value::Pool>();
+        Value fromOther(longer + "other", *other);
+        Value::Pool pool;
+        std::vector<Value> items{fromOther, Value(longer + "own"), Value::bytes({1, 2}), Value(longer, pool),
+                                 Value(std::string(5000, 'z'), pool)};
+        Value::Members members{{Value::Name(longer + "name", *other), fromOther}, {Value::Name(longer, pool), 1}};
+        items.push_back(Value::dictionary(members, pool));
+        list = Value::array(items, pool);
+        other.reset();
+        fromOther = Value();
+        item = list[5];  // a copy of a container's item lives on its own
+    }
+    EXPECT_EQ(list[0].asString(), longer + "other");
+    EXPECT_EQ(list[1].asString(), longer + "own");
+    EXPECT_EQ(*list[2].asBytes(), (ns::Bytes{1, 2}));
+    EXPECT_EQ(list[3].asString(), longer);
+    EXPECT_EQ(list[4].asString(), std::string(5000, 'z'));
+    EXPECT_EQ(list[5].keys(), (std::vector<std::string>{longer + "name", longer}));
+    list = Value();
+    std::thread reader([copy = item, &longer] { EXPECT_EQ(copy[longer + "name"].asString(), longer + "other"); });
+    reader.join();
+    EXPECT_EQ(item[longer].intValue(), 1);
 }
