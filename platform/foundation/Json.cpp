@@ -69,10 +69,14 @@ void appendUtf8(std::string& out, std::uint32_t code) {
 // without escapes is found sixteen bytes at a time and taken as it stands. The children of the open containers wait
 // on two stacks that every level shares, so each container is made once, at its final size; long texts and the
 // containers' shared parts take room in one pool.
+//
+// Each reading takes the place to read from and gives the place after what it read, or null at the first fault,
+// whose place and kind the reader keeps; the values made so far are dropped. The place is passed along rather than
+// kept in the reader, so that it stays in a register: each byte stored into a value could otherwise be the place,
+// for all the compiler knows, and every step would wait for it to come back from memory.
 class JsonReader {
 public:
-    explicit JsonReader(std::string_view text)
-        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {
+    explicit JsonReader(std::string_view text) : begin_(text.data()), end_(text.data() + text.size()) {
         // Room for the children of a reply's usual open containers, so that the stacks seldom grow.
         items_.reserve(64);
         members_.reserve(128);
@@ -82,135 +86,132 @@ public:
         // The whole text is checked first, so that the bytes of its strings can then be taken as they stand.
         const std::string_view text(begin_, static_cast<std::size_t>(end_ - begin_));
         if (!isValidUtf8(text)) {
-            p_ = begin_ + validUtf8Prefix(text);
-            fail("invalid UTF-8");
-        }
-        // A byte order mark may stand before the value.
-        if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
-        skipBlanks();
-        Value root;
-        const auto place = [&root](auto&&... made) { root = Value(std::forward<decltype(made)>(made)...); };
-        if (!failed() && readValue(0, place)) {
-            skipBlanks();
-            if (p_ == end_) return root;
-            fail("text after the value");
+            fail(begin_ + validUtf8Prefix(text), "invalid UTF-8");
+        } else {
+            const char* p = begin_;
+            // A byte order mark may stand before the value.
+            if (end_ - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+            Value root;
+            const auto place = [&root](auto&&... made) { root = Value(std::forward<decltype(made)>(made)...); };
+            p = readValue(skipBlanks(p), 0, place);
+            if (p) {
+                p = skipBlanks(p);
+                if (p == end_) return root;
+                fail(p, "text after the value");
+            }
         }
         // The reason names the place and the kind of fault only: the text may hold a secret cut short.
-        if (error) *error = "parse error at byte " + std::to_string(p_ - begin_) + ": " + failure_;
+        if (error) *error = "parse error at byte " + std::to_string(failedAt_ - begin_) + ": " + failure_;
         return std::nullopt;
     }
 
 private:
-    // Every reading stops at the first fault, with p_ where it was found; the values made so far are dropped.
-    bool fail(const char* kind) {
-        if (!failure_) failure_ = kind;
-        return false;
+    std::nullptr_t fail(const char* at, const char* kind) {
+        if (!failure_) {
+            failure_ = kind;
+            failedAt_ = at;
+        }
+        return nullptr;
     }
-    bool failed() const { return failure_ != nullptr; }
 
     // Replies mostly come without blanks between tokens: one comparison tells that no blank is here.
-    void skipBlanks() {
-        if (p_ != end_ && static_cast<unsigned char>(*p_) > ' ') return;
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    const char* skipBlanks(const char* p) const {
+        if (p != end_ && static_cast<unsigned char>(*p) > ' ') return p;
+        while (p != end_ && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+        return p;
     }
-
-    bool atEnd() { return p_ == end_ && !fail("unexpected end of text"); }
 
     // Reads one value and hands what makes it (a text's bytes, a number, a literal or a finished container) to
     // `place`, which makes the value where it is kept: a value is built once, in its place.
     template <typename Place>
-    bool readValue(std::size_t depth, Place&& place) {
-        if (atEnd()) return false;
-        switch (*p_) {
-        case '{': {
-            Value made = readObject(depth + 1);
-            if (failed()) return false;
-            place(std::move(made));
-            return true;
-        }
+    const char* readValue(const char* p, std::size_t depth, Place&& place) {
+        if (p == end_) return fail(p, "unexpected end of text");
+        switch (*p) {
+        case '{':
         case '[': {
-            Value made = readArray(depth + 1);
-            if (failed()) return false;
-            place(std::move(made));
-            return true;
+            Value made;
+            p = *p == '{' ? readObject(p, depth + 1, made) : readArray(p, depth + 1, made);
+            if (p) place(std::move(made));
+            return p;
         }
         case '"': {
-            const std::string_view text = readString();
-            if (failed()) return false;
-            place(text, pool_);
-            return true;
+            std::string_view text;
+            p = readString(p, text);
+            if (p) place(text, pool_);
+            return p;
         }
-        case 't': return readLiteral("true") && (place(true), true);
-        case 'f': return readLiteral("false") && (place(false), true);
-        case 'n': return readLiteral("null") && (place(nullptr), true);
-        default: return readNumber(place);
+        case 't': return readLiteral(p, "true", place, true);
+        case 'f': return readLiteral(p, "false", place, false);
+        case 'n': return readLiteral(p, "null", place, nullptr);
+        default: return readNumber(p, place);
         }
     }
 
-    bool readLiteral(std::string_view word) {
-        if (static_cast<std::size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0)
-            return fail("invalid literal");
-        p_ += word.size();
-        return true;
+    template <typename Place, typename Made>
+    const char* readLiteral(const char* p, std::string_view word, Place& place, Made made) {
+        if (static_cast<std::size_t>(end_ - p) < word.size() || std::memcmp(p, word.data(), word.size()) != 0)
+            return fail(p, "invalid literal");
+        place(made);
+        return p + word.size();
     }
 
     // After a container's child: past a comma (more follow, `more` is set) or past `close` (that was the last).
-    bool readSeparator(char close, bool& more, const char* expected) {
-        skipBlanks();
-        if (atEnd()) return false;
-        if (*p_ != ',' && *p_ != close) return fail(expected);
-        more = *p_++ == ',';
-        skipBlanks();
-        return true;
+    const char* readSeparator(const char* p, char close, bool& more, const char* expected) {
+        p = skipBlanks(p);
+        if (p == end_) return fail(p, "unexpected end of text");
+        if (*p != ',' && *p != close) return fail(p, expected);
+        more = *p++ == ',';
+        return skipBlanks(p);
     }
 
     // Past a container's opening bracket, and past its closing one too when it is empty (then `more` is false).
-    bool open(std::size_t depth, char close, bool& more) {
-        if (depth > kMaxDepth) return fail("nesting too deep");
-        ++p_;
-        skipBlanks();
-        more = p_ == end_ || *p_ != close;
-        if (!more) ++p_;
-        return true;
+    const char* open(const char* p, std::size_t depth, char close, bool& more) {
+        if (depth > kMaxDepth) return fail(p, "nesting too deep");
+        p = skipBlanks(p + 1);
+        more = p == end_ || *p != close;
+        return more ? p : p + 1;
     }
 
-    Value readArray(std::size_t depth) {
+    const char* readArray(const char* p, std::size_t depth, Value& made) {
         bool more = false;
-        if (!open(depth, ']', more)) return {};
+        p = open(p, depth, ']', more);
         const std::size_t base = items_.size();
         const auto place = [this](auto&&... made) { items_.emplace_back(std::forward<decltype(made)>(made)...); };
-        while (more) {
-            if (!readValue(depth, place) || !readSeparator(']', more, "expected ',' or ']'")) return {};
+        while (p && more) {
+            p = readValue(p, depth, place);
+            if (p) p = readSeparator(p, ']', more, "expected ',' or ']'");
         }
-        Value made = Value::array(std::span(items_).subspan(base), pool_);
+        if (!p) return nullptr;
+        made = Value::array(std::span(items_).subspan(base), pool_);
         items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(base), items_.end());
-        return made;
+        return p;
     }
 
-    Value readObject(std::size_t depth) {
+    const char* readObject(const char* p, std::size_t depth, Value& made) {
         bool more = false;
-        if (!open(depth, '}', more)) return {};
+        p = open(p, depth, '}', more);
         const std::size_t base = members_.size();
-        while (more) {
-            if (!readMember(depth) || !readSeparator('}', more, "expected ',' or '}'")) return {};
+        while (p && more) {
+            p = readMember(p, depth);
+            if (p) p = readSeparator(p, '}', more, "expected ',' or '}'");
         }
-        Value made = Value::dictionary(std::span(members_).subspan(base), pool_);
+        if (!p) return nullptr;
+        made = Value::dictionary(std::span(members_).subspan(base), pool_);
         members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(base), members_.end());
-        return made;
+        return p;
     }
 
-    bool readMember(std::size_t depth) {
-        if (atEnd()) return false;
-        if (*p_ != '"') return fail("expected a member name");
-        const std::string_view text = readString();
-        if (failed()) return false;
+    const char* readMember(const char* p, std::size_t depth) {
+        if (p == end_) return fail(p, "unexpected end of text");
+        if (*p != '"') return fail(p, "expected a member name");
+        std::string_view text;
+        p = readString(p, text);
+        if (!p) return nullptr;
         Value::Name name(text, pool_);
-        skipBlanks();
-        if (atEnd()) return false;
-        if (*p_ != ':') return fail("expected ':'");
-        ++p_;
-        skipBlanks();
-        return readValue(depth, [this, &name](auto&&... made) {
+        p = skipBlanks(p);
+        if (p == end_) return fail(p, "unexpected end of text");
+        if (*p != ':') return fail(p, "expected ':'");
+        return readValue(skipBlanks(p + 1), depth, [this, &name](auto&&... made) {
             members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(name)),
                                   std::forward_as_tuple(std::forward<decltype(made)>(made)...));
         });
@@ -228,101 +229,88 @@ private:
     }
 
     // A string from its opening quote on: its bytes in place when it has no escape, else its decoded copy, which
-    // the next string decoded replaces. Returned rather than written to a parameter, so that it stays in registers.
-    std::string_view readString() {
-        const char* const start = p_ + 1;
-        const char* p = plainEnd(start);
-        if (p == end_) {
-            failAt(p, "unexpected end of text");
-            return {};
-        }
-        if (*p != '"') return readEscapedString(start, p);
-        p_ = p + 1;
-        return std::string_view(start, static_cast<std::size_t>(p - start));
+    // the next string decoded replaces.
+    const char* readString(const char* p, std::string_view& text) {
+        const char* const start = p + 1;
+        p = plainEnd(start);
+        if (p == end_) return fail(p, "unexpected end of text");
+        if (*p != '"') return readEscapedString(start, p, text);
+        text = std::string_view(start, static_cast<std::size_t>(p - start));
+        return p + 1;
     }
 
     // The rest of a string from its first backslash or control character on, decoded into decoded_.
-    std::string_view readEscapedString(const char* start, const char* p) {
+    const char* readEscapedString(const char* start, const char* p, std::string_view& text) {
         decoded_.assign(start, p);
         for (;;) {
-            if (p == end_) {
-                failAt(p, "unexpected end of text");
-                return {};
-            }
+            if (p == end_) return fail(p, "unexpected end of text");
             if (*p == '"') break;
-            if (*p != '\\') {
-                failAt(p, "control character in a string");
-                return {};
-            }
-            p_ = p;
-            if (!readEscape()) return {};
-            const char* run = p_;
+            if (*p != '\\') return fail(p, "control character in a string");
+            const char* run = readEscape(p);
+            if (!run) return nullptr;
             p = plainEnd(run);
             decoded_.append(run, p);
         }
-        p_ = p + 1;
-        return decoded_;
+        text = decoded_;
+        return p + 1;
     }
 
-    bool readEscape() {
-        if (end_ - p_ < 2) {
-            p_ = end_;
-            return fail("unexpected end of text");
+    // From a backslash on.
+    const char* readEscape(const char* p) {
+        if (end_ - p < 2) return fail(end_, "unexpected end of text");
+        switch (p[1]) {
+        case '"': decoded_.push_back('"'); break;
+        case '\\': decoded_.push_back('\\'); break;
+        case '/': decoded_.push_back('/'); break;
+        case 'b': decoded_.push_back('\b'); break;
+        case 'f': decoded_.push_back('\f'); break;
+        case 'n': decoded_.push_back('\n'); break;
+        case 'r': decoded_.push_back('\r'); break;
+        case 't': decoded_.push_back('\t'); break;
+        case 'u': return readUnicodeEscape(p + 2);
+        default: return fail(p + 1, "invalid escape");
         }
-        const char c = p_[1];
-        p_ += 2;
-        switch (c) {
-        case '"': decoded_.push_back('"'); return true;
-        case '\\': decoded_.push_back('\\'); return true;
-        case '/': decoded_.push_back('/'); return true;
-        case 'b': decoded_.push_back('\b'); return true;
-        case 'f': decoded_.push_back('\f'); return true;
-        case 'n': decoded_.push_back('\n'); return true;
-        case 'r': decoded_.push_back('\r'); return true;
-        case 't': decoded_.push_back('\t'); return true;
-        case 'u': return readUnicodeEscape();
-        default: p_ -= 1; return fail("invalid escape");
-        }
+        return p + 2;
     }
 
     // After "\u": a character of the Basic Multilingual Plane, or the high half of a surrogate pair whose low
     // half must follow as a second escape.
-    bool readUnicodeEscape() {
+    const char* readUnicodeEscape(const char* p) {
         std::uint32_t code = 0;
-        if (!readHex4(code)) return false;
-        if (code >= 0xDC00 && code <= 0xDFFF) return fail("unpaired surrogate");
+        p = readHex4(p, code);
+        if (!p) return nullptr;
+        if (code >= 0xDC00 && code <= 0xDFFF) return fail(p, "unpaired surrogate");
         if (code >= 0xD800 && code <= 0xDBFF) {
             std::uint32_t low = 0;
-            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return fail("unpaired surrogate");
-            p_ += 2;
-            if (!readHex4(low)) return false;
-            if (low < 0xDC00 || low > 0xDFFF) return fail("unpaired surrogate");
+            if (end_ - p < 2 || p[0] != '\\' || p[1] != 'u') return fail(p, "unpaired surrogate");
+            p = readHex4(p + 2, low);
+            if (!p) return nullptr;
+            if (low < 0xDC00 || low > 0xDFFF) return fail(p, "unpaired surrogate");
             code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
         }
         appendUtf8(decoded_, code);
-        return true;
+        return p;
     }
 
-    bool readHex4(std::uint32_t& code) {
-        for (int i = 0; i < 4; ++i, ++p_) {
-            if (atEnd()) return false;
-            const char c = *p_;
+    const char* readHex4(const char* p, std::uint32_t& code) {
+        for (int i = 0; i < 4; ++i, ++p) {
+            if (p == end_) return fail(p, "unexpected end of text");
+            const char c = *p;
             std::uint32_t digit = 0;
             if (c >= '0' && c <= '9') digit = static_cast<std::uint32_t>(c - '0');
             else if (c >= 'a' && c <= 'f') digit = static_cast<std::uint32_t>(c - 'a' + 10);
             else if (c >= 'A' && c <= 'F') digit = static_cast<std::uint32_t>(c - 'A' + 10);
-            else return fail("invalid \\u escape");
+            else return fail(p, "invalid \\u escape");
             code = code << 4 | digit;
         }
-        return true;
+        return p;
     }
 
     // An integer that fits 64 bits (signed, or unsigned when not negative) stays exact; a longer one, and any
     // number with a fraction or an exponent, is read as the nearest real. "01" reads as 0 followed by a stray 1.
     template <typename Place>
-    bool readNumber(Place& place) {
-        const char* const start = p_;
-        const char* p = p_;
+    const char* readNumber(const char* p, Place& place) {
+        const char* const start = p;
         const bool negative = *p == '-';
         if (negative) ++p;
         const auto digitsFrom = [this](const char* from) {
@@ -336,14 +324,14 @@ private:
         } else {
             for (; p != end_ && isDigit(*p); ++p) magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p - '0');
         }
-        if (p == digits) return failAt(p, negative ? "invalid number" : "unexpected character");
+        if (p == digits) return fail(p, negative ? "invalid number" : "unexpected character");
         const auto length = p - digits;
         bool whole = true;
         if (p != end_ && *p == '.') {
             const char* fraction = ++p;
             p = digitsFrom(p);
             whole = false;
-            if (p == fraction) return failAt(p, "invalid number");
+            if (p == fraction) return fail(p, "invalid number");
         }
         if (p != end_ && (*p == 'e' || *p == 'E')) {
             ++p;
@@ -351,25 +339,24 @@ private:
             const char* exponent = p;
             p = digitsFrom(p);
             whole = false;
-            if (p == exponent) return failAt(p, "invalid number");
+            if (p == exponent) return fail(p, "invalid number");
         }
-        p_ = p;
         // Up to 19 digits always fit 64 bits; 20 may.
         if (whole && (length <= 19 || (length == 20 && twentyDigitsFit(digits, magnitude)))) {
             constexpr auto kSignedLimit = std::uint64_t{1} << 63;  // the magnitude of int64's minimum
             if (!negative) {
                 place(magnitude);
-                return true;
+                return p;
             }
             if (magnitude <= kSignedLimit) {
                 place(static_cast<std::int64_t>(0 - magnitude));
-                return true;
+                return p;
             }
         }
         double d = 0;
-        if (!readReal(std::string_view(start, static_cast<std::size_t>(p - start)), d)) return false;
+        if (!readReal(std::string_view(start, static_cast<std::size_t>(p - start)), d)) return fail(p, "number overflow");
         place(d);
-        return true;
+        return p;
     }
 
     // Whether 20 digits fit 64 bits, and then their value.
@@ -380,24 +367,20 @@ private:
                !__builtin_add_overflow(magnitude, static_cast<std::uint64_t>(digits[19] - '0'), &magnitude);
     }
 
-    bool failAt(const char* at, const char* kind) {
-        p_ = at;
-        return fail(kind);
-    }
-
-    bool readReal(std::string_view number, double& d) {
+    // Whether the number is within a double's range.
+    static bool readReal(std::string_view number, double& d) {
         if (std::from_chars(number.data(), number.data() + number.size(), d).ec == std::errc::result_out_of_range) {
             // Beyond a double's range: the platform's reading of the same digits tells too small (zero, which is
             // kept) from too large (infinity, which JSON cannot mean).
             d = Value(number).doubleValue();
         }
-        return std::isfinite(d) || fail("number overflow");
+        return std::isfinite(d);
     }
 
     const char* begin_;
-    const char* p_;
     const char* end_;
     const char* failure_ = nullptr;  // the kind of the first fault
+    const char* failedAt_ = nullptr;
     std::string decoded_;
     Value::Pool pool_;  // the storage of the long texts and the containers
     std::vector<Value> items_;
