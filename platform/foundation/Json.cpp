@@ -66,9 +66,9 @@ void appendUtf8(std::string& out, std::uint32_t code) {
 }
 
 // Reads one JSON text in a single pass straight into Values, without tokens or an intermediate tree. A text
-// without escapes is found sixteen bytes at a time and taken as it stands. The children of the open containers wait
-// on two stacks that every level shares, so each container is made once, at its final size; long texts and the
-// containers' shared parts take room in one pool.
+// without escapes is found sixteen bytes at a time and taken as it stands. Long texts, containers and their items
+// take room in one pool; the items go straight into room for as many as the last containers under the same name had,
+// since a reply's objects of one kind are much alike, so that the room seldom needs to grow.
 //
 // Each reading takes the place to read from and gives the place after what it read, or null at the first fault,
 // whose place and kind the reader keeps; the values made so far are dropped. The place is passed along rather than
@@ -76,11 +76,7 @@ void appendUtf8(std::string& out, std::uint32_t code) {
 // for all the compiler knows, and every step would wait for it to come back from memory.
 class JsonReader {
 public:
-    explicit JsonReader(std::string_view text) : begin_(text.data()), end_(text.data() + text.size()) {
-        // Room for the children of a reply's usual open containers, so that the stacks seldom grow.
-        items_.reserve(64);
-        members_.reserve(128);
-    }
+    explicit JsonReader(std::string_view text) : begin_(text.data()), end_(text.data() + text.size()) {}
 
     std::optional<Value> read(std::string* error) {
         // The whole text is checked first, so that the bytes of its strings can then be taken as they stand.
@@ -93,7 +89,7 @@ public:
             if (end_ - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
             Value root;
             const auto place = [&root](auto&&... made) { root = Value(std::forward<decltype(made)>(made)...); };
-            p = readValue(skipBlanks(p), 0, place);
+            p = readValue(skipBlanks(p), 0, 0, place);
             if (p) {
                 p = skipBlanks(p);
                 if (p == end_) return root;
@@ -123,14 +119,15 @@ private:
 
     // Reads one value and hands what makes it (a text's bytes, a number, a literal or a finished container) to
     // `place`, which makes the value where it is kept: a value is built once, in its place.
+    // `kind` tells containers of one kind from others: it comes from the name the value stands under.
     template <typename Place>
-    const char* readValue(const char* p, std::size_t depth, Place&& place) {
+    const char* readValue(const char* p, std::size_t depth, std::size_t kind, Place&& place) {
         if (p == end_) return fail(p, "unexpected end of text");
         switch (*p) {
         case '{':
         case '[': {
             Value made;
-            p = *p == '{' ? readObject(p, depth + 1, made) : readArray(p, depth + 1, made);
+            p = *p == '{' ? readObject(p, depth + 1, kind, made) : readArray(p, depth + 1, kind, made);
             if (p) place(std::move(made));
             return p;
         }
@@ -172,49 +169,58 @@ private:
         return more ? p : p + 1;
     }
 
-    const char* readArray(const char* p, std::size_t depth, Value& made) {
+    const char* readArray(const char* p, std::size_t depth, std::size_t kind, Value& made) {
         bool more = false;
         p = open(p, depth, ']', more);
-        const std::size_t base = items_.size();
-        const auto place = [this](auto&&... made) { items_.emplace_back(std::forward<decltype(made)>(made)...); };
+        Value::Array items = pool_.items(expectedSizes_[kind].guess());
+        const auto place = [&items](auto&&... made) { items.emplace_back(std::forward<decltype(made)>(made)...); };
+        const std::size_t itemKind = (kind + 1) % kKinds;  // the items of arrays of one kind are alike
         while (p && more) {
-            p = readValue(p, depth, place);
+            p = readValue(p, depth, itemKind, place);
             if (p) p = readSeparator(p, ']', more, "expected ',' or ']'");
         }
         if (!p) return nullptr;
-        made = Value::array(std::span(items_).subspan(base), pool_);
-        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(base), items_.end());
+        expectedSizes_[kind].saw(items.size());
+        made = Value::array(std::move(items), pool_);
         return p;
     }
 
-    const char* readObject(const char* p, std::size_t depth, Value& made) {
+    const char* readObject(const char* p, std::size_t depth, std::size_t kind, Value& made) {
         bool more = false;
         p = open(p, depth, '}', more);
-        const std::size_t base = members_.size();
+        Value::Members members = pool_.members(expectedSizes_[kind].guess());
         while (p && more) {
-            p = readMember(p, depth);
+            p = readMember(p, depth, members);
             if (p) p = readSeparator(p, '}', more, "expected ',' or '}'");
         }
         if (!p) return nullptr;
-        made = Value::dictionary(std::span(members_).subspan(base), pool_);
-        members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(base), members_.end());
+        expectedSizes_[kind].saw(members.size());
+        made = Value::dictionary(std::move(members), pool_);
         return p;
     }
 
-    const char* readMember(const char* p, std::size_t depth) {
+    const char* readMember(const char* p, std::size_t depth, Value::Members& members) {
         if (p == end_) return fail(p, "unexpected end of text");
         if (*p != '"') return fail(p, "expected a member name");
         std::string_view text;
         p = readString(p, text);
         if (!p) return nullptr;
         Value::Name name(text, pool_);
+        const std::size_t kind = kindOfName(text);
         p = skipBlanks(p);
         if (p == end_) return fail(p, "unexpected end of text");
         if (*p != ':') return fail(p, "expected ':'");
-        return readValue(skipBlanks(p + 1), depth, [this, &name](auto&&... made) {
-            members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(name)),
-                                  std::forward_as_tuple(std::forward<decltype(made)>(made)...));
+        return readValue(skipBlanks(p + 1), depth, kind, [&members, &name](auto&&... made) {
+            members.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(name)),
+                                 std::forward_as_tuple(std::forward<decltype(made)>(made)...));
         });
+    }
+
+    // A quick mark of a name (its size and its first and last bytes): names that share it only share a guess.
+    static std::size_t kindOfName(std::string_view name) {
+        if (name.empty()) return 0;
+        const auto byte = [](char c) { return static_cast<std::size_t>(static_cast<unsigned char>(c)); };
+        return (name.size() * 7 + byte(name.front()) * 3 + byte(name.back())) % kKinds;
     }
 
     // The first byte from `from` on that a string cannot take as it stands.
@@ -383,8 +389,20 @@ private:
     const char* failedAt_ = nullptr;
     std::string decoded_;
     Value::Pool pool_;  // the storage of the long texts and the containers
-    std::vector<Value> items_;
-    Value::Members members_;
+    // The sizes of the last two containers of a kind. The larger and an eighth is the guess: objects of one kind
+    // often differ by a few optional members. Each size is a guess at most twice, so what is set aside and not taken
+    // stays within a few times the room the reply's items take, whatever the reply.
+    struct Sizes {
+        std::size_t last = 0;
+        std::size_t before = 0;
+        std::size_t guess() const {
+            const std::size_t larger = std::max(last, before);
+            return larger + larger / 8;
+        }
+        void saw(std::size_t size) { before = std::exchange(last, size); }
+    };
+    static constexpr std::size_t kKinds = 64;
+    std::array<Sizes, kKinds> expectedSizes_{};
 };
 
 

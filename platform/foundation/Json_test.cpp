@@ -220,3 +220,26 @@ TEST(Json, IntegersStayExactWhileTheyFitSixtyFourBits) {
         else EXPECT_EQ((*v)[0].stringValue(), c.json) << c.json;
     }
 }
+
+TEST(Json, ContainersUnderOneNameMayDifferInSize) {
+    // Each container takes room for as many items as the largest before it under the same name: later ones have
+    // more, fewer or none, nested in one another too.
+    std::string text = "{\"list\":[";
+    for (int size : {2, 5, 0, 40, 1, 3}) {
+        text += "{\"k\":{";
+        for (int i = 0; i < size; ++i) text += (i ? "," : "") + ("\"m" + std::to_string(i) + "\":[" + std::to_string(i) + "]");
+        text += "},\"list\":[" + std::string(size > 0 ? "1" : "") + "]},";
+    }
+    text.back() = ']';
+    text += "}";
+    const auto v = parseJson(text);
+    ASSERT_TRUE(v) << text;
+    const Value& list = (*v)["list"];
+    ASSERT_EQ(list.size(), 6u);
+    EXPECT_EQ(list[1]["k"].size(), 5u);
+    EXPECT_EQ(list[2]["k"].size(), 0u);
+    EXPECT_EQ(list[3]["k"]["m39"][0].intValue(), 39);
+    EXPECT_EQ(list[3]["list"].size(), 1u);
+    EXPECT_EQ(list[5]["k"].keys(), (std::vector<std::string>{"m0", "m1", "m2"}));
+    EXPECT_EQ(toJson(*v), text);
+}

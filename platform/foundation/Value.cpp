@@ -337,10 +337,28 @@ Value Value::madeInPool(Kind kind, T made, bool holdsOutside, Pool& pool) {
 }
 
 Value Value::array(std::span<Value> items, Pool& pool) {
-    Array made(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()), Allocator<Value>(pool));
-    bool holdsOutside = false;
-    for (Value& item : made) holdsOutside |= pool.adopt(item);
-    return madeInPool(Kind::Array, std::move(made), holdsOutside, pool);
+    return array(Array(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()),
+                       Allocator<Value>(pool)),
+                 pool);
+}
+
+Value Value::array(Array&& items, Pool& pool) {
+    // Items in other room than the pool's are let go of when the arena goes.
+    bool holdsOutside = items.get_allocator() != Allocator<Value>(pool);
+    for (Value& item : items) holdsOutside |= pool.adopt(item);
+    return madeInPool(Kind::Array, std::move(items), holdsOutside, pool);
+}
+
+Value::Array Value::Pool::items(std::size_t expected) {
+    Array made(Allocator<Value>(*this));
+    made.reserve(expected);
+    return made;
+}
+
+Value::Members Value::Pool::members(std::size_t expected) {
+    Members made(Allocator<Member>(*this));
+    made.reserve(expected);
+    return made;
 }
 
 Value Value::dictionary(std::initializer_list<Member> members) { return dictionary(Members(members)); }
@@ -458,12 +476,17 @@ Value Value::dictionary(Members members) {
 }
 
 Value Value::dictionary(std::span<Member> members, Pool& pool) {
-    Members made(std::make_move_iterator(members.begin()), std::make_move_iterator(members.end()),
-                 Allocator<Member>(pool));
-    if (!pool.namesAreUnique(made)) dropRepeats(made);
-    bool holdsOutside = false;
-    for (auto& [name, value] : made) holdsOutside |= pool.adopt(name.text_) | pool.adopt(value);
-    return madeInPool(Kind::Dictionary, std::move(made), holdsOutside, pool);
+    return dictionary(Members(std::make_move_iterator(members.begin()), std::make_move_iterator(members.end()),
+                              Allocator<Member>(pool)),
+                      pool);
+}
+
+Value Value::dictionary(Members&& members, Pool& pool) {
+    if (!pool.namesAreUnique(members)) dropRepeats(members);
+    // Members in other room than the pool's are let go of when the arena goes.
+    bool holdsOutside = members.get_allocator() != Allocator<Member>(pool);
+    for (auto& [name, value] : members) holdsOutside |= pool.adopt(name.text_) | pool.adopt(value);
+    return madeInPool(Kind::Dictionary, std::move(members), holdsOutside, pool);
 }
 
 const Value* Value::find(std::string_view key) const noexcept {

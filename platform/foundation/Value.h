@@ -104,6 +104,9 @@ public:
     // These take (move) the given items into the pool.
     static Value array(std::span<Value> items, Pool& pool);
     static Value dictionary(std::span<Member> members, Pool& pool);
+    // These take items the pool already has room for (Pool::items, Pool::members) as they are.
+    static Value array(Array&& items, Pool& pool);
+    static Value dictionary(Members&& members, Pool& pool);
 
     Kind kind() const noexcept { return storage_.kind; }
     bool isAbsent() const noexcept { return kind() == Kind::Absent; }
@@ -289,6 +292,11 @@ public:
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
     ~Pool();
+
+    // Empty containers whose items take room in the pool, first for as many as `expected`: a reader adds the items
+    // of a container straight into it when it can tell about how many there will be. More may follow.
+    Array items(std::size_t expected);
+    Members members(std::size_t expected);
 
 private:
     friend class Value;

@@ -255,6 +255,12 @@ TEST(Value, APoolsContainersKeepWhatTheirItemsHoldElsewhere) {
                                  Value(std::string(5000, 'z'), pool)};
         Value::Members members{{Value::Name(longer + "name", *other), fromOther}, {Value::Name(longer, pool), 1}};
         items.push_back(Value::dictionary(members, pool));
+        // Items the pool has room for, and items in room of their own.
+        Value::Array inPool = pool.items(1);
+        inPool.push_back(Value(longer + "in pool", pool));
+        inPool.push_back(Value(longer + "outside"));
+        items.push_back(Value::array(std::move(inPool), pool));
+        items.push_back(Value::dictionary(Value::Members{{"k", 1}}, pool));
         list = Value::array(items, pool);
         other.reset();
         fromOther = Value();
@@ -266,6 +272,8 @@ TEST(Value, APoolsContainersKeepWhatTheirItemsHoldElsewhere) {
     EXPECT_EQ(list[3].asString(), longer);
     EXPECT_EQ(list[4].asString(), std::string(5000, 'z'));
     EXPECT_EQ(list[5].keys(), (std::vector<std::string>{longer + "name", longer}));
+    EXPECT_EQ(list[6], Value::array({longer + "in pool", longer + "outside"}));
+    EXPECT_EQ(list[7]["k"].intValue(), 1);
     list = Value();
     std::thread reader([copy = item, &longer] { EXPECT_EQ(copy[longer + "name"].asString(), longer + "other"); });
     reader.join();
