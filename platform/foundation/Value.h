@@ -294,7 +294,8 @@ public:
     ~Pool();
 
     // Empty containers whose items take room in the pool, first for as many as `expected`: a reader adds the items
-    // of a container straight into it when it can tell about how many there will be. More may follow.
+    // of a container straight into it when it can tell about how many there will be. More may follow. Each is made a
+    // value (Value::array, Value::dictionary) while the pool lives, since its room goes with the pool's blocks.
     Array items(std::size_t expected);
     Members members(std::size_t expected);
 
