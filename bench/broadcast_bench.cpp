@@ -109,7 +109,7 @@ void BM_BroadcastToEightAccounts(benchmark::State& state) {
     const ns::Value targets = prepareSession();
     const std::optional<ns::Bytes> picture = state.range(0) ? std::optional<ns::Bytes>(photo()) : std::nullopt;
     const auto attached = state.range(0) == 1 ? UploadForms::prepareAhead(*picture) : nullptr;
-    if (attached) attached->png();  // made while the person still writes
+    if (attached) attached->pngFile();  // made while the person still writes
     for (auto _ : state) {
         SynchronousSent engine;
         engine.sendSynchronous_Content_ImageData(targets, "八个账号同时发一张图", picture);

@@ -183,11 +183,11 @@ void SentBaseViewController::sendWeiboImmediately(const Draft& draft, int nType)
     auto client = data->tencentWeibo_tools();
     bool sent = false;
     if (picture) {
-        const TemporaryPicture file(keepsPictureBytes ? *image : forms->png());
-        sent = !file.path().empty() &&
-               (place ? client->sendWeibowithPicAddress_Pic_Longitude_Latitude(draft.text, file.path(), draft.lon,
-                                                                              draft.lat)
-                      : client->sendWeibowithPic_Pic(draft.text, file.path()));
+        std::optional<TemporaryPicture> asItIs;
+        const std::string path = keepsPictureBytes ? asItIs.emplace(*image).path() : forms->pngFile();
+        sent = !path.empty() &&
+               (place ? client->sendWeibowithPicAddress_Pic_Longitude_Latitude(draft.text, path, draft.lon, draft.lat)
+                      : client->sendWeibowithPic_Pic(draft.text, path));
     } else {
         sent = place ? client->sendWeiboWithAddress_Longitude_Latitude(draft.text, draft.lon, draft.lat)
                      : client->sendWeibo(draft.text);

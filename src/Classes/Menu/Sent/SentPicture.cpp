@@ -76,7 +76,7 @@ std::shared_ptr<UploadForms> UploadForms::prepareAhead(const ns::Bytes& data) {
     attachedForms().set(forms);
     ns::startWorker([forms] {
         forms->jpeg();
-        forms->png();
+        forms->pngFile();
     });
     return forms;
 }
@@ -105,4 +105,12 @@ const ns::Bytes& UploadForms::png() {
         if (const auto& prepared = image()) png_ = prepared->pngData();
     });
     return png_;
+}
+
+const std::string& UploadForms::pngFile() {
+    static const std::string none;
+    std::call_once(pngFileMade_, [this] {
+        if (!png().empty()) pngFile_ = std::make_unique<TemporaryPicture>(png_);
+    });
+    return pngFile_ ? pngFile_->path() : none;
 }

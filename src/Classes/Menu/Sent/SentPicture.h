@@ -25,34 +25,6 @@ public:
     static constexpr std::size_t kMaxBytes = 10u << 20;
 };
 
-// A picture in the forms it is uploaded in: prepared (as SentPicture::prepared), as JPEG of quality 1.0 and as
-// PNG. Each form is made once, at its first use; a thread asking while another makes it waits for that one.
-class UploadForms {
-public:
-    // The forms of `data` made for the current picture quality. A picture attached to a composer is prepared
-    // ahead (prepareAhead), so while that handle lives and the quality is unchanged, a send finds it made.
-    static std::shared_ptr<UploadForms> of(const ns::Bytes& data);
-    // Starts making the forms on a worker and returns the handle that keeps them.
-    static std::shared_ptr<UploadForms> prepareAhead(const ns::Bytes& data);
-
-    UploadForms(ns::Bytes data, std::pair<int, int> quality) : data_(std::move(data)), quality_(quality) {}
-
-    const ns::Bytes& original() const { return data_; }
-    const gfx::Image::Ptr& image();  // null when the data is no picture
-    const std::string& jpeg();       // "" when the data is no picture
-    const ns::Bytes& png();          // empty when the data is no picture
-
-private:
-    bool matches(const ns::Bytes& data, std::pair<int, int> quality) const;
-
-    const ns::Bytes data_;
-    const std::pair<int, int> quality_;
-    std::once_flag imageMade_, jpegMade_, pngMade_;
-    gfx::Image::Ptr image_;
-    std::string jpeg_;
-    ns::Bytes png_;
-};
-
 // A picture written to a private file of its own for a client that sends files (as PNG when given an image);
 // removed with the object.
 class TemporaryPicture {
@@ -69,3 +41,36 @@ public:
 private:
     std::string path_;
 };
+
+// A picture in the forms it is uploaded in: prepared (as SentPicture::prepared), as JPEG of quality 1.0 and as
+// PNG, also written to a private file that goes with the forms. Each form is made once, at its first use; a thread
+// asking while another makes it waits for that one.
+class UploadForms {
+public:
+    // The forms of `data` made for the current picture quality. A picture attached to a composer is prepared
+    // ahead (prepareAhead), so while that handle lives and the quality is unchanged, a send finds it made.
+    static std::shared_ptr<UploadForms> of(const ns::Bytes& data);
+    // Starts making the forms on a worker and returns the handle that keeps them.
+    static std::shared_ptr<UploadForms> prepareAhead(const ns::Bytes& data);
+
+    UploadForms(ns::Bytes data, std::pair<int, int> quality) : data_(std::move(data)), quality_(quality) {}
+
+    const ns::Bytes& original() const { return data_; }
+    const gfx::Image::Ptr& image();  // null when the data is no picture
+    const std::string& jpeg();       // "" when the data is no picture
+    const ns::Bytes& png();          // empty when the data is no picture
+    // png() in a private file for a client that sends files, kept while the forms live; "" when there is none.
+    const std::string& pngFile();
+
+private:
+    bool matches(const ns::Bytes& data, std::pair<int, int> quality) const;
+
+    const ns::Bytes data_;
+    const std::pair<int, int> quality_;
+    std::once_flag imageMade_, jpegMade_, pngMade_, pngFileMade_;
+    gfx::Image::Ptr image_;
+    std::string jpeg_;
+    ns::Bytes png_;
+    std::unique_ptr<TemporaryPicture> pngFile_;
+};
+

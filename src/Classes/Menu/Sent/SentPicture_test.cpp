@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Share_Logic/OverallData.h"
+#include "foundation/Files.h"
 
 #include <memory>
 
@@ -40,10 +41,15 @@ TEST(UploadForms, APictureAttachedAheadIsFoundBySameBytesAndQualityWhileItsHandl
     EXPECT_LE(smaller->image()->pixelWidth(), 40);
     setQuality(3000, 3000);
 
+    const std::string file = found->pngFile();
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(ns::readFile(file), std::string(found->png().begin(), found->png().end()));
+
     const std::weak_ptr<UploadForms> released = attached;
     attached.reset();
     found.reset();
     EXPECT_TRUE(released.expired());  // the composer let its picture go: nothing keeps the forms
+    EXPECT_FALSE(ns::fileExists(file));
 }
 
 TEST(UploadForms, DataThatIsNoPictureHasNoForms) {
@@ -52,6 +58,7 @@ TEST(UploadForms, DataThatIsNoPictureHasNoForms) {
     EXPECT_FALSE(forms->image());
     EXPECT_TRUE(forms->jpeg().empty());
     EXPECT_TRUE(forms->png().empty());
+    EXPECT_TRUE(forms->pngFile().empty());
 }
 
 }  // namespace

@@ -45,14 +45,10 @@ void identifyMultiPlat(Client& client, const std::string& service, const ns::Val
 
 struct SynchronousSent::OutgoingPicture {
     explicit OutgoingPicture(const ns::Bytes& data) : forms(UploadForms::of(data)) {}
-    // The PNG file the Tencent client sends, written at its first use; "" when it cannot be had.
-    std::string pngPath() {
-        if (!file && !forms->png().empty()) file = std::make_unique<TemporaryPicture>(forms->png());
-        return file ? file->path() : std::string();
-    }
+    // The PNG file the Tencent client sends; "" when it cannot be had.
+    std::string pngPath() { return forms->pngFile(); }
 
     std::shared_ptr<UploadForms> forms;
-    std::unique_ptr<TemporaryPicture> file;
 };
 
 SynchronousSent::Bound SynchronousSent::searchAccount(const ns::Value& target, ns::Value* record) {
