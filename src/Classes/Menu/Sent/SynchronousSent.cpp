@@ -43,14 +43,6 @@ void identifyMultiPlat(Client& client, const std::string& service, const ns::Val
 
 }  // namespace
 
-struct SynchronousSent::OutgoingPicture {
-    explicit OutgoingPicture(const ns::Bytes& data) : forms(UploadForms::of(data)) {}
-    // The PNG file the Tencent client sends; "" when it cannot be had.
-    std::string pngPath() { return forms->pngFile(); }
-
-    std::shared_ptr<UploadForms> forms;
-};
-
 SynchronousSent::Bound SynchronousSent::searchAccount(const ns::Value& target, ns::Value* record) {
     const auto kind = SynchronousAccountList::boundService(SynchronousAccountList::bidOf(target), record);
     if (!kind) return kUnbound;
@@ -84,8 +76,7 @@ void SynchronousSent::appendLine(const std::string& label, const std::string& ou
 
 void SynchronousSent::sendSynchronous_Content_ImageData(const ns::Value& targets, const std::string& text,
                                                         const std::optional<ns::Bytes>& imageData) {
-    std::unique_ptr<OutgoingPicture> picture;
-    if (imageData) picture = std::make_unique<OutgoingPicture>(*imageData);
+    const std::shared_ptr<UploadForms> picture = imageData ? UploadForms::of(*imageData) : nullptr;
     std::set<std::string> sent;
     for (const ns::Value& target : targets.items()) {
         ns::Value record;
@@ -118,9 +109,9 @@ void SynchronousSent::sendSynchronous_Content_ImageData(const ns::Value& targets
 }
 
 bool SynchronousSent::sendWeiboImmediately_ImageData_nType_Account(const std::string& text,
-                                                                   OutgoingPicture* picture, int nType,
+                                                                   UploadForms* picture, int nType,
                                                                    const ns::Value& record) {
-    if (picture && !picture->forms->image()) return false;
+    if (picture && !picture->image()) return false;
     const ns::Value identity = getAccountSources(record);
     const double latitude = hasPlace() ? dlat : 200.0;
     const double longitude = hasPlace() ? dlon : 200.0;
@@ -131,7 +122,7 @@ bool SynchronousSent::sendWeiboImmediately_ImageData_nType_Account(const std::st
         client.setKeyaccess_token(::text(identity["token"]));
         client.set_userid(static_cast<std::uint64_t>(identity["uid"].longLongValue()));
         if (picture)
-            client.statusUpload_pic_latitude_longitude(text, picture->forms->jpeg(), latitude, longitude);
+            client.statusUpload_pic_latitude_longitude(text, picture->jpeg(), latitude, longitude);
         else
             client.statusUpdate_inReplyToStatusId_latitude_longitude(text, 0, latitude, longitude);
         return true;
@@ -142,7 +133,7 @@ bool SynchronousSent::sendWeiboImmediately_ImageData_nType_Account(const std::st
     client.setTokenKey(::text(identity["token"]));
     client.setTokenSecret(::text(identity["tokenSerice"]));
     if (picture) {
-        const std::string path = picture->pngPath();
+        const std::string path = picture->pngFile();
         if (path.empty()) return false;
         return hasPlace() ? client.sendWeibowithPicAddress_Pic_Longitude_Latitude(text, path, longitude, latitude)
                           : client.sendWeibowithPic_Pic(text, path);
@@ -150,19 +141,19 @@ bool SynchronousSent::sendWeiboImmediately_ImageData_nType_Account(const std::st
     return hasPlace() ? client.sendWeiboWithAddress_Longitude_Latitude(text, longitude, latitude) : client.sendWeibo(text);
 }
 
-bool SynchronousSent::setEaseWeibo_ImageData_Account(const std::string& text, OutgoingPicture* picture,
+bool SynchronousSent::setEaseWeibo_ImageData_Account(const std::string& text, UploadForms* picture,
                                                      const ns::Value& record) {
     EaseWeibo client;
     identifyMultiPlat(client, "netease", record);
-    return client.statusUpload_pic(text, picture ? asString(picture->forms->original()) : std::string());
+    return client.statusUpload_pic(text, picture ? asString(picture->original()) : std::string());
 }
 
-bool SynchronousSent::setSohuWeibo_ImageData_Account(const std::string& text, OutgoingPicture* picture,
+bool SynchronousSent::setSohuWeibo_ImageData_Account(const std::string& text, UploadForms* picture,
                                                      const ns::Value& record) {
-    if (picture && !picture->forms->image()) return false;
+    if (picture && !picture->image()) return false;
     SohuWeibo client;
     identifyMultiPlat(client, "sohu", record);
-    return client.statusUpload_pic(text, picture ? picture->forms->jpeg() : std::string());
+    return client.statusUpload_pic(text, picture ? picture->jpeg() : std::string());
 }
 
 void SynchronousSent::sendSynchronousTime_Content_ImageData_DateTime(const ns::Value& targets,

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+class UploadForms;
+
 // Sends one post to every account of a broadcast target list, one after the other in stored order, and writes one
 // result line per target ("<label>:<outcome>\n") into errSynchronousMsg. Each target is resolved by its "bid" to
 // the live bound record, and posted through a client made for it alone from that record's credentials and its
@@ -42,11 +44,10 @@ public:
 
 private:
     // The picture of a broadcast, prepared once for all its targets; null for a post without one.
-    struct OutgoingPicture;
-    bool sendWeiboImmediately_ImageData_nType_Account(const std::string& text, OutgoingPicture* picture, int nType,
+    bool sendWeiboImmediately_ImageData_nType_Account(const std::string& text, UploadForms* picture, int nType,
                                                       const ns::Value& record);
-    bool setEaseWeibo_ImageData_Account(const std::string& text, OutgoingPicture* picture, const ns::Value& record);
-    bool setSohuWeibo_ImageData_Account(const std::string& text, OutgoingPicture* picture, const ns::Value& record);
+    bool setEaseWeibo_ImageData_Account(const std::string& text, UploadForms* picture, const ns::Value& record);
+    bool setSohuWeibo_ImageData_Account(const std::string& text, UploadForms* picture, const ns::Value& record);
     bool sendWeiboTiming_Content_ImageUrl_nType_SetDate(const std::string& account, const std::string& text,
                                                         const std::string& imageUrl, int nType, double dateTime,
                                                         std::string* outcome);
