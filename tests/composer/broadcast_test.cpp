@@ -217,10 +217,11 @@ TEST_F(Broadcast, APostWithEmoticonTopicMentionPictureAndPlaceReachesEveryAccoun
         EXPECT_EQ(tokens, 1) << "each request carries its own account's token only";
         EXPECT_GT(request.size(), photoBytes / 2) << "each service got the picture";
     }
-    EXPECT_EQ(temporaryPictures(), 0) << "the picture files made for the upload are gone";
     // The post reached an account: the composer is empty again and the topic is remembered.
     ASSERT_TRUE(t::waitFor([&] { return composer->textView()->text().empty(); }));
     EXPECT_FALSE(composer->dataImage());
+    // Once the composer and the send let go of the picture, the files made for the upload go with it.
+    EXPECT_TRUE(t::waitFor([] { return temporaryPictures() == 0; })) << "the picture files made for the upload are gone";
     EXPECT_EQ(ns::UserDefaults::standard().objectForKey("topicContent_1850000001").items().at(0).stringValue(),
               "登山");
 }

@@ -4,6 +4,7 @@
 
 #include "Share_Logic/OverallData.h"
 #include "foundation/Files.h"
+#include "foundation/RunLoop.h"
 
 #include <memory>
 
@@ -48,6 +49,8 @@ TEST(UploadForms, APictureAttachedAheadIsFoundBySameBytesAndQualityWhileItsHandl
     const std::weak_ptr<UploadForms> released = attached;
     attached.reset();
     found.reset();
+    // The worker that prepared the forms holds them until it ends.
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([] { return ns::runningWorkers() == 0; }, 30));
     EXPECT_TRUE(released.expired());  // the composer let its picture go: nothing keeps the forms
     EXPECT_FALSE(ns::fileExists(file));
 }
