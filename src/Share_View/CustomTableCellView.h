@@ -231,6 +231,10 @@ private:
     // Puts gifImageView at the frame and asks for the picture's bytes.
     void showDownloadedPicture(ui::View& parent, const gfx::Rect& frame, const std::string& address);
     static void addRecordMarker(ui::View& container, int y, const gfx::Image::Ptr& smallImage);
+    // A record row's status word in "Arial" 12, 10 points right of the width the nickname takes in "Arial" 14: the
+    // row's width, or as wide as the word needs, since a four-character word would show cut in 45 or 38 points.
+    static std::shared_ptr<ui::Label> statusWord(const std::string& status, const std::string& nickname, double y,
+                                                 double width, gfx::Color startColour);
     // "%@:%@" (or with another separator) of the post's author's name and its text.
     static std::string authorAndText(const Status& status, std::string_view separator);
     // Takes away everything an earlier configuration put into the content view.

@@ -33,12 +33,20 @@ void colourStatus(ui::Label& status) {
 
 gfx::Font systemFont() { return gfx::Font::systemFontOfSize(OverallData::sharedOverallData()->nFontSize()); }
 
-// Where the status word stands: 10 points right of the width the nickname takes in "Arial" 14.
-double statusX(const std::string& nickname) {
-    return TextMeasurer::current().sizeOfText(nickname, gfx::Font::fontWithName_size("Arial", 14), {280, 100}).width + 10;
-}
-
 }  // namespace
+
+std::shared_ptr<ui::Label> CustomTableCellView::statusWord(const std::string& status, const std::string& nickname,
+                                                           double y, double width, gfx::Color startColour) {
+    const double x =
+        TextMeasurer::current().sizeOfText(nickname, gfx::Font::fontWithName_size("Arial", 14), {280, 100}).width + 10;
+    const gfx::Font font = gfx::Font::fontWithName_size("Arial", 12);
+    auto word = label({x, y, std::max(width, gfx::measureText(status, font).width),
+                       OverallData::sharedOverallData()->nFontSize() + 4.0},
+                      status, font);
+    word->setTextColor(startColour);
+    colourStatus(*word);
+    return word;
+}
 
 void CustomTableCellView::addRecordMarker(ui::View& container, int y, const gfx::Image::Ptr& smallImage) {
     if (!smallImage) return;
@@ -71,13 +79,7 @@ void CustomTableCellView::setRecordlistWithPic_TimeDate_LogImage_Mode_Image(cons
     auto when = label({140, 10, 160, 18}, time, gfx::Font::systemFontOfSize(10));
     when->setTextColor(GlobalMethods::contentColor());
     container->addSubview(when);
-    // 45 points, or as wide as the word needs: a four-character word does not fit 45 and would show cut.
-    const gfx::Font wordFont = gfx::Font::fontWithName_size("Arial", 12);
-    const double wordWidth = std::max(45.0, gfx::measureText(status, wordFont).width);
-    auto word = label({statusX(nickname), 10, wordWidth, session->nFontSize() + 4.0}, status, wordFont);
-    word->setTextColor(GlobalMethods::usernameColor());
-    colourStatus(*word);
-    container->addSubview(word);
+    container->addSubview(statusWord(status, nickname, 10, 45, GlobalMethods::usernameColor()));
     contentView().addSubview(container);
 }
 
@@ -99,11 +101,7 @@ void CustomTableCellView::setRelayPostlist_TimeDate_LogImage_Mode_Nickname_Url(
     auto when = label({140, 0, 160, 14}, time, gfx::Font::systemFontOfSize(10));
     when->setTextColor(gfx::Color::gray());
     container->addSubview(when);
-    auto word = label({statusX(nickname), 0, 38, session->nFontSize() + 4.0}, status,
-                      gfx::Font::fontWithName_size("Arial", 12));
-    word->setTextColor(gfx::Color::white());
-    colourStatus(*word);
-    container->addSubview(word);
+    container->addSubview(statusWord(status, nickname, 0, 38, gfx::Color::white()));
     contentView().addSubview(container);
 }
 

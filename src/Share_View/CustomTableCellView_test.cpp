@@ -597,30 +597,33 @@ TEST_F(CellTest, RecordRowsColourTheirStatusAndPlaceItAfterTheNickname) {
                                                         {"发送成功", gfx::Color::rgb(0.2, 0.7, 0.4)},
                                                         {"发送失败", gfx::Color::red()},
                                                         {"其他", GlobalMethods::usernameColor()}};
-    for (const auto& [word, colour] : words) {
-        row->setRecordlistWithPic_TimeDate_LogImage_Mode_Image("内容", "2012-06-05 09:03", nullptr, word,
-                                                               "http://127.0.0.1:1/p.jpg");
+    // The status word shows whole: the row's width (45 with a picture, 38 for a repost), or wider where the word
+    // needs it; an unknown word keeps the row's starting colour.
+    const auto checkWord = [&](const char* word, gfx::Color colour, double y, double width) {
         ui::testing::settle();
         auto* status = dynamic_cast<ui::Label*>(ui::testing::findByText(row->contentView(), word));
         ASSERT_NE(status, nullptr);
         EXPECT_EQ(status->textColor(), colour) << word;
-        // 45 wide, or wider where the word needs it: the whole word shows.
         const double needed = gfx::measureText(word, gfx::Font::fontWithName_size("Arial", 12)).width;
-        EXPECT_EQ(status->frame(), (gfx::Rect{52.5, 10, std::max(45.0, needed), 19})) << word;
+        EXPECT_EQ(status->frame(), (gfx::Rect{52.5, y, std::max(width, needed), 19})) << word;
         EXPECT_TRUE(word != std::string("发送失败") || needed > 45) << "a word that does not fit 45";
+    };
+    for (const auto& [word, colour] : words) {
+        row->setRecordlistWithPic_TimeDate_LogImage_Mode_Image("内容", "2012-06-05 09:03", nullptr, word,
+                                                               "http://127.0.0.1:1/p.jpg");
+        checkWord(word, colour, 10, 45);
+        row->setRelayPostlist_TimeDate_LogImage_Mode_Nickname_Url("评论", "", nullptr, word, "原作者", "http://t.cn/x");
+        checkWord(word, word == std::string("其他") ? gfx::Color::white() : colour, 0, 38);
     }
+    EXPECT_EQ(childrenOf<MyTextView>(containerOf(*row)).at(0)->text(), "小明:\n评论 \n原作者:\n  http://t.cn/x");
+
+    row->setRecordlistWithPic_TimeDate_LogImage_Mode_Image("内容", "", nullptr, "待发送", "http://127.0.0.1:1/p.jpg");
     auto& container = containerOf(*row);
     EXPECT_EQ(childrenOf<MyTextView>(container).at(0)->text(), "小明 \n内容");
     EXPECT_EQ(childrenOf<ui::ImageView>(container).size(), 1u) << "the picture";
     session->setBCheckloadPic(false);
     row->setRecordlistWithPic_TimeDate_LogImage_Mode_Image("内容", "", nullptr, "待发送", "http://127.0.0.1:1/p.jpg");
     EXPECT_TRUE(childrenOf<ui::ImageView>(containerOf(*row)).empty());
-
-    row->setRelayPostlist_TimeDate_LogImage_Mode_Nickname_Url("评论", "", nullptr, "其他", "原作者", "http://t.cn/x");
-    ui::testing::settle();
-    EXPECT_EQ(childrenOf<MyTextView>(containerOf(*row)).at(0)->text(), "小明:\n评论 \n原作者:\n  http://t.cn/x");
-    EXPECT_EQ(dynamic_cast<ui::Label*>(ui::testing::findByText(row->contentView(), "其他"))->textColor(),
-              gfx::Color::white());
 }
 
 TEST_F(CellTest, DetailRowPlacesThePictureItDownloadsAndTheRepostBox) {
