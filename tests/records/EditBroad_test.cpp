@@ -17,7 +17,8 @@ struct RepostEditor : RecordsScreen {
     std::shared_ptr<EditBroadViewController> editor;
     std::string wid;
 
-    // A timed repost at 16:30 stored on the server, and the editor opened on its record as the list gives it.
+    // A timed repost at 16:30 China time (09:30 in Berlin) stored on the server, and the editor opened on its
+    // record as the list gives it.
     void openEditor() {
         const auto original = OverallData::sharedOverallData()->sinaWeibo2_tools()
                                   ->statusUpdate_inReplyToStatusId_latitude_longitude("被转的帖子", 0, 200.0, 200.0);
@@ -45,7 +46,7 @@ TEST_F(RepostEditor, ARecordSavedUntouchedKeepsItsOwnMomentAndStaysTimed) {
     openEditor();
     EXPECT_EQ(editor->textView()->text(), "转一下");
     EXPECT_FALSE(editor->textView()->isFirstResponder());
-    EXPECT_TRUE(t::findByText(*editor->view(), "03-10\n16:30"));
+    EXPECT_TRUE(t::findByText(*editor->view(), "03-10\n09:30"));
     save(*editor);
     EXPECT_EQ(alertAfterSend(), "发送成功");
     const auto saves = received(standIn, "product_api", "/api/index.php");
@@ -73,7 +74,9 @@ TEST_F(RepostEditor, AConfirmedMomentIsSavedEvenWhenTimingIsThenTurnedOff) {
     EXPECT_EQ(alertAfterSend(), "发送成功");
     const auto saves = received(standIn, "product_api", "/api/index.php");
     ASSERT_EQ(saves.size(), 1u);
-    EXPECT_EQ(field(saves[0], "hour"), "18");
+    // 18:05 in Berlin is the next day's 01:05 on the server's China clock.
+    EXPECT_EQ(field(saves[0], "date"), "2027-03-11");
+    EXPECT_EQ(field(saves[0], "hour"), "01");
     EXPECT_EQ(field(saves[0], "minute"), "05");
     EXPECT_EQ(field(saves[0], "istimer"), "0");
     EXPECT_TRUE(t::waitFor([&] { return closed(); }));

@@ -1,12 +1,16 @@
 #pragma once
 
-// The demo user logged in against the stand-in with the Sina account current, the device and the stand-in at one
-// fixed moment in Shanghai time, and the record screens' steps as a person takes them.
+// The demo user logged in against the stand-in with the Sina account current, the device in Berlin (whose days
+// are not the product server's China days) and the stand-in at one fixed moment, and the record screens' steps as
+// a person takes them.
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include <fmt/format.h>
+
+#include "Classes/Menu/Sent/TimedMoment.h"
 #include "composer/ComposerFixture.h"
 #include "foundation/Clock.h"
 #include "foundation/Text.h"
@@ -21,9 +25,9 @@ namespace t = ui::testing;
 using composertest::has;
 using composertest::received;
 
-// The device's clock: 2027-03-10 10:00 in Shanghai, a day the demo world has no timed posts on. The stand-in keeps
-// its own time (its tokens stay valid) until a test lets time pass there.
-constexpr double kMorning = 1804644000;
+// The device's clock: 2027-03-10 10:00 in Berlin (17:00 in China), a day the demo world has no timed posts on. The
+// stand-in keeps its own time (its tokens stay valid) until a test lets time pass there.
+constexpr double kMorning = 1804669200;
 
 // A form field of a logged request's body.
 inline std::string field(const std::string& request, const std::string& name) {
@@ -32,18 +36,27 @@ inline std::string field(const std::string& request, const std::string& name) {
     return "(none)";
 }
 
+// The days and pages that logged record-list requests asked for, as "yyyy-MM-dd/page".
+inline std::vector<std::string> daysAsked(const std::vector<std::string>& requests) {
+    std::vector<std::string> out;
+    for (const auto& request : requests) out.push_back(field(request, "date") + "/" + field(request, "page"));
+    return out;
+}
+
 struct RecordsScreen : composertest::ComposerScreen {
     void SetUp() override {
-        ::setenv("TZ", "Asia/Shanghai", 1);
+        ::setenv("TZ", "Europe/Berlin", 1);
         ns::Clock::set(kMorning);
         composertest::ComposerScreen::SetUp();
     }
 
-    // A timed post of the Sina account stored on the product server, `hours` after the morning.
+    // A timed post of the Sina account stored on the product server for half past `hour` on the device's
+    // 2027-03-10, as the composer stores it: on the server's China clock.
     void storeTimedPost(const std::string& text, int hour, const std::string& picture = "") {
+        const auto moment = TimedMoment::fromText(fmt::format("2027-03-10,{:02},30", hour))->onServer();
         std::string error;
         ASSERT_TRUE(Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_ErrorMsg(
-            "1850000001", text, picture, "2027-03-10", std::to_string(hour), "30", 1, "1", &error))
+            "1850000001", text, picture, moment.date(), moment.hour(), moment.minute(), 1, "1", &error))
             << error;
     }
     // A picture uploaded for timed posts; its reference ("weibo/…").

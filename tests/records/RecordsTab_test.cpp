@@ -142,15 +142,15 @@ TEST_F(RecordsTab, TheDateBarStepsADayAndTheCalendarMarksTheDaysWithTimedPosts) 
     ASSERT_TRUE(settled());
     EXPECT_EQ(tab->datestr(), "2027-03-11");
     EXPECT_EQ(timedRows(), (std::vector<std::string>{"更多"}));
-    const auto asked = received(standIn, "product_api", "/time/index.php");
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(field(asked[0], "date"), "2027-03-11");
+    EXPECT_EQ(daysAsked(received(standIn, "product_api", "/time/index.php")),
+              (std::vector<std::string>{"2027-03-11/1", "2027-03-12/1"}));
 
     // An empty page leaves the page number where it was.
     standIn.clearLog();
     tapRow(0);
     ASSERT_TRUE(settled());
-    EXPECT_EQ(field(received(standIn, "product_api", "/time/index.php").at(0), "page"), "1");
+    EXPECT_EQ(daysAsked(received(standIn, "product_api", "/time/index.php")),
+              (std::vector<std::string>{"2027-03-11/1", "2027-03-12/1"}));
 
     tab->timeButtonClick();
     ASSERT_TRUE(t::waitFor([&] { return tab->calendar() && tab->calendar()->superview() != nullptr; }));
@@ -161,6 +161,29 @@ TEST_F(RecordsTab, TheDateBarStepsADayAndTheCalendarMarksTheDaysWithTimedPosts) 
     EXPECT_EQ(tab->datestr(), "2027-03-10");
     EXPECT_EQ(timedRows(), (std::vector<std::string>{"今天的|待发送", "更多"}));
     EXPECT_EQ(tab->calendar()->superview(), nullptr);
+}
+
+TEST_F(RecordsTab, EachDayIsTheDevicesDayThoughTheServerKeepsChinaDays) {
+    storeTimedPost("晚上八点半", 20);  // the next day's 03:30 on the server's China clock
+    storeTimedPost("早上六点半", 6);   // the same day's 13:30 there
+    open();
+    chooseTab("定时记录");
+    EXPECT_EQ(timedRows(), (std::vector<std::string>{"早上六点半|待发送", "晚上八点半|待发送", "更多"}));
+    EXPECT_TRUE(t::findByText(*tab->view(), "2027-03-10 20:30:00"));
+
+    tab->rightButtonClick();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(timedRows(), (std::vector<std::string>{"更多"}));
+    tab->leftButtonClick();
+    tab->leftButtonClick();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(tab->datestr(), "2027-03-09");
+    EXPECT_EQ(timedRows(), (std::vector<std::string>{"更多"}));
+
+    // The calendar marks the day the list shows them on.
+    tab->timeButtonClick();
+    ASSERT_TRUE(t::waitFor([&] { return tab->calendar() && tab->calendar()->superview() != nullptr; }));
+    EXPECT_EQ(tab->calendar()->markedDays(), (std::set<int>{10}));
 }
 
 TEST_F(RecordsTab, ASentPostIsDeletedFromItsServiceAndLeavesTheList) {
@@ -297,7 +320,7 @@ TEST_F(RecordsTab, ADaysListThatComesLateDoesNotLandInTheNextDaysList) {
     ASSERT_TRUE(settled());
     EXPECT_EQ(tab->datestr(), "2027-03-11");
     EXPECT_EQ(timedRows(), std::vector<std::string>{"更多"});
-    EXPECT_EQ(received(standIn, "product_api", "/time/index.php").size(), 2u) << "both lists came";
+    EXPECT_EQ(received(standIn, "product_api", "/time/index.php").size(), 4u) << "both lists came";
 }
 
 TEST_F(RecordsTab, OnlyACompletedTapOnAnotherLabelSwitchesTheList) {

@@ -43,24 +43,24 @@ struct DayRecords : RecordsScreen {
 };
 
 TEST_F(DayRecords, ADayListsItsRecordsPageByPageAndTheTickerSendsThemAtTheirTime) {
+    storeTimedPost("晚上八点半", 20);  // the next day's 03:30 on the server's China clock
     storeTimedPost("午饭时间", 12);
     storeTimedPost("下午茶", 15);
     open();
-    EXPECT_EQ(rows(), (std::vector<std::string>{"午饭时间|待发送", "下午茶|待发送", "更多"}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"午饭时间|待发送", "下午茶|待发送", "晚上八点半|待发送", "更多"}));
 
     standIn.clearLog();
-    tapRow(2);
+    tapRow(3);
     ASSERT_TRUE(loaded());
-    const auto asked = received(standIn, "product_api", "/time/index.php");
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(field(asked[0], "page"), "2");
-    EXPECT_EQ(field(asked[0], "date"), "2027-03-10");
-    EXPECT_EQ(rows().size(), 3u);
+    // The device's day overlaps two of the server's China days.
+    EXPECT_EQ(daysAsked(received(standIn, "product_api", "/time/index.php")),
+              (std::vector<std::string>{"2027-03-10/2", "2027-03-11/2"}));
+    EXPECT_EQ(rows().size(), 4u);
 
     letTimePass(3 * 3600);
     screen->changeAccount();
     ASSERT_TRUE(loaded());
-    EXPECT_EQ(rows(), (std::vector<std::string>{"午饭时间|发送成功", "下午茶|待发送", "更多"}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"午饭时间|发送成功", "下午茶|待发送", "晚上八点半|待发送", "更多"}));
 }
 
 TEST_F(DayRecords, EachStatusOffersItsOwnActions) {
@@ -114,10 +114,8 @@ TEST_F(DayRecords, AnotherDayFromThePickerLoadsFromItsFirstPage) {
     ASSERT_TRUE(t::tapText("确定"));
     ASSERT_TRUE(loaded());
     EXPECT_EQ(rows(), (std::vector<std::string>{"更多"}));
-    const auto asked = received(standIn, "product_api", "/time/index.php");
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(field(asked[0], "date"), "2027-03-11");
-    EXPECT_EQ(field(asked[0], "page"), "1");
+    EXPECT_EQ(daysAsked(received(standIn, "product_api", "/time/index.php")),
+              (std::vector<std::string>{"2027-03-11/1", "2027-03-12/1"}));
 }
 
 TEST_F(DayRecords, TheEditorSavesTheRecordsOwnMomentAndPictureUntouchedAndClosesOnSuccess) {
@@ -138,8 +136,9 @@ TEST_F(DayRecords, TheEditorSavesTheRecordsOwnMomentAndPictureUntouchedAndCloses
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_TRUE(has(saves[0], "type=sina"));
     EXPECT_EQ(field(saves[0], "content"), "改过的话");
+    // 16:30 in Berlin is 23:30 on the server's China clock.
     EXPECT_EQ(field(saves[0], "date"), "2027-03-10");
-    EXPECT_EQ(field(saves[0], "hour"), "16");
+    EXPECT_EQ(field(saves[0], "hour"), "23");
     EXPECT_EQ(field(saves[0], "minute"), "30");
     EXPECT_EQ(field(saves[0], "istimer"), "1");
     EXPECT_EQ(field(saves[0], "uploadpic"), picture);
@@ -169,7 +168,7 @@ TEST_F(DayRecords, TheEditorDeletesThePictureAndTurnsTimingOffKeepingTheConfirme
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_EQ(field(saves[0], "uploadpic"), "delete");
     EXPECT_EQ(field(saves[0], "istimer"), "0");
-    EXPECT_EQ(field(saves[0], "hour"), "15");
+    EXPECT_EQ(field(saves[0], "hour"), "22");
     EXPECT_TRUE(t::waitFor([&] { return editor() == nullptr; }));
 }
 

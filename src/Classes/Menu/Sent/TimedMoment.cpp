@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr std::string_view kServerZone = "Asia/Shanghai";
+
 bool digitsAt(std::string_view text, std::size_t from, std::size_t count, int low, int high) {
     int value = 0;
     const char* begin = text.data() + from;
@@ -29,7 +31,25 @@ TimedMoment TimedMoment::cut(double secondsSince1970, std::string_view timeZone)
 
 TimedMoment TimedMoment::fromDate(double secondsSince1970) { return cut(secondsSince1970, {}); }
 
-TimedMoment TimedMoment::onServer() const { return cut(secondsSince1970(), "Asia/Shanghai"); }
+TimedMoment TimedMoment::onServer() const { return cut(secondsSince1970(), kServerZone); }
+
+std::vector<std::string> TimedMoment::serverDaysOf(std::string_view day) {
+    const auto noon = fromText(std::string(day) + ",12,00");
+    if (!noon) return {};
+    ns::DateComponents local = ns::dateComponents(noon->secondsSince1970());
+    local.hour = 0;
+    const double start = ns::dateFromComponents(local);
+    ++local.day;
+    const double end = ns::dateFromComponents(local);
+    const std::string last = cut(end - 1, kServerZone).date();
+    std::vector<std::string> days;
+    ns::DateComponents china = ns::dateComponents(start, kServerZone);
+    china.hour = 12;
+    for (;; ++china.day) {
+        days.push_back(cut(ns::dateFromComponents(china, kServerZone), kServerZone).date());
+        if (days.back() == last) return days;
+    }
+}
 
 std::optional<TimedMoment> TimedMoment::fromText(std::string_view text) {
     const bool composerForm = text.size() == 16 && text[10] == ',' && text[13] == ',';

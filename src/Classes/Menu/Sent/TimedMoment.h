@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The moment of a timed post: a day "yyyy-MM-dd", an hour "HH" and a minute "mm", in the device's time zone and the
 // Gregorian calendar, as the user sees it. Made from a date, or from a text that has the form "yyyy-MM-dd,HH,mm" (the
@@ -24,6 +25,9 @@ public:
     double secondsSince1970() const;
     // The same moment on the product server's clock, which keeps China time whatever the device's zone.
     TimedMoment onServer() const;
+    // The product server's days ("yyyy-MM-dd", China time) that the device's day `day` overlaps, in order: one in
+    // China's zone, two in most others; none for a text that is no day.
+    static std::vector<std::string> serverDaysOf(std::string_view day);
 
 private:
     TimedMoment(std::string date, std::string hour, std::string minute);

@@ -68,4 +68,25 @@ TEST(TimedMoment, IsReadOnTheServersChinaClockWhateverTheDevicesZone) {
     }
 }
 
+TEST(TimedMoment, ADeviceDayAsksForEveryChinaDayItOverlaps) {
+    using Days = std::vector<std::string>;
+    const struct {
+        const char* zone;
+        const char* day;
+        Days onServer;
+    } cases[] = {
+        {"Asia/Shanghai", "2027-03-10", {"2027-03-10"}},
+        {"Europe/Berlin", "2027-03-10", {"2027-03-10", "2027-03-11"}},
+        {"Europe/Berlin", "2027-03-28", {"2027-03-28", "2027-03-29"}},  // 23 hours long
+        {"Asia/Tokyo", "2027-03-10", {"2027-03-09", "2027-03-10"}},
+        {"America/Los_Angeles", "2027-12-31", {"2027-12-31", "2028-01-01"}},
+        {"Europe/Berlin", "2027-02-30", {}},
+        {"Europe/Berlin", "10.03.2027", {}},
+    };
+    for (const auto& c : cases) {
+        ::setenv("TZ", c.zone, 1);
+        EXPECT_EQ(TimedMoment::serverDaysOf(c.day), c.onServer) << c.zone << " " << c.day;
+    }
+}
+
 }  // namespace

@@ -44,4 +44,15 @@ TEST(TimedRecordPages, EveryPageThatArrivesEndsInTheMoreRowAndAFailedOneTakesItA
     EXPECT_EQ(pages.recordAt(2), nullptr);
 }
 
+TEST(TimedRecordPages, ALaterPageSetsItsRecordsAmongTheListedOnesByTheirMoments) {
+    TimedRecordPages pages;
+    pages.appendPage(json(R"([{"content": "a", "sendtime": "2027-03-10 21:00:00"},
+                              {"content": "c", "sendtime": "2027-03-10 23:30:00"}])"));
+    pages.appendPage(json(R"([{"content": "b", "sendtime": "2027-03-10 22:00:00"},
+                              {"content": "d", "sendtime": "2027-03-10 23:30:00"}])"));
+    std::string order;
+    for (std::size_t row = 0; row < pages.recordCount(); ++row) order += (*pages.recordAt(row))["content"].stringValue();
+    EXPECT_EQ(order, "abcd");
+}
+
 }  // namespace

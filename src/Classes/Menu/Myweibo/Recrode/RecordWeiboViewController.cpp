@@ -308,7 +308,7 @@ void RecordWeiboViewController::RecordloadData(bool first) {
         [ticket](RecordWeiboViewController& self, std::optional<TimedRecordPages::Page> page) {
             if (!self.timedLoads_.finish(ticket, self.currentTag_)) return self.endLoadData();
             if (page && page->records) {
-                if (!page->records->empty()) ++self.aPageFlag;
+                if (page->served) ++self.aPageFlag;
                 self.timedRows_.appendPage(*page->records);
                 self.endLoadData();
                 return;
