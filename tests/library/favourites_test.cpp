@@ -101,6 +101,22 @@ TEST_F(LibraryItemPage, ArrowsAndSwipesStepThroughTheRowsAndStopAtBothEnds) {
     EXPECT_EQ(detail->showImageButton().titleLabel().text(), LibraryItem::pictureAddress(rows[2]).value_or(""));
 }
 
+TEST_F(LibraryItemPage, TestStepsForwardEveryFifthOfASecondUntilTheLastItem) {
+    auto detail = openItem(items(3), 0);
+    detail->page();
+    EXPECT_EQ(detail->currentIndex(), 1) << "page is one step forward";
+    detail->Test();
+    t::advance(0.19);
+    EXPECT_EQ(detail->currentIndex(), 1);
+    t::advance(0.01);
+    EXPECT_EQ(detail->currentIndex(), 2);
+    t::advance(0.2);
+    EXPECT_EQ(nextAlert(), "到达最后一页");
+    EXPECT_EQ(detail->currentIndex(), 2);
+    t::advance(0.2);
+    EXPECT_EQ(nextAlert(), "到达最后一页") << "the timer goes on";
+}
+
 TEST_F(LibraryItemPage, AnItemsPictureOpensInThePhotoViewer) {
     const ns::Value rows = items(20);
     int withPicture = 0;

@@ -15,11 +15,13 @@
 #include "Classes/Menu/SourcesInformation/SourcesInformationViewController.h"
 #include "Classes/StoredLogin.h"
 #include "Classes/testing/ShellFixture.h"
+#include "Share_Logic/GlobalMethods.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/OverallMsg.h"
 #include "Share_Logic/Service.h"
 #include "foundation/Clock.h"
 #include "foundation/Json.h"
+#include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/NamedImages.h"
@@ -63,6 +65,30 @@ TEST_F(Library, AStoredMenuIsShownAsStoredAndAnEmptyOneKeepsWhatIsShown) {
     EXPECT_EQ(list->sourceType(), 23);
 }
 
+TEST_F(Library, ChangeAccountReloadsTheMenuAndTheButtonsButLeavesTheTitle) {
+    ns::UserDefaults::standard().setObject(
+        "1850000001sourceMenu", ns::Value::array({ns::Value::array({ns::Value("萌宠动物"), ns::Value(23)})}));
+    page->navigationItem().setRightBarButtonItem(nullptr);
+    page->changeAccount();
+    EXPECT_EQ(tiles().size(), 2u);
+    ASSERT_NE(page->navigationItem().rightBarButtonItem(), nullptr);
+    EXPECT_EQ(page->navigationItem().rightBarButtonItem()->title(), "搜索");
+
+    // Without an account: the default menu's key, no account button, and no right button while the product
+    // account is logged in, "登录" when it is not.
+    const std::optional<std::string> shownName = page->userName();
+    OverallData::sharedOverallData()->setUsedUser(ns::Value());
+    page->changeAccount();
+    EXPECT_EQ(tiles().size(), 22u);
+    EXPECT_TRUE(ns::UserDefaults::standard().objectForKey("DefaultsourceMenu").isArray());
+    EXPECT_EQ(page->navigationItem().rightBarButtonItem(), nullptr);
+    EXPECT_EQ(page->userName(), shownName);
+    OverallData::sharedOverallData()->setBCheckHFAccount(false);
+    page->changeAccount();
+    ASSERT_NE(page->navigationItem().rightBarButtonItem(), nullptr);
+    EXPECT_TRUE(t::findByText(*page->navigationItem().rightBarButtonItem()->customView(), "登录"));
+}
+
 TEST_F(Library, ACategoryLoadsPagesOfTwentyWithTheMoreRow) {
     auto list = openCategory(0);
     ASSERT_NE(list, nullptr);
@@ -76,6 +102,42 @@ TEST_F(Library, ACategoryLoadsPagesOfTwentyWithTheMoreRow) {
     ASSERT_TRUE(t::waitFor([&] { return list->sourceArray().size() == 25u; }));
     EXPECT_FALSE(list->sourceArray()[24].isString());
     EXPECT_TRUE(t::visibleAlerts().empty());
+}
+
+TEST_F(Library, TheCategoryTabsListTheServersCategoriesAndAPressedTabListsItsOwn) {
+    auto list = openCategory(0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->typeStrip()) << "nothing shows the strip by itself";
+    list->beginLoadTypeData();
+    ASSERT_TRUE(t::waitFor([&] { return list->typeStrip() && !list->typeStrip()->subviews().empty(); }));
+    t::settle();
+    const auto categories = Service::getTypeList(1);
+    const auto tabs = list->typeStrip()->subviews();
+    ASSERT_EQ(tabs.size(), categories.size());
+    EXPECT_EQ(list->typeStrip()->contentSize(), gfx::Size(80.0 * static_cast<double>(tabs.size()), 44));
+    auto* first = dynamic_cast<ui::Button*>(tabs[0].get());
+    auto* third = dynamic_cast<ui::Button*>(tabs[2].get());
+    ASSERT_TRUE(first && third);
+    EXPECT_EQ(third->frame(), gfx::Rect(165, 8, 70, 30));
+    EXPECT_EQ(first->titleLabel().text(), categories[0]["name"].stringValue());
+    EXPECT_EQ(first->alpha(), 1.0) << "the first category is current";
+    EXPECT_EQ(list->sourceType(), categories[0]["tid"].intValue());
+    ASSERT_TRUE(t::waitFor([] { return ns::runningWorkers() == 0; }));
+    t::settle();
+
+    t::tap(*third);
+    EXPECT_EQ(first->alpha(), 0.5);
+    EXPECT_EQ(first->titleColorForState(ui::ControlStateNormal), gfx::Color::black());
+    EXPECT_EQ(third->alpha(), 1.0);
+    EXPECT_EQ(third->titleColorForState(ui::ControlStateNormal), gfx::Color::white());
+    EXPECT_EQ(list->sourceType(), categories[2]["tid"].intValue());
+    std::string error;
+    const ns::Value expected = Service::getNewContentLibrary_Tid_Page_Offset_nType_ErrorMsg(
+        "1850000001", std::to_string(list->sourceType()), "1", "20", 1, &error);
+    ASSERT_FALSE(expected.empty()) << error;
+    ASSERT_TRUE(t::waitFor([&] {
+        return !list->sourceArray().empty() && list->sourceArray()[0] == expected[0];
+    }));
 }
 
 TEST_F(Library, AnOfflineCopyIsTheFirstPage) {
@@ -351,6 +413,20 @@ TEST_F(Library, TheChooserStoresTheTickedCategoriesForTheLibraryPage) {
     const ns::Value stored = ns::UserDefaults::standard().objectForKey("1850000001sourceMenu");
     ASSERT_EQ(stored.size(), 22u);
     EXPECT_EQ(stored[21], ns::Value::array({ns::Value("精彩视频"), ns::Value(90)}));
+}
+
+TEST_F(Library, TheChooserPopsAndTakesTheThemeWhenAsked) {
+    auto chooser = std::make_shared<SourcesInfoListViewController>();
+    stack().pushViewController(chooser, false);
+    t::settle();
+    ns::UserDefaults::standard().setObject("theme_used", ns::Value("night"));
+    const gfx::Color night = GlobalMethods::backgroundColor();
+    ASSERT_NE(chooser->view()->backgroundColor(), night);
+    chooser->updateTheme();
+    EXPECT_EQ(chooser->view()->backgroundColor(), night);
+    chooser->cancelButtonClick();
+    t::advance(1.0);
+    EXPECT_EQ(stack().topViewController(), page);
 }
 
 struct TencentLibrary : Library {

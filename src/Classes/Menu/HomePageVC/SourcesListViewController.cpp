@@ -158,7 +158,6 @@ void SourcesListViewController::BroadcastButtonClick(int tag) {
 
 void SourcesListViewController::changeAccountShow() {
     BaseMenuViewController::changeAccountShow();
-    const auto data = OverallData::sharedOverallData();
     const auto current = currentAccountName();
     if (!current || userName() != current) {
         if (current && libraryArray_.isArray()) libraryArray_ = ns::Value::array();
@@ -167,10 +166,20 @@ void SourcesListViewController::changeAccountShow() {
     } else {
         getFriendslist();
     }
+    showAccountControls();
+}
+
+void SourcesListViewController::changeAccount() {
+    getFriendslist();
+    showAccountControls();
+}
+
+void SourcesListViewController::showAccountControls() {
+    const auto current = currentAccountName();
     if (accountButton) accountButton->setHidden(!current);
     if (current)
         setSearchBarItem();
-    else if (data->bCheckHFAccount())
+    else if (OverallData::sharedOverallData()->bCheckHFAccount())
         navigationItem().setRightBarButtonItem(nullptr);
     else
         setLoginBarItem();

@@ -23,6 +23,8 @@ public:
     gfx::Image::Ptr consistTopicImage(const std::string& name) override;
     void BroadcastButtonClick(int tag) override;
     void changeAccountShow() override;
+    // The menu, the account button and the right button for the current account, without the title.
+    void changeAccount();
     void updateTheme() override;
     void SearchViewShow();
     // The user's favourite items (no control offers it).
@@ -34,4 +36,5 @@ protected:
 
 private:
     void setSearchBarItem();
+    void showAccountControls();
 };

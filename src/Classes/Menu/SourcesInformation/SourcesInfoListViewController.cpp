@@ -1,5 +1,6 @@
 #include "Classes/Menu/SourcesInformation/SourcesInfoListViewController.h"
 
+#include "Share_Logic/GlobalMethods.h"
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/Service.h"
@@ -191,3 +192,9 @@ void SourcesInfoListViewController::backToMainMenuConfirm() {
 }
 
 void SourcesInfoListViewController::backToMainMenuCancel() { dismissViewController(true); }
+
+void SourcesInfoListViewController::cancelButtonClick() {
+    if (auto* navigation = navigationController()) navigation->popViewController(true);
+}
+
+void SourcesInfoListViewController::updateTheme() { view()->setBackgroundColor(GlobalMethods::backgroundColor()); }

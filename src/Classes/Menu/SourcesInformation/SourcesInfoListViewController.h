@@ -33,6 +33,9 @@ public:
 
     void backToMainMenuConfirm();
     void backToMainMenuCancel();
+    // Offered by no control: pops the stack, and takes the theme's background.
+    void cancelButtonClick();
+    void updateTheme();
     const ns::Value& selectedItemArray() const { return selectedItemArray_; }
     const std::shared_ptr<ui::TableView>& table() const { return listTableView; }
 

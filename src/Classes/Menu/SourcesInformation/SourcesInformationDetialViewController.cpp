@@ -26,10 +26,12 @@
 namespace {
 
 const gfx::Rect kPictureFrame{30, 20, 260, 210};
+constexpr double kAutoStepSeconds = 0.2;
 
 }  // namespace
 
 SourcesInformationDetialViewController::~SourcesInformationDetialViewController() {
+    pageTimer_.cancel();
     kit::DataCache::shared().cancelForDelegate(this);
 }
 
@@ -206,6 +208,19 @@ void SourcesInformationDetialViewController::step(int by) {
 }
 
 void SourcesInformationDetialViewController::ChangePageButton(int tag) { step(tag == 0 ? -1 : 1); }
+
+void SourcesInformationDetialViewController::Test() {
+    pageTimer_.cancel();
+    const std::weak_ptr<SourcesInformationDetialViewController> weak = self();
+    pageTimer_ = ns::performAfter(kAutoStepSeconds, [weak] {
+        if (auto page = weak.lock()) {
+            page->page();
+            page->Test();
+        }
+    });
+}
+
+void SourcesInformationDetialViewController::page() { step(1); }
 
 void SourcesInformationDetialViewController::handleSwipeFrom(ui::GestureRecognizer& recognizer) {
     const auto* swipe = dynamic_cast<ui::SwipeGestureRecognizer*>(&recognizer);

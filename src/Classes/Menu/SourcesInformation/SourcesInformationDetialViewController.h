@@ -2,6 +2,7 @@
 
 #include "Classes/Menu/SourcesInformation/LibraryItemPoster.h"
 #include "Share_View/JSCoreTextView.h"
+#include "foundation/RunLoop.h"
 #include "foundation/Value.h"
 #include "kits/ProgressOverlay.h"
 #include "services/DataCache.h"
@@ -49,6 +50,9 @@ public:
     void SetTimeInterval();
     void showImage(ui::Button& sender);
     void cancelButtonClick();
+    // Stepping by itself, offered by no control: page() every 0.2 s for as long as the page lives.
+    void Test();
+    void page();
 
     ui::ImageView& PhotoImage() { return (void)view(), *photoImage_; }
     ui::Button& showImageButton() { return (void)view(), *showImageButton_; }
@@ -84,6 +88,7 @@ private:
     std::shared_ptr<ui::Button> showImageButton_;
     std::shared_ptr<ui::View> contentView_;
     std::shared_ptr<LibraryItemPoster> poster_;
+    ns::TimerToken pageTimer_;
 
     void initView();
     void step(int by);

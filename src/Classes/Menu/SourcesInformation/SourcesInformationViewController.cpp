@@ -20,11 +20,14 @@
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
+#include "graphics/Font.h"
+#include "ui/ScrollView.h"
 
 namespace {
 
 constexpr const char* kCellIdentifier = "SourcesCell";
 constexpr const char* kMoreIdentifier = "SourcesMore";
+constexpr double kTabWidth = 80, kTabAlpha = 0.5;
 
 // The platform number of the current account: 1 Sina, 0 Tencent.
 int currentPlatform() { return OverallData::sharedOverallData()->nUsedType() != 0 ? 1 : 0; }
@@ -235,4 +238,76 @@ std::optional<ns::Value> SourcesInformationViewController::postedItem() const {
     const auto row = positionInList(index, sourceArray_->size());
     if (!row || !(*sourceArray_)[*row].isDictionary()) return std::nullopt;
     return (*sourceArray_)[*row];
+}
+
+void SourcesInformationViewController::beginLoadTypeData() {
+    showLoading("获取新信息");
+    ns::startWorker([self = self()] {
+        TypeLists lists = self->loadTypeData();
+        ns::performOnMain([self, lists = std::move(lists)]() mutable { self->endLoadTypeData(std::move(lists)); });
+    });
+}
+
+SourcesInformationViewController::TypeLists SourcesInformationViewController::loadTypeData() {
+    TypeLists lists;
+    try {
+        const std::lock_guard<std::mutex> lock(dataLock);
+        const auto fill = [](const ns::Value& records, ns::Value& names, ns::Value& ids) {
+            for (const auto& record : records.items()) {
+                const std::string name = record["name"].stringValue();
+                names.append(ns::Value(name));
+                ids.set(name, ns::Value(std::to_string(record["tid"].longLongValue())));
+            }
+        };
+        fill(Service::getTypeList(1), lists.sinaTypeArray, lists.sinaTypeDic);
+        fill(Service::getTypeList(0), lists.tencentTypeArray, lists.tencentTypeDic);
+    } catch (const std::exception& e) {
+        ns::log::warn("library categories: {}", e.what());
+    }
+    return lists;
+}
+
+void SourcesInformationViewController::endLoadTypeData(TypeLists lists) {
+    types_ = std::move(lists);
+    hideLoading();
+    addTypeButton();
+}
+
+void SourcesInformationViewController::addTypeButton() {
+    if (!isViewLoaded()) return;
+    const ns::Value& names = currentPlatform() != 0 ? types_.sinaTypeArray : types_.tencentTypeArray;
+    if (!tabarScroll) {
+        tabarScroll = std::make_shared<ui::ScrollView>(gfx::Rect{0, 0, 320, 44});
+        view()->addSubview(tabarScroll);
+    }
+    for (const auto& tab : std::vector(tabarScroll->subviews())) tab->removeFromSuperview();
+    ReadButton.reset();
+    tabarScroll->setContentSize({kTabWidth * static_cast<double>(names.size()), 44});
+    std::shared_ptr<ui::Button> first;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto tab = std::make_shared<ui::Button>(gfx::Rect{kTabWidth * static_cast<double>(i) + 5, 8, 70, 30});
+        tab->setTitle(names[i].stringValue(), ui::ControlStateNormal);
+        tab->titleLabel().setFont(gfx::Font::systemFontOfSize(15));
+        tab->setTitleColor(gfx::Color::black(), ui::ControlStateNormal);
+        tab->setAlpha(kTabAlpha);
+        tab->addTarget([this](ui::Control& sender) { selectType(static_cast<ui::Button&>(sender)); },
+                       ui::ControlEventTouchUpInside, weak_from_this());
+        tabarScroll->addSubview(tab);
+        if (!first) first = tab;
+    }
+    if (first) selectType(*first);
+}
+
+void SourcesInformationViewController::selectType(ui::Button& sender) {
+    if (ReadButton) {
+        ReadButton->setAlpha(kTabAlpha);
+        ReadButton->setTitleColor(gfx::Color::black(), ui::ControlStateNormal);
+    }
+    sender.setAlpha(1);
+    sender.setTitleColor(gfx::Color::white(), ui::ControlStateNormal);
+    ReadButton = std::static_pointer_cast<ui::Button>(sender.shared_from_this());
+    if (table_list) table_list->setContentOffset({0, 0});
+    const ns::Value& ids = currentPlatform() != 0 ? types_.sinaTypeDic : types_.tencentTypeDic;
+    sourceType_ = ids[sender.titleLabel().text()].intValue();
+    beginLoadData(0);
 }

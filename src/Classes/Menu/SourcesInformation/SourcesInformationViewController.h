@@ -13,6 +13,10 @@
 #include <optional>
 #include <string>
 
+namespace ui {
+class ScrollView;
+}
+
 // The item list of one content-library category ([name, id]) or of one keyword search ([keyword] with the keyword
 // flag), 20 items a page with a "更多" row while more may follow. A category's first page comes from its offline
 // copy when there is one. Each row posts its item: edit first, timed on the product server, or at once; the bar's
@@ -42,6 +46,13 @@ public:
     void SearchbeginLoadData(int next);
     void endLoadData();
     void cancelButtonClick();
+
+    // The category tab strip, offered by no control: the server's categories of the current platform as tabs
+    // above the list; a pressed tab becomes current and lists its category from its first page.
+    void beginLoadTypeData();
+    void addTypeButton();
+    void selectType(ui::Button& sender);
+    const std::shared_ptr<ui::ScrollView>& typeStrip() const { return tabarScroll; }
 
     // Posting an item (tags 1001 edit, 1002 timed, 1003 now, 1004 the interval).
     void editButton(ui::Button& sender) override;
@@ -93,6 +104,13 @@ protected:
 private:
     void initView();
     void SearchloadData(int next, std::size_t rows);
+    // The category lists of both platforms: names in the server's order, and name -> decimal id.
+    struct TypeLists {
+        ns::Value sinaTypeArray = ns::Value::array(), tencentTypeArray = ns::Value::array();
+        ns::Value sinaTypeDic = ns::Value::dictionary(), tencentTypeDic = ns::Value::dictionary();
+    };
+    TypeLists loadTypeData();
+    void endLoadTypeData(TypeLists lists);
 
     ns::Value sourceTypeArray_;
     bool bCheck_ = false;
@@ -101,4 +119,7 @@ private:
     bool loaded_ = false;
     gfx::Image::Ptr libraryLogImage, libraryselecetImage;
     std::shared_ptr<LibraryItemPoster> poster_;
+    TypeLists types_;
+    std::shared_ptr<ui::ScrollView> tabarScroll;
+    std::shared_ptr<ui::Button> ReadButton;
 };
