@@ -12,7 +12,11 @@
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/OverallMsg.h"
 #include "Share_Logic/Service.h"
+#include "foundation/Files.h"
+#include "foundation/Crypto.h"
+#include "foundation/Json.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
 #include "support/StandIn.h"
 #include "ui/AlertView.h"
@@ -209,4 +213,71 @@ TEST_F(Offline, PauseAndContinue) {
     EXPECT_EQ(screen.rows().size(), 2u);
     EXPECT_EQ(status(screen, 0), "100.000000");
     EXPECT_TRUE(screen.queue().empty());
+}
+
+TEST_F(Offline, AnIdStoredAsOtherTextIsAskedForAndSavedAsItsInteger) {
+    ns::UserDefaults::standard().setObject(
+        "sourcedownloadlist", ns::Value::array({ns::Value::dictionary({{"Name", ns::Value("节日精选")},
+                                                                      {"ID", ns::Value("032")},
+                                                                      {"switch", ns::Value("ON")}})}));
+    auto& screen = runner();
+    ASSERT_EQ(screen.rows().size(), 1u);
+    standIn.clearLog();
+    t::tap(*rowButton(screen, 0));
+    ASSERT_TRUE(t::waitFor([&] {
+        t::advance(1.0);
+        return status(screen, 0) == "100.000000";
+    }));
+    EXPECT_TRUE(OverallMsg::sharedOverallMsg().readData("32"));
+    EXPECT_FALSE(OverallMsg::sharedOverallMsg().readData("032"));
+    const auto log = ns::parseJson(standIn.log("product_api"));
+    ASSERT_TRUE(log);
+    int asked = 0;
+    for (const auto& entry : log->items()) {
+        const std::string form = ns::base64Decode(entry["body_base64"].stringValue()).value_or("");
+        if (form.find("action=list") == std::string::npos) continue;
+        ++asked;
+        EXPECT_NE(form.find("tid=32&"), std::string::npos) << form;
+    }
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(Offline, TheRunnersMembersThatNoControlReaches) {
+    switchOn({0, 1, 2});
+    auto& screen = runner();
+    EXPECT_EQ(screen.getInderWithLoad(ns::Value::dictionary({{"ID", ns::Value("19")}})), 2);
+    EXPECT_EQ(screen.getInderWithLoad(ns::Value::dictionary({{"ID", ns::Value("999")}})), 0);
+
+    // Rows 0 and 1 paused: the first row not paused from 0 on is 2; from 3 on there is none.
+    t::tap(*rowButton(screen, 0));
+    t::tap(*rowButton(screen, 1));
+    t::tap(*rowButton(screen, 0));
+    t::tap(*rowButton(screen, 1));
+    EXPECT_EQ(screen.getInder(0), 2);
+    EXPECT_EQ(screen.getInder(3), 3);
+
+    // Cancelling the pending thumbnail stops the running category where it is.
+    t::tap(*rowButton(screen, 2));
+    ASSERT_TRUE(t::waitFor([&] {
+        t::advance(1.0);
+        return status(screen, 2) != "0";
+    }));
+    screen.CancelLoad();
+    const std::string stopped = status(screen, 2);
+    t::advance(3.0);
+    t::settle();
+    EXPECT_EQ(status(screen, 2), stopped);
+    EXPECT_NE(stopped, "100.000000");
+    screen.updateInfo();
+    screen.reloadTableView();
+    EXPECT_EQ(rowButton(screen, 2)->currentTitle(), "暂停");
+
+    EXPECT_FALSE(screen.bStopLoad());
+    screen.setBStopLoad(true);
+    EXPECT_TRUE(screen.bStopLoad());
+
+    const std::string path = DownloadInfoViewController::getfileImagePath();
+    EXPECT_EQ(path.rfind(ns::documentsFolder() + "/ImagePic/", 0), 0u) << path;
+    EXPECT_TRUE(ns::isFolder(ns::documentsFolder() + "/ImagePic"));
+    EXPECT_TRUE(path.ends_with(".jpg"));
 }

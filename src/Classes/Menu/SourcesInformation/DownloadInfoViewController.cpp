@@ -13,8 +13,12 @@
 #include "Share_Logic/TitleViewLabel.h"
 #include "Share_View/BarItems.h"
 #include "Share_View/CustomTableCellView.h"
+#include "foundation/Clock.h"
+#include "foundation/DateFormatter.h"
+#include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "graphics/NamedImages.h"
 #include "ui/BarButtonItem.h"
@@ -125,6 +129,8 @@ void DownloadInfoViewController::getDownLoadInfo() {
 
 void DownloadInfoViewController::beginDownload(const std::string& id) {
     const unsigned run = ++runs_[id];
+    // The server and the item list know a category by its integer id only.
+    const std::string tid = std::to_string(ns::Value(id).intValue());
     const auto data = OverallData::sharedOverallData();
     const bool own = data->bCheckHFAccount() && !data->usedUserDic().isAbsent();
     const std::string account =
@@ -132,10 +138,10 @@ void DownloadInfoViewController::beginDownload(const std::string& id) {
     const int nType = own ? (data->nUsedType() != 0 ? 1 : 0) : 1;
     const int offset = data->nDowncount() > 0 ? data->nDowncount() : 20;
     std::weak_ptr<DownloadInfoViewController> weak = self();
-    ns::performAfter(kPageDelaySeconds, [weak, id, run, account, offset, nType] {
+    ns::performAfter(kPageDelaySeconds, [weak, id, tid, run, account, offset, nType] {
         if (auto runner = weak.lock(); !runner || runner->runs_[id] != run) return;
-        ns::startWorker([weak, id, run, account, offset, nType] {
-            const Page page = load(id, account, offset, nType);
+        ns::startWorker([weak, id, tid, run, account, offset, nType] {
+            const Page page = load(tid, account, offset, nType);
             ns::performOnMain([weak, id, run, page] {
                 if (auto runner = weak.lock()) runner->pageArrived(id, run, page);
             });
@@ -279,10 +285,9 @@ void DownloadInfoViewController::CancelButtonClick(ui::Button& sender) {
     const bool running = !downLoadArray.empty() && downLoadArray.front() == id;
     dequeue(id);
     if (running) {
-        kit::DataCache::shared().cancelForDelegate(this);
+        CancelLoad();
         ++runs_[id];
         bCheckShow = false;
-        pendingUrl_.clear();
         if (!downLoadArray.empty()) startNext();
     }
     ns::NotificationCenter::defaultCenter().post("CloseShow");
@@ -367,6 +372,32 @@ std::optional<std::size_t> DownloadInfoViewController::rowOf(const std::string& 
     for (std::size_t i = 0; i < temp.size(); ++i)
         if (temp[i]["ID"].stringValue() == id) return i;
     return std::nullopt;
+}
+
+int DownloadInfoViewController::getInderWithLoad(const ns::Value& record) const {
+    return static_cast<int>(rowOf(record["ID"].stringValue()).value_or(0));
+}
+
+int DownloadInfoViewController::getInder(int row) const {
+    const int count = static_cast<int>(temp.size());
+    for (int i = std::max(row, 0); i < count; ++i)
+        if (temp[static_cast<std::size_t>(i)]["DownLoadStatus"].intValue() != 1) return i;
+    return count;
+}
+
+void DownloadInfoViewController::CancelLoad() {
+    kit::DataCache::shared().cancelForDelegate(this);
+    pendingUrl_.clear();
+}
+
+void DownloadInfoViewController::reloadTableView() {
+    if (table_list) table_list->reloadData();
+}
+
+std::string DownloadInfoViewController::getfileImagePath() {
+    const std::string folder = ns::documentsFolder() + "/ImagePic";
+    ns::createFolder(folder);
+    return folder + "/" + ns::DateFormatter("imagefile").format(ns::Clock::now()) + ".jpg";
 }
 
 std::optional<std::size_t> DownloadInfoViewController::rowOfButton(const ui::Button& sender) const {

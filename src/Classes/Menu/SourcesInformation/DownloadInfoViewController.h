@@ -42,6 +42,20 @@ public:
     void LoadNewButtonClick(ui::Button& sender) override;
     void StartAllButtonClick();
 
+    // The index of the first row with the record's "ID", 0 when none has it.
+    int getInderWithLoad(const ns::Value& record) const;
+    // Offered by no control: the first row from `row` on that is not paused (the row count when none is); the
+    // pending thumbnail request cancelled; the table reloaded; a new picture's path in Documents/ImagePic, named
+    // after the time, its folder made; and an update that has nothing to do.
+    int getInder(int row) const;
+    void CancelLoad();
+    void reloadTableView();
+    static std::string getfileImagePath();
+    void updateInfo() {}
+    // Read by nothing in the runner.
+    bool bStopLoad() const { return bStopLoad_; }
+    void setBStopLoad(bool stop) { bStopLoad_ = stop; }
+
     const ns::Value& rows() const { return temp; }
     const std::vector<std::string>& queue() const { return downLoadArray; }
     const std::shared_ptr<ui::TableView>& table() const { return table_list; }
@@ -92,6 +106,7 @@ private:
     int tableRow = 0;
     std::size_t loadCount = 0;
     bool bCheckShow = false;
+    bool bStopLoad_ = false;
     double proValue = 0;
     std::shared_ptr<ui::TableView> table_list;
     std::shared_ptr<ui::Label> downLabel, nowDownLabel, sumLabel;
