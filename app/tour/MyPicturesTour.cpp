@@ -7,26 +7,12 @@
 #include "Classes/Menu/PhotoGarally/PicSourcesListViewController.h"
 #include "Classes/Menu/PhotoGarally/SDWebImage/MyFavPicViewController.h"
 #include "graphics/NamedImages.h"
-#include "ui/Button.h"
 #include "ui/NavigationController.h"
-#include "ui/ScrollView.h"
 #include "ui/Window.h"
 
 namespace tour {
 
 namespace {
-
-// Taps one of the tiles after the categories, scrolled into sight.
-void tapTile(PicSourcesListViewController& page, int tag) {
-    if (auto* tile = dynamic_cast<ui::Button*>(page.piclistView()->viewWithTag(tag))) {
-        // The tile with its name under it.
-        const gfx::Rect frame = tile->frame();
-        page.piclistView()->scrollRectToVisible({frame.x(), frame.y(), frame.width(), frame.height() + 30}, false);
-        settle();
-        tile->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
-    }
-    settle();
-}
 
 // Opens the viewer on the grid's first picture and shoots it once the picture is there.
 bool shootFirstPicture(HFPilot_2_0AppDelegate& app, KTThumbsViewController& grid, const std::filesystem::path& dir,
@@ -44,14 +30,15 @@ bool shootFirstPicture(HFPilot_2_0AppDelegate& app, KTThumbsViewController& grid
 
 }  // namespace
 
-// From the home page: the picture library's tiles of the user's own pictures, the favourite pictures with one in
-// the viewer, and the pictures kept on this machine with one added and shown.
+// From the home page: the favourite pictures with one in the viewer, and the pictures kept on this machine with
+// one added and shown. No control of the picture library opens them: the page's own operations do.
 bool myPicturesTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
     auto page = std::make_shared<PicSourcesListViewController>();
     page->setBCheckShowAccount(false);
     app.homePageNavigat->pushViewController(page, false);
     settle();
-    tapTile(*page, PicSourcesListViewController::kFavouritesTileTag);
+    page->myLibraryBtnPressed();
+    settle();
     auto favourites = topOf<MyFavPicViewController>(*app.homePageNavigat);
     if (!favourites) return false;
     waitUntil([&] { return !favourites->isFetching() && favourites->images(); });
@@ -60,9 +47,9 @@ bool myPicturesTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& di
         ok = shootFirstPicture(app, *favourites, dir, "favourite-picture-viewer") && ok;
     app.homePageNavigat->popViewController(false);
     settle();
-    ok = shoot(*app.window, dir, "picture-own-tiles") && ok;
 
-    tapTile(*page, PicSourcesListViewController::kLocalStoreTag);
+    page->BroadcastButtonClick(PicSourcesListViewController::kLocalStoreTag);
+    settle();
     auto store = topOf<LocalImageRootViewController>(*app.homePageNavigat);
     if (!store) return false;
     if (store->photos()->numberOfPhotos() == 0) {

@@ -1,5 +1,5 @@
-// The favourite pictures as a person uses them against the stand-in: the tile after the picture library's
-// categories opens them as a grid, pages of 20 with the get-more button, and the viewer's 取消收藏 button takes a
+// The favourite pictures as a person uses them against the stand-in: the picture library's page opens them as a
+// grid, pages of 20 with the get-more button, and the viewer's 取消收藏 button takes a
 // picture off the favourites only when the server confirms it.
 #include <gtest/gtest.h>
 
@@ -78,17 +78,9 @@ struct FavouritePictures : ::testing::Test {
                   count);
         ASSERT_EQ(serverFavourites().size(), static_cast<std::size_t>(count));
     }
-    // Scrolls the tile after the categories into sight and taps it.
-    void tapFavouritesTile() {
-        auto* tile = t::findByTag(*page->piclistView(), PicSourcesListViewController::kFavouritesTileTag);
-        ASSERT_TRUE(tile);
-        page->piclistView()->scrollRectToVisible(tile->frame(), false);
-        t::settle();
-        EXPECT_TRUE(t::findByText(*tile, PicSourcesListViewController::kFavouritesTileName));
-        EXPECT_EQ(t::tap(*tile), tile);
-    }
+    // No control opens the favourites: the page's operation does.
     std::shared_ptr<MyFavPicViewController> openFavourites() {
-        tapFavouritesTile();
+        page->myLibraryBtnPressed();
         t::advance(1);
         auto grid = std::dynamic_pointer_cast<MyFavPicViewController>(stack->topViewController());
         if (grid) t::waitFor([&] { return grid->images() && !grid->isFetching(); });
@@ -105,6 +97,17 @@ struct FavouritePictures : ::testing::Test {
         t::advance(1);
         return std::dynamic_pointer_cast<KTPhotoScrollViewController>(stack->topViewController());
     }
+    // The notification bar's text once the request it reports has ended.
+    std::string noticeOutcome(const std::string& busy) {
+        std::string title;
+        t::waitFor([&] {
+            for (auto* bar : t::findAll<kit::NotificationBar>(*shell->window))
+                if (bar->title() != busy) title = bar->title();
+            return !title.empty();
+        });
+        t::advance(3);
+        return title;
+    }
     // Presses 取消收藏 and reads the notification bar once the request has ended.
     std::string unfavourite(KTPhotoScrollViewController& viewer) {
         auto button = viewer.navigationItem().rightBarButtonItem();
@@ -112,14 +115,7 @@ struct FavouritePictures : ::testing::Test {
         if (!button) return "(no button)";
         viewer.showChrome();
         EXPECT_TRUE(t::tap(*button->customView()));
-        std::string title;
-        t::waitFor([&] {
-            for (auto* bar : t::findAll<kit::NotificationBar>(*shell->window))
-                if (bar->title() != "正在取消收藏...") title = bar->title();
-            return !title.empty();
-        });
-        t::advance(3);
-        return title;
+        return noticeOutcome("正在取消收藏...");
     }
     void tapGetMore(MyFavPicViewController& grid) {
         t::drag(grid.thumbsView(), 0, -2000, 4);
@@ -132,7 +128,7 @@ struct FavouritePictures : ::testing::Test {
 
 }  // namespace
 
-TEST_F(FavouritePictures, AFavouritedPictureIsListedUnderTheTileAfterTheCategories) {
+TEST_F(FavouritePictures, TheFavouritePicturesListWhatTheUserFavourited) {
     favourite(3);
     auto grid = openFavourites();
     ASSERT_TRUE(grid);
@@ -153,13 +149,30 @@ TEST_F(FavouritePictures, NoFavouritesSaySo) {
     EXPECT_TRUE(t::findByText(*shell->window, "没有找到图片:("));
 }
 
-TEST_F(FavouritePictures, WithoutACurrentAccountTheTileAsksForOne) {
+TEST_F(FavouritePictures, WithoutACurrentAccountTheFavouritesAskForOne) {
     OverallData::sharedOverallData()->setUsedUser({});
-    tapFavouritesTile();
+    page->myLibraryBtnPressed();
     t::settle();
     ASSERT_EQ(t::visibleAlerts().size(), 1u);
     EXPECT_EQ(t::visibleAlerts()[0]->message(), "没有绑定微博账号，请绑定微博账号后再使用!");
     EXPECT_FALSE(std::dynamic_pointer_cast<MyFavPicViewController>(stack->topViewController()));
+}
+
+TEST_F(FavouritePictures, SavePickFavouritesAServerPictureAndUnfavouritesAFavouriteOne) {
+    favourite(0);
+    auto source = std::make_shared<SDWebImageDataSource>();
+    source->images_.push_back(pictureEntry("weibo/7.jpg", "7"));
+    source->savePickAtIndex(0);
+    EXPECT_EQ(noticeOutcome("正在收藏..."), "收藏成功");
+    EXPECT_EQ(serverFavourites(), std::vector<std::string>{"7"});
+
+    auto grid = openFavourites();
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(listed(*grid), std::vector<std::string>{"7"});
+    grid->images()->savePickAtIndex(0);
+    EXPECT_EQ(noticeOutcome("正在取消收藏..."), "取消收藏成功") << "the favourites' own is their removal";
+    EXPECT_TRUE(serverFavourites().empty());
+    EXPECT_EQ(grid->images()->numberOfPhotos(), 0);
 }
 
 TEST_F(FavouritePictures, ARemovalTheServerRefusesKeepsThePicture) {

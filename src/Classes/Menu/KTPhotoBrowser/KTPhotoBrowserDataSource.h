@@ -38,6 +38,8 @@ public:
     virtual void deleteFavPicAtIndex(int) {}
     virtual void exportImageAtIndex(int) {}
     virtual void deleteImageAtIndex(int) {}
+    // Adds picture i to the favourites; nothing in the program asks for it.
+    virtual void savePickAtIndex(int) {}
     virtual void refreshRemoveFlag() {}
     virtual gfx::Color imageBackgroundColor() { return gfx::Color::black(); }
 };

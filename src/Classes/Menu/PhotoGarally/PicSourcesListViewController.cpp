@@ -41,8 +41,8 @@ gfx::Rect PicSourcesListViewController::tileFrame(std::size_t index) {
 }
 
 double PicSourcesListViewController::contentHeight(std::size_t count) {
-    // Below the last line of tiles, a part-filled one included.
-    const double end = 20.0 + 131.0 * static_cast<double>((count + 2) / 3);
+    // From where a further tile would go.
+    const double end = tileFrame(count).origin.y;
     return end + 87 > 480 ? end + 50 : 480;
 }
 
@@ -85,13 +85,13 @@ void PicSourcesListViewController::savePicList() {
     ns::UserDefaults::standard().setObject(kPicListKey, piclibraryArray_);
 }
 
-void PicSourcesListViewController::addTile(std::size_t index, int tag, const std::string& name,
-                                           std::function<void()> action) {
+void PicSourcesListViewController::addTile(std::size_t index, const std::string& name) {
+    const int tag = static_cast<int>(index);
     auto tile = std::make_shared<ui::Button>(tileFrame(index));
     tile->setBackgroundColor(gfx::Color::clear());
     tile->setTag(tag);
     tile->setImage(gfx::imageNamed(fmt::format("{}.png", name)), ui::ControlStateNormal);
-    tile->addTarget([action = std::move(action)](ui::Control&) { action(); }, ui::ControlEventTouchUpInside,
+    tile->addTarget([this, tag](ui::Control&) { BroadcastButtonClick(tag); }, ui::ControlEventTouchUpInside,
                     weak_from_this());
     auto label = std::make_shared<ui::Label>(gfx::Rect{0, 69, 68, 24});
     label->setText(name);
@@ -107,13 +107,8 @@ void PicSourcesListViewController::refreshFriendsView() {
     if (!piclistView_) return;
     for (const auto& tile : std::vector(piclistView_->subviews())) tile->removeFromSuperview();
     const std::size_t count = piclibraryArray_.size();
-    for (std::size_t i = 0; i < count; ++i)
-        addTile(i, static_cast<int>(i), piclibraryArray_[i][0].stringValue(),
-                [this, tag = static_cast<int>(i)] { BroadcastButtonClick(tag); });
-    // The user's own pictures follow the categories.
-    addTile(count, kFavouritesTileTag, kFavouritesTileName, [this] { myLibraryBtnPressed(); });
-    addTile(count + 1, kLocalStoreTag, kLocalStoreTileName, [this] { BroadcastButtonClick(kLocalStoreTag); });
-    piclistView_->setContentSize({320, contentHeight(count + 2)});
+    for (std::size_t i = 0; i < count; ++i) addTile(i, piclibraryArray_[i][0].stringValue());
+    piclistView_->setContentSize({320, contentHeight(count)});
 }
 
 void PicSourcesListViewController::BroadcastButtonClick(int tag) {

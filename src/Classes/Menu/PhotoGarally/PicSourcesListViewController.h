@@ -4,7 +4,6 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/Value.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,12 +18,8 @@ class PicSourcesListViewController : public BaseMenuViewController {
 public:
     // The thirty built-in categories, [name, id], in display order.
     static ns::Value defaultPicList();
-    // The tile after the categories: the user's favourite pictures.
-    static constexpr int kFavouritesTileTag = -5;
-    static constexpr const char* kFavouritesTileName = "收藏图片";
-    // The tile after it: the pictures kept on this machine.
+    // The tag that opens the pictures kept on this machine; no tile carries it.
     static constexpr int kLocalStoreTag = -4;
-    static constexpr const char* kLocalStoreTileName = "本地图片";
     // The frame of tile i and the content height for n tiles.
     static gfx::Rect tileFrame(std::size_t index);
     static double contentHeight(std::size_t count);
@@ -37,7 +32,7 @@ public:
     void refreshFriendsView();
     virtual void BroadcastButtonClick(int tag);
     virtual void SearchViewShow();
-    // The favourite pictures, after the account checks.
+    // The favourite pictures, after the account checks; no control offers them.
     void myLibraryBtnPressed();
 
     const ns::Value& piclibraryArray() const { return piclibraryArray_; }
@@ -53,7 +48,7 @@ private:
     bool sendFrom = false;
     ns::ObserverToken themeObserver_;
 
-    void addTile(std::size_t index, int tag, const std::string& name, std::function<void()> action);
+    void addTile(std::size_t index, const std::string& name);
 };
 
 // The picture library as a composer's picker: the same page, whose menu icon closes it.

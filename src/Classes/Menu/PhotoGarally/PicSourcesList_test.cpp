@@ -29,11 +29,10 @@ protected:
     hftest::StandIn standIn;
     shelltest::Shell shell;
 
-    // The category tiles (the user's own pictures follow them under negative tags).
     std::vector<ui::Button*> tiles(PicSourcesListViewController& page) {
         std::vector<ui::Button*> out;
         for (const auto& view : page.piclistView()->subviews())
-            if (auto* button = dynamic_cast<ui::Button*>(view.get()); button && button->tag() >= 0) out.push_back(button);
+            if (auto* button = dynamic_cast<ui::Button*>(view.get())) out.push_back(button);
         return out;
     }
     std::shared_ptr<SDWebImageRootViewController> openedGrid(ui::NavigationController& stack) {
@@ -53,13 +52,9 @@ TEST_F(PictureCategories, TheFirstRunShowsAndStoresTheThirtyCategoriesAndATileOp
     auto stack = std::make_shared<ui::NavigationController>(page);
     shell.window->setRootViewController(stack);
     t::settle();
-    ASSERT_EQ(tiles(*page).size(), 30u);
-    auto* favourites = t::findByTag(*page->piclistView(), PicSourcesListViewController::kFavouritesTileTag);
-    ASSERT_TRUE(favourites);
-    EXPECT_EQ(favourites->frame(), PicSourcesListViewController::tileFrame(30));
-    EXPECT_EQ(t::findByTag(*page->piclistView(), PicSourcesListViewController::kLocalStoreTag)->frame(),
-              PicSourcesListViewController::tileFrame(31));
-    EXPECT_EQ(page->piclistView()->contentSize(), (gfx::Size{320, 1511})) << "the part-filled last line shows whole";
+    ASSERT_EQ(tiles(*page).size(), 30u) << "the categories and nothing else";
+    EXPECT_EQ(tiles(*page)[29]->frame(), gfx::Rect(225, 1199, 68, 68));
+    EXPECT_EQ(page->piclistView()->contentSize(), (gfx::Size{320, 1380}));
     EXPECT_EQ(ns::UserDefaults::standard().objectForKey("PicList"), PicSourcesListViewController::defaultPicList());
     EXPECT_TRUE(t::findByText(*tiles(*page)[16], "帅哥"));
     EXPECT_EQ(tiles(*page)[0]->imageForState(ui::ControlStateNormal), gfx::imageNamed("生活.png"));
@@ -83,9 +78,12 @@ TEST_F(PictureCategories, TheFirstRunShowsAndStoresTheThirtyCategoriesAndATileOp
     page->getPicPlist();
     ASSERT_EQ(tiles(*page).size(), 4u);
     EXPECT_EQ(tiles(*page)[3]->frame(), gfx::Rect(27, 151, 68, 68));
-    EXPECT_EQ(t::findByTag(*page->piclistView(), PicSourcesListViewController::kFavouritesTileTag)->frame(),
-              gfx::Rect(126, 151, 68, 68));
     EXPECT_EQ(page->piclistView()->contentSize().height, 480);
+}
+
+TEST(PictureCategoryLayout, TheContentEndsBelowWhereAFurtherTileWouldGo) {
+    const std::pair<std::size_t, double> cases[] = {{30, 1380}, {31, 1380}, {32, 1380}, {8, 480}, {9, 463}, {0, 480}};
+    for (const auto& [count, height] : cases) EXPECT_EQ(PicSourcesListViewController::contentHeight(count), height) << count;
 }
 
 TEST_F(PictureCategories, TheComposersLibraryChoiceOpensThePickerWhosePickGoesBackToTheComposer) {

@@ -18,6 +18,7 @@ public:
     bool mayHaveMore() const override { return lastPageFull_; }
     bool answers(Operation operation) const override;
     void deleteFavPicAtIndex(int index) override;
+    void savePickAtIndex(int index) override { deleteFavPicAtIndex(index); }
     bool isRequestPending() const { return pending_; }
 
 private:

@@ -1,6 +1,7 @@
 #include "Classes/Menu/PhotoGarally/SDWebImage/SDWebImageDataSource.h"
 
 #include "Share_Logic/Service.h"
+#include "Share_View/FavouriteNotice.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
@@ -56,4 +57,10 @@ void SDWebImageDataSource::getPickUrlAtIdex(int index) {
     if (index < 0 || index >= numberOfPhotos()) return;
     ns::NotificationCenter::defaultCenter().post(checkFromMeau ? "PicGotoSend" : "RefreshPicture", {},
                                                  ns::Value(images_[static_cast<std::size_t>(index)][0]));
+}
+
+void SDWebImageDataSource::savePickAtIndex(int index) {
+    if (index < 0 || index >= numberOfPhotos()) return;
+    Service::saveFavPic_Tager(images_[static_cast<std::size_t>(index)][2],
+                              FavouriteNotice::show("正在收藏...", "收藏成功", "收藏失败"));
 }

@@ -27,6 +27,7 @@ public:
     void imageAtIndex_photoView(int index, KTPhotoView& page) override;
     void getPickUrlAtIdex(int index) override;
     void refreshRemoveFlag() override { removeFav = false; }
+    void savePickAtIndex(int index) override;
 
     std::vector<PictureEntry> images_;
     int nCount = 0;
