@@ -35,10 +35,14 @@ void answerAlerts() {
 
 }  // namespace
 
-// The first-use guide over the first screen: each page, then the last page's hot area closes it.
+// The first-use guide, which nothing in the program opens, shown by the tour over the welcome screen (closing it
+// shows that screen): each page, then the last page's hot area closes it.
 bool firstUseGuideTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
+    if (!app.loginNavigat || !app.loginNavigat->view()->window()) return true;
+    app.showNewerPageinWindow();
+    settle();
     auto guide = app.newerPage;
-    if (!guide || !guide->view()->window()) return true;
+    if (!guide) return false;
     bool ok = true;
     const int pages = static_cast<int>(guide->showImageDic.size());
     for (int page = 0; page < pages; ++page) {

@@ -46,7 +46,7 @@ AccountPlace currentAccountPlace();
 // Opens the screen's account switcher and taps the tile of the account at the place, as a person changes account.
 bool pickAccount(ui::Window& window, BaseMenuViewController& screen, AccountPlace place);
 
-// The first-use guide, when it lies over the first screen: its pages, then closed.
+// The first-use guide, opened over the welcome screen when the tour starts there: its pages, then closed.
 bool firstUseGuideTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir);
 
 // The areas, each from the home page back to it.

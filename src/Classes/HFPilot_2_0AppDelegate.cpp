@@ -278,7 +278,6 @@ void HFPilot_2_0AppDelegate::showFirstScreen(bool loggedIn) {
         MenuShow();
     else
         LoginShow();
-    if (NewerShowPageViewController::isDue()) showNewerPageinWindow();
 }
 
 bool HFPilot_2_0AppDelegate::AutoLogin() { return StoredLogin::AutoLogin(); }
@@ -486,11 +485,4 @@ void HFPilot_2_0AppDelegate::showNewerPageinWindow() {
     if (!newerPage) newerPage = std::make_shared<NewerShowPageViewController>();
     putOnWindow(*window, *newerPage);
     window->makeKeyAndVisible();
-}
-
-void HFPilot_2_0AppDelegate::hideNewerPage() {
-    if (mainMenuNavigat && mainMenuNavigat->view()->window())
-        takeOffWindow(newerPage.get());
-    else
-        LoginShow();
 }

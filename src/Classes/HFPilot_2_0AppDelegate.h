@@ -73,10 +73,9 @@ public:
     void LoadHid();
     void showWebView(const std::string& url);
     void hideWebView();
-    // The first-use guide over everything; closing it uncovers the side menu when a login is in, else the
-    // welcome screen.
+    // The first-use guide over everything; nothing in the program calls it. Closing the guide shows the welcome
+    // screen (LoginShow), which takes the guide off.
     void showNewerPageinWindow();
-    void hideNewerPage();
 
     // Sections that open without a current microblog account.
     static bool sectionOpensWithoutAccount(int section);

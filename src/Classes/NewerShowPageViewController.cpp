@@ -2,10 +2,8 @@
 
 #include <cmath>
 
-#include "AppVersion.h"
 #include "Classes/HFPilot_2_0AppDelegate.h"
 #include "Share_View/CustomUIPageControl.h"
-#include "foundation/UserDefaults.h"
 #include "graphics/NamedImages.h"
 #include "ui/ImageView.h"
 
@@ -13,10 +11,6 @@ namespace {
 constexpr const char* kPagePictures[] = {"22_1_1.jpg", "23_1_1.jpg", "24_1_1.jpg"};
 constexpr double kPageWidth = 320;
 }  // namespace
-
-bool NewerShowPageViewController::isDue() {
-    return ns::UserDefaults::standard().objectForKey(kSeenKey).stringValue() != kAppVersion;
-}
 
 void NewerShowPageViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
@@ -65,6 +59,5 @@ void NewerShowPageViewController::scrollViewDidScroll(ui::ScrollView& scrollView
 void NewerShowPageViewController::hiddenBtnPressed() { hiddenNewerPageAnimation(); }
 
 void NewerShowPageViewController::hiddenNewerPageAnimation() {
-    ns::UserDefaults::standard().setObject(kSeenKey, ns::Value(kAppVersion));
-    if (auto app = HFPilot_2_0AppDelegate::shared()) app->hideNewerPage();
+    if (auto app = HFPilot_2_0AppDelegate::shared()) app->LoginShow();
 }

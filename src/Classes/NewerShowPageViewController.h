@@ -12,13 +12,10 @@
 class CustomUIPageControl;
 
 // The first-use guide: three full-screen pictures swiped through with a page indicator; a hot area on the last
-// picture closes it. Shown over the first screen on the first start of each version of the program.
+// picture closes it and shows the welcome screen. Nothing in the program opens it.
 class NewerShowPageViewController : public ui::ViewController, public ui::ScrollViewDelegate {
 public:
     NewerShowPageViewController() = default;
-
-    // Whether this version's guide has not been closed yet; closing it remembers that.
-    static bool isDue();
 
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     void hiddenBtnPressed();
@@ -30,8 +27,6 @@ public:
     const std::shared_ptr<CustomUIPageControl>& myPageCT() const { return myPageCT_; }
     const std::shared_ptr<ui::ScrollView>& pages() const { return scrollView_; }
     const std::shared_ptr<ui::Button>& hiddenButton() const { return hiddenButton_; }
-
-    static constexpr const char* kSeenKey = "newerpage";
 
 protected:
     void viewDidLoad() override;

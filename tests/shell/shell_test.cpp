@@ -203,15 +203,13 @@ TEST(ShellLaunch, AStoredMicroblogLoginWhileTheServerIsUnreachableSaysWhy) {
 
 namespace {
 
-// Launches with the guide due (`seen` is the version whose guide was closed, empty for none), swipes through its
-// pages as a person would, taps where the hot area is on each, and returns once the last page's tap closed it.
-void launchAndWalkThroughTheGuide(Shell& shell, const std::string& seen) {
-    auto& defaults = ns::UserDefaults::standard();
-    if (seen.empty())
-        defaults.removeObject(NewerShowPageViewController::kSeenKey);
-    else
-        defaults.setObject(NewerShowPageViewController::kSeenKey, ns::Value(seen));
+// Launches, has the shell show the guide (nothing in the program does), swipes through its pages as a person
+// would, taps where the hot area is on each, and returns once the last page's tap closed it.
+void launchAndWalkThroughTheGuide(Shell& shell) {
     launch(shell);
+    EXPECT_FALSE(shell.app->newerPage) << "a launch opens no guide";
+    shell.app->showNewerPageinWindow();
+    ui::testing::settle();
     auto guide = shell.app->newerPage;
     ASSERT_TRUE(guide);
     ASSERT_EQ(shell.layers().back(), guide.get());
@@ -231,30 +229,28 @@ void launchAndWalkThroughTheGuide(Shell& shell, const std::string& seen) {
     ui::testing::tapAt(*shell.window, hotArea);
     ui::testing::advance(1.0);
     EXPECT_FALSE(guide->view()->window());
-    EXPECT_EQ(defaults.objectForKey(NewerShowPageViewController::kSeenKey).stringValue(), kAppVersion);
 }
 
 }  // namespace
 
-TEST(ShellGuide, FirstStartShowsTheGuideOverTheWelcomeScreenUntilItsLastPageIsTapped) {
+TEST(ShellGuide, TheGuideOverTheWelcomeScreenClosesAtItsLastPage) {
     hftest::StandIn standIn;
     quietStore(standIn);
     Shell shell;
-    launchAndWalkThroughTheGuide(shell, "");
+    launchAndWalkThroughTheGuide(shell);
     ASSERT_EQ(shell.layers().size(), 1u);
     EXPECT_EQ(shell.layers()[0], shell.app->loginNavigat.get());
-    EXPECT_FALSE(NewerShowPageViewController::isDue());
 }
 
-TEST(ShellGuide, AfterAnUpdateTheGuideLiesOverTheHomePageAndUncoversIt) {
+TEST(ShellGuide, ClosingTheGuideShowsTheWelcomeScreenAlsoOverTheHomePage) {
     hftest::StandIn standIn;
     quietStore(standIn);
     ASSERT_TRUE(OverallMsg::sharedOverallMsg().saveAccount_PassWord("demo", "demo123"));
     Shell shell;
-    launchAndWalkThroughTheGuide(shell, "1.50");
-    ASSERT_EQ(shell.layers().size(), 2u);
-    EXPECT_EQ(shell.layers()[1], shell.app->homePageNavigat.get());
-    EXPECT_FALSE(shell.app->loginNavigat);
+    launchAndWalkThroughTheGuide(shell);
+    ASSERT_TRUE(shell.app->loginNavigat);
+    EXPECT_EQ(shell.layers().back(), shell.app->loginNavigat.get());
+    EXPECT_TRUE(shell.app->homePageNavigat);
 }
 
 TEST(ShellJourney, WelcomeRegisterLoginMenuAndEverySection) {

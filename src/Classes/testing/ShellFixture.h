@@ -2,9 +2,7 @@
 
 #include <memory>
 
-#include "AppVersion.h"
 #include "Classes/HFPilot_2_0AppDelegate.h"
-#include "Classes/NewerShowPageViewController.h"
 #include "Classes/StoredLogin.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/Service.h"
@@ -15,15 +13,13 @@
 
 namespace shelltest {
 
-// A fresh application with the shell's delegate on a 320 × 480 window and an empty session state. The first-use
-// guide counts as seen, so a launch ends on the first screen.
+// A fresh application with the shell's delegate on a 320 × 480 window and an empty session state.
 struct Shell {
     std::shared_ptr<ui::Window> window = ui::testing::startApplication();
     std::shared_ptr<HFPilot_2_0AppDelegate> app = std::make_shared<HFPilot_2_0AppDelegate>();
 
     Shell() {
         OverallData::ClearOverallData();
-        ns::UserDefaults::standard().setObject(NewerShowPageViewController::kSeenKey, ns::Value(kAppVersion));
         app->window = window;
         ui::Application::shared().setDelegate(app);
     }
