@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "GPUImageFilter/JQDBase/StoredText.h"
 #include "foundation/Crypto.h"
 #include "foundation/Files.h"
@@ -84,6 +87,35 @@ TEST(RotateViewController, EachStepAnimatesAndTakesNoTouchesUntilItEnds) {
     EXPECT_EQ(rotate->image()->size(), (gfx::Size{4, 6}));
     rotate->updateImage(picture);
     EXPECT_EQ(rotate->image(), picture) << "a new entry drops the steps";
+}
+
+TEST(RotateViewController, FitAndBoundingRectangles) {
+    auto window = drive::startApplication();
+    auto rotate = std::make_shared<RotateViewController>(patterned(6, 4));
+    window->setRootViewController(rotate);
+    drive::settle();
+    rotate->imageView()->setFrame({0, 0, 300, 200});
+    // 600 x 300 scaled by 0.5 to 300 x 150, centred on the 320 x 480 screen; 100 x 300 by 2/3 to 66.67 x 200.
+    EXPECT_EQ(rotate->getFitRect({600, 300}), gfx::Rect(10, 165, 300, 150));
+    const gfx::Rect tall = rotate->getFitRect({100, 300});
+    EXPECT_EQ(tall.origin, (gfx::Point{126, 140}));
+    EXPECT_EQ(tall.width(), 66);
+    EXPECT_DOUBLE_EQ(tall.height(), 200);
+
+    const struct {
+        double radians;
+        gfx::Rect expected;
+    } cases[] = {{0, {10, 20, 40, 20}}, {std::numbers::pi / 2, {20, 10, 20, 40}}, {std::numbers::pi, {10, 20, 40, 20}}};
+    for (const auto& [radians, expected] : cases) {
+        const gfx::Rect box = RotateViewController::getBoundingRectAfterRotation_byRad({10, 20, 40, 20}, radians);
+        EXPECT_NEAR(box.x(), expected.x(), 1e-9) << radians;
+        EXPECT_NEAR(box.y(), expected.y(), 1e-9) << radians;
+        EXPECT_NEAR(box.width(), expected.width(), 1e-9) << radians;
+        EXPECT_NEAR(box.height(), expected.height(), 1e-9) << radians;
+    }
+    const gfx::Rect diagonal = RotateViewController::getBoundingRectAfterRotation_byRad({0, 0, 10, 10}, std::numbers::pi / 4);
+    EXPECT_NEAR(diagonal.width(), 10 * std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(diagonal.midX(), 5, 1e-9);
 }
 
 // The filter screen inside an editor on screen.

@@ -3,7 +3,10 @@
 #include "JQDImageEditor/PhotoEditorRootViewController.h"
 #include "graphics/Context.h"
 #include "ui/Animation.h"
+#include "ui/ImageView.h"
+#include "ui/Screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -108,4 +111,18 @@ void RotateViewController::animationDidStop_finished(bool) {
     imageView_->setTransform(gfx::AffineTransform::identity());
     imageView_->setImage(image_);
     view()->setUserInteractionEnabled(true);
+}
+
+gfx::Rect RotateViewController::getFitRect(gfx::Size size) {
+    const gfx::Rect box = imageView()->frame();
+    const double scale = std::min(box.width() / size.width, box.height() / size.height);
+    const double width = size.width * scale, height = size.height * scale;
+    const gfx::Rect screen = ui::Screen::main().bounds();
+    return {std::trunc(screen.midX() - width / 2), std::trunc(screen.midY() - height / 2), std::trunc(width), height};
+}
+
+gfx::Rect RotateViewController::getBoundingRectAfterRotation_byRad(const gfx::Rect& rect, double radians) {
+    const double c = std::abs(std::cos(radians)), s = std::abs(std::sin(radians));
+    const double width = rect.width() * c + rect.height() * s, height = rect.height() * c + rect.width() * s;
+    return {rect.midX() - width / 2, rect.midY() - height / 2, width, height};
 }

@@ -28,6 +28,10 @@ public:
     // Mirrored copies of the picture as shown, upright.
     static gfx::Image::Ptr flipHImage(const gfx::Image::Ptr& image);
     static gfx::Image::Ptr flipVImage(const gfx::Image::Ptr& image);
+    // Geometry no step uses: a size fitted into the image view and centred on the screen (x, y and width whole),
+    // and the upright box around a rectangle turned about its centre.
+    gfx::Rect getFitRect(gfx::Size size);
+    static gfx::Rect getBoundingRectAfterRotation_byRad(const gfx::Rect& rect, double radians);
 
 protected:
     void loadView() override;

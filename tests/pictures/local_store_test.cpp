@@ -1,4 +1,4 @@
-// The pictures kept on this machine, as a person uses them against the stand-in: the tile after the favourites
+// The pictures kept on this machine, as a person uses them against the stand-in: the picture library's page
 // opens them, the camera item adds one from the camera (which also keeps it in the album) or from the album, the
 // store keeps them when the program starts again, and the viewer's export button hands one to a composer.
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "foundation/UserDefaults.h"
 #include "support/StandIn.h"
 #include "ui/ActionSheet.h"
+#include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/ImagePickerController.h"
 #include "ui/NavigationController.h"
@@ -39,15 +40,9 @@ struct LocalPictures : ::testing::Test {
 
     void TearDown() override { shell.reset(); }
 
-    // Scrolls the picture library's local-store tile into sight and taps it.
+    // No tile opens the store: the picture library's page does, by the store's tag.
     std::shared_ptr<LocalImageRootViewController> openStore(PicSourcesListViewController& page) {
-        auto* tile = t::findByTag(*page.piclistView(), PicSourcesListViewController::kLocalStoreTag);
-        EXPECT_TRUE(tile);
-        if (!tile) return nullptr;
-        page.piclistView()->scrollRectToVisible(tile->frame(), false);
-        t::settle();
-        EXPECT_TRUE(t::findByText(*tile, PicSourcesListViewController::kLocalStoreTileName));
-        t::tap(*tile);
+        page.BroadcastButtonClick(PicSourcesListViewController::kLocalStoreTag);
         t::advance(1);
         return std::dynamic_pointer_cast<LocalImageRootViewController>(page.navigationController()->topViewController());
     }
@@ -78,6 +73,19 @@ struct LocalPictures : ::testing::Test {
     // What the screen's stack presents.
     static std::shared_ptr<ui::ViewController> presented(ui::ViewController& screen) {
         return screen.navigationController()->presentedViewController();
+    }
+    // Logged in, two pictures in the store opened from the menu, and the viewer on the second.
+    void viewSecondOfTwo(std::shared_ptr<LocalImageRootViewController>& store,
+                         std::shared_ptr<KTPhotoScrollViewController>& viewer) {
+        ASSERT_EQ(Shell::logInDemo("1850000001"), "");
+        store = openStore(*menuPage());
+        ASSERT_TRUE(store);
+        add(*store, photo(120, 90), false);
+        add(*store, photo(90, 120), false);
+        store->didSelectThumbAtIndex(1);
+        t::advance(1);
+        viewer = std::dynamic_pointer_cast<KTPhotoScrollViewController>(store->navigationController()->topViewController());
+        ASSERT_TRUE(viewer);
     }
     std::string stored(const std::string& folder, const std::string& name) {
         return ns::appendPathComponent(
@@ -170,4 +178,66 @@ TEST_F(LocalPictures, InTheComposersPickerTheExportGoesBackToTheComposer) {
     const auto bytes = ns::readFile(stored("images", "picture-00001.jpg"));
     ASSERT_TRUE(bytes && composer->dataImage());
     EXPECT_EQ(std::string(composer->dataImage()->begin(), composer->dataImage()->end()), *bytes);
+}
+
+TEST_F(LocalPictures, TheViewersDeleteAsksFirstThenTakesThePictureAndItsFilesAway) {
+    std::shared_ptr<LocalImageRootViewController> store;
+    std::shared_ptr<KTPhotoScrollViewController> viewer;
+    ASSERT_NO_FATAL_FAILURE(viewSecondOfTwo(store, viewer));
+
+    viewer->trashPhoto();
+    t::settle();
+    ASSERT_EQ(t::visibleActionSheets().size(), 1u);
+    ASSERT_TRUE(t::pressActionSheetButton("取消"));
+    t::settle();
+    EXPECT_EQ(viewer->photoCount(), 2) << "cancelled: nothing goes";
+
+    viewer->trashPhoto();
+    t::settle();
+    ASSERT_TRUE(t::pressActionSheetButton("删除"));
+    t::settle();
+    EXPECT_EQ(viewer->photoCount(), 1);
+    EXPECT_EQ(store->photos()->numberOfPhotos(), 1) << "the list shortens at once";
+    EXPECT_EQ(viewer->title(), "1 of 1") << "the last picture gone, the one before it shows";
+    ASSERT_TRUE(t::waitFor([&] { return !ns::fileExists(stored("images", "picture-00002.jpg")); }));
+    EXPECT_FALSE(ns::fileExists(stored("thumbnails", "picture-00002.jpg")));
+    EXPECT_TRUE(ns::fileExists(stored("images", "picture-00001.jpg")));
+    ASSERT_TRUE(t::waitFor([&] { return store->thumbsView().numberOfThumbs() == 1; }));
+
+    // The store's own delete, as the viewer asks it: out of the list at once, the files after.
+    store->photos()->deleteImageAtIndex(0);
+    EXPECT_EQ(store->photos()->numberOfPhotos(), 0);
+    ASSERT_TRUE(t::waitFor([&] { return !ns::fileExists(stored("images", "picture-00001.jpg")); }));
+    store->photos()->deleteImageAtIndex(0);
+    EXPECT_EQ(store->photos()->numberOfPhotos(), 0) << "nothing left to delete";
+}
+
+TEST_F(LocalPictures, TheViewerKeepsItsPageThroughARotationAndGivesTheStatusBarBack) {
+    auto& app = ui::Application::shared();
+    app.setStatusBarStyle(ui::StatusBarStyle::Default);
+    std::shared_ptr<LocalImageRootViewController> store;
+    std::shared_ptr<KTPhotoScrollViewController> viewer;
+    ASSERT_NO_FATAL_FAILURE(viewSecondOfTwo(store, viewer));
+    EXPECT_EQ(app.statusBarStyle(), ui::StatusBarStyle::BlackTranslucent);
+    EXPECT_EQ(viewer->statusBarStyle(), ui::StatusBarStyle::Default);
+    EXPECT_FALSE(viewer->isStatusbarHidden());
+
+    const double width = viewer->pagingView().bounds().width();
+    ASSERT_EQ(viewer->pagingView().contentOffset().x, width);
+    EXPECT_TRUE(viewer->shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation::PortraitUpsideDown));
+    viewer->willRotateToInterfaceOrientation_duration(ui::InterfaceOrientation::LandscapeLeft, 0.3);
+    viewer->willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation::LandscapeLeft, 0.3);
+    EXPECT_EQ(viewer->rotatingFooterView()->frame().height(), 34);
+    EXPECT_EQ(viewer->rotatingFooterView()->frame().maxY(), viewer->view()->bounds().height());
+    EXPECT_EQ(viewer->pagingView().contentOffset().x, width) << "the same page in sight";
+    viewer->didRotateFromInterfaceOrientation(ui::InterfaceOrientation::Portrait);
+    EXPECT_FALSE(viewer->isChromeHidden());
+    t::advance(KTPhotoScrollViewController::kChromeSeconds);
+    EXPECT_TRUE(viewer->isChromeHidden()) << "the bars fade again after a rotation";
+    viewer->updateToolbarWithOrientation(ui::InterfaceOrientation::Portrait);
+    EXPECT_EQ(viewer->rotatingFooterView()->frame().height(), 44);
+
+    viewer->cancelButtonClick();
+    t::advance(1);
+    EXPECT_EQ(app.statusBarStyle(), ui::StatusBarStyle::Default);
 }

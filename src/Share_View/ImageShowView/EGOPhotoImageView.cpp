@@ -4,6 +4,8 @@
 #include "graphics/NamedImages.h"
 #include "kits/AnimatedImageView.h"
 #include "ui/ActivityIndicatorView.h"
+#include "ui/Animation.h"
+#include "ui/Layer.h"
 #include "ui/Touch.h"
 
 #include <algorithm>
@@ -245,6 +247,59 @@ void EGOPhotoImageView::scrollViewDidEndZooming_withView_atScale(ui::ScrollView&
     const gfx::Point offset = scrollView_->contentOffset();
     scrollView_->setContentOffset({std::max(0.0, offset.x - (before.x() - after.x())),
                                    std::max(0.0, offset.y - (before.y() - after.y()))});
+}
+
+void EGOPhotoImageView::rotate(ui::GestureRecognizer& recognizer) {
+    const auto* twist = dynamic_cast<ui::RotationGestureRecognizer*>(&recognizer);
+    if (!twist) return;
+    switch (recognizer.state()) {
+        case ui::GestureState::Began:
+            layer().removeAllAnimations();
+            beginRadians_ = twist->rotation();
+            setTransform(gfx::AffineTransform::rotation(beginRadians_));
+            break;
+        case ui::GestureState::Changed:
+            setTransform(gfx::AffineTransform::rotation(beginRadians_ + twist->rotation()));
+            break;
+        case ui::GestureState::Ended:
+        case ui::GestureState::Cancelled:
+        case ui::GestureState::Failed: {
+            auto springBack = std::make_shared<ui::BasicAnimation>("transform");
+            springBack->toValue = gfx::AffineTransform::identity();
+            springBack->duration = 0.3;
+            springBack->removedOnCompletion = false;
+            springBack->fillMode = ui::FillMode::Forwards;
+            const std::weak_ptr<EGOPhotoImageView> self = sharedAs<EGOPhotoImageView>();
+            springBack->onStop = [self](bool finished) {
+                if (auto page = self.lock(); page && finished) page->setTransform(gfx::AffineTransform::identity());
+            };
+            layer().addAnimation(springBack, "RotateAnimation");
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// The page, its superview and that one's superview, as far as they exist.
+std::vector<ui::View*> EGOPhotoImageView::backgroundViews() {
+    std::vector<ui::View*> views{this};
+    while (views.size() < 3 && views.back()->superviewPointer()) views.push_back(views.back()->superviewPointer());
+    return views;
+}
+
+void EGOPhotoImageView::fadeInBackground() {
+    for (auto* view : backgroundViews()) view->setBackgroundColor(gfx::Color::clear());
+    auto fade = std::make_shared<ui::BasicAnimation>("backgroundColor");
+    fade->fromValue = gfx::Color::clear();
+    fade->toValue = gfx::Color::black();
+    fade->duration = 0.4;
+    const std::weak_ptr<EGOPhotoImageView> self = sharedAs<EGOPhotoImageView>();
+    fade->onStop = [self](bool finished) {
+        if (auto page = self.lock(); page && finished)
+            for (auto* view : page->backgroundViews()) view->setBackgroundColor(gfx::Color::black());
+    };
+    layer().addAnimation(fade, "FadeAnimation");
 }
 
 void EGOPhotoImageView::rotateToOrientation(ui::InterfaceOrientation) {

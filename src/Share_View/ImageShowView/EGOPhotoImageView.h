@@ -3,6 +3,7 @@
 #include "Share_View/ImageShowView/MyPhoto.h"
 #include "foundation/RunLoop.h"
 #include "services/ImageLoader.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/ScrollView.h"
 #include "ui/ViewController.h"
 
@@ -25,6 +26,14 @@ inline constexpr const char* kEGOPhotoDidFinishLoading = "EGOPhotoDidFinishLoadi
 inline constexpr const char* kEGOPhotoViewToggleBars = "EGOPhotoViewToggleBars";
 
 class EGOPhotoImageView;
+
+// A twist on a page; no page is given one. It lets other gestures give way to it and never gives way itself.
+class RotateGesture : public ui::RotationGestureRecognizer {
+public:
+    using ui::RotationGestureRecognizer::RotationGestureRecognizer;
+    bool canBePreventedByGestureRecognizer(const ui::GestureRecognizer&) const { return false; }
+    bool canPreventGestureRecognizer(const ui::GestureRecognizer&) const { return true; }
+};
 
 // The page's zooming scroll view: a single tap asks the viewer to toggle its bars after 0.2 s, a double tap zooms
 // in around the finger (or back out when zoomed).
@@ -63,6 +72,11 @@ public:
     void layoutScrollViewAnimated(bool animated);
     void killScrollViewZoom();
     void rotateToOrientation(ui::InterfaceOrientation orientation);
+    // A twist turns the page with the fingers; let go, it springs back upright in 0.3 s.
+    void rotate(ui::GestureRecognizer& recognizer);
+    // Clears the backgrounds of the page, its superview and theirs, fades its own in to black in 0.4 s, then
+    // makes all three black. Nothing starts it.
+    void fadeInBackground();
 
     EGOPhotoScrollView& scrollView() { return *scrollView_; }
     kit::AnimatedImageView& imageView() { return *imageView_; }
@@ -80,6 +94,7 @@ private:
     std::shared_ptr<kit::AnimatedImageView> imageView_;
     std::shared_ptr<ui::ActivityIndicatorView> activityView_;
     bool loading_ = false;
+    double beginRadians_ = 0;
 
     bool isCurrentLoad(const ns::Notification& notification) const;
     void setupImageViewWithImage(const gfx::Image::Ptr& image);
@@ -88,5 +103,6 @@ private:
     void setInteractive(bool interactive);
     gfx::Rect fittedFrame() const;
     gfx::Rect zoomedFrame() const;
+    std::vector<ui::View*> backgroundViews();
     void postFinished(bool failed);
 };

@@ -5,8 +5,12 @@
 #include "Share_View/BarItems.h"
 #include "Share_View/ImageShowView/EGOPhotoCaptionView.h"
 #include "Share_View/ImageShowView/EGOPhotoImageView.h"
+#include "foundation/Files.h"
+#include "foundation/Text.h"
 #include "graphics/NamedImages.h"
 #include "kits/AnimatedImageView.h"
+#include "services/Pasteboard.h"
+#include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationController.h"
@@ -18,6 +22,19 @@
 #include <cmath>
 #include <fmt/format.h>
 #include <stdexcept>
+
+std::shared_ptr<EGOPhotoViewController> EGOPhotoViewController::initWithPhoto(std::shared_ptr<MyPhoto> photo) {
+    return std::make_shared<EGOPhotoViewController>(
+        std::make_shared<EGOQuickPhotoSource>(std::vector<std::shared_ptr<MyPhoto>>{std::move(photo)}));
+}
+
+std::shared_ptr<EGOPhotoViewController> EGOPhotoViewController::initWithImage(gfx::Image::Ptr image) {
+    return initWithPhoto(std::make_shared<EGOQuickPhoto>(std::move(image)));
+}
+
+std::shared_ptr<EGOPhotoViewController> EGOPhotoViewController::initWithImageURL(const std::string& url) {
+    return initWithPhoto(std::make_shared<EGOQuickPhoto>(url));
+}
 
 EGOPhotoViewController::EGOPhotoViewController(std::shared_ptr<MyPhotoSource> source)
     : photoSource_(std::move(source)) {
@@ -306,7 +323,10 @@ void EGOPhotoViewController::actionButtonHit() {
 
 void EGOPhotoViewController::actionSheet_clickedButtonAtIndex(ui::ActionSheet& sheet, int buttonIndex) {
     setBarsHidden_animated(false, true);
-    if (buttonIndex == sheet.firstOtherButtonIndex()) savePhoto();
+    const int other = buttonIndex - sheet.firstOtherButtonIndex();
+    if (other == 0) savePhoto();
+    if (other == 1) copyPhoto();
+    if (other == 2) emailPhoto();
 }
 
 // The picture as the page shows it, written to the album; the album's answer comes back as an alert.
@@ -316,6 +336,30 @@ void EGOPhotoViewController::savePhoto() {
     ui::PhotoAlbum::saveImage(page->imageView().image(), [](const std::string& error) {
         OverallMsg::sharedOverallMsg().showPromptMain(error.empty() ? "图片保存成功" : "无法保存图片到相册");
     });
+}
+
+gfx::Image::Ptr EGOPhotoViewController::shownPicture() const {
+    const auto& page = photoViews_.at(static_cast<std::size_t>(pageIndex_));
+    return page ? page->imageView().image() : nullptr;
+}
+
+void EGOPhotoViewController::copyPhoto() {
+    if (auto picture = shownPicture()) kit::Pasteboard::general().setImage(std::move(picture));
+}
+
+void EGOPhotoViewController::emailPhoto() {
+    const auto picture = shownPicture();
+    const std::string folder = ns::uniqueTemporaryPath("mail-");
+    const std::string attachment = folder + "/Photo.png";
+    const bool handedOver =
+        picture && ns::createFolder(folder) && picture->writeFile(attachment) &&
+        ui::Application::shared().openURL(
+            "mailto:?subject=" + ns::percentEscape("Shared Photo", ns::EscapeFlavour::Unreserved) +
+            "&attachment=" + ns::percentEscape("file://" + attachment, ns::EscapeFlavour::Unreserved));
+    if (!handedOver)
+        std::make_shared<ui::AlertView>("", "Failed sending media, please try again...", std::weak_ptr<ui::AlertViewDelegate>{},
+                                        "OK")
+            ->show();
 }
 
 bool EGOPhotoViewController::shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) {

@@ -29,6 +29,10 @@ public:
     static constexpr double kNavigationBarAlpha = 0.7;
 
     explicit EGOPhotoViewController(std::shared_ptr<MyPhotoSource> source);  // initWithPhotoSource:
+    // The viewer of one photo, picture or address, in a source of the viewer's own; no screen uses these.
+    static std::shared_ptr<EGOPhotoViewController> initWithPhoto(std::shared_ptr<MyPhoto> photo);
+    static std::shared_ptr<EGOPhotoViewController> initWithImage(gfx::Image::Ptr image);
+    static std::shared_ptr<EGOPhotoViewController> initWithImageURL(const std::string& url);
     ~EGOPhotoViewController() override;
 
     // What every screen does with a tapped picture: one photo of the address, in a viewer pushed on the screen's
@@ -46,6 +50,10 @@ public:
     void cancelButtonClick();
     void actionButtonHit();
     void savePhoto();
+    // Offered by no button: the picture shown onto the general pasteboard, or into a new mail (the desktop's
+    // mail program) as the attachment Photo.png under the subject "Shared Photo".
+    void copyPhoto();
+    void emailPhoto();
 
     // The slot of each photo: its page while it has one.
     const std::vector<std::shared_ptr<EGOPhotoImageView>>& photoViews() const { return photoViews_; }
@@ -93,6 +101,8 @@ private:
 
     int photoCount() const { return photoSource_->numberOfPhotos(); }
     int centerPhotoIndex() const;
+    // The picture the current page shows, when it has one.
+    gfx::Image::Ptr shownPicture() const;
     void setupToolbar();
     void setViewState();
     void setupScrollViewContentSize();

@@ -7,15 +7,18 @@
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
+#include "foundation/Text.h"
 #include "foundation/testing/TestHttpServer.h"
 #include "graphics/NamedImages.h"
 #include "kits/AnimatedImageView.h"
+#include "services/Pasteboard.h"
 #include "ui/ActionSheet.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Label.h"
+#include "ui/Layer.h"
 #include "ui/NavigationController.h"
 #include "ui/PhotoAlbum.h"
 #include "ui/Window.h"
@@ -146,6 +149,60 @@ TEST_F(PhotoViewer, OnePictureLoadsThenSavesToTheAlbumFromTheActionSheetAndLeavi
     EXPECT_TRUE(navigation->isToolbarHidden()) << "it was hidden before the viewer came";
 }
 
+TEST_F(PhotoViewer, CopyAndMailHandTheShownPictureOn) {
+    auto viewer = open("/p.png");
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(t::waitFor([&] { return !page(*viewer, 0).isLoading(); }));
+    const auto shown = page(*viewer, 0).imageView().image();
+    viewer->copyPhoto();
+    EXPECT_EQ(kit::Pasteboard::general().image(), shown);
+
+    auto& app = ui::Application::shared();
+    std::string opened;
+    app.setURLOpener([&](const std::string& url) { return opened = url, true; });
+    viewer->emailPhoto();
+    ASSERT_EQ(opened.rfind("mailto:?subject=Shared%20Photo&attachment=file%3A%2F%2F", 0), 0u) << opened;
+    const std::string attachment = *ns::percentDecode(opened.substr(opened.find("file%3A%2F%2F") + 13));
+    EXPECT_TRUE(attachment.ends_with("/Photo.png"));
+    const auto mailed = gfx::Image::fromFile(attachment);
+    ASSERT_TRUE(mailed);
+    EXPECT_EQ(mailed->size(), shown->size());
+    EXPECT_TRUE(t::visibleAlerts().empty());
+
+    // A desktop without a mail program: the viewer says so.
+    app.setURLOpener([](const std::string&) { return false; });
+    viewer->emailPhoto();
+    t::settle();
+    ASSERT_EQ(t::visibleAlerts().size(), 1u);
+    EXPECT_EQ(t::visibleAlerts()[0]->title(), "");
+    EXPECT_EQ(t::visibleAlerts()[0]->message(), "Failed sending media, please try again...");
+    EXPECT_TRUE(t::pressAlertButton("OK"));
+    app.setURLOpener({});
+}
+
+TEST_F(PhotoViewer, TheConvenienceInitialisersWrapOnePhotoInTheirOwnSource) {
+    auto byAddress = EGOPhotoViewController::initWithImageURL(server.url("/p.png"));
+    ASSERT_EQ(byAddress->photoSource()->numberOfPhotos(), 1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<EGOQuickPhotoSource>(byAddress->photoSource()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<EGOQuickPhoto>(byAddress->photoSource()->photoAtIndex(0)));
+    EXPECT_EQ(byAddress->photoSource()->photoAtIndex(0)->URL(), server.url("/p.png"));
+
+    const auto picture = gfx::Image::fromPixels(4, 3, std::vector<std::uint32_t>(12, 0xFF0000FFu));
+    auto byImage = EGOPhotoViewController::initWithImage(picture);
+    const auto photo = byImage->photoSource()->photoAtIndex(0);
+    EXPECT_FALSE(photo->URL());
+    EXPECT_EQ(photo->image, picture);
+    // A photo that holds its picture shows it at once.
+    navigation->pushViewController(byImage, false);
+    t::settle();
+    EXPECT_FALSE(page(*byImage, 0).isLoading());
+    EXPECT_EQ(page(*byImage, 0).imageView().image(), picture);
+
+    auto own = std::make_shared<MyPhoto>("http://pics.example/b.jpg", std::string("说明"));
+    EXPECT_EQ(EGOPhotoViewController::initWithPhoto(own)->photoSource()->photoAtIndex(0), own);
+    EXPECT_EQ(own->caption(), "说明");
+}
+
 TEST_F(PhotoViewer, WhatCannotBeShownEndsInTheErrorPictureWithTheBarsUpAndNothingToSave) {
     for (const char* path : {"/gone.png", "/text"}) {
         auto viewer = open(path);
@@ -206,6 +263,61 @@ TEST_F(PhotoViewer, ATapTogglesTheBarsAfterAMomentADoubleTapZoomsInAndOutWithout
     t::advance(1);
     EXPECT_DOUBLE_EQ(inner.zoomScale(), 1.0);
     EXPECT_FALSE(viewer->barsHidden());
+}
+
+TEST(PhotoPage, ATwistTurnsThePageAndItSpringsBackWhenLetGo) {
+    auto window = t::startApplication();
+    auto page = std::make_shared<EGOPhotoImageView>(window->bounds());
+    window->addSubview(page);
+    page->setPhoto(std::make_shared<MyPhoto>(gfx::Image::fromPixels(8, 6, std::vector<std::uint32_t>(48, 0xFF00FF00u))));
+    t::settle();
+    auto twist = std::make_shared<RotateGesture>(
+        [weak = std::weak_ptr(page)](ui::GestureRecognizer& recognizer) {
+            if (auto shown = weak.lock()) shown->rotate(recognizer);
+        });
+    EXPECT_FALSE(twist->canBePreventedByGestureRecognizer(*twist));
+    EXPECT_TRUE(twist->canPreventGestureRecognizer(*twist));
+    page->addGestureRecognizer(twist);
+    // The twist wins over the page's own pinch and pan, as its answers above say.
+    page->scrollView().pinchGestureRecognizer().setEnabled(false);
+    page->scrollView().panGestureRecognizer().setEnabled(false);
+
+    window->touchDown(0, {110, 240});
+    window->touchDown(1, {210, 240});
+    window->touchMove(1, {210, 340});
+    t::settle();
+    ASSERT_EQ(twist->state(), ui::GestureState::Began);
+    const double begin = twist->rotation();
+    EXPECT_EQ(page->transform(), gfx::AffineTransform::rotation(begin));
+    window->touchMove(1, {110, 340});
+    t::settle();
+    ASSERT_EQ(twist->state(), ui::GestureState::Changed);
+    EXPECT_EQ(page->transform(), gfx::AffineTransform::rotation(begin + twist->rotation()));
+    window->touchUp(1, {110, 340});
+    window->touchUp(0, {110, 240});
+    t::settle();
+    ASSERT_TRUE(page->layer().animationForKey("RotateAnimation"));
+    t::advance(0.3);
+    EXPECT_TRUE(page->transform().isIdentity());
+}
+
+TEST(PhotoPage, TheBackgroundFadeEndsWithThePageAndTheTwoViewsAboveItBlack) {
+    auto window = t::startApplication();
+    auto outer = std::make_shared<ui::View>(window->bounds());
+    auto inner = std::make_shared<ui::View>(window->bounds());
+    auto page = std::make_shared<EGOPhotoImageView>(window->bounds());
+    window->addSubview(outer);
+    outer->addSubview(inner);
+    inner->addSubview(page);
+    window->setBackgroundColor(gfx::Color::white());
+    page->fadeInBackground();
+    for (ui::View* view : {static_cast<ui::View*>(page.get()), inner.get(), outer.get()})
+        EXPECT_EQ(view->backgroundColor(), gfx::Color::clear());
+    EXPECT_TRUE(page->layer().animationForKey("FadeAnimation"));
+    t::advance(0.4);
+    for (ui::View* view : {static_cast<ui::View*>(page.get()), inner.get(), outer.get()})
+        EXPECT_EQ(view->backgroundColor(), gfx::Color::black());
+    EXPECT_EQ(window->backgroundColor(), gfx::Color::white()) << "only two views above the page";
 }
 
 TEST(PhotoViewerPaging, FivePhotosPageWithArrowsTitleAndReusedPagesAndTurnWithTheDevice) {

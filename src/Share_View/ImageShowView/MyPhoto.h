@@ -12,8 +12,10 @@
 class MyPhoto {
 public:
     // Nothing as the address when the text is not a web address; such a photo has nothing to load.
-    MyPhoto(const std::string& url, std::optional<std::string> name, gfx::Image::Ptr image);
+    MyPhoto(const std::string& url, std::optional<std::string> name, gfx::Image::Ptr image = nullptr);
     explicit MyPhoto(const std::string& url) : MyPhoto(url, std::nullopt, nullptr) {}  // initWithImageURL:
+    explicit MyPhoto(gfx::Image::Ptr picture) : MyPhoto("", std::nullopt, std::move(picture)) {}  // initWithImage:
+    virtual ~MyPhoto() = default;
 
     const std::optional<std::string>& URL() const { return url_; }
     const std::optional<std::string>& caption() const { return caption_; }
@@ -33,6 +35,7 @@ class MyPhotoSource {
 public:
     explicit MyPhotoSource(std::vector<std::shared_ptr<MyPhoto>> photos)  // initWithPhotos:
         : photos_(std::move(photos)), numberOfPhotos_(static_cast<int>(photos_.size())) {}
+    virtual ~MyPhotoSource() = default;
 
     const std::vector<std::shared_ptr<MyPhoto>>& photos() const { return photos_; }
     int numberOfPhotos() const { return numberOfPhotos_; }
@@ -42,4 +45,15 @@ public:
 private:
     std::vector<std::shared_ptr<MyPhoto>> photos_;
     int numberOfPhotos_;
+};
+
+// The twins the viewer builds for itself from one photo, picture or address (its own convenience initialisers).
+class EGOQuickPhoto : public MyPhoto {
+public:
+    using MyPhoto::MyPhoto;
+};
+
+class EGOQuickPhotoSource : public MyPhotoSource {
+public:
+    using MyPhotoSource::MyPhotoSource;
 };

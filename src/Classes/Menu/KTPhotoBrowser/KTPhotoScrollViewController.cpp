@@ -22,7 +22,9 @@ using Operation = KTPhotoBrowserDataSource::Operation;
 
 KTPhotoScrollViewController::KTPhotoScrollViewController(std::shared_ptr<KTPhotoBrowserDataSource> dataSource,
                                                          int startIndex)
-    : dataSource_(std::move(dataSource)), startWithIndex_(startIndex) {
+    : dataSource_(std::move(dataSource)),
+      startWithIndex_(startIndex),
+      statusbarHidden_(ui::Application::shared().isStatusBarHidden()) {
     setWantsFullScreenLayout(true);
     setHidesBottomBarWhenPushed(true);
 }
@@ -106,13 +108,15 @@ void KTPhotoScrollViewController::viewDidLoad() {
 }
 
 void KTPhotoScrollViewController::viewWillAppear(bool) {
-    if (auto* navigation = navigationController()) {
-        if (!viewDidAppearOnce_) {
-            viewDidAppearOnce_ = true;
-            navbarWasTranslucent_ = navigation->navigationBar().translucent;
-        }
-        navigation->navigationBar().translucent = true;
+    auto& app = ui::Application::shared();
+    auto* navigation = navigationController();
+    if (!viewDidAppearOnce_) {
+        viewDidAppearOnce_ = true;
+        if (navigation) navbarWasTranslucent_ = navigation->navigationBar().translucent;
+        statusBarStyle_ = app.statusBarStyle();
     }
+    if (navigation) navigation->navigationBar().translucent = true;
+    app.setStatusBarStyle(ui::StatusBarStyle::BlackTranslucent, true);
     setScrollViewContentSize();
     setCurrentIndex(startWithIndex_);
     scrollToIndex(startWithIndex_);
@@ -121,6 +125,7 @@ void KTPhotoScrollViewController::viewWillAppear(bool) {
 
 void KTPhotoScrollViewController::viewWillDisappear(bool) {
     if (auto* navigation = navigationController()) navigation->navigationBar().translucent = navbarWasTranslucent_;
+    ui::Application::shared().setStatusBarStyle(statusBarStyle_, true);
 }
 
 void KTPhotoScrollViewController::viewDidDisappear(bool) { cancelChromeDisplayTimer(); }
@@ -216,6 +221,7 @@ void KTPhotoScrollViewController::previousPhoto() {
 
 void KTPhotoScrollViewController::toggleChrome(bool hide) {
     isChromeHidden_ = hide;
+    if (!statusbarHidden_) ui::Application::shared().setStatusBarHidden(false);
     if (auto* navigation = navigationController()) navigation->navigationBar().setAlpha(hide ? 0 : 1);
     toolbar_->setAlpha(hide ? 0 : 1);
     if (!hide) startChromeDisplayTimer();
@@ -307,6 +313,80 @@ void KTPhotoScrollViewController::exportPhoto() {
     dataSource_->exportImageAtIndex(currentIndex_);
     startWithIndex_ = currentIndex_;
     startChromeDisplayTimer();
+}
+
+void KTPhotoScrollViewController::willRotateToInterfaceOrientation_duration(ui::InterfaceOrientation, double) {
+    const double width = scrollView_->bounds().width();
+    const double offset = scrollView_->contentOffset().x;
+    if (width <= 0) return;
+    if (offset >= 0) {
+        firstVisiblePageIndexBeforeRotation_ = static_cast<int>(std::floor(offset / width));
+        percentScrolledIntoFirstVisiblePage_ = (offset - firstVisiblePageIndexBeforeRotation_ * width) / width;
+    } else {
+        firstVisiblePageIndexBeforeRotation_ = 0;
+        percentScrolledIntoFirstVisiblePage_ = offset / width;
+    }
+}
+
+void KTPhotoScrollViewController::willAnimateRotationToInterfaceOrientation_duration(
+    ui::InterfaceOrientation orientation, double) {
+    layoutScrollViewSubviews();
+    updateToolbarWithOrientation(orientation);
+    auto* navigation = navigationController();
+    if (navigation && isChromeHidden_ && !ui::Application::shared().isStatusBarHidden()) {
+        gfx::Rect bar = navigation->navigationBar().frame();
+        bar.origin.y = 20;
+        navigation->navigationBar().setFrame(bar);
+    }
+}
+
+void KTPhotoScrollViewController::didRotateFromInterfaceOrientation(ui::InterfaceOrientation) {
+    startChromeDisplayTimer();
+}
+
+void KTPhotoScrollViewController::layoutScrollViewSubviews() {
+    setScrollViewContentSize();
+    for (std::size_t i = 0; i < photoViews_.size(); ++i) {
+        const auto& page = photoViews_[i];
+        if (!page) continue;
+        const double scale = page->zoomScale();
+        const gfx::Point inSight = page->contentOffset();
+        page->setFrame(frameForPage(static_cast<int>(i)));
+        page->setMaxMinZoomScalesForCurrentBounds();
+        page->setZoomScale(scale);
+        page->setContentOffset(inSight);
+    }
+    const double width = scrollView_->bounds().width();
+    scrollView_->setContentOffset(
+        {(firstVisiblePageIndexBeforeRotation_ + percentScrolledIntoFirstVisiblePage_) * width, 0});
+}
+
+void KTPhotoScrollViewController::updateToolbarWithOrientation(ui::InterfaceOrientation orientation) {
+    const bool upright = orientation == ui::InterfaceOrientation::Portrait ||
+                         orientation == ui::InterfaceOrientation::PortraitUpsideDown;
+    const double height = upright ? 44 : 34;
+    const gfx::Rect bounds = view()->bounds();
+    toolbar_->setFrame({bounds.x(), bounds.height() - height, bounds.width(), height});
+}
+
+ui::View* KTPhotoScrollViewController::rotatingFooterView() const { return toolbar_.get(); }
+
+void KTPhotoScrollViewController::trashPhoto() {
+    auto sheet = std::make_shared<ui::ActionSheet>(std::nullopt, sharedAs<ui::ActionSheetDelegate>(), "取消", "删除",
+                                                   std::vector<std::string>{});
+    sheet->showInView(view());
+}
+
+void KTPhotoScrollViewController::actionSheet_clickedButtonAtIndex(ui::ActionSheet&, int buttonIndex) {
+    if (buttonIndex == 0) deleteCurrentPhoto();
+    startChromeDisplayTimer();
+}
+
+void KTPhotoScrollViewController::deleteCurrentPhoto() {
+    if (!dataSource_->answers(Operation::DeleteImage)) return;
+    const int index = currentIndex_;
+    dataSource_->deleteImageAtIndex(index);
+    removePage(index);
 }
 
 void KTPhotoScrollViewController::cancelButtonClick() {

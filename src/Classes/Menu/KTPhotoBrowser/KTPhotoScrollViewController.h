@@ -4,6 +4,8 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "kits/PhotoView.h"
+#include "ui/Application.h"
+#include "ui/ActionSheet.h"
 #include "ui/ScrollView.h"
 #include "ui/ViewController.h"
 
@@ -20,7 +22,10 @@ class Toolbar;
 // fade 5 s after they show. It adds buttons by what the data source answers: send and save-to-album for server
 // pictures, unfavourite for favourites, export for stored pictures. It grows while the grid fetches more. The save
 // button is enabled only while the picture of the page on screen has loaded.
-class KTPhotoScrollViewController : public ui::ViewController, public ui::ScrollViewDelegate, public kit::PhotoViewScroller {
+class KTPhotoScrollViewController : public ui::ViewController,
+                                    public ui::ScrollViewDelegate,
+                                    public ui::ActionSheetDelegate,
+                                    public kit::PhotoViewScroller {
 public:
     static constexpr double kPageGap = 20;
     static constexpr double kChromeSeconds = 5.0;
@@ -46,6 +51,10 @@ public:
     // Drops the page of a picture the data source no longer has; the viewer goes with its last page.
     void removePage(int index);
     void exportPhoto();
+    // Deleting the picture on screen after a "删除" / "取消" sheet; no control offers it.
+    void trashPhoto();
+    void deleteCurrentPhoto();
+    void actionSheet_clickedButtonAtIndex(ui::ActionSheet& sheet, int buttonIndex) override;
     void cancelButtonClick();
 
     int currentIndex() const { return currentIndex_; }
@@ -59,6 +68,23 @@ public:
 
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
+
+    // The status bar as the viewer found it: its style when it first appeared (given back when it goes), and
+    // whether it was hidden when the viewer was made (the viewer never hides it itself).
+    ui::StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
+    void setStatusBarStyle(ui::StatusBarStyle style) { statusBarStyle_ = style; }
+    bool isStatusbarHidden() const { return statusbarHidden_; }
+    void setStatusbarHidden(bool hidden) { statusbarHidden_ = hidden; }
+
+    // Device rotation: every orientation; the page in sight stays in sight, scrolled into as far as before.
+    bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation) override { return true; }
+    void willRotateToInterfaceOrientation_duration(ui::InterfaceOrientation orientation, double duration);
+    void willAnimateRotationToInterfaceOrientation_duration(ui::InterfaceOrientation orientation, double duration);
+    void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from);
+    void layoutScrollViewSubviews();
+    // The toolbar along the bottom: 44 points high upright, 34 lying.
+    void updateToolbarWithOrientation(ui::InterfaceOrientation orientation);
+    ui::View* rotatingFooterView() const;
 
 protected:
     void loadView() override;
@@ -80,6 +106,10 @@ private:
     bool isChromeHidden_ = false;
     bool viewDidAppearOnce_ = false;
     bool navbarWasTranslucent_ = false;
+    ui::StatusBarStyle statusBarStyle_ = ui::StatusBarStyle::Default;
+    bool statusbarHidden_ = false;
+    int firstVisiblePageIndexBeforeRotation_ = 0;
+    double percentScrolledIntoFirstVisiblePage_ = 0;
 
     gfx::Rect frameForPage(int index) const;
     void setScrollViewContentSize();

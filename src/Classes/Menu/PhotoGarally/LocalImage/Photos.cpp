@@ -95,7 +95,8 @@ std::optional<std::string> Photos::fileNameAt(int index) {
 }
 
 bool Photos::answers(Operation operation) const {
-    return operation == Operation::Image || operation == Operation::ThumbImage || operation == Operation::ExportImage;
+    return operation == Operation::Image || operation == Operation::ThumbImage || operation == Operation::ExportImage ||
+           operation == Operation::DeleteImage;
 }
 
 gfx::Image::Ptr Photos::imageAtPath_cache(const std::string& path, std::map<std::string, gfx::Image::Ptr>& cache) {
@@ -120,6 +121,21 @@ void Photos::exportImageAtIndex(int index) {
     const auto name = fileNameAt(index);
     if (!name) return;
     if (auto told = delegate()) told->exportImageAtPath(ns::appendPathComponent(photosPath_, *name));
+}
+
+void Photos::deleteImageAtIndex(int index) {
+    const auto name = fileNameAt(index);
+    if (!name) return;
+    const std::string photo = ns::appendPathComponent(photosPath_, *name);
+    const std::string thumbnail = ns::appendPathComponent(thumbnailsPath_, *name);
+    photoCache_.erase(photo);
+    thumbnailCache_.erase(thumbnail);
+    fileNames_->erase(fileNames_->begin() + index);
+    ns::startWorker([self = shared_from_this(), photo, thumbnail] {
+        if (!ns::removeItem(photo) || !ns::removeItem(thumbnail)) ns::log::warn("a stored picture could not be deleted");
+        ns::performOnMainAndWait([&] { self->releasePhotoList(); });
+        ns::performOnMain([self] { self->sendDidFinishSaveNotification(); });
+    });
 }
 
 void Photos::flushCache() {

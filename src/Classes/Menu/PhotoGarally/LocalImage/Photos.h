@@ -40,6 +40,8 @@ public:
     gfx::Image::Ptr imageAtIndex(int index) override;
     gfx::Image::Ptr thumbImageAtIndex(int index) override;
     void exportImageAtIndex(int index) override;
+    // Takes the picture out of the list and the caches at once; its files go on a worker.
+    void deleteImageAtIndex(int index) override;
     void flushCache();
 
     const std::string& documentPath() const { return documentPath_; }
