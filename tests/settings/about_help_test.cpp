@@ -12,6 +12,8 @@
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationBar.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 #include "ui/Toolbar.h"
 #include "ui/WebView.h"
 
@@ -152,4 +154,57 @@ TEST(InAppBrowser, GoesBackAndForwardReloadsAndRefusesOtherSchemes) {
     EXPECT_EQ(browser->url(), first);
     settings.back();
     EXPECT_EQ(settings.stack().viewControllers().size(), 1u);
+}
+
+TEST(InAppBrowser, StopEndsALoadAndShowsTheRefreshItem) {
+    Settings settings;
+    settings.standIn.script("product_mobile_host", R"({"path": "/slow", "status": 200, "delay": 5,
+        "headers": [["Content-Type", "text/html; charset=utf-8"]], "body": "<html><head><title>慢</title></head></html>"})");
+    auto browser = std::make_shared<MoiveWebViewController>(settings.standIn.url("product_mobile_host", "/slow"));
+    settings.stack().pushViewController(browser, false);
+    ui::testing::settle();
+    ASSERT_TRUE(ui::testing::waitFor([&] {
+        const auto slot = browser->toolbar()->items()[MoiveWebViewController::kLoadSlot];
+        return dynamic_cast<ui::ActivityIndicatorView*>(slot->customView().get()) != nullptr;
+    }));
+    browser->stop();
+    EXPECT_FALSE(browser->webView()->isLoading());
+    EXPECT_EQ(browser->toolbar()->items()[MoiveWebViewController::kLoadSlot]->systemItem(),
+              ui::BarButtonSystemItem::Refresh);
+}
+
+TEST(AboutScreen, ItsRowsAndItsOwnOfferServeATableGivenToIt) {
+    Settings settings;
+    settings.tap("关于");
+    auto about = std::dynamic_pointer_cast<AboutViewController>(settings.stack().topViewController());
+    ASSERT_NE(about, nullptr);
+    // No table of its own: a table given the screen as its source and delegate shows the three texts.
+    EXPECT_TRUE(ui::testing::findAll<ui::TableView>(*about->view()).empty());
+    auto table = std::make_shared<ui::TableView>(gfx::Rect{0, 0, 320, 416});
+    table->setDataSource(about);
+    table->setDelegate(about);
+    table->reloadData();
+    ASSERT_EQ(table->numberOfRowsInSection(0), 3);
+    EXPECT_EQ(about->tableView_heightForHeaderInSection(*table, 0), 140);
+    EXPECT_EQ(about->tableView_heightForRowAtIndexPath(*table, {0, 1}), 40);
+    EXPECT_EQ(about->tableView_heightForRowAtIndexPath(*table, {0, 2}), 80);
+    auto header = about->tableView_viewForHeaderInSection(*table, 0);
+    ASSERT_TRUE(header && header->subviews().size() == 1u);
+    EXPECT_EQ(header->subviews()[0]->frame(), gfx::Rect(120, 30, 75, 75));
+    EXPECT_EQ(about->tableView_cellForRowAtIndexPath(*table, {0, 1})->textLabel().text(), "版本:iPhone_1.60");
+    auto contact = about->tableView_cellForRowAtIndexPath(*table, {0, 2});
+    EXPECT_EQ(contact->textLabel().numberOfLines(), 3);
+    EXPECT_EQ(contact->textLabel().font().pointSize(), 11);
+
+    // Row 0 checks for a newer version as the button does.
+    serveVersion(settings.standIn, "1.60");
+    about->tableView_didSelectRowAtIndexPath(*table, {0, 0});
+    EXPECT_EQ(Settings::answerAlert("确定"), "已经是最新版本");
+
+    about->alterShow(ns::Value::dictionary({{"ver", ns::Value("1.90")}, {"updateInfo", ns::Value("修正若干问题")}}));
+    ASSERT_EQ(ui::testing::visibleAlerts().size(), 1u);
+    EXPECT_EQ(ui::testing::visibleAlerts()[0]->title(), "鹤帆助手1.90");
+    EXPECT_EQ(Settings::answerAlert("升级"), "修正若干问题");
+    ASSERT_EQ(ui::Application::shared().openedURLs().size(), 1u);
+    EXPECT_EQ(ui::Application::shared().openedURLs()[0], AboutViewController::installLink());
 }

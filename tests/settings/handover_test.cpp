@@ -49,9 +49,10 @@ TEST(HandOverScreen, APostToEitherServiceCallsTheProgramBackOnceItsAlertIsAnswer
         const char* account;
         const char* service;
         const char* path;
+        const char* success;
     };
-    for (const Case& c : {Case{"1850000001", "sina_v2", "/statuses/update.json"},
-                          Case{"linxiaoyu", "tencent_api", "/t/add"}}) {
+    for (const Case& c : {Case{"1850000001", "sina_v2", "/statuses/update.json", "发送成功！"},
+                          Case{"linxiaoyu", "tencent_api", "/t/add", "发送成功"}}) {
         SCOPED_TRACE(c.account);
         HandOver handOver(c.account);
         auto screen = handOver.open("revodez://好歌推荐给大家++++demoapp");
@@ -62,7 +63,7 @@ TEST(HandOverScreen, APostToEitherServiceCallsTheProgramBackOnceItsAlertIsAnswer
         handOver.settings->standIn.clearLog();
         HandOver::tapSend(*screen);
         ASSERT_TRUE(t::waitFor([] { return !t::visibleAlerts().empty(); }));
-        EXPECT_EQ(t::visibleAlerts().back()->message(), "发送成功！");
+        EXPECT_EQ(t::visibleAlerts().back()->message(), c.success);
         const auto sent = composertest::received(handOver.settings->standIn, c.service, c.path);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_TRUE(composertest::has(sent[0], "%E5%A5%BD%E6%AD%8C")) << sent[0];

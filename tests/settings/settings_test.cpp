@@ -7,17 +7,22 @@
 #include "Classes/Menu/Config/SettingChoiceViewController.h"
 #include "Classes/Menu/Config/ShowConfigViewController.h"
 #include "Classes/Menu/Login/WeibologinBinDingAccount.h"
+#include "Classes/Menu/SourcesInformation/NumberOfDownViewController.h"
 #include "Classes/StoredLogin.h"
 #include "Share_Logic/CurrentAccountSource.h"
 #include "Share_Logic/FansAnalysisToken.h"
+#include "Share_Logic/GlobalMethods.h"
 #include "Share_Logic/OverallData.h"
+#include "Share_Logic/QvThemeManager.h"
 #include "foundation/CookieStore.h"
 #include "foundation/CredentialStore.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "services/DataCache.h"
 #include "settings/SettingsFixture.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationBar.h"
+#include "ui/Switch.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 #include "ui/TextField.h"
@@ -87,6 +92,74 @@ TEST(SettingsScreen, ShowsItsRowsAndStoresEachChoiceAtOnce) {
     EXPECT_EQ(settings.top(), page);
 }
 
+
+TEST(SettingsScreen, TheNightModeSwitchStoresAnnouncesAndShowsTheTheme) {
+    Settings settings;
+    auto* page = dynamic_cast<ConfigViewController*>(settings.top());
+    ASSERT_NE(page, nullptr);
+    // The library and picture pages listen once they are loaded.
+    auto& library = *settings.shell.app->sourcesInformationNavigat->topViewController();
+    auto& pictures = *settings.shell.app->picsourcesNavigat->topViewController();
+    library.view();
+    pictures.view();
+    ui::testing::settle();
+    std::vector<ns::Value> told;
+    auto listener = std::make_shared<int>();
+    ns::NotificationCenter::defaultCenter().addObserver(listener, "theme_used", [&](const ns::Notification& notice) {
+        told.push_back(notice.userInfo);
+    });
+
+    // The row the table never shows carries the switch.
+    auto row = page->tableView_cellForRowAtIndexPath(*page->table(), {1, 4});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->textLabel().text(), "夜间模式");
+    auto nightMode = std::dynamic_pointer_cast<ui::Switch>(row->accessoryView());
+    ASSERT_TRUE(nightMode);
+    EXPECT_EQ(nightMode->tag(), 4);
+    EXPECT_FALSE(nightMode->isOn());
+    const gfx::Color normal = GlobalMethods::backgroundColor();
+
+    nightMode->setOn(true);
+    nightMode->sendActionsForControlEvents(ui::ControlEventValueChanged);
+    EXPECT_EQ(stored("theme_used"), "night");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], ns::Value::dictionary({{"selectedTheme", ns::Value("night")}}));
+    EXPECT_EQ(QvThemeManager::sharedThemeManager().currentThemeIndex(), 1);
+    EXPECT_TRUE(OverallData::sharedOverallData()->bCheckSet());
+    const gfx::Color night = GlobalMethods::backgroundColor();
+    ASSERT_NE(night, normal);
+    EXPECT_EQ(page->table()->backgroundColor(), night);
+    EXPECT_EQ(library.view()->backgroundColor(), night);
+    EXPECT_EQ(pictures.view()->backgroundColor(), night);
+    EXPECT_TRUE(page->tableView_cellForRowAtIndexPath(*page->table(), {1, 4})->accessoryView());
+    EXPECT_TRUE(std::dynamic_pointer_cast<ui::Switch>(
+                    page->tableView_cellForRowAtIndexPath(*page->table(), {1, 4})->accessoryView())
+                    ->isOn());
+
+    nightMode->setOn(false);
+    nightMode->sendActionsForControlEvents(ui::ControlEventValueChanged);
+    EXPECT_EQ(stored("theme_used"), "normal");
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1], ns::Value::dictionary({{"selectedTheme", ns::Value("normal")}}));
+    EXPECT_EQ(library.view()->backgroundColor(), normal);
+    EXPECT_EQ(page->table()->backgroundColor(), normal);
+}
+
+TEST(SettingsScreen, TheRowsAfterNightModeOpenTheOfflineCountAndTheFontSize) {
+    Settings settings;
+    auto* page = dynamic_cast<ConfigViewController*>(settings.top());
+    ASSERT_NE(page, nullptr);
+    page->tableView_didSelectRowAtIndexPath(*page->table(), {1, 4});
+    ui::testing::advance(1.0);
+    EXPECT_EQ(settings.top(), page) << "the night-mode row acts by its switch only";
+    page->tableView_didSelectRowAtIndexPath(*page->table(), {1, 5});
+    ui::testing::advance(1.0);
+    EXPECT_NE(dynamic_cast<NumberOfDownViewController*>(settings.top()), nullptr);
+    settings.stack().popToRootViewController(false);
+    page->tableView_didSelectRowAtIndexPath(*page->table(), {1, 6});
+    ui::testing::advance(1.0);
+    EXPECT_NE(dynamic_cast<FontConfigViewController*>(settings.top()), nullptr);
+}
 TEST(SettingsScreen, TheAccountRowsOpenTheAccountScreenAndThePostingIdentities) {
     Settings settings;
     settings.tap("帐号授权");

@@ -10,10 +10,12 @@
 #include "graphics/NamedImages.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
+#include "ui/TableViewCell.h"
 
 void AboutViewController::viewDidLoad() {
     BaseMenuViewController::viewDidLoad();
@@ -93,6 +95,43 @@ std::string AboutViewController::installLink() {
 
 void AboutViewController::alertView_clickedButtonAtIndex(ui::AlertView&, int buttonIndex) {
     if (buttonIndex == 1) ui::Application::shared().openURL(installLink());
+}
+
+void AboutViewController::alterShow(const ns::Value& version) {
+    std::make_shared<ui::AlertView>("鹤帆助手" + version["ver"].stringValue(), version["updateInfo"].stringValue(),
+                                    sharedAs<ui::AlertViewDelegate>(), "忽略", std::vector<std::string>{"升级"})
+        ->show();
+}
+
+std::shared_ptr<ui::View> AboutViewController::tableView_viewForHeaderInSection(ui::TableView&, int) {
+    auto header = std::make_shared<ui::View>(gfx::Rect{0, 0, 320, 150});
+    auto logo = std::make_shared<ui::ImageView>(gfx::Rect{120, 30, 75, 75});
+    logo->setImage(OVerallimage::sharedOVerallimage().about_logImage());
+    header->addSubview(logo);
+    return header;
+}
+
+double AboutViewController::tableView_heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    return indexPath.row == 2 ? 80 : 40;
+}
+
+std::shared_ptr<ui::TableViewCell> AboutViewController::tableView_cellForRowAtIndexPath(
+    ui::TableView& table, const ui::IndexPath& indexPath) {
+    auto cell = table.dequeueReusableCellWithIdentifier("SimpleTableIdentifier");
+    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "SimpleTableIdentifier");
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (row >= aboutArray_.size()) return cell;
+    cell->textLabel().setText(aboutArray_[row]);
+    if (row >= 2) {
+        cell->textLabel().setFont(gfx::Font::systemFontOfSize(11));
+        cell->textLabel().setNumberOfLines(3);
+    }
+    return cell;
+}
+
+void AboutViewController::tableView_didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+    table.deselectRowAtIndexPath(indexPath, true);
+    if (indexPath.row == 0) checkButtonPressed();
 }
 
 void AboutViewController::cancelButtonClick() {

@@ -11,13 +11,17 @@
 #include "Classes/Menu/Config/SettingChoiceViewController.h"
 #include "Classes/Menu/Config/ShowConfigViewController.h"
 #include "Classes/Menu/FeedbackViewController.h"
+#include "Classes/Menu/SourcesInformation/NumberOfDownViewController.h"
 #include "Classes/StoredLogin.h"
 #include "Share_Logic/GlobalMethods.h"
 #include "Share_Logic/OverallData.h"
+#include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallMsg.h"
+#include "Share_Logic/QvThemeManager.h"
 #include "Share_Logic/TitleViewLabel.h"
 #include "foundation/Log.h"
 #include "Share_View/ScreenWork.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/NamedImages.h"
 #include "services/DataCache.h"
@@ -25,6 +29,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
+#include "ui/Switch.h"
 #include "ui/TableViewCell.h"
 
 namespace {
@@ -37,7 +42,10 @@ constexpr const char* kRowTexts[3][5] = {
     {"帐号授权", "自定义来源", "显示设置", "发送设置", "夜间模式"},
     {"清除缓存", "帮助中心", "意见反馈"},
 };
+// Rows shown, and rows the cells know: the night-mode row of section 1 is never shown.
 constexpr int kRowCounts[3] = {1, 4, 3};
+constexpr int kKnownRows[3] = {1, 5, 3};
+constexpr int kNightModeRow = 4;
 
 }  // namespace
 
@@ -114,7 +122,7 @@ std::shared_ptr<ui::TableViewCell> ConfigViewController::tableView_cellForRowAtI
     auto cell = table.dequeueReusableCellWithIdentifier("SimpleTableIdentifier");
     if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "SimpleTableIdentifier");
     if (indexPath.section < 0 || indexPath.section >= 3 || indexPath.row < 0 ||
-        indexPath.row >= kRowCounts[indexPath.section])
+        indexPath.row >= kKnownRows[indexPath.section])
         return cell;
     cell->textLabel().setText(kRowTexts[indexPath.section][indexPath.row]);
     cell->textLabel().setTextColor(GlobalMethods::contentColor());
@@ -122,6 +130,14 @@ std::shared_ptr<ui::TableViewCell> ConfigViewController::tableView_cellForRowAtI
     cell->textLabel().setBackgroundColor(gfx::Color::clear());
     cell->setBackgroundColor(gfx::Color::clear());
     cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+    if (indexPath.section == 1 && indexPath.row == kNightModeRow) {
+        auto nightMode = std::make_shared<ui::Switch>();
+        nightMode->setTag(kNightModeRow);
+        nightMode->setOn(QvThemeManager::sharedThemeManager().currentThemeIndex() != 0, false);
+        nightMode->addTarget([this](ui::Control& sender) { switchAction(static_cast<ui::Switch&>(sender)); },
+                             ui::ControlEventValueChanged, weak_from_this());
+        cell->setAccessoryView(nightMode);
+    }
     return cell;
 }
 
@@ -149,6 +165,8 @@ void ConfigViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tabl
                 if (row == 1) push(std::make_shared<CustomSourceListViewController>());
                 if (row == 2) push(std::make_shared<ShowConfigViewController>());
                 if (row == 3) push(std::make_shared<QualityOfPictureViewController>());
+                if (row == 5) push(std::make_shared<NumberOfDownViewController>());
+                if (row == 6) push(std::make_shared<FontConfigViewController>());
                 break;
             case 2:
                 if (row == 0) beginClearData();
@@ -164,6 +182,31 @@ void ConfigViewController::tableView_didSelectRowAtIndexPath(ui::TableView& tabl
     } catch (const std::exception& e) {
         ns::log::warn("settings: {}", e.what());
     }
+}
+
+// -- Night mode.
+
+void ConfigViewController::switchAction(ui::Switch& sender) {
+    const bool night = sender.isOn();
+    const std::string theme = night ? "night" : "normal";
+    auto& themes = QvThemeManager::sharedThemeManager();
+    themes.setCurrentTheme(theme);
+    themes.setCurrentThemeIndex(night ? 1 : 0);
+    ns::UserDefaults::standard().setObject("theme_used", ns::Value(theme));
+    OverallData::sharedOverallData()->setBCheckSet(true);
+    ns::NotificationCenter::defaultCenter().post("theme_used", nullptr,
+                                                 ns::Value::dictionary({{"selectedTheme", ns::Value(theme)}}));
+    OVerallimage::sharedOVerallimage().getBroadImage();
+    updateTheme();
+}
+
+void ConfigViewController::updateTheme() {
+    if (auto* navigation = navigationController())
+        navigation->navigationBar().setBackgroundImage(QvThemeManager::sharedThemeManager().themeImage("nav_back.png"));
+    if (!table_list) return;
+    table_list->setBackgroundColor(GlobalMethods::backgroundColor());
+    table_list->setSeparatorColor(GlobalMethods::separatorColor());
+    table_list->reloadData();
 }
 
 // -- Logout.

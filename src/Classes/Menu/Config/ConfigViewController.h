@@ -7,6 +7,10 @@
 #include "ui/AlertView.h"
 #include "ui/TableView.h"
 
+namespace ui {
+class Switch;
+}
+
 // The settings, section 5 of the side menu and the first screen when no account is current: a grouped table
 // whose rows open the settings screens, About and help, clear the data cache, and a footer button that logs out.
 class ConfigViewController : public BaseMenuViewController,
@@ -38,6 +42,10 @@ public:
     void beginClearData();
     static bool clearData();
     void endClearData(bool cleared);
+
+    // Night mode, on the row the table never shows: stores and announces the theme ("theme_used"), then takes it.
+    void switchAction(ui::Switch& sender);
+    void updateTheme();
 
     const std::shared_ptr<ui::TableView>& table() const { return table_list; }
 

@@ -102,6 +102,12 @@ void MoiveWebViewController::reload() {
     updateToolbar(true);
 }
 
+void MoiveWebViewController::stop() {
+    if (!webView_) return;
+    webView_->stopLoading();
+    updateToolbar(false);
+}
+
 void MoiveWebViewController::updateToolbar(bool loading) {
     if (!toolbar_) return;
     auto items = toolbar_->items();

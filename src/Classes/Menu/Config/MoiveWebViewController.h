@@ -36,6 +36,8 @@ public:
     void goBack();
     void goForward();
     void reload();
+    // Stops the page loading and shows the refresh item; nothing offers it.
+    void stop();
     void doAction();
     void updateToolbar(bool loading);
 

@@ -51,19 +51,21 @@ void OpenViewController::backToFront() {
 }
 
 void OpenViewController::sendWeiboImmediately(const Draft& draft, int nType) {
-    immediateSend_ = true;
+    immediateService_ = nType;
     SourcesEditSentViewController::sendWeiboImmediately(draft, nType);
-    immediateSend_ = false;
+    immediateService_.reset();
 }
 
 void OpenViewController::showSendOutcome(const std::string& message, bool sent) {
-    if (!(immediateSend_ && sent)) {
+    if (!(immediateService_ && sent)) {
         SourcesEditSentViewController::showSendOutcome(message, sent);
         return;
     }
+    // Tencent's success reads without the exclamation mark.
+    const std::string shown = *immediateService_ == 0 ? kTencentSent : message;
     auto self = std::static_pointer_cast<OpenViewController>(shared_from_this());
     ns::performOnMainAndWait(
-        [self, message] { OverallMsg::sharedOverallMsg().showPrompt_delegatetag(message, self, kSentAlertTag); });
+        [self, shown] { OverallMsg::sharedOverallMsg().showPrompt_delegatetag(shown, self, kSentAlertTag); });
 }
 
 void OpenViewController::alertView_clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {

@@ -25,6 +25,7 @@ public:
     static constexpr const char* kCompleted = "信息发送成功";
     static constexpr const char* kCancelled = "信息发送取消";
     static constexpr int kSentAlertTag = 20;
+    static constexpr const char* kTencentSent = "发送成功";
 
     const std::string& openUrl() const { return openUrl_; }
     void canceClick();
@@ -40,6 +41,7 @@ private:
     void callBack(const char* text);
 
     std::string openUrl_;
-    // Set on the send's worker while the immediate send runs: only its success calls back.
-    bool immediateSend_ = false;
+    // The service (1 Sina, 0 Tencent) of the immediate send running on the send's worker: only its success calls
+    // back.
+    std::optional<int> immediateService_;
 };
