@@ -199,15 +199,20 @@ TEST_F(LocalPictures, TheViewersDeleteAsksFirstThenTakesThePictureAndItsFilesAwa
     EXPECT_EQ(viewer->photoCount(), 1);
     EXPECT_EQ(store->photos()->numberOfPhotos(), 1) << "the list shortens at once";
     EXPECT_EQ(viewer->title(), "1 of 1") << "the last picture gone, the one before it shows";
-    ASSERT_TRUE(t::waitFor([&] { return !ns::fileExists(stored("images", "picture-00002.jpg")); }));
-    EXPECT_FALSE(ns::fileExists(stored("thumbnails", "picture-00002.jpg")));
+    ASSERT_TRUE(t::waitFor([&] {
+        return !ns::fileExists(stored("images", "picture-00002.jpg")) &&
+               !ns::fileExists(stored("thumbnails", "picture-00002.jpg"));
+    }));
     EXPECT_TRUE(ns::fileExists(stored("images", "picture-00001.jpg")));
     ASSERT_TRUE(t::waitFor([&] { return store->thumbsView().numberOfThumbs() == 1; }));
 
     // The store's own delete, as the viewer asks it: out of the list at once, the files after.
     store->photos()->deleteImageAtIndex(0);
     EXPECT_EQ(store->photos()->numberOfPhotos(), 0);
-    ASSERT_TRUE(t::waitFor([&] { return !ns::fileExists(stored("images", "picture-00001.jpg")); }));
+    ASSERT_TRUE(t::waitFor([&] {
+        return !ns::fileExists(stored("images", "picture-00001.jpg")) &&
+               !ns::fileExists(stored("thumbnails", "picture-00001.jpg"));
+    }));
     store->photos()->deleteImageAtIndex(0);
     EXPECT_EQ(store->photos()->numberOfPhotos(), 0) << "nothing left to delete";
 }
