@@ -2,23 +2,42 @@
 
 #include "ui/web/PageNesting.h"
 
-#include <gumbo.h>
+#include <libxml/HTMLparser.h>
+#include <libxml/SAX2.h>
+#include <libxml/xmlerror.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
+#include <strings.h>
 #include <vector>
 
 namespace ui {
 
 namespace {
 
-std::string attribute(const GumboElement& element, const char* name) {
-    const GumboAttribute* a = gumbo_get_attribute(&element.attributes, name);
-    return a ? std::string(a->value) : std::string();
+using Node = const xmlNode*;
+
+std::string_view nameOf(Node node) { return reinterpret_cast<const char*>(node->name); }
+
+bool isElement(Node node, std::string_view name) { return node->type == XML_ELEMENT_NODE && nameOf(node) == name; }
+
+const xmlAttr* findAttribute(Node element, std::string_view name) {
+    for (const xmlAttr* a = element->properties; a; a = a->next)
+        if (reinterpret_cast<const char*>(a->name) == name) return a;
+    return nullptr;
+}
+
+std::string attribute(Node element, std::string_view name) {
+    const xmlAttr* a = findAttribute(element, name);
+    if (!a) return {};
+    std::string value;
+    for (Node part = a->children; part; part = part->next)
+        if (part->content) value += reinterpret_cast<const char*>(part->content);
+    return value;
 }
 
 std::string lower(std::string s) {
@@ -42,102 +61,167 @@ std::string collapse(const std::string& s) {
     return out;
 }
 
-// Visits the tree below `root` in document order without recursion, as a page may nest far deeper than the
+bool isText(Node node) { return node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE; }
+
+bool holdsNodes(Node node) {
+    return node->type == XML_ELEMENT_NODE || node->type == XML_HTML_DOCUMENT_NODE || node->type == XML_DOCUMENT_NODE;
+}
+
+// Visits `root` and the tree below it in document order without recursion, as a page may nest far deeper than the
 // stack allows. `enter(node, form)` says whether to go into an element's children and may change the form they
 // belong to; `leave(node)` follows the children of every element entered.
 template <class Enter, class Leave>
-void visit(const GumboNode* root, int form, Enter enter, Leave leave) {
+void visit(Node root, int form, Enter enter, Leave leave) {
     struct Frame {
-        const GumboNode* node;
-        unsigned next;
+        Node node;
+        Node next;
         int form;
     };
     std::vector<Frame> open;
-    auto arrive = [&](const GumboNode* node, int inForm) {
-        if (enter(node, inForm) && node->type == GUMBO_NODE_ELEMENT) open.push_back({node, 0, inForm});
+    auto arrive = [&](Node node, int inForm) {
+        if (enter(node, inForm) && holdsNodes(node)) open.push_back({node, node->children, inForm});
     };
     arrive(root, form);
     while (!open.empty()) {
         Frame& frame = open.back();
-        const GumboVector& children = frame.node->v.element.children;
-        if (frame.next == children.length) {
-            const GumboNode* done = frame.node;
+        if (!frame.next) {
+            Node done = frame.node;
             open.pop_back();
             leave(done);
             continue;
         }
-        arrive(static_cast<const GumboNode*>(children.data[frame.next++]), frame.form);
+        Node child = frame.next;
+        frame.next = child->next;
+        arrive(child, frame.form);
     }
 }
 
-std::string textOf(const GumboNode* node) {
+std::string textOf(Node node) {
     std::string out;
     visit(
         node, -1,
-        [&out](const GumboNode* n, int&) {
-            if (n->type == GUMBO_NODE_TEXT || n->type == GUMBO_NODE_WHITESPACE || n->type == GUMBO_NODE_CDATA) {
-                out += n->v.text.text;
+        [&out](Node n, int&) {
+            if (isText(n)) {
+                if (n->content) out += reinterpret_cast<const char*>(n->content);
                 return false;
             }
-            return n->type == GUMBO_NODE_ELEMENT && n->v.element.tag != GUMBO_TAG_SCRIPT &&
-                   n->v.element.tag != GUMBO_TAG_STYLE;
+            return holdsNodes(n) && !isElement(n, "script") && !isElement(n, "style");
         },
-        [&out](const GumboNode* n) {
-            const GumboTag tag = n->v.element.tag;
-            if (tag == GUMBO_TAG_BR || tag == GUMBO_TAG_P || tag == GUMBO_TAG_DIV || tag == GUMBO_TAG_LI) out += ' ';
+        [&out](Node n) {
+            if (isElement(n, "br") || isElement(n, "p") || isElement(n, "div") || isElement(n, "li")) out += ' ';
         });
     return collapse(out);
 }
 
-bool isBlockTag(GumboTag tag) {
-    switch (tag) {
-        case GUMBO_TAG_P: case GUMBO_TAG_DIV: case GUMBO_TAG_LI: case GUMBO_TAG_TR: case GUMBO_TAG_BR:
-        case GUMBO_TAG_H1: case GUMBO_TAG_H2: case GUMBO_TAG_H3: case GUMBO_TAG_H4: case GUMBO_TAG_PRE:
-        case GUMBO_TAG_TABLE: case GUMBO_TAG_UL: case GUMBO_TAG_OL: case GUMBO_TAG_FORM: case GUMBO_TAG_BODY:
-        case GUMBO_TAG_LABEL: case GUMBO_TAG_SPAN: case GUMBO_TAG_TD:
-            return true;
-        default:
-            return false;
-    }
+bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool isBlock(Node node) {
+    return node->type == XML_ELEMENT_NODE && isOneOf(nameOf(node), {"p", "div", "li", "tr", "br", "h1", "h2", "h3", "h4", "pre", "table", "ul", "ol",
+                                     "form", "body", "label", "span", "td"});
 }
 
 // No real page nests deeper.
 constexpr std::size_t kMaxNesting = 512;
 
-// The parser's memory, freed all at once: its own clean-up recurses through the tree, which a page may nest
-// deeper than the stack allows. Each block is linked into a list through a header in front of it.
-class ParserMemory {
-public:
-    ParserMemory() = default;
-    ParserMemory(const ParserMemory&) = delete;
-    ParserMemory& operator=(const ParserMemory&) = delete;
-    ~ParserMemory() {
-        while (blocks_.next != &blocks_) release(this, blocks_.next + 1);
+// Browsers drop a tag that the page's end cuts off, where the parser would make an element of it.
+std::string_view withoutCutOffTag(std::string_view html) {
+    for (std::size_t at = 0; (at = html.find('<', at)) != std::string_view::npos;) {
+        const std::size_t nameAt = at + (html.substr(at + 1, 1) == "/" ? 2 : 1);
+        if (nameAt >= html.size() || !std::isalpha(static_cast<unsigned char>(html[nameAt]))) {
+            ++at;
+            continue;
+        }
+        const std::size_t end = tagEnd(html, nameAt);
+        if (end == std::string_view::npos) return html.substr(0, at);
+        at = end + 1;
     }
+    return html;
+}
 
-    static void* allocate(void* self, std::size_t size) {
-        auto* header = static_cast<Header*>(std::malloc(sizeof(Header) + size));
-        if (!header) return nullptr;
-        Header& list = static_cast<ParserMemory*>(self)->blocks_;
-        *header = {&list, list.next};
-        list.next->previous = header;
-        list.next = header;
-        return header + 1;
+// Where the page's own html tag starts: after nothing but blanks, comments and declarations, as a browser takes
+// it for the page's html element; none when the page leaves the element to be implied.
+std::optional<std::size_t> htmlTagStart(std::string_view html) {
+    std::size_t at = 0;
+    while ((at = html.find_first_not_of(" \t\n\f\r", at)) != std::string_view::npos && html.substr(at, 2) == "<!") {
+        const std::size_t end = html.substr(at, 4) == "<!--" ? html.find("-->", at + 4) : html.find('>', at);
+        if (end == std::string_view::npos) return std::nullopt;
+        at = html.find('>', end) + 1;
     }
-    static void release(void*, void* block) {
-        if (!block) return;
-        Header* header = static_cast<Header*>(block) - 1;
-        header->previous->next = header->next;
-        header->next->previous = header->previous;
-        std::free(header);
+    if (at == std::string_view::npos || html.size() - at < 5 || strncasecmp(html.data() + at, "<html", 5) != 0)
+        return std::nullopt;
+    if (html.size() > at + 5 && !std::strchr(" \t\n\f\r/>", html[at + 5])) return std::nullopt;
+    return at;
+}
+
+// The parser's messages go nowhere while a page is parsed on this thread: a page's faults are the page's own.
+class QuietParser {
+public:
+    QuietParser()
+        : generic_(xmlGenericError), genericContext_(xmlGenericErrorContext), structured_(xmlStructuredError),
+          structuredContext_(xmlStructuredErrorContext) {
+        xmlSetGenericErrorFunc(nullptr, &ignoreMessage);
+        xmlSetStructuredErrorFunc(nullptr, &ignoreError);
     }
+    ~QuietParser() {
+        xmlSetGenericErrorFunc(genericContext_, generic_);
+        xmlSetStructuredErrorFunc(structuredContext_, structured_);
+    }
+    QuietParser(const QuietParser&) = delete;
+    QuietParser& operator=(const QuietParser&) = delete;
 
 private:
-    struct alignas(std::max_align_t) Header {
-        Header* previous;
-        Header* next;
-    };
-    Header blocks_{&blocks_, &blocks_};
+    static void ignoreMessage(void*, const char*, ...) {}
+    static void ignoreError(void*, xmlErrorPtr) {}
+
+    xmlGenericErrorFunc generic_;
+    void* genericContext_;
+    xmlStructuredErrorFunc structured_;
+    void* structuredContext_;
+};
+
+// A page parsed by libxml2's HTML parser, leniently (a page in error reads as far as it makes sense), as UTF-8
+// whatever it declares, fetching nothing. It notes where the first html element ends in the page's text.
+class ParsedPage {
+public:
+    explicit ParsedPage(std::string_view html) {
+        static const bool initialised = (xmlInitParser(), true);
+        (void)initialised;
+        QuietParser quiet;
+        context_ = htmlNewParserCtxt();
+        if (!context_) return;
+        context_->_private = this;
+        context_->sax->endElement = &endElement;
+        // The depth the parser allows on its own is below what real pages reach; the page was measured before.
+        constexpr int kOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
+                                 HTML_PARSE_IGNORE_ENC | XML_PARSE_HUGE;
+        doc_ = htmlCtxtReadMemory(context_, html.data(), int(html.size()), nullptr, "UTF-8", kOptions);
+    }
+    ~ParsedPage() {
+        if (doc_) xmlFreeDoc(doc_);
+        if (context_) htmlFreeParserCtxt(context_);
+    }
+    ParsedPage(const ParsedPage&) = delete;
+    ParsedPage& operator=(const ParsedPage&) = delete;
+
+    const xmlDoc* doc() const { return doc_; }
+    std::optional<std::size_t> htmlEnd() const { return htmlEnd_; }
+
+private:
+    static void endElement(void* context, const xmlChar* name) {
+        auto* parser = static_cast<htmlParserCtxtPtr>(context);
+        auto* self = static_cast<ParsedPage*>(parser->_private);
+        if (!self->htmlEnd_ && xmlStrEqual(name, BAD_CAST "html")) {
+            const long consumed = xmlByteConsumed(parser);
+            if (consumed >= 0) self->htmlEnd_ = std::size_t(consumed);
+        }
+        xmlSAX2EndElement(context, name);
+    }
+
+    htmlParserCtxtPtr context_ = nullptr;
+    htmlDocPtr doc_ = nullptr;
+    std::optional<std::size_t> htmlEnd_;
 };
 
 }  // namespace
@@ -146,11 +230,11 @@ class HtmlDocumentBuilder {
 public:
     explicit HtmlDocumentBuilder(HtmlDocument& doc) : doc_(doc) {}
 
-    void walk(const GumboNode* root) {
+    void walk(Node root) {
         visit(
-            root, -1, [this](const GumboNode* node, int& form) { return enter(node, form); },
-            [this](const GumboNode* node) {
-                if (isBlockTag(node->v.element.tag)) flush();
+            root, -1, [this](Node node, int& form) { return enter(node, form); },
+            [this](Node node) {
+                if (isBlock(node)) flush();
             });
     }
 
@@ -163,56 +247,45 @@ public:
 private:
     // Takes in one node of the page; true when its children are to be read as well. A form changes the form
     // its children's fields belong to.
-    bool enter(const GumboNode* node, int& form) {
-        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) {
-            pending_ += node->v.text.text;
+    bool enter(Node node, int& form) {
+        if (isText(node)) {
+            if (node->content) pending_ += reinterpret_cast<const char*>(node->content);
             return false;
         }
-        if (node->type == GUMBO_NODE_WHITESPACE) {
-            pending_ += ' ';
+        if (node->type != XML_ELEMENT_NODE) return holdsNodes(node);
+        const std::string_view name = nameOf(node);
+        if (isOneOf(name, {"script", "style", "head"})) return false;
+        if (name == "a") {
+            flush();
+            doc_.links_.push_back({attribute(node, "href"), textOf(node)});
+            block(HtmlDocument::Block::Kind::Link, doc_.links_.back().text, int(doc_.links_.size() - 1));
             return false;
         }
-        if (node->type != GUMBO_NODE_ELEMENT) return false;
-        const GumboElement& element = node->v.element;
-        switch (element.tag) {
-            case GUMBO_TAG_SCRIPT: case GUMBO_TAG_STYLE: case GUMBO_TAG_HEAD:
-                return false;
-            case GUMBO_TAG_HTML:
-                doc_.htmlStart_ = element.start_pos.offset;
-                doc_.htmlEnd_ = element.end_pos.offset + element.original_end_tag.length;
-                break;
-            case GUMBO_TAG_A: {
-                flush();
-                doc_.links_.push_back({attribute(element, "href"), textOf(node)});
-                block(HtmlDocument::Block::Kind::Link, doc_.links_.back().text, int(doc_.links_.size() - 1));
-                return false;
-            }
-            case GUMBO_TAG_IMG:
-                flush();
-                doc_.pictures_.push_back({attribute(element, "src"), attribute(element, "alt")});
-                block(HtmlDocument::Block::Kind::Picture, doc_.pictures_.back().alt, int(doc_.pictures_.size() - 1));
-                return false;
-            case GUMBO_TAG_H1: case GUMBO_TAG_H2: case GUMBO_TAG_H3:
-                flush();
-                block(HtmlDocument::Block::Kind::Heading, textOf(node), -1);
-                return false;
-            case GUMBO_TAG_FORM: {
-                flush();
-                HtmlDocument::Form f;
-                f.action = attribute(element, "action");
-                f.method = lower(attribute(element, "method")) == "post" ? "POST" : "GET";
-                f.id = attribute(element, "id");
-                doc_.forms_.push_back(std::move(f));
-                form = int(doc_.forms_.size() - 1);
-                break;
-            }
-            case GUMBO_TAG_INPUT: case GUMBO_TAG_TEXTAREA: case GUMBO_TAG_BUTTON: case GUMBO_TAG_SELECT:
-                if (form >= 0) addField(node, form);
-                return false;
-            default:
-                break;
+        if (name == "img") {
+            flush();
+            doc_.pictures_.push_back({attribute(node, "src"), attribute(node, "alt")});
+            block(HtmlDocument::Block::Kind::Picture, doc_.pictures_.back().alt, int(doc_.pictures_.size() - 1));
+            return false;
         }
-        if (isBlockTag(element.tag)) flush();
+        if (isOneOf(name, {"h1", "h2", "h3"})) {
+            flush();
+            block(HtmlDocument::Block::Kind::Heading, textOf(node), -1);
+            return false;
+        }
+        if (name == "form") {
+            flush();
+            HtmlDocument::Form f;
+            f.action = attribute(node, "action");
+            f.method = lower(attribute(node, "method")) == "post" ? "POST" : "GET";
+            f.id = attribute(node, "id");
+            doc_.forms_.push_back(std::move(f));
+            form = int(doc_.forms_.size() - 1);
+        }
+        if (isOneOf(name, {"input", "textarea", "button", "select"})) {
+            if (form >= 0) addField(node, form);
+            return false;
+        }
+        if (isBlock(node)) flush();
         return true;
     }
 
@@ -220,38 +293,34 @@ private:
         doc_.blocks_.push_back({kind, text, index});
     }
 
-    void addField(const GumboNode* node, int form) {
+    void addField(Node element, int form) {
         flush();
-        const GumboElement& element = node->v.element;
+        const std::string_view name = nameOf(element);
         HtmlDocument::Field field;
         field.name = attribute(element, "name");
         // What a button shows: its content; the value is what it sends.
         std::string label;
-        if (element.tag == GUMBO_TAG_TEXTAREA) {
+        if (name == "textarea") {
             field.type = "textarea";
-            field.value = textOf(node);
-        } else if (element.tag == GUMBO_TAG_BUTTON) {
+            field.value = textOf(element);
+        } else if (name == "button") {
             const std::string type = lower(attribute(element, "type"));
             field.type = type.empty() ? "submit" : type;
             field.value = attribute(element, "value");
-            label = textOf(node);
+            label = textOf(element);
             if (field.value.empty()) field.value = label;
-        } else if (element.tag == GUMBO_TAG_SELECT) {
+        } else if (name == "select") {
             field.type = "select";
-            for (unsigned i = 0; i < element.children.length; ++i) {
-                const auto* option = static_cast<const GumboNode*>(element.children.data[i]);
-                if (option->type != GUMBO_NODE_ELEMENT || option->v.element.tag != GUMBO_TAG_OPTION) continue;
-                const bool selected = gumbo_get_attribute(&option->v.element.attributes, "selected") != nullptr;
-                if (field.value.empty() || selected) {
-                    const GumboAttribute* v = gumbo_get_attribute(&option->v.element.attributes, "value");
-                    field.value = v ? v->value : textOf(option);
-                }
+            for (Node option = element->children; option; option = option->next) {
+                if (!isElement(option, "option")) continue;
+                if (field.value.empty() || findAttribute(option, "selected"))
+                    field.value = findAttribute(option, "value") ? attribute(option, "value") : textOf(option);
             }
         } else {
             field.type = lower(attribute(element, "type"));
             if (field.type.empty()) field.type = "text";
             field.value = attribute(element, "value");
-            field.checked = gumbo_get_attribute(&element.attributes, "checked") != nullptr;
+            field.checked = findAttribute(element, "checked") != nullptr;
         }
         auto& fields = doc_.forms_[form].fields;
         fields.push_back(std::move(field));
@@ -280,30 +349,26 @@ HtmlDocument HtmlDocument::parse(const std::string& html) {
     HtmlDocument doc;
     doc.source_ = html;
     if (!pageNestingWithin(html, kMaxNesting)) return doc;
-    ParserMemory memory;
-    GumboOptions options = kGumboDefaultOptions;
-    // The parser's own error list copies the open elements for each error; nothing here reads it.
-    options.max_errors = 0;
-    options.allocator = &ParserMemory::allocate;
-    options.deallocator = &ParserMemory::release;
-    options.userdata = &memory;
-    GumboOutput* output = gumbo_parse_with_options(&options, doc.source_.data(), doc.source_.size());
-    if (!output) return doc;
-    if (output->root->type == GUMBO_NODE_ELEMENT) {
-        // The title lives in the head, which the walk skips.
-        const GumboVector& top = output->root->v.element.children;
-        for (unsigned i = 0; i < top.length; ++i) {
-            const auto* head = static_cast<const GumboNode*>(top.data[i]);
-            if (head->type != GUMBO_NODE_ELEMENT || head->v.element.tag != GUMBO_TAG_HEAD) continue;
-            for (unsigned j = 0; j < head->v.element.children.length; ++j) {
-                const auto* t = static_cast<const GumboNode*>(head->v.element.children.data[j]);
-                if (t->type == GUMBO_NODE_ELEMENT && t->v.element.tag == GUMBO_TAG_TITLE) doc.title_ = textOf(t);
-            }
-        }
-        doc.text_ = textOf(output->root);
+    const ParsedPage page(withoutCutOffTag(html));
+    if (!page.doc()) return doc;
+    const auto start = htmlTagStart(html);
+    if (start && page.htmlEnd() && *page.htmlEnd() > *start) {
+        doc.htmlStart_ = *start;
+        doc.htmlEnd_ = *page.htmlEnd();
     }
+    const auto* root = reinterpret_cast<Node>(page.doc());
+    // The title lives in the head, which the walk skips.
+    visit(
+        root, -1,
+        [&doc](Node node, int&) {
+            if (!isElement(node, "title")) return true;
+            if (doc.title_.empty()) doc.title_ = textOf(node);
+            return false;
+        },
+        [](Node) {});
+    doc.text_ = textOf(root);
     HtmlDocumentBuilder builder(doc);
-    builder.walk(output->root);
+    builder.walk(root);
     builder.flush();
     return doc;
 }
@@ -311,8 +376,6 @@ HtmlDocument HtmlDocument::parse(const std::string& html) {
 std::string HtmlDocument::outerHtml() const {
     // A page without its own html tag gets one made up around it, as a browser does.
     if (htmlEnd_ <= htmlStart_ || htmlEnd_ > source_.size()) return "<html>" + source_ + "</html>";
-    if (source_.compare(htmlStart_, 5, "<html") != 0 && source_.compare(htmlStart_, 5, "<HTML") != 0)
-        return "<html>" + source_ + "</html>";
     return source_.substr(htmlStart_, htmlEnd_ - htmlStart_);
 }
 

@@ -1,5 +1,8 @@
 #include "ui/web/HtmlDocument.h"
 
+#include "foundation/Files.h"
+#include "foundation/Paths.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,16 +64,39 @@ TEST(HtmlDocument, OuterHtmlIsThePageAsWritten) {
     EXPECT_EQ(ui::HtmlDocument::parse("<p>bare</p>").outerHtml(), "<html><p>bare</p></html>");
 }
 
+TEST(HtmlDocument, OuterHtmlEndsWithThePagesHtmlEndTag) {
+    EXPECT_EQ(ui::HtmlDocument::parse("<!DOCTYPE html>\n<!-- c --><HTML lang=zh><p>x</HTML>\n<!-- after -->").outerHtml(),
+              "<HTML lang=zh><p>x</HTML>");
+    EXPECT_EQ(ui::HtmlDocument::parse("<html><p>open to the end").outerHtml(), "<html><p>open to the end");
+    EXPECT_EQ(ui::HtmlDocument::parse("x<html><p>y</p></html>").outerHtml(), "<html>x<html><p>y</p></html></html>");
+}
+
+// Garbage reads as far as it makes sense, quietly: a page's faults are its own, not the program's log's.
 TEST(HtmlDocument, SurvivesGarbage) {
-    for (const std::string& junk : {std::string(), std::string("<<<>>><form><input name=a"), std::string("\xff\xfe\x00<a", 5)}) {
+    testing::internal::CaptureStderr();
+    for (const std::string& junk :
+         {std::string(), std::string("<<<>>><form><input name=a"), std::string("\xff\xfe\x00<a", 5),
+          std::string("<table><math><select><mi><select><td>"), std::string("<meta charset=utf-16><p>\xc3(</p>"),
+          std::string("<a href='&#xD800;&bogus;'>&#0;</a><!DOCTYPE x [<!ENTITY e 'x'>]>&e;<?pi")}) {
         auto doc = ui::HtmlDocument::parse(junk);
         (void)doc.outerHtml();
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     auto doc = ui::HtmlDocument::parse("<form><input name=a value=1><input name=b");
     ASSERT_EQ(doc.forms().size(), 1u);
     ASSERT_NE(doc.forms()[0].field("a"), nullptr);
     EXPECT_EQ(doc.forms()[0].field("a")->value, "1");
     EXPECT_EQ(doc.forms()[0].field("b"), nullptr) << "a tag cut off at the end of the page is dropped";
+}
+
+// A page's declarations load nothing: neither a file nor an address it names.
+TEST(HtmlDocument, ReadsNothingOutsideThePage) {
+    const std::string dtd = ns::appendPathComponent(ns::temporaryFolder(), "page.dtd");
+    ASSERT_TRUE(ns::writeFileAtomically(dtd, std::string_view("<!ENTITY inside \"LEAKED\">")));
+    const auto doc = ui::HtmlDocument::parse("<!DOCTYPE html SYSTEM \"file://" + dtd +
+                                             "\"><html><body><p>&inside;</p><a href=x>ok</a></body></html>");
+    EXPECT_EQ(doc.text().find("LEAKED"), std::string::npos);
+    ASSERT_EQ(doc.links().size(), 1u);
 }
 
 // Nesting deeper than any page costs the parser time and memory that grow with its square: such a page is

@@ -24,7 +24,7 @@ bool isOneOf(std::string_view name, std::initializer_list<std::string_view> name
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// Elements that never hold anything, and the page's own frame, which the parser opens once however often it is
+// Elements that never hold anything, and the page's own frame, which a browser opens once however often it is
 // written; declarations open nothing either.
 bool opensLevel(std::string_view name) {
     return !name.starts_with('!') &&
@@ -78,7 +78,7 @@ bool holdsRawText(std::string_view name) {
 // Inside these, the elements above hold no raw text and a tag may close itself.
 bool isOtherMarkup(std::string_view name) { return isOneOf(name, {"svg", "math", "select", "frameset"}); }
 
-// Formatting elements: the parser remembers them, and opens them again where something else closed them.
+// Formatting elements: a browser remembers them, and opens them again where something else closed them.
 bool isFormatting(std::string_view name) {
     return isOneOf(name, {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt",
                           "u"});
@@ -89,7 +89,7 @@ bool isMarkerElement(std::string_view name) {
     return isOneOf(name, {"applet", "caption", "marquee", "object", "template", "td", "th"});
 }
 
-// Start tags before which the parser does not open closed formatting again.
+// Start tags before which a browser does not open closed formatting again.
 bool keepsFormattingClosed(std::string_view name) {
     return name != "xmp" &&
            (closesParagraph(name) ||
@@ -132,7 +132,7 @@ bool breaksOutOfForeignMarkup(std::string_view name, std::string_view attributes
                           "var"});
 }
 
-// The open elements as the parser keeps them, and the formatting it remembers.
+// The open elements as a browser keeps them, and the formatting it remembers.
 class OpenElements {
 public:
     std::size_t depth() const { return open_.size(); }
@@ -142,7 +142,7 @@ public:
     }
     // Where the open list box is, when nothing but its options (or a script) is open inside it.
     std::optional<std::size_t> innermostSelect() const {
-        if (contains("frameset")) return std::nullopt;  // whether the parser took a frame set is not followed
+        if (contains("frameset")) return std::nullopt;  // whether a browser took a frame set is not followed
         for (std::size_t at = open_.size(); at-- > 0;) {
             if (open_[at].name == "select") return at;
             if (!isOneOf(open_[at].name, {"option", "optgroup", "script", "template"})) return std::nullopt;
@@ -197,12 +197,12 @@ public:
         } else if (name == "option" || name == "optgroup") {
             if (!open_.empty() && open_.back().name == "option") popTo(open_.size() - 1);
         } else if (isOneOf(name, {"caption", "col", "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"})) {
-            if (!contains("table")) return;  // outside a table the parser ignores them
+            if (!contains("table")) return;  // outside a table a browser ignores them
             closeInTable({"td", "th"});
             if (name != "td" && name != "th") closeInTable({"tr"});
             if (name != "td" && name != "th" && name != "tr") closeInTable({"tbody", "thead", "tfoot"});
         } else if (isOneOf(name, {"rb", "rt", "rp", "rtc"}) && contains("ruby")) {
-            // The elements whose end the parser implies close first.
+            // The elements whose end a browser implies close first.
             while (!open_.empty() &&
                    isOneOf(open_.back().name, {"dd", "dt", "li", "optgroup", "option", "p", "rb", "rp", "rt", "rtc"}) &&
                    (name == "rb" || name == "rtc" || open_.back().name != "rtc"))
@@ -223,7 +223,7 @@ public:
     // a form's closes it alone; any other closes its element and everything opened inside it, unless an element it
     // may not close through (or, for most, any special element) comes first.
     void end(const std::string& name) {
-        // In a list box the parser ignores all but the list box's own end tags.
+        // In a list box a browser ignores all but the list box's own end tags.
         if (innermostSelect() && !isOneOf(name, {"select", "option", "optgroup", "template"})) return;
         if (isFormatting(name)) {
             for (std::size_t at = remembered_.size(); at-- > 0 && !remembered_[at].name.empty();) {
@@ -288,7 +288,7 @@ private:
         return true;
     }
 
-    // Whether the parser took a frame set or ignored it is not followed here, so nothing but its own end tag closes
+    // Whether a browser took a frame set or ignored it is not followed here, so nothing but its own end tag closes
     // it: where the elements above it may start.
     std::size_t framesetFloor() const {
         if (!contains("frameset")) return 0;
@@ -298,7 +298,7 @@ private:
     }
 
     // A formatting element's end: with no special element opened inside it, it closes with everything inside;
-    // otherwise the parser moves what is inside, which stays open, and only the formatting element closes.
+    // otherwise a browser moves what is inside, which stays open, and only the formatting element closes.
     void closeFormatting(std::uint64_t id) {
         if (!isOpen(id)) return;
         const auto element = std::find_if(open_.begin(), open_.end(), [id](const Element& e) { return e.id == id; });
@@ -350,7 +350,7 @@ private:
         closeWithin(names, [](std::string_view e) { return isOneOf(e, {"html", "table", "template", "frameset"}); });
     }
 
-    // Remembers a formatting element; of those alike since the last marker, the parser keeps three.
+    // Remembers a formatting element; of those alike since the last marker, a browser keeps three.
     void remember(const Element& element) {
         std::size_t alike = 0;
         std::size_t earliest = remembered_.size();
@@ -380,7 +380,16 @@ private:
     std::uint64_t nextId_ = 1;
 };
 
-// Where a tag that starts at `from` ends: at its first ">" outside a quoted attribute value.
+// Where a comment whose "<!--" starts at `at` ends: "<!-->" and "<!--->" end at once, "--!>" ends one too.
+std::size_t commentEnd(std::string_view html, std::size_t at) {
+    const std::size_t dashes = html.find("-->", at + 2);
+    const std::size_t bang = html.find("--!>", at + 2);
+    if (dashes == std::string_view::npos && bang == std::string_view::npos) return std::string_view::npos;
+    return dashes < bang ? dashes + 3 : bang + 4;
+}
+
+}  // namespace
+
 std::size_t tagEnd(std::string_view html, std::size_t from) {
     for (std::size_t at = from; at < html.size(); ++at) {
         if (html[at] == '>') return at;
@@ -396,16 +405,6 @@ std::size_t tagEnd(std::string_view html, std::size_t from) {
     }
     return std::string_view::npos;
 }
-
-// Where a comment whose "<!--" starts at `at` ends: "<!-->" and "<!--->" end at once, "--!>" ends one too.
-std::size_t commentEnd(std::string_view html, std::size_t at) {
-    const std::size_t dashes = html.find("-->", at + 2);
-    const std::size_t bang = html.find("--!>", at + 2);
-    if (dashes == std::string_view::npos && bang == std::string_view::npos) return std::string_view::npos;
-    return dashes < bang ? dashes + 3 : bang + 4;
-}
-
-}  // namespace
 
 bool pageNestingWithin(std::string_view html, std::size_t limit) {
     OpenElements open;
@@ -433,7 +432,7 @@ bool pageNestingWithin(std::string_view html, std::size_t limit) {
         if (end == std::string_view::npos) break;
         at = end + 1;
         if (closing) {
-            // The parser reads "</br>" as "<br>", which opens nothing but brings formatting back, as text does.
+            // A browser reads "</br>" as "<br>", which opens nothing but brings formatting back, as text does.
             name == "br" ? open.text() : open.end(name);
             continue;
         }
