@@ -70,6 +70,24 @@ TEST(CropGeometry, TheFitFrameAndEachTypesLargestCentredSelection) {
     }
 }
 
+TEST(CropGeometry, ASelectionCanBeSetOrGivenThePicturesSize) {
+    Selection s;
+    s.view->setCropRect({20, 30, 100, 80});
+    EXPECT_EQ(s.crop(), gfx::Rect(20, 30, 100, 80));
+    EXPECT_EQ(s.centreOf(4), (gfx::Point{130, 120})) << "the handles follow";
+    s.view->setCropRect({300, 200, 100, 100});
+    EXPECT_EQ(s.crop(), gfx::Rect(300, 200, 20, 40)) << "cut to the picture";
+
+    s.view->initCropRectSize();
+    EXPECT_EQ(s.crop(), gfx::Rect(300, 200, 20, 40)) << "a selection with a size keeps it";
+    s.view->setCropRect({400, 400, 10, 10});
+    ASSERT_EQ(s.crop().size, (gfx::Size{0, 0})) << "nothing of it on the picture";
+    const gfx::Point centre{s.crop().midX(), s.crop().midY()};
+    s.view->initCropRectSize();
+    EXPECT_EQ(s.crop().size, (gfx::Size{320, 240}));
+    EXPECT_EQ((gfx::Point{s.crop().midX(), s.crop().midY()}), centre) << "about the same centre";
+}
+
 TEST(CropGeometry, TheSameTypeAgainKeepsTheSelection) {
     Selection s;
     s.view->setType(3);

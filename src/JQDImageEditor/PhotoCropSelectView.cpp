@@ -137,6 +137,20 @@ gfx::Rect PhotoCropSelectView::limits() const {
 
 gfx::Rect PhotoCropSelectView::cropRect() const { return maskView_ ? maskView_->cropRect() : gfx::Rect(); }
 
+void PhotoCropSelectView::setCropRect(const gfx::Rect& rect) {
+    const double r = connerRadius();
+    selection_->setFrame(rect.offsetBy(r, r).intersection(limits()));
+    redraw();
+}
+
+void PhotoCropSelectView::initCropRectSize() {
+    const gfx::Rect s = selection_->frame();
+    if (s.width() != 0 || s.height() != 0) return;
+    const gfx::Size size = limits().size;
+    selection_->setFrame({s.midX() - size.width / 2, s.midY() - size.height / 2, size.width, size.height});
+    redraw();
+}
+
 void PhotoCropSelectView::loadSubviews() {
     selection_ = std::make_shared<MyCustomView>(gfx::Rect(bounds().midX(), bounds().midY(), 0, 0));
     selection_->setTag(0);

@@ -57,6 +57,10 @@ public:
     double slope() const { return slope_; }
     // The selection in the picture rectangle's coordinates.
     gfx::Rect cropRect() const;
+    // Nothing in the editor uses these two: the selection set to a rectangle in the same coordinates, cut to the
+    // picture; and a selection without a size given the picture's, about its centre.
+    void setCropRect(const gfx::Rect& rect);
+    void initCropRectSize();
     gfx::Rect limits() const;
     double connerRadius();
     const gfx::Rect& imageViewFrame() const { return imageViewFrame_; }

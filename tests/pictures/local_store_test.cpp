@@ -246,3 +246,18 @@ TEST_F(LocalPictures, TheViewerKeepsItsPageThroughARotationAndGivesTheStatusBarB
     t::advance(1);
     EXPECT_EQ(app.statusBarStyle(), ui::StatusBarStyle::Default);
 }
+
+TEST_F(LocalPictures, TheStoreTurnsWithTheDeviceAndClosesAFinishedMailComposition) {
+    ASSERT_EQ(Shell::logInDemo("1850000001"), "");
+    auto store = openStore(*menuPage());
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation::LandscapeRight));
+    EXPECT_TRUE(store->shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation::PortraitUpsideDown));
+    store->presentViewController(std::make_shared<ui::ViewController>(), false);
+    t::settle();
+    ASSERT_TRUE(presented(*store));
+    store->mailComposeController_didFinishWithResult_error();
+    t::advance(1);
+    EXPECT_FALSE(presented(*store));
+    EXPECT_EQ(store->navigationController()->topViewController(), store);
+}

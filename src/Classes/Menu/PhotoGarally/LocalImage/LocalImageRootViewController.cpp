@@ -79,3 +79,5 @@ void LocalImageRootViewController::didReceiveMemoryWarning() {
 void LocalImageRootViewController::willLoadThumbs() { activityIndicator().startAnimating(); }
 
 void LocalImageRootViewController::didLoadThumbs() { activityIndicator().stopAnimating(); }
+
+void LocalImageRootViewController::mailComposeController_didFinishWithResult_error() { dismissViewController(true); }

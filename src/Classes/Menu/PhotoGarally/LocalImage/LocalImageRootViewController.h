@@ -26,6 +26,9 @@ public:
     void didFinishSave() override;
     void exportImageAtPath(const std::string& path) override;
     void cancelButtonClick();
+    // A mail composition over the screen ended: it closes. Nothing here opens one.
+    void mailComposeController_didFinishWithResult_error();
+    bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation) override { return true; }
 
 protected:
     void viewDidLoad() override;
