@@ -115,6 +115,9 @@ TEST_F(Offline, TheSwitchScreenStoresTheDefaultsAndTellsTheRunnerOnceAfterAChang
     home->popViewController(false);
     t::settle();
     EXPECT_EQ(told, 1);
+    screen->reloadTableView();
+    EXPECT_TRUE(switchOf(*screen, 0)->isOn()) << "redrawn from the entries held";
+    EXPECT_FALSE(switchOf(*screen, 1)->isOn());
     // Leaving again without a change tells nothing.
     openSwitches();
     home->popViewController(false);

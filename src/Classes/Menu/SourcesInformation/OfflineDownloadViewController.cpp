@@ -104,3 +104,7 @@ void OfflineDownloadViewController::setAll(bool on) {
 
 void OfflineDownloadViewController::allOpenBtnClick() { setAll(true); }
 void OfflineDownloadViewController::allCloseBtnClick() { setAll(false); }
+
+void OfflineDownloadViewController::reloadTableView() {
+    if (table_list) table_list->reloadData();
+}

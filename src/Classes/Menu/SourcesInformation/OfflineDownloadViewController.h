@@ -22,6 +22,8 @@ public:
     void allOpenBtnClick();
     void allCloseBtnClick();
     void cancelButtonClick();
+    // Redraws the rows from the entries held; nothing offers it.
+    void reloadTableView();
     const std::shared_ptr<ui::TableView>& table() const { return table_list; }
     const ns::Value& entries() const { return temp; }
 
