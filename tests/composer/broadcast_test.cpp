@@ -5,6 +5,7 @@
 #include "composer/ComposerFixture.h"
 
 #include "Classes/Menu/Sent/SynchronousAccountList.h"
+#include "Classes/Menu/Sent/SynchronousSent.h"
 #include "Classes/Menu/Sent/friendWithsentViewcontroller.h"
 #include "Settings/BuildSettings.h"
 #include "Share_View/faceview/FacialView.h"
@@ -274,6 +275,97 @@ TEST_F(Broadcast, EveryRefusalGetsItsLineAndAllFailedKeepsTheComposer) {
     ASSERT_EQ(tencent.size(), 1u);
     EXPECT_FALSE(has(tencent[0], "longitude"));
     EXPECT_FALSE(has(received(standIn, "sina_v2", "/statuses/update.json").at(0), "lat="));
+}
+
+TEST_F(Broadcast, AnAccountWithoutAChosenIdentityPostsWithItsOwnTokenAfterOneThatHasOne) {
+    const auto data = OverallData::sharedOverallData();
+    const auto first = [](const ns::Value& list) { return list[std::size_t{0}]; };
+    const ns::Value sina = SynchronousAccountList::targetOf(first(data->sinaAccountList()),
+                                                            SynchronousAccountList::ServiceKind::sina);
+    const ns::Value tencent = SynchronousAccountList::targetOf(first(data->tencentAccountList()),
+                                                               SynchronousAccountList::ServiceKind::tencent);
+    // Each account's identities with none of them chosen.
+    const auto unchosen = [](const ns::Value& identities, const std::string& account) {
+        ns::Value mine = identities[account];
+        for (const auto& [name, identity] : identities[account].members()) {
+            ns::Value off = identity;
+            off.set("selectType", ns::Value("0"));
+            mine.set(name, off);
+        }
+        ns::Value all = identities;
+        all.set(account, mine);
+        return all;
+    };
+    const ns::Value sinaIdentities = data->SinaAcountSourceDic();
+    const ns::Value tencentIdentities = data->TencentAcountSourceDic();
+
+    // Sina posts through its chosen application, then Tencent, with none chosen, through the built-in one.
+    data->setTencentAcountSourceDic(unchosen(tencentIdentities, "linxiaoyu"));
+    SynchronousAccountList::save(ns::Value::array({sina, tencent}));
+    ASSERT_TRUE(t::typeInto(*composer->textView(), "先有应用的再没有的"));
+    standIn.clearLog();
+    tapSend();
+    EXPECT_EQ(alertAfterSend(), label(data->sinaAccountList(), "nickname") + ":发送成功！\n" +
+                                    label(data->tencentAccountList(), "nickname") + ":发送成功！\n");
+    EXPECT_EQ(formOf(received(standIn, "sina_v2", "/statuses/update.json").at(0))["access_token"], ownSinaToken);
+    const std::string tencentPost = received(standIn, "tencent_api", "/t/add").at(0);
+    EXPECT_TRUE(has(tencentPost, "tencent-token-linxiaoyu"));
+    EXPECT_TRUE(has(tencentPost, BuildSettings::shared().string("tencent_app_key")));
+    EXPECT_FALSE(has(tencentPost, BuildSettings::shared().string("tencent_app_key_2")));
+
+    // Tencent posts through its chosen application, then Sina, with none chosen, with the account's own token.
+    data->setTencentAcountSourceDic(tencentIdentities);
+    data->setSinaAcountSourceDic(unchosen(sinaIdentities, "1850000001"));
+    SynchronousAccountList::save(ns::Value::array({tencent, sina}));
+    ASSERT_TRUE(t::waitFor([&] { return !composer->isSending(); }));
+    ASSERT_TRUE(t::typeInto(*composer->textView(), "反过来再发一次"));
+    standIn.clearLog();
+    tapSend();
+    EXPECT_EQ(alertAfterSend(), label(data->tencentAccountList(), "nickname") + ":发送成功！\n" +
+                                    label(data->sinaAccountList(), "nickname") + ":发送成功！\n");
+    EXPECT_TRUE(has(received(standIn, "tencent_api", "/t/add").at(0), BuildSettings::shared().string("tencent_app_key_2")));
+    EXPECT_EQ(formOf(received(standIn, "sina_v2", "/statuses/update.json").at(0))["access_token"],
+              label(data->sinaAccountList(), "key"));
+}
+
+TEST_F(Broadcast, TheEngineSendsAnAccountListedTwiceOnceAndTwoServicesBindingsOfOneIdToEach) {
+    using Kind = SynchronousAccountList::ServiceKind;
+    const auto data = OverallData::sharedOverallData();
+    // The Tencent binding has the id of the Sina one.
+    const ns::Value sinaRecord = data->sinaAccountList()[std::size_t{0}];
+    ns::Value tencentRecord = data->tencentAccountList()[std::size_t{0}];
+    tencentRecord.set("bid", sinaRecord["bid"]);
+    data->setTencentAccountList(ns::Value::array({tencentRecord}));
+    const ns::Value sina = SynchronousAccountList::targetOf(sinaRecord, Kind::sina);
+    const ns::Value tencent = SynchronousAccountList::targetOf(tencentRecord, Kind::tencent);
+    standIn.clearLog();
+    SynchronousSent engine;
+    engine.sendSynchronous_Content_ImageData(ns::Value::array({sina, tencent, sina, tencent}), "各发一次", std::nullopt);
+    EXPECT_EQ(engine.errSynchronousMsg(), sinaRecord["nickname"].stringValue() + ":发送成功！\n" +
+                                              tencentRecord["nickname"].stringValue() + ":发送成功！\n");
+    EXPECT_EQ(postedServices(), (std::vector<std::string>{"sina_v2", "tencent_api"}));
+}
+
+TEST_F(Broadcast, APictureThatDoesNotDecodeIsRefusedForEveryService) {
+    const auto data = OverallData::sharedOverallData();
+    using Kind = SynchronousAccountList::ServiceKind;
+    const auto first = [](const ns::Value& list) { return list[std::size_t{0}]; };
+    const ns::Value targets = ns::Value::array(
+        {SynchronousAccountList::targetOf(first(data->sinaAccountList()), Kind::sina),
+         SynchronousAccountList::targetOf(first(data->tencentAccountList()), Kind::tencent),
+         SynchronousAccountList::targetOf(first(data->easeyAccountList()), Kind::netease),
+         SynchronousAccountList::targetOf(first(data->souhuAccountList()), Kind::sohu)});
+    const std::string garbage = "not a picture at all";
+    standIn.clearLog();
+    SynchronousSent engine;
+    engine.sendSynchronous_Content_ImageData(targets, "带一张坏图", ns::Bytes(garbage.begin(), garbage.end()));
+    EXPECT_EQ(engine.errSynchronousMsg(), label(data->sinaAccountList(), "nickname") + ":发送失败！\n" +
+                                              label(data->tencentAccountList(), "nickname") + ":发送失败！\n" +
+                                              label(data->easeyAccountList(), "bind_nickname") + ":发送失败！\n" +
+                                              label(data->souhuAccountList(), "bind_nickname") + ":发送失败！\n");
+    EXPECT_EQ(engine.successCount(), 0);
+    for (const char* service : {"sina_v2", "tencent_api", "netease", "sohu"})
+        EXPECT_TRUE(received(standIn, service, "").empty()) << service << " was sent nothing";
 }
 
 TEST_F(Broadcast, AnExpiredAccountGetsItsLineAndTheOthersStillGoOut) {

@@ -1,9 +1,12 @@
 // The roads of a post besides the immediate broadcast, against the stand-in: the timed broadcast with its one
 // upload, a picture upload that fails a timed post, the immediate post to the current account with and without a
-// place, the timed post of a picture already on the image host, and a picture that cannot be had.
+// place, the timed post of a picture already on the image host or on another host, a picture that cannot be had,
+// and the size a picture address may give.
 #include "composer/ComposerFixture.h"
 
+#include "Classes/Menu/Sent/SentPicture.h"
 #include "Settings/BuildSettings.h"
+#include "foundation/Crypto.h"
 #include "foundation/Clock.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Text.h"
@@ -126,6 +129,47 @@ TEST_F(Roads, APictureThatCannotBeHadFailsTheSendAndKeepsThePost) {
         EXPECT_EQ(composer->textView()->text(), "带图的一条");
         EXPECT_TRUE(composer->libraryUrl());
         EXPECT_TRUE(received(standIn, "sina_v2", "/statuses/update.json").empty()) << "never without its picture";
+    }
+}
+
+TEST_F(Roads, ATimedPostOfAPictureFromAnotherHostFetchesAndUploadsIt) {
+    // The same path as the image host's library, on another host.
+    const std::string jpeg = [] {
+        const ns::Bytes bytes = gfx::Image::blank(24, 24)->jpegData(0.9);
+        return std::string(bytes.begin(), bytes.end());
+    }();
+    standIn.script("product_mobile_host", R"({"path": "/attachment/weibo/elsewhere.jpg", "status": 200, "count": 2,
+        "headers": [["Content-Type", "image/jpeg"]], "body_base64": ")" + ns::base64Encode(jpeg) + R"("})");
+    const std::string address = standIn.url("product_mobile_host", "/attachment/weibo/elsewhere.jpg");
+    EXPECT_FALSE(SentPicture::libraryPath(address));
+    ns::NotificationCenter::defaultCenter().post("RefreshPicture", {}, ns::Value(address));
+    composer->CustomTimingPickerBtnClicked(2, ns::Clock::now() + 3600);
+    ASSERT_TRUE(t::typeInto(*composer->textView(), "别处的一张"));
+    standIn.clearLog();
+    tapSend();
+    EXPECT_EQ(alertAfterSend(), "定时发送成功！");
+    ASSERT_EQ(received(standIn, "product_api", "/time/index.php").size(), 1u) << "uploaded";
+    const auto saves = received(standIn, "product_api", "/api/index.php");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_TRUE(has(body(saves[0]), "uploadpic=weibo"));
+    EXPECT_FALSE(has(body(saves[0]), "elsewhere"));
+}
+
+TEST_F(Roads, APictureAddressGivesAtMostTenMegabytes) {
+    const ns::Bytes jpeg = gfx::Image::blank(24, 24)->jpegData(0.9);
+    for (const std::size_t size : {SentPicture::kMaxBytes, SentPicture::kMaxBytes + 1}) {
+        // A picture with trailing bytes after its end, which decoders pass over.
+        std::string reply(jpeg.begin(), jpeg.end());
+        reply.resize(size, '\0');
+        standIn.script("product_image_host", R"({"path": "/big.jpg", "status": 200, "body_base64": ")" +
+                                                 ns::base64Encode(reply) + R"("})");
+        const auto downloaded = SentPicture::download(standIn.url("product_image_host", "/big.jpg"));
+        if (size == SentPicture::kMaxBytes) {
+            ASSERT_TRUE(downloaded);
+            EXPECT_EQ(downloaded->size(), size);
+        } else {
+            EXPECT_FALSE(downloaded) << size;
+        }
     }
 }
 

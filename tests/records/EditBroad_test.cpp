@@ -1,8 +1,10 @@
 // The timed-repost editor against the stand-in: it opens on the record's comment and moment, saves the record's
-// own moment untouched, saves a confirmed moment with timing turned off, and its back arrow saves nothing.
+// own moment untouched, saves a confirmed moment with timing turned off, and its back arrow saves nothing; either
+// editor on a record without a readable moment saves nothing until a moment is chosen.
 #include "records/RecordsFixture.h"
 
 #include "Classes/Menu/Myweibo/Recrode/EditBroadViewController.h"
+#include "Classes/Menu/sentRecord/EditorRecordViewController.h"
 #include "WeiBoSDK/SinaWeibo/adt/Status.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "ui/DatePicker.h"
@@ -99,6 +101,43 @@ TEST_F(RepostEditor, TheBackArrowClosesWithoutAnyCall) {
     t::tap(*editor->navigationItem().leftBarButtonItem()->customView());
     EXPECT_TRUE(t::waitFor([&] { return closed(); }));
     EXPECT_TRUE(received(standIn, "product_api", "/api/index.php").empty());
+}
+
+using TimedEditors = RecordsScreen;
+
+TEST_F(TimedEditors, ARecordWithoutAReadableMomentIsNotSavedUntilOneIsChosen) {
+    const ns::Value record = ns::Value::dictionary({{"cid", "1"}, {"content", "没有时间的记录"},
+                                                    {"sendtime", "明天下午"}, {"status", "待发送"}});
+    auto posts = std::make_shared<EditorRecordViewController>();
+    posts->setEditorRecordDic(record);
+    auto reposts = std::make_shared<EditBroadViewController>();
+    reposts->setWeiboInfoDic(record);
+    auto page = std::make_shared<ui::ViewController>();
+    shell->window->setRootViewController(page);
+    t::settle();
+    for (const std::shared_ptr<TimedRecordEditor>& editor : {std::shared_ptr<TimedRecordEditor>(posts),
+                                                             std::shared_ptr<TimedRecordEditor>(reposts)}) {
+        page->presentViewController(std::make_shared<ui::NavigationController>(editor), false);
+        t::settle();
+        standIn.clearLog();
+        save(*editor);
+        EXPECT_EQ(alertAfterSend(), "定时时间格式不正确");
+        ASSERT_TRUE(t::waitFor([&] { return !editor->isSending(); }));
+        EXPECT_TRUE(received(standIn, "product_api", "/api/index.php").empty());
+        EXPECT_NE(page->presentedViewController(), nullptr) << "the editor stays open";
+
+        // A moment chosen in the picker is saved.
+        editor->SetTimeButtonClick();
+        editor->timechooseViewController()->timingPicker().setDate(kMorning + 3600, false);
+        ASSERT_TRUE(t::tapText("确定"));
+        save(*editor);
+        alertAfterSend();
+        const auto saves = received(standIn, "product_api", "/api/index.php");
+        ASSERT_EQ(saves.size(), 1u);
+        EXPECT_EQ(field(saves[0], "hour"), "18");  // 11:00 in Berlin
+        page->dismissViewController(false);
+        t::settle();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include "Share_Logic/OverallData.h"
 #include "foundation/UserDefaults.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 std::string textOf(const ns::Value& value) { return value.textOrNumber().value_or(""); }
@@ -44,7 +47,7 @@ std::optional<ns::Value> SynchronousAccountList::stored() {
     for (const ns::Value& record : list.items()) {
         if (!record.isDictionary()) continue;
         // Records of an older release are whole bound records; NetEase and Sohu ones carry no "type".
-        const auto bound = boundService(bidOf(record));
+        const auto bound = boundService(record);
         targets.append(targetOf(record, bound.value_or(serviceOf(record))));
     }
     if (targets.empty()) return std::nullopt;
@@ -91,14 +94,17 @@ SynchronousAccountList::ServiceKind SynchronousAccountList::serviceOf(const ns::
     return ServiceKind::sina;
 }
 
-std::optional<SynchronousAccountList::ServiceKind> SynchronousAccountList::boundService(const std::string& bid,
+std::optional<SynchronousAccountList::ServiceKind> SynchronousAccountList::boundService(const ns::Value& target,
                                                                                       ns::Value* record) {
+    const std::string bid = bidOf(target);
     if (bid.empty()) return std::nullopt;
     const auto data = OverallData::sharedOverallData();
-    const std::pair<ServiceKind, ns::Value> lists[] = {{ServiceKind::sina, data->sinaAccountList()},
-                                                       {ServiceKind::tencent, data->tencentAccountList()},
-                                                       {ServiceKind::netease, data->easeyAccountList()},
-                                                       {ServiceKind::sohu, data->souhuAccountList()}};
+    std::vector<std::pair<ServiceKind, ns::Value>> lists = {{ServiceKind::sina, data->sinaAccountList()},
+                                                            {ServiceKind::tencent, data->tencentAccountList()},
+                                                            {ServiceKind::netease, data->easeyAccountList()},
+                                                            {ServiceKind::sohu, data->souhuAccountList()}};
+    const ServiceKind own = serviceOf(target);
+    std::stable_partition(lists.begin(), lists.end(), [own](const auto& list) { return list.first == own; });
     for (const auto& [kind, list] : lists) {
         for (const ns::Value& entry : list.items()) {
             if (bidOf(entry) != bid) continue;

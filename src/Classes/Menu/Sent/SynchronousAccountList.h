@@ -27,9 +27,10 @@ public:
     static ns::Value targetOf(const ns::Value& record, ServiceKind kind);
     // The service of a target, by its "type" ("QQ", "163", "sohu", anything else Sina).
     static ServiceKind serviceOf(const ns::Value& target);
-    // The service whose bound-account list holds the binding, looked for in the order Sina, Tencent, NetEase,
-    // Sohu; nothing when no list holds it. `record` receives the live record.
-    static std::optional<ServiceKind> boundService(const std::string& bid, ns::Value* record = nullptr);
+    // The service whose bound-account list holds the target's binding ("bid"): the list of the target's own
+    // service first, so that two services' bindings of one id stay two accounts, then the others in the order
+    // Sina, Tencent, NetEase, Sohu; nothing when no list holds it. `record` receives the live record.
+    static std::optional<ServiceKind> boundService(const ns::Value& target, ns::Value* record = nullptr);
     // The binding id as text; "" when the record has none.
     static std::string bidOf(const ns::Value& record);
     // One account: two targets of the same service and binding.

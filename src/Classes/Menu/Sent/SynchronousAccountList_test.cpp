@@ -92,6 +92,19 @@ TEST_F(TargetList, TargetsAreTheSameAccountBySeviceAndBinding) {
                                                     target(tencent("qq", "4"), Kind::tencent)));
 }
 
+TEST_F(TargetList, ATargetIsLookedForInItsOwnServicesListFirst) {
+    using Kind = SynchronousAccountList::ServiceKind;
+    // The Tencent binding has the id of the Sina one.
+    data->setTencentAccountList(ns::Value::array({tencent("qq", "1")}));
+    ns::Value record;
+    EXPECT_EQ(SynchronousSent::searchAccount(target(tencent("qq", "1"), Kind::tencent), &record), SynchronousSent::kTencent);
+    EXPECT_EQ(record["name"].stringValue(), "qq");
+    EXPECT_EQ(SynchronousSent::searchAccount(target(sina("185", "1"), Kind::sina), &record), SynchronousSent::kSina);
+    EXPECT_EQ(record["name"].stringValue(), "185");
+    // A binding that its own service's list does not hold is found in the others.
+    EXPECT_EQ(SynchronousSent::searchAccount(target(netease("1"), Kind::sohu)), SynchronousSent::kSina);
+}
+
 TEST_F(TargetList, TheEnginePostsWithTheSelectedIdentityElseTheBuiltInOneWithTheAccountsOwnToken) {
     EXPECT_EQ(SynchronousSent::getAccountSources(tencent("qq", "2"))["token"].stringValue(), "qq-token");
     EXPECT_EQ(SynchronousSent::getAccountSources(tencent("qq", "2"))["tokenSerice"].stringValue(), "qq-secret");

@@ -44,7 +44,7 @@ void identifyMultiPlat(Client& client, const std::string& service, const ns::Val
 }  // namespace
 
 SynchronousSent::Bound SynchronousSent::searchAccount(const ns::Value& target, ns::Value* record) {
-    const auto kind = SynchronousAccountList::boundService(SynchronousAccountList::bidOf(target), record);
+    const auto kind = SynchronousAccountList::boundService(target, record);
     if (!kind) return kUnbound;
     switch (*kind) {
         case SynchronousAccountList::ServiceKind::sina: return kSina;
@@ -77,12 +77,12 @@ void SynchronousSent::appendLine(const std::string& label, const std::string& ou
 void SynchronousSent::sendSynchronous_Content_ImageData(const ns::Value& targets, const std::string& text,
                                                         const std::optional<ns::Bytes>& imageData) {
     const std::shared_ptr<UploadForms> picture = imageData ? UploadForms::of(*imageData) : nullptr;
-    std::set<std::string> sent;
+    std::set<std::pair<Bound, std::string>> sent;
     for (const ns::Value& target : targets.items()) {
         ns::Value record;
         const Bound bound = searchAccount(target, &record);
         const std::string label = labelOf(record, target);
-        if (bound != kUnbound && !sent.insert(SynchronousAccountList::bidOf(target)).second) continue;
+        if (bound != kUnbound && !sent.emplace(bound, SynchronousAccountList::bidOf(target)).second) continue;
         std::string outcome = SentOutcome::kFailed;
         bool succeeded = false;
         try {
@@ -143,6 +143,7 @@ bool SynchronousSent::sendWeiboImmediately_ImageData_nType_Account(const std::st
 
 bool SynchronousSent::setEaseWeibo_ImageData_Account(const std::string& text, UploadForms* picture,
                                                      const ns::Value& record) {
+    if (picture && !picture->image()) return false;
     EaseWeibo client;
     identifyMultiPlat(client, "netease", record);
     return client.statusUpload_pic(text, picture ? asString(picture->original()) : std::string());
@@ -168,12 +169,12 @@ void SynchronousSent::sendSynchronousTime_Content_ImageData_DateTime(const ns::V
         if (prepared) picturePath = Service::sentPic_nType(prepared->jpegData(0.5), kTencentCode);
         uploadFailed = !picturePath;
     }
-    std::set<std::string> sent;
+    std::set<std::pair<Bound, std::string>> sent;
     for (const ns::Value& target : targets.items()) {
         ns::Value record;
         const Bound bound = searchAccount(target, &record);
         const std::string label = labelOf(record, target);
-        if (bound != kUnbound && !sent.insert(SynchronousAccountList::bidOf(target)).second) continue;
+        if (bound != kUnbound && !sent.emplace(bound, SynchronousAccountList::bidOf(target)).second) continue;
         if (bound != kSina && bound != kTencent) {
             appendLine(label, SentOutcome::kFailed, false);
             continue;

@@ -8,7 +8,8 @@
 class UploadForms;
 
 // Sends one post to every account of a broadcast target list, one after the other in stored order, and writes one
-// result line per target ("<label>:<outcome>\n") into errSynchronousMsg. Each target is resolved by its "bid" to
+// result line per target ("<label>:<outcome>\n") into errSynchronousMsg; an account listed twice (the same service
+// and "bid") is sent once. Each target is resolved by its "bid" to
 // the live bound record, and posted through a client made for it alone from that record's credentials and its
 // selected posting identity (the built-in identity when none is selected); no target posts with another's tokens.
 // It runs on the worker of a send and blocks for each request; nothing it calls ends the broadcast early.
@@ -25,8 +26,8 @@ public:
     void sendSynchronousTime_Content_ImageData_DateTime(const ns::Value& targets, const std::string& text,
                                                         const std::optional<ns::Bytes>& imageData, double dateTime);
 
-    // The service of a target by its "bid" in the bound lists (Sina, Tencent, NetEase, Sohu in that order);
-    // `record` receives the live bound record.
+    // The service of a target by its "bid" in the bound lists (its own service's first, then Sina, Tencent,
+    // NetEase, Sohu); `record` receives the live bound record.
     static Bound searchAccount(const ns::Value& target, ns::Value* record = nullptr);
     // The posting identity a Sina or Tencent account posts with: its selected one, else the built-in one with the
     // account's own token.
