@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics/Color.h"
+#include "graphics/Geometry.h"
 #include "graphics/Image.h"
 
 #include <array>
@@ -23,7 +24,7 @@ class KTPhotoBrowserDataSource {
 public:
     enum class Operation {
         ImageIntoPhotoView, Image, ThumbIntoThumbView, ThumbImage, PickUrl, DeleteFavPic, ExportImage, DeleteImage,
-        RefreshRemoveFlag, ImageBackgroundColor,
+        RefreshRemoveFlag, ImageBackgroundColor, ThumbsLayout,
     };
 
     virtual ~KTPhotoBrowserDataSource() = default;
@@ -42,4 +43,8 @@ public:
     virtual void savePickAtIndex(int) {}
     virtual void refreshRemoveFlag() {}
     virtual gfx::Color imageBackgroundColor() { return gfx::Color::black(); }
+    // The grid's layout, taken when the grid is made from a source that answers ThumbsLayout (none here does).
+    virtual gfx::Size thumbSize() { return {75, 75}; }
+    virtual int thumbsPerRow() { return 0; }
+    virtual bool thumbsHaveBorder() { return true; }
 };

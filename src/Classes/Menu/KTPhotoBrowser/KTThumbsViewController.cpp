@@ -11,6 +11,11 @@ void KTThumbsViewController::loadView() {
     scrollView_->setDataSource(sharedAs<kit::ThumbsViewDataSource>());
     scrollView_->setBackgroundColor(gfx::Color::white());
     scrollView_->alwaysBounceVertical = true;
+    if (dataSource_ && dataSource_->answers(KTPhotoBrowserDataSource::Operation::ThumbsLayout)) {
+        scrollView_->thumbsHaveBorder = dataSource_->thumbsHaveBorder();
+        scrollView_->thumbSize = dataSource_->thumbSize();
+        scrollView_->thumbsPerRow = dataSource_->thumbsPerRow();
+    }
     setWantsFullScreenLayout(true);
     setView(scrollView_);
 }

@@ -173,3 +173,35 @@ TEST_F(PictureLibrary, APickInMenuModeOpensAComposerWithThePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// A source that lays out its own grid: two large thumbnails a line without borders.
+struct OwnLayout : KTPhotoBrowserDataSource {
+    int numberOfPhotos() override { return 3; }
+    bool answers(Operation operation) const override { return operation == Operation::ThumbsLayout; }
+    gfx::Size thumbSize() override { return {120, 90}; }
+    int thumbsPerRow() override { return 2; }
+    bool thumbsHaveBorder() override { return false; }
+};
+
+}  // namespace
+
+TEST(ThumbnailGrid, ASourceThatAnswersTheLayoutLaysOutTheGrid) {
+    auto window = t::startApplication();
+    auto grid = std::make_shared<KTThumbsViewController>();
+    grid->setDataSource(std::make_shared<OwnLayout>());
+    window->setRootViewController(grid);
+    t::settle();
+    EXPECT_EQ(grid->thumbsView().thumbSize, (gfx::Size{120, 90}));
+    EXPECT_EQ(grid->thumbsView().thumbsPerLine(), 2);
+    EXPECT_FALSE(grid->thumbsView().thumbsHaveBorder);
+
+    auto plain = std::make_shared<KTThumbsViewController>();
+    plain->setDataSource(std::make_shared<SDWebImageDataSource>());
+    window->setRootViewController(plain);
+    t::settle();
+    EXPECT_EQ(plain->thumbsView().thumbSize, (gfx::Size{75, 75})) << "the grid's own layout";
+    EXPECT_EQ(plain->thumbsView().thumbsPerLine(), 4);
+    EXPECT_TRUE(plain->thumbsView().thumbsHaveBorder);
+}
