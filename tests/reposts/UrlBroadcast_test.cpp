@@ -299,4 +299,18 @@ TEST(UrlRepostLinks, TheLastPartOfALinkOfTheServicesShapeIsTheStatusKey) {
         EXPECT_EQ(UrlBroadcastViewController::statusKeyOfLink(c.link, c.sina), c.key) << c.link;
 }
 
+TEST(UrlRepostLinks, ABase62MidDecodesToTheStatusIdGroupByGroupFromTheEnd) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"z0JH2lOMb", "3501756485200075"},
+        // A group worth fewer than seven digits keeps its place with leading zeros.
+        {"10000001", "2383280000001"},
+        {"Zz", "3817"},
+        {"", ""},
+        {"z0JH-lOMb", ""},
+    };
+    for (const auto& [mid, id] : cases) EXPECT_EQ(UrlBroadcastViewController::SinaUrlConvertMid(mid), id) << mid;
+    EXPECT_EQ(UrlBroadcastViewController::str62to10("lOMb"), "5200075");
+    EXPECT_EQ(UrlBroadcastViewController::str62to10("中"), "");
+}
+
 }  // namespace

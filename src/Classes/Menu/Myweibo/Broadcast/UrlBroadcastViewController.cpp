@@ -1,6 +1,8 @@
 #include "Classes/Menu/Myweibo/Broadcast/UrlBroadcastViewController.h"
 
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 #include "Classes/Menu/BroadcastList/BroadSentViewController.h"
 #include "Classes/Menu/Myweibo/SinaClientChoice.h"
@@ -198,6 +200,32 @@ ns::Value UrlBroadcastViewController::changeToDic(const Source& status) {
                                   {"name", status.nick.value_or("")},
                                   {"uid", status.name.value_or("")},
                                   {"weiId", status.weiboid.value_or("")}});
+}
+
+std::string UrlBroadcastViewController::str62to10(const std::string& group) {
+    static constexpr std::string_view kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    if (group.empty() || group.size() > 4) return {};
+    std::uint64_t value = 0;
+    for (const char c : group) {
+        const auto digit = kAlphabet.find(c);
+        if (digit == std::string_view::npos) return {};
+        value = value * 62 + digit;
+    }
+    return std::to_string(value);
+}
+
+std::string UrlBroadcastViewController::SinaUrlConvertMid(const std::string& mid) {
+    std::string id;
+    for (std::size_t end = mid.size(); end > 0;) {
+        const std::size_t begin = end >= 4 ? end - 4 : 0;
+        std::string digits = str62to10(mid.substr(begin, end - begin));
+        if (digits.empty()) return {};
+        // A group stands for seven decimal digits, so every group but the first keeps its leading zeros.
+        if (begin > 0 && digits.size() < 7) digits.insert(0, 7 - digits.size(), '0');
+        id.insert(0, digits);
+        end = begin;
+    }
+    return id;
 }
 
 void UrlBroadcastViewController::showCard(const FoundStatus& found) {

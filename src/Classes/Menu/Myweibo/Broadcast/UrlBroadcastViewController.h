@@ -44,6 +44,11 @@ public:
     // The repost dictionary of a found status ("text", "name", "uid", "weiId").
     static ns::Value changeToDic(const Status& status);
     static ns::Value changeToDic(const Source& status);
+    // A status's base-62 mid as its numeric id: groups of four characters from the end, each decoded, every group
+    // after the first written with seven digits. Empty for a mid with a character outside the alphabet.
+    static std::string SinaUrlConvertMid(const std::string& mid);
+    // One group of base-62 digits as a decimal text; empty for a character outside the alphabet.
+    static std::string str62to10(const std::string& group);
 
     // While a link's status is being looked up.
     bool isResolving() const { return loads_.isLoading(); }
