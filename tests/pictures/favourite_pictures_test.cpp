@@ -19,6 +19,7 @@
 #include "services/FormDataRequest.h"
 #include "support/StandIn.h"
 #include "ui/AlertView.h"
+#include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
@@ -136,9 +137,16 @@ TEST_F(FavouritePictures, TheFavouritePicturesListWhatTheUserFavourited) {
     EXPECT_EQ(listed(*grid), serverFavourites());
     EXPECT_EQ(grid->thumbsView().numberOfThumbs(), 3);
     EXPECT_FALSE(grid->getMoreButton()->superview()) << "a short page is the last";
+    // The favourites' grid leaves the status bar as it is; the viewer gives it back as it found it.
+    auto& app = ui::Application::shared();
+    app.setStatusBarStyle(ui::StatusBarStyle::Default);
     auto viewer = openViewer(*grid, 0);
     ASSERT_TRUE(viewer);
     EXPECT_EQ(viewer->title(), "1 of 3");
+    EXPECT_EQ(app.statusBarStyle(), ui::StatusBarStyle::BlackTranslucent);
+    viewer->cancelButtonClick();
+    t::advance(1);
+    EXPECT_EQ(app.statusBarStyle(), ui::StatusBarStyle::Default);
 }
 
 TEST_F(FavouritePictures, NoFavouritesSaySo) {

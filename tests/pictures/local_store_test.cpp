@@ -217,14 +217,12 @@ TEST_F(LocalPictures, TheViewersDeleteAsksFirstThenTakesThePictureAndItsFilesAwa
     EXPECT_EQ(store->photos()->numberOfPhotos(), 0) << "nothing left to delete";
 }
 
-TEST_F(LocalPictures, TheViewerKeepsItsPageThroughARotationAndGivesTheStatusBarBack) {
-    auto& app = ui::Application::shared();
-    app.setStatusBarStyle(ui::StatusBarStyle::Default);
+TEST_F(LocalPictures, TheViewerKeepsItsPageThroughARotation) {
     std::shared_ptr<LocalImageRootViewController> store;
     std::shared_ptr<KTPhotoScrollViewController> viewer;
     ASSERT_NO_FATAL_FAILURE(viewSecondOfTwo(store, viewer));
-    EXPECT_EQ(app.statusBarStyle(), ui::StatusBarStyle::BlackTranslucent);
-    EXPECT_EQ(viewer->statusBarStyle(), ui::StatusBarStyle::Default);
+    EXPECT_EQ(ui::Application::shared().statusBarStyle(), ui::StatusBarStyle::BlackTranslucent)
+        << "the grid's style, which the viewer keeps";
     EXPECT_FALSE(viewer->isStatusbarHidden());
 
     const double width = viewer->pagingView().bounds().width();
@@ -242,9 +240,6 @@ TEST_F(LocalPictures, TheViewerKeepsItsPageThroughARotationAndGivesTheStatusBarB
     viewer->updateToolbarWithOrientation(ui::InterfaceOrientation::Portrait);
     EXPECT_EQ(viewer->rotatingFooterView()->frame().height(), 44);
 
-    viewer->cancelButtonClick();
-    t::advance(1);
-    EXPECT_EQ(app.statusBarStyle(), ui::StatusBarStyle::Default);
 }
 
 TEST_F(LocalPictures, TheStoreTurnsWithTheDeviceAndClosesAFinishedMailComposition) {

@@ -2,6 +2,7 @@
 
 #include "Classes/Menu/KTPhotoBrowser/KTPhotoScrollViewController.h"
 #include "ui/ActivityIndicatorView.h"
+#include "ui/Application.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -34,6 +35,9 @@ void KTThumbsViewController::reloadThumbs() {
 void KTThumbsViewController::reloadThumbsInMyfav() { thumbsView().reloadData(); }
 
 void KTThumbsViewController::viewWillAppear(bool) {
+    auto& app = ui::Application::shared();
+    app.setStatusBarHidden(false);
+    app.setStatusBarStyle(ui::StatusBarStyle::BlackTranslucent);
     auto* navigation = navigationController();
     if (!navigation) return;
     if (!viewDidAppearOnce_) {

@@ -10,6 +10,7 @@
 #include "Share_Logic/TitleViewLabel.h"
 #include "foundation/Json.h"
 #include "support/StandIn.h"
+#include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
@@ -187,12 +188,16 @@ struct OwnLayout : KTPhotoBrowserDataSource {
 
 }  // namespace
 
-TEST(ThumbnailGrid, ASourceThatAnswersTheLayoutLaysOutTheGrid) {
+TEST(ThumbnailGrid, ShowsTheStatusBarAndTakesTheLayoutOfASourceThatAnswersIt) {
     auto window = t::startApplication();
+    auto& app = ui::Application::shared();
+    app.setStatusBarHidden(true);
     auto grid = std::make_shared<KTThumbsViewController>();
     grid->setDataSource(std::make_shared<OwnLayout>());
     window->setRootViewController(grid);
     t::settle();
+    EXPECT_FALSE(app.isStatusBarHidden()) << "a grid shows the status bar";
+    EXPECT_EQ(app.statusBarStyle(), ui::StatusBarStyle::BlackTranslucent);
     EXPECT_EQ(grid->thumbsView().thumbSize, (gfx::Size{120, 90}));
     EXPECT_EQ(grid->thumbsView().thumbsPerLine(), 2);
     EXPECT_FALSE(grid->thumbsView().thumbsHaveBorder);
