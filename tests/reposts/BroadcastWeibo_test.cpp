@@ -5,6 +5,7 @@
 
 #include "Classes/Menu/BroadcastList/BroadSentViewController.h"
 #include "Classes/Menu/Myweibo/Broadcast/BroadcastWeiboViewController.h"
+#include "Classes/Menu/Myweibo/Broadcast/FriendslistWeiboViewController.h"
 #include "Classes/Menu/Myweibo/Broadcast/UrlBroadcastViewController.h"
 #include "Classes/Menu/Myweibo/HomeView/FriendStatusViewController.h"
 #include "Classes/testing/ShellFixture.h"
@@ -120,6 +121,49 @@ TEST_F(RepostPage, WhatTheHostedScreensOpenLandsOnThePagesStack) {
     composer->cancelButtonClick();
     t::advance(1);
     EXPECT_EQ(t::topController(*shell.window), page);
+}
+
+TEST_F(RepostPage, ThePageOpensTheFriendListATimelineOrTheComposerForANotice) {
+    // "add" opens the friend list with the given favourites ticked, over the page.
+    const ns::Value list = ns::Value::array({favourite("读书会", "1850000006")});
+    page->getRegular({"", std::make_shared<std::string>("add"), ns::Value::dictionary({{"list", list}})});
+    t::advance(1);
+    auto friends = std::dynamic_pointer_cast<FriendslistWeiboViewController>(t::topController(*shell.window));
+    ASSERT_TRUE(friends);
+    EXPECT_EQ(friends->title(), "联系人");
+    EXPECT_FALSE(friends->bCheck());
+    EXPECT_EQ(friends->friendsRemberDic()["1850000006"].stringValue(), "YES");
+    friends->cancleButtonClick();
+    t::advance(1);
+    EXPECT_EQ(t::topController(*shell.window), page);
+
+    // Any other notice names one favourite, whose timeline is pushed on the page's stack.
+    page->getRegular({"", nullptr, favourite("鹤帆助手", "5000000001")});
+    t::advance(1);
+    auto posts = std::dynamic_pointer_cast<FriendStatusViewController>(stack().topViewController());
+    ASSERT_TRUE(posts);
+    EXPECT_EQ(posts->nsUid(), "5000000001");
+    EXPECT_EQ(posts->title(), "鹤帆助手");
+    ASSERT_TRUE(t::waitFor([&] { return !posts->isLoading(); }));
+    stack().popViewController(false);
+    t::settle();
+    // A notice without a favourite opens nothing.
+    page->getRegular({"", nullptr, ns::Value()});
+    t::settle();
+    EXPECT_EQ(stack().topViewController(), page);
+
+    const ns::Value repost = ns::Value::dictionary({{"text", "今天去看海"}, {"weiId", "42"}});
+    page->getRegularUrl({"", nullptr, repost});
+    t::advance(1);
+    auto composer = std::dynamic_pointer_cast<BroadSentViewController>(t::topController(*shell.window));
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->weiboInfoDic()["weiId"].stringValue(), "42");
+    composer->cancelButtonClick();
+    t::advance(1);
+
+    EXPECT_TRUE(stack().isToolbarHidden());
+    page->showNavgit();
+    EXPECT_FALSE(stack().isToolbarHidden());
 }
 
 TEST_F(RepostPage, AnAccountSwitchFromTheTitleShowsTheOtherAccountsFavourites) {

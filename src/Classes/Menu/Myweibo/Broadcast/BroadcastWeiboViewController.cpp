@@ -1,9 +1,12 @@
 #include "Classes/Menu/Myweibo/Broadcast/BroadcastWeiboViewController.h"
 
+#include "Classes/Menu/BroadcastList/BroadSentViewController.h"
+#include "Classes/Menu/Myweibo/Broadcast/FriendslistWeiboViewController.h"
 #include "Classes/Menu/Myweibo/Broadcast/RegularContactsViewController.h"
 #include "Classes/Menu/Myweibo/Broadcast/UrlBroadcastViewController.h"
 #include "Share_Logic/OVerallimage.h"
 #include "ui/Button.h"
+#include "ui/NavigationController.h"
 #include "ui/TextField.h"
 
 namespace {
@@ -94,6 +97,30 @@ bool BroadcastWeiboViewController::showTab(bool favourites) {
     regularcontactsview->view()->setHidden(!favourites);
     urlBroadcastViewController->view()->setHidden(favourites);
     return true;
+}
+
+void BroadcastWeiboViewController::getRegular(const ns::Notification& notice) {
+    auto* navigation = navigationController();
+    if (!navigation) return;
+    const auto marker = std::static_pointer_cast<const std::string>(notice.object);
+    if (marker && *marker == "add") {
+        const ns::Value& list = notice.userInfo["list"];
+        auto favourites = std::make_shared<ns::Value>(list.isArray() ? list : ns::Value::array());
+        FriendslistWeiboViewController::present(*this, std::move(favourites), false);
+        return;
+    }
+    if (!notice.userInfo.isDictionary()) return;
+    RegularContactsViewController::pushTimeline(*navigation, notice.userInfo);
+}
+
+void BroadcastWeiboViewController::getRegularUrl(const ns::Notification& notice) {
+    auto composer = std::make_shared<BroadSentViewController>();
+    composer->setWeiboInfoDic(notice.userInfo);
+    presentViewController(std::make_shared<ui::NavigationController>(composer), true);
+}
+
+void BroadcastWeiboViewController::showNavgit() {
+    if (auto* navigation = navigationController()) navigation->setToolbarHidden(false, false);
 }
 
 void BroadcastWeiboViewController::accountListButton() {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Classes/Menu/Myweibo/weiboBaseViewController.h"
+#include "foundation/NotificationCenter.h"
 
 namespace ui {
 class Button;
@@ -22,6 +23,14 @@ public:
     void broadButtonClick();
     // The link tab.
     void urlButtonClick();
+    // Opens, on this page's stack, what the favourites ask for: with the text "add" as the notice's object, the
+    // friend list to choose favourites from ("list" of the notice's information, handed back as "Add_Friends");
+    // otherwise the timeline of the favourite the information holds. A notice's object, when set, is a text.
+    void getRegular(const ns::Notification& notice);
+    // Opens the repost composer, over this page, for the repost dictionary the notice's information holds.
+    void getRegularUrl(const ns::Notification& notice);
+    // Shows the navigation controller's bottom toolbar.
+    void showNavgit();
     void accountListButton() override;
     void moveToRightSide() override;
 

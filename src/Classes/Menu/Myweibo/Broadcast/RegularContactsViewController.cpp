@@ -200,14 +200,17 @@ void RegularContactsViewController::BroadcastButtonClick(int tag) {
         return;
     }
     if (tag < 0 || tag > count) return;
-    const ns::Value& entry = (*friendsArray)[static_cast<std::size_t>(tag)];
+    pushTimeline(*navigation, (*friendsArray)[static_cast<std::size_t>(tag)]);
+}
+
+void RegularContactsViewController::pushTimeline(ui::NavigationController& navigation, const ns::Value& entry) {
     auto timeline = std::make_shared<FriendStatusViewController>();
     timeline->setTitle(entry["name"].stringValue());
     timeline->setNsUid(entry["uid"].stringValue());
     timeline->setHidesBottomBarWhenPushed(true);
-    if (const auto covered = navigation->topViewController())
+    if (const auto covered = navigation.topViewController())
         if (const auto& back = covered->navigationItem().backBarButtonItem()) back->setTitle("返回");
-    navigation->pushViewController(timeline, true);
+    navigation.pushViewController(timeline, true);
 }
 
 void RegularContactsViewController::deleteButtonClick(int tag) {

@@ -9,6 +9,7 @@
 namespace ui {
 class Button;
 class GestureRecognizer;
+class NavigationController;
 class ScrollView;
 }  // namespace ui
 
@@ -29,6 +30,9 @@ public:
     void saveFriendslist();
     void getFriendslist();
     void BroadcastButtonClick(int tag);
+    // Pushes a favourite's timeline ("name", "uid" of `entry`) on `navigation`, whose top screen's back item then
+    // reads "返回".
+    static void pushTimeline(ui::NavigationController& navigation, const ns::Value& entry);
     void deleteButtonClick(int tag);
     void longPressedOncell(ui::GestureRecognizer& recognizer);
 
