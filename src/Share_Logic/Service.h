@@ -49,8 +49,10 @@ public:
                                                                  const std::string& type, const std::string& uid,
                                                                  const std::string& expiresIn,
                                                                  std::string* errorMsg = nullptr);
-    // bindRecord: {"uid", "token", "secret", "type" ("QQ", "163", "sohu", else Sina)}.
-    static bool binDingAccount(const ns::Value& bindRecord);
+    // bindRecord: {"uid", "token", "secret", "type" ("QQ", "163", "sohu", else Sina)}. A refusal that gives its
+    // reason (such as an account bound to another product user) writes it to `refusal` (when given); the server's
+    // bare "error" is no reason.
+    static bool binDingAccount(const ns::Value& bindRecord, std::string* refusal = nullptr);
     static ns::Value binDingAccountRefresh(const std::string& type);
     // type: 0 Tencent, 1 Sina, 2 NetEase, 3 Sohu.
     static bool cancelBinDingA_type(const std::string& ids, int type);

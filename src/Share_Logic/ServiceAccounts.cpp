@@ -133,7 +133,7 @@ ns::Value Service::weiboLoginAccount_Secret_Type_UID_ExpiresIn(const std::string
     return bindinfoLists(reply);
 }
 
-bool Service::binDingAccount(const ns::Value& bindRecord) {
+bool Service::binDingAccount(const ns::Value& bindRecord, std::string* refusal) {
     const std::string recordType = bindRecord["type"].stringValue();
     std::string type = "sina", app = "time";
     if (recordType == "QQ") type = "tencent", app = "timer";
@@ -148,7 +148,11 @@ bool Service::binDingAccount(const ns::Value& bindRecord) {
                               {"from", "iphone"}});
     // The server marks a Sina binding made through the OAuth 2.0 interface.
     if (reply.isObject() && reply.number("v") == 1) ns::UserDefaults::standard().setObject("sina2.0", "2.0");
-    return reply.passes(Test::msgOk);
+    if (reply.passes(Test::msgOk)) return true;
+    if (const auto reason = reply.isObject() ? reply.msg() : std::nullopt;
+        refusal && reason && !reason->empty() && *reason != "error")
+        *refusal = *reason;
+    return false;
 }
 
 ns::Value Service::binDingAccountRefresh(const std::string& type) {

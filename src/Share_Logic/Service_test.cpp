@@ -463,8 +463,24 @@ TEST_F(ServiceTest, BindingRemembersAnOAuth2SinaBindingEvenWhenRefused) {
 
     server().reset();
     reply(R"({"v": 0, "msg": "ok"})");
-    EXPECT_TRUE(Service::binDingAccount(ns::Value::dictionary({{"uid", "u"}, {"token", "t"}, {"type", "QQ"}})));
+    std::string refusal;
+    EXPECT_TRUE(Service::binDingAccount(ns::Value::dictionary({{"uid", "u"}, {"token", "t"}, {"type", "QQ"}}), &refusal));
     EXPECT_EQ(field(onlyRequest(), "app"), "timer");
+    EXPECT_EQ(refusal, "");
+
+    // A refusal's reason is told; the bare "error", an empty one or a reply that is no object are none.
+    const std::pair<const char*, const char*> refusals[] = {
+        {R"({"error": true, "msg": "该微博账号已绑定其他鹤帆账号"})", "该微博账号已绑定其他鹤帆账号"},
+        {R"({"error": true, "msg": "error"})", ""},
+        {R"({"error": true, "msg": ""})", ""},
+        {R"(["msg"])", ""}};
+    for (const auto& [body, reason] : refusals) {
+        reply(body);
+        refusal.clear();
+        EXPECT_FALSE(Service::binDingAccount(ns::Value::dictionary({{"uid", "u"}, {"token", "t"}, {"type", "QQ"}}),
+                                             &refusal));
+        EXPECT_EQ(refusal, reason) << body;
+    }
 }
 
 TEST_F(ServiceTest, RecordRowsCarryStatusWordsLocalTimesAndRepostIds) {

@@ -4,16 +4,15 @@
 
 #include "Classes/StoredLogin.h"
 #include "Share_Logic/OverallMsg.h"
-#include "Share_Logic/Service.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 
-bool AccountAuthorizeViewController::bindAccount(const ns::Value& bindRecord, bool* listsRead) {
-    if (!Service::binDingAccount(bindRecord)) return false;
+std::optional<std::string> AccountAuthorizeViewController::bindAccount(const ns::Value& bindRecord, bool* listsRead) {
+    if (auto refused = bindToProductAccount(bindRecord)) return refused;
     const bool read = StoredLogin::accountRelsh();
     if (listsRead) *listsRead = read;
-    return true;
+    return std::nullopt;
 }
 
 void AccountAuthorizeViewController::finishAuthorized() {

@@ -19,9 +19,9 @@ public:
 protected:
     using AuthorizeWebViewController::AuthorizeWebViewController;
 
-    // Worker: binds the record to the product account; false when refused. The lists are then read again;
-    // `listsRead` (may be null) tells whether that worked.
-    static bool bindAccount(const ns::Value& bindRecord, bool* listsRead);
+    // Worker: binds the record to the product account and reads the lists again, `listsRead` (may be null)
+    // telling whether that worked. When refused, the alert that says why (bindToProductAccount).
+    static std::optional<std::string> bindAccount(const ns::Value& bindRecord, bool* listsRead);
     // Worker: the follow question on the main thread, the worker waiting until it is up.
     void finishAuthorized();
     // Worker: the failure alert, then the screen closes.

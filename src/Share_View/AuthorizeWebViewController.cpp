@@ -3,6 +3,7 @@
 #include "Share_Logic/CurrentAccountSource.h"
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallMsg.h"
+#include "Share_Logic/Service.h"
 #include "Share_Logic/TitleViewLabel.h"
 #include "Share_View/BarItems.h"
 #include "WeiBoSDK/SinaWeibo/Weibo.h"
@@ -150,10 +151,9 @@ bool AuthorizeWebViewController::webView_shouldStartLoadWithRequest_navigationTy
 
 void AuthorizeWebViewController::requestAccessTokenWithAuthorizeCode(const std::string& query) {
     if (wbrequest_) wbrequest_->setDelegate({});
-    // Only the code is taken from the callback, so nothing else the page put into it reaches the token request.
-    std::string code;
-    for (const auto& [name, value] : ns::parseQueryString(query))
-        if (name == "code") code = value;
+    // Only the code is taken from the callback, so nothing else the page put into it reaches the token request;
+    // it is the code the navigation watch saw, the first one.
+    const std::string code = ns::percentDecode(valueForKey_ofQuery("code", query).value_or("")).value_or("");
     const OAuth2Client client = oauth2Client();
     const HttpFields parameters{{"client_id", client.clientId},
                                 {"client_secret", client.clientSecret},
@@ -173,10 +173,12 @@ void AuthorizeWebViewController::requestFinished(kit::FormDataRequest& request) 
     const auto text = request.responseString();
     const auto reply = text ? ns::parseJson(*text, &error) : std::nullopt;
     const int status = request.responseStatusCode();
-    if (status < 200 || status >= 300 || !reply || reply->contains("error_code")) {
+    // Only a token with its account is a grant: a refusal, or a reply without them, leaves nothing to keep.
+    if (status < 200 || status >= 300 || !reply || !reply->isDictionary() || reply->contains("error_code") ||
+        (*reply)["access_token"].stringValue().empty() || (*reply)["uid"].longLongValue() <= 0) {
         if (reply) error = (*reply)["error"].stringValue();
-        ns::log::debug("error:{} (status {})", error.empty() ? "unreadable reply" : error, status);
-        return;
+        ns::log::debug("error:{} (status {})", error.empty() ? "no token in the reply" : error, status);
+        return codeExchangeFailed();
     }
     request_didFinishLoadingWithResult(*reply);
 }
@@ -184,6 +186,13 @@ void AuthorizeWebViewController::requestFinished(kit::FormDataRequest& request) 
 void AuthorizeWebViewController::requestFailed(kit::FormDataRequest& request) {
     wbrequest_.reset();
     ns::log::debug("error:{}", request.error() == kit::RequestError::timedOut ? "timed out" : "connection failure");
+    codeExchangeFailed();
+}
+
+void AuthorizeWebViewController::codeExchangeFailed() {
+    hidePanel();
+    OverallMsg::sharedOverallMsg().showPromptMain(kAuthorizeFailed);
+    popIfShown();
 }
 
 void AuthorizeWebViewController::hudWasHidden(kit::ProgressOverlay&) {}
@@ -271,6 +280,12 @@ void AuthorizeWebViewController::keepCurrentAccountSource(const ns::Value& ident
         if (!alert.empty()) OverallMsg::sharedOverallMsg().showPromptMain(alert);
         popIfShown(true);
     });
+}
+
+std::optional<std::string> AuthorizeWebViewController::bindToProductAccount(const ns::Value& bindRecord) {
+    std::string refusal;
+    if (Service::binDingAccount(bindRecord, &refusal)) return std::nullopt;
+    return refusal.empty() ? kAddFailed : refusal;
 }
 
 bool AuthorizeWebViewController::tencentAccessToken(QQWeibo& client, const std::string& verifier) {

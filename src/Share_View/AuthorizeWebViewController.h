@@ -95,6 +95,9 @@ protected:
     // The same for the Sina old interface, and the callback page to which it sends a grant.
     static std::optional<std::string> sinaV1AuthorizePage(Weibo& client);
     static std::string sinaV1CallbackAddress();
+    // Worker: binds the record to the product account (Service::binDingAccount). Nothing when bound; else the
+    // alert that says why: the server's reason when it gave one, otherwise "添加账号失败, 请检查网络".
+    static std::optional<std::string> bindToProductAccount(const ns::Value& bindRecord);
     // The Tencent access token for the verifier: true when granted (the client then holds and has stored it).
     static bool tencentAccessToken(QQWeibo& client, const std::string& verifier);
 
@@ -111,7 +114,9 @@ protected:
     virtual void didHandOverPage() {}
     // A verifier arrived (web view hidden, panel showing the exchange label); start the exchange.
     virtual void didReceiveVerifier(const std::string& verifier) = 0;
-    // The code exchange's decoded reply, on the main thread.
+    // The code exchange's granted reply, on the main thread: a dictionary with a non-empty "access_token" and a
+    // positive "uid". A failed exchange has said "授权失败, 请检查网络" and closed the screen instead, so the person
+    // can start again.
     virtual void request_didFinishLoadingWithResult(const ns::Value& result) = 0;
 
     // Worker: the Tencent access token for the verifier and the posting identity of the account that granted it
@@ -141,4 +146,5 @@ private:
 
     // No page to open, or the page failed: the panel goes and the failure alert shows.
     void pageFailed();
+    void codeExchangeFailed();
 };

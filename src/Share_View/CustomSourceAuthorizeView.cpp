@@ -40,7 +40,6 @@ void CustomSourceAuthorizeView::didHandOverPage() { hidePanel(); }
 void CustomSourceAuthorizeView::didReceiveVerifier(const std::string&) { beginauthorize({}); }
 
 void CustomSourceAuthorizeView::request_didFinishLoadingWithResult(const ns::Value& result) {
-    if (!result.isDictionary()) return;
     webView()->setHidden(true);
     beginauthorize(result);
 }
@@ -48,6 +47,10 @@ void CustomSourceAuthorizeView::request_didFinishLoadingWithResult(const ns::Val
 void CustomSourceAuthorizeView::beginauthorize(const ns::Value& tokenReply) {
     showPanel("正在授权");
     startWorker([this, tokenReply] {
+        // A Tencent token that was not granted is a failed exchange like any other; a token the product server
+        // refuses points at the identity.
+        if (Type == 0 && !tencentAccessToken(*qqClient_, verifierAccess))
+            return ns::performOnMainAndWait([this] { endauthorize(kAuthorizeFailed); });
         const ns::Value fields = Type == 0 ? authorizeTencent() : authorizeSina(tokenReply);
         if (fields.isDictionary()) {
             // The session's record changes in one step, so a list reading it meanwhile sees it whole.
@@ -62,7 +65,7 @@ void CustomSourceAuthorizeView::beginauthorize(const ns::Value& tokenReply) {
         ns::performOnMainAndWait([this, &fields] {
             if (fields.isDictionary())
                 for (const auto& [field, value] : fields.members()) SourceInfo.set(field, value);
-            endauthorize(fields.isDictionary() ? "ok" : "error");
+            endauthorize(fields.isDictionary() ? "ok" : "绑定授权失败，请检查来源是否正确");
         });
     });
 }
@@ -70,8 +73,6 @@ void CustomSourceAuthorizeView::beginauthorize(const ns::Value& tokenReply) {
 ns::Value CustomSourceAuthorizeView::authorizeSina(const ns::Value& tokenReply) {
     const std::string token = tokenReply["access_token"].stringValue();
     const std::string uid = tokenReply["uid"].stringValue();
-    // A reply without its token or account has nothing to register: no request goes out without its data.
-    if (token.empty() || uid.empty()) return {};
     const ns::Value answer = Service::UsingSource_appSecret_Token_TokenSecret_Expires_Uid_nType_ErrorMsg(
         SourceInfo["appkey"].stringValue(), SourceInfo["appSerice"].stringValue(), token, "",
         tokenReply["expires_in"].stringValue(), uid, 1, nullptr);
@@ -86,7 +87,6 @@ ns::Value CustomSourceAuthorizeView::authorizeSina(const ns::Value& tokenReply) 
 }
 
 ns::Value CustomSourceAuthorizeView::authorizeTencent() {
-    if (!tencentAccessToken(*qqClient_, verifierAccess)) return {};
     const ns::Value answer = Service::UsingSource_appSecret_Token_TokenSecret_Expires_Uid_nType_ErrorMsg(
         qqClient_->appKey(), qqClient_->appSecret(), qqClient_->tokenKey(), qqClient_->tokenSecret(), "0", tencentUid,
         0, nullptr);
@@ -100,6 +100,6 @@ ns::Value CustomSourceAuthorizeView::authorizeTencent() {
 
 void CustomSourceAuthorizeView::endauthorize(const std::string& result) {
     hidePanel();
-    if (result != "ok") OverallMsg::sharedOverallMsg().showPromptMain("绑定授权失败，请检查来源是否正确");
+    if (result != "ok") OverallMsg::sharedOverallMsg().showPromptMain(result);
     popIfShown(true);
 }

@@ -25,7 +25,7 @@ public:
     std::string accountName;
     std::string sourceName;
 
-    // The end (main thread): "ok", or anything else for a failure.
+    // The end (main thread): "ok", or the alert that says what failed.
     void endauthorize(const std::string& result);
 
 protected:
@@ -39,7 +39,7 @@ protected:
 
 private:
     void beginauthorize(const ns::Value& tokenReply);
-    // The registration and the record's change (worker); the fields to write, absent when refused.
+    // The registration of the granted token (worker); the record's fields to write, absent when refused.
     ns::Value authorizeSina(const ns::Value& tokenReply);
     ns::Value authorizeTencent();
 

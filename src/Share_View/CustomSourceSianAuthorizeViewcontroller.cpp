@@ -24,19 +24,15 @@ void CustomSourceSianAuthorizeViewcontroller::didReceiveVerifier(const std::stri
 }
 
 void CustomSourceSianAuthorizeViewcontroller::request_didFinishLoadingWithResult(const ns::Value& result) {
-    if (!result.isDictionary()) return;
     webView()->setHidden(true);
     showPanel(exchangingLabel);
     const std::string token = result["access_token"].stringValue();
-    const std::string uid = result["uid"].stringValue();
     // The Sina token serves as its own secret.
-    ns::Value identity;
-    if (!token.empty() && !uid.empty())
-        identity = ns::Value::dictionary({{"uid", uid},
-                                          {"appkey", setting("sina_app_key_2")},
-                                          {"appsecret", setting("sina_app_secret_2")},
-                                          {"token", token},
-                                          {"tokensecret", token},
-                                          {"status", "1"}});
+    const ns::Value identity = ns::Value::dictionary({{"uid", result["uid"].stringValue()},
+                                                      {"appkey", setting("sina_app_key_2")},
+                                                      {"appsecret", setting("sina_app_secret_2")},
+                                                      {"token", token},
+                                                      {"tokensecret", token},
+                                                      {"status", "1"}});
     startWorker([this, identity] { keepCurrentAccountSource(identity); });
 }

@@ -5,7 +5,6 @@
 #include "Classes/StoredLogin.h"
 #include "Settings/BuildSettings.h"
 #include "Share_Logic/OverallMsg.h"
-#include "Share_Logic/Service.h"
 #include "WeiBoSDK/MultiPlat/multiPlatWeibo.h"
 #include "foundation/Log.h"
 #include "foundation/Regex.h"
@@ -106,7 +105,7 @@ std::string MultiPlatformAuthorize::authorize(const std::string& verifier) {
     try {
         ns::UserDefaults::standard().setObject("accessTokenVerifier", verifier);
         if (!client.requestAccessToken(base + "oauth/access_token")) {
-            OverallMsg::sharedOverallMsg().showPromptMain(kAddFailed);
+            OverallMsg::sharedOverallMsg().showPromptMain(kAuthorizeFailed);
             return "err";
         }
         const auto profile = sohu ? sohuClient_->getUserShow() : easeClient_->getUserShow();
@@ -120,8 +119,8 @@ std::string MultiPlatformAuthorize::authorize(const std::string& verifier) {
                                                         {"token", token.key},
                                                         {"secret", token.secret},
                                                         {"type", sohu ? "sohu" : "163"}});
-        if (!Service::binDingAccount(record)) {
-            OverallMsg::sharedOverallMsg().showPromptMain(kAddFailed);
+        if (const auto refused = bindToProductAccount(record)) {
+            OverallMsg::sharedOverallMsg().showPromptMain(*refused);
             return "err";
         }
         return StoredLogin::accountRelsh() ? "ok" : "err";

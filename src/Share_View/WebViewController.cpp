@@ -50,7 +50,7 @@ void WebViewController::didReceiveVerifier(const std::string& verifier) {
 void WebViewController::authorize(const std::string& verifier) {
     const ns::Value record = Type == 0 ? tencentBindRecord(verifier) : sinaBindRecord(verifier);
     if (!record.isDictionary()) return;
-    if (!bindAccount(record, nullptr)) return finishFailed(kAddFailed);
+    if (const auto refused = bindAccount(record, nullptr)) return finishFailed(*refused);
     finishAuthorized();
 }
 
@@ -58,7 +58,7 @@ ns::Value WebViewController::sinaBindRecord(const std::string& verifier) {
     try {
         ns::UserDefaults::standard().setObject("accessTokenVerifier", verifier);
         if (!sinaClient_->requestAccessToken()) {
-            finishFailed(kAddFailed);
+            finishFailed(kAuthorizeFailed);
             return {};
         }
         const auto user = sinaClient_->getUserShow(sinaClient_->_userid());
@@ -72,13 +72,13 @@ ns::Value WebViewController::sinaBindRecord(const std::string& verifier) {
         ns::log::debug("e:{}", e.what());
     }
     // Without the account there is nothing to bind: no request goes out without its data.
-    finishFailed(kAddFailed);
+    finishFailed(kAuthorizeFailed);
     return {};
 }
 
 ns::Value WebViewController::tencentBindRecord(const std::string& verifier) {
     if (!tencentAccessToken(*qqClient_, verifier)) {
-        finishFailed(kAddFailed);
+        finishFailed(kAuthorizeFailed);
         return {};
     }
     const auto user = qqClient_->getUserInfo();

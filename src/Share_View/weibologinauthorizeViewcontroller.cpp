@@ -69,7 +69,6 @@ void weibologinauthorizeViewcontroller::authorizeWeibo(const std::string& verifi
 }
 
 void weibologinauthorizeViewcontroller::request_didFinishLoadingWithResult(const ns::Value& result) {
-    if (!result.isDictionary()) return;
     webView()->setHidden(true);
     sinaClient_->setKeyaccess_token(result["access_token"].stringValue());
     // The look-up and the product server are awaited on a worker, so the window stays responsive.
@@ -82,14 +81,12 @@ void weibologinauthorizeViewcontroller::request_didFinishLoadingWithResult(const
 }
 
 void weibologinauthorizeViewcontroller::authorize(const ns::Value& tokenReply) {
-    const std::string token = tokenReply["access_token"].stringValue();
-    const std::int64_t uid = tokenReply["uid"].longLongValue();
-    // A reply without its token or account has nothing to bind: no request goes out without its data.
-    if (token.empty() || uid == 0) return finishFailed(kAddFailed);
-    const ns::Value record = ns::Value::dictionary(
-        {{"uid", std::to_string(uid)}, {"token", token}, {"secret", "secret"}, {"type", "SINA"}});
+    const ns::Value record = ns::Value::dictionary({{"uid", std::to_string(tokenReply["uid"].longLongValue())},
+                                                    {"token", tokenReply["access_token"].stringValue()},
+                                                    {"secret", "secret"},
+                                                    {"type", "SINA"}});
     bool listsRead = false;
-    if (!bindAccount(record, &listsRead)) return finishFailed(kAddFailed);
+    if (const auto refused = bindAccount(record, &listsRead)) return finishFailed(*refused);
     if (!listsRead) OverallMsg::sharedOverallMsg().showPromptMain("获取账号列表异常");
     finishAuthorized();
 }

@@ -201,33 +201,49 @@ TEST_F(AddingAccounts, AFailedAuthorizationSaysSoAddsNothingAndAsksNothing) {
         int type;
         const char* login;
         const char* password;
-        const char* hostKey;
+        const char* hostKey;  // nullptr: the stand-in answers as it does
         const char* path;
-        const char* reply;  // a JSON rule's "status" and "body"
+        const char* reply;  // a JSON rule's "status" and "body", or "drop"
         const char* alert;
     };
     const char* const addFailed = "添加账号失败, 请检查网络";
+    const char* const authorizeFailed = "授权失败, 请检查网络";
+    const char* const refusedCode =
+        R"("status": 400, "body": "{\"error\": \"invalid_grant\", \"error_code\": 21325, \"request\": \"/oauth2/access_token\"}")";
     const Case cases[] = {
         // The token host refuses the access token.
         {oldKeys, 0, "public_12", "public123", "tencent_token_host", "/cgi-bin/access_token",
-         R"("status": 500, "body": "")", addFailed},
+         R"("status": 500, "body": "")", authorizeFailed},
         {sinaOrTencent, 0, "public_12", "public123", "tencent_token_host", "/cgi-bin/access_token",
-         R"("status": 500, "body": "")", "授权失败, 请检查网络"},
+         R"("status": 500, "body": "")", authorizeFailed},
+        {multi, 0, "300000012@sohu.test", "public123", "sohu_host", "/oauth/access_token",
+         R"("status": 401, "body": "")", authorizeFailed},
+        // The Sina token endpoint refuses the code, cannot be reached, or answers with no token or no dictionary.
+        {sinaOrTencent, 1, "1850000012@sina.test", "public123", "sina_v2_host", "/oauth2/access_token", refusedCode,
+         authorizeFailed},
+        {sinaBound, 1, "1850000012@sina.test", "public123", "sina_v2_host", "/oauth2/access_token", refusedCode,
+         authorizeFailed},
+        {sinaBound, 1, "1850000012@sina.test", "public123", "sina_v2_host", "/oauth2/access_token",
+         R"("drop": true, "count": 2)", authorizeFailed},
+        {sinaBound, 1, "1850000012@sina.test", "public123", "sina_v2_host", "/oauth2/access_token",
+         R"("status": 200, "body": "{\"uid\": \"1850000012\", \"expires_in\": 3600}")", authorizeFailed},
+        {sinaOrTencent, 1, "1850000012@sina.test", "public123", "sina_v2_host", "/oauth2/access_token",
+         R"("status": 200, "body": "[\"access_token\", \"uid\"]")", authorizeFailed},
         // The new account cannot be looked up.
         {oldKeys, 1, "1850000012@sina.test", "public123", "sina_v1_host", "/users/show.json",
-         R"("status": 500, "body": "")", addFailed},
+         R"("status": 500, "body": "")", authorizeFailed},
         {sinaOrTencent, 1, "1850000012@sina.test", "public123", "sina_v2_host", "/2/users/show.json",
-         R"("status": 500, "body": "")", "授权失败, 请检查网络"},
+         R"("status": 500, "body": "")", authorizeFailed},
         {multi, 1, "6500000000000000012@netease.test", "public123", "netease_host", "/account/verify_credentials.json",
          R"("status": 500, "body": "")", "获取账号信息失败，请检查账号是否异常"},
-        // The code exchange answers without a token: nothing to bind.
-        {sinaBound, 1, "1850000012@sina.test", "public123", "sina_v2_host", "/oauth2/access_token",
-         R"("status": 200, "body": "{\"uid\": \"1850000012\", \"expires_in\": 3600}")", addFailed},
-        // The product server refuses the binding.
+        // The product server refuses the binding: its reason when it gives one, else the network.
         {sinaBound, 1, "1850000012@sina.test", "public123", "product_api_host", "/member.php",
          R"("status": 200, "body": "{\"error\": true, \"msg\": \"error\"}")", addFailed},
         {multi, 0, "300000012@sohu.test", "public123", "product_api_host", "/member.php",
          R"("status": 200, "body": "{\"error\": true, \"msg\": \"error\"}")", addFailed},
+        {oldKeys, 0, "zhangwei88", "qq456", nullptr, "/member.php", nullptr, "该微博账号已绑定其他鹤帆账号"},
+        {sinaBound, 1, "zhangwei@demo.test", "sina456", nullptr, "/member.php", nullptr, "该微博账号已绑定其他鹤帆账号"},
+        {multi, 1, "zhangwei@163.test", "wy456", nullptr, "/member.php", nullptr, "该微博账号已绑定其他鹤帆账号"},
     };
     logIn();
     auto* opener = top();
@@ -239,9 +255,9 @@ TEST_F(AddingAccounts, AFailedAuthorizationSaysSoAddsNothingAndAsksNothing) {
         if (c.screen == sinaBound) screen = open<weibologinauthorizeViewcontroller>(c.type, true);
         if (c.screen == multi) screen = open<MultiPlatformAuthorize>(c.type);
         ASSERT_TRUE(t::waitFor([&] { return t::findByText(*screen->view(), "userId") != nullptr; }));
-        standIn.script(c.hostKey, std::string(R"({"path": ")") + c.path + R"(", )" + c.reply + "}");
+        if (c.hostKey) standIn.script(c.hostKey, std::string(R"({"path": ")") + c.path + R"(", )" + c.reply + "}");
         grant(*screen->view(), c.login, c.password);
-        EXPECT_EQ(answerAlert("确定"), c.alert) << c.path;
+        EXPECT_EQ(answerAlert("确定"), c.alert) << c.path << " " << c.login;
         ASSERT_TRUE(backTo(opener)) << c.path;
         t::advance(1.0);
         EXPECT_TRUE(t::visibleAlerts().empty()) << "no follow question after " << c.path;
@@ -253,6 +269,29 @@ TEST_F(AddingAccounts, AFailedAuthorizationSaysSoAddsNothingAndAsksNothing) {
         }
         standIn.clearLog();
     }
+}
+
+TEST_F(AddingAccounts, OnlyTheCodeOfACallbackReachesTheTokenRequest) {
+    auto* opener = top();
+    auto screen = open<weibologinauthorizeViewcontroller>(1);
+    ASSERT_TRUE(t::waitFor([&] { return t::findByText(*screen->view(), "userId") != nullptr; }));
+    // Keys of the callback beside the code would change the token request if they were passed on.
+    ns::UrlRequest callback;
+    callback.url = setting("product_api_host") +
+                   "?code=abc&grant_type=password&client_id=other&redirect_uri=http%3A%2F%2Felsewhere&code=second";
+    screen->webView()->loadRequest(callback);
+    EXPECT_EQ(answerAlert("确定"), "授权失败, 请检查网络") << "the stand-in knows no such code";
+    ASSERT_TRUE(backTo(opener));
+
+    const auto sent = requests("sina_v2", "/oauth2/access_token");
+    ASSERT_EQ(sent.size(), 1u);
+    std::vector<std::string> pieces;
+    for (const auto& piece : ns::splitText(sent[0].query, "&")) pieces.push_back(ns::percentDecode(piece).value_or(piece));
+    EXPECT_EQ(pieces, (std::vector<std::string>{"client_id=" + setting("sina_app_key"),
+                                                "client_secret=" + setting("sina_app_secret"),
+                                                "grant_type=authorization_code",
+                                                "redirect_uri=" + setting("product_api_host"), "code=abc"}));
+    EXPECT_EQ(sent[0].body, "");
 }
 
 TEST_F(AddingAccounts, RefusingOnTheSinaPageClosesTheScreenSilently) {

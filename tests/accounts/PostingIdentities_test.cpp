@@ -184,21 +184,49 @@ TEST_F(PostingIdentities, AnOwnTencentIdentityIsAuthorizedWithTheAccountsName) {
     EXPECT_FALSE(own.contains("expires"));
 }
 
-TEST_F(PostingIdentities, ARefusedRegistrationLeavesTheIdentityUnauthorized) {
-    useAccount("1850000001");
-    registerOwnApplication(1);
-    auto list = open<CustomSourceListViewController>();
-    tapRow(*list, kOwn);
-    EXPECT_EQ(answerAlert("确定"), kAsk);
-    auto page = std::dynamic_pointer_cast<CustomSourceAuthorizeView>(navigation->topViewController());
-    ASSERT_TRUE(page);
-    ASSERT_TRUE(t::waitFor([&] { return t::findByText(*page->view(), "userId") != nullptr; }));
-    standIn.script("product_api_host",
-                   R"({"path": "/api/index.php", "status": 200, "body": "{\"error\": 1, \"msg\": \"授权无效\"}"})");
-    grant(*page->view(), "xiaoyu@demo.test", "sina123");
-    EXPECT_EQ(answerAlert("确定"), "绑定授权失败，请检查来源是否正确");
-    ASSERT_TRUE(backTo(list.get()));
-    EXPECT_EQ(identity(OverallData::Platform::sina, "1850000001", kOwn)["sourceType"].stringValue(), "0");
+TEST_F(PostingIdentities, AFailedAuthorizationLeavesTheIdentityUnauthorized) {
+    struct Case {
+        int platform;
+        const char* hostKey;
+        const char* rule;
+        const char* alert;
+    };
+    const Case cases[] = {
+        // The product server refuses the token: the identity is to blame.
+        {1, "product_api_host",
+         R"({"path": "/api/index.php", "status": 200, "body": "{\"error\": 1, \"msg\": \"授权无效\"}"})",
+         "绑定授权失败，请检查来源是否正确"},
+        // The service refuses the code or the verifier: a failed exchange like any other.
+        {1, "sina_v2_host",
+         R"({"path": "/oauth2/access_token", "status": 400, "body": "{\"error\": \"invalid_grant\", \"error_code\": 21325}"})",
+         "授权失败, 请检查网络"},
+        {0, "tencent_token_host", R"({"path": "/cgi-bin/access_token", "status": 500, "body": ""})",
+         "授权失败, 请检查网络"},
+    };
+    for (const int platform : {0, 1}) {
+        useAccount(platform ? "1850000001" : "linxiaoyu");
+        registerOwnApplication(platform);
+    }
+    for (const auto& c : cases) {
+        const bool sina = c.platform == 1;
+        useAccount(sina ? "1850000001" : "linxiaoyu");
+        data->getSourceArray(data->usedUserDic());
+        auto list = open<CustomSourceListViewController>();
+        tapRow(*list, kOwn);
+        EXPECT_EQ(answerAlert("确定"), kAsk);
+        auto page = std::dynamic_pointer_cast<CustomSourceAuthorizeView>(navigation->topViewController());
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(t::waitFor([&] { return t::findByText(*page->view(), "userId") != nullptr; }));
+        standIn.script(c.hostKey, c.rule);
+        grant(*page->view(), sina ? "xiaoyu@demo.test" : "linxiaoyu", sina ? "sina123" : "qq123");
+        EXPECT_EQ(answerAlert("确定"), c.alert) << c.hostKey;
+        ASSERT_TRUE(backTo(list.get()));
+        const auto platform = sina ? OverallData::Platform::sina : OverallData::Platform::tencent;
+        EXPECT_EQ(identity(platform, sina ? "1850000001" : "linxiaoyu", kOwn)["sourceType"].stringValue(), "0")
+            << c.hostKey;
+        list->cancelButtonClick();
+        t::settle();
+    }
 }
 
 TEST_F(PostingIdentities, TheSettingsListShowsTheAccountPickedInItsTitle) {

@@ -321,6 +321,8 @@ TEST_F(LoginWithMicroblog, AFailedAuthorizationSaysSoAndHoldsNothing) {
         {kTencent, "linxiaoyu", "qq123", "tencent_token_host", "/cgi-bin/access_token"},
         // The Sina user cannot be looked up after the code exchange.
         {kSina, "xiaoyu@demo.test", "sina123", "sina_v2_host", "/2/users/show.json"},
+        // The Sina token endpoint refuses the code.
+        {kSina, "xiaoyu@demo.test", "sina123", "sina_v2_host", "/oauth2/access_token"},
     };
     open("loginbutton.png");
     auto* login = top();

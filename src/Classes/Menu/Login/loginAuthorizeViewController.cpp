@@ -81,7 +81,6 @@ void loginAuthorizeViewController::didReceiveVerifier(const std::string& verifie
 }
 
 void loginAuthorizeViewController::request_didFinishLoadingWithResult(const ns::Value& result) {
-    if (!result.isDictionary()) return;
     webView()->setHidden(true);
     showPanel(exchangingLabel);
     // The look-up and the product server's answer are awaited on a worker, so the window stays responsive.
