@@ -8,8 +8,9 @@ ListLoadTicket ListLoads::issue(int list) {
 }
 
 bool ListLoads::finish(const ListLoadTicket& ticket, int shownList) {
+    if (ticket.generation != generation_) return false;
     if (running_ > 0) --running_;
-    return ticket.generation == generation_ && ticket.list == shownList && ticket.account == currentAccount();
+    return ticket.list == shownList && ticket.account == currentAccount();
 }
 
 std::string ListLoads::currentAccount() {

@@ -24,12 +24,17 @@ struct ListLoadTicket {
 // another list, or after the screen started over. Main thread only.
 class ListLoads {
 public:
-    // A ticket for a load of `list` for the current account; the load counts as running until finish().
+    // A ticket for a load of `list` for the current account; the load counts as running until finish() or until
+    // the loads start over.
     ListLoadTicket issue(int list);
     // Ends the ticket's load; whether its result may be shown in `shownList` now.
     bool finish(const ListLoadTicket& ticket, int shownList);
-    // Every result of the loads issued so far is dropped (the account changed, the list was emptied).
-    void startOver() { ++generation_; }
+    // Every result of the loads issued so far is dropped (the account changed, the list was emptied); a dropped
+    // load no longer counts as running, so nothing waits for a reply nobody will show.
+    void startOver() {
+        ++generation_;
+        running_ = 0;
+    }
     bool isLoading() const { return running_ > 0; }
 
     // The "name" of the current account record.

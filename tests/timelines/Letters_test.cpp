@@ -4,6 +4,8 @@
 // from the inbox's write item, and a letter to a status's author.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "Classes/Menu/Myweibo/HomeView/PrivateLetterSentViewController.h"
 #include "Classes/Menu/Myweibo/MentionView/MentioneViewController.h"
 #include "Classes/Menu/Myweibo/MentionView/PrivateWithMentionViewController.h"
@@ -298,6 +300,42 @@ TEST_F(MessagesTabLetters, AnAccountChangeWhileLettersShowReloadsOnlyTheLetters)
     EXPECT_EQ(t::visibleAlerts()[0]->message(), "新浪暂不提供私信功能");
     EXPECT_TRUE(queriesTo(standIn, "sina_v2", "/2/statuses/mentions.json").empty());
     EXPECT_EQ(tab->privateView->table_list->numberOfRowsInSection(0), 0);
+}
+
+TEST_F(MessagesTabLetters, AfterAnAccountChangeWhileLettersShowTheMentionsAndCommentsAreTheNewAccounts) {
+    const auto shownIds = [&] {
+        std::set<std::uint64_t> ids;
+        for (std::size_t row = 0; row < tab->postCount(); ++row) ids.insert(tab->postAt(row)->aid);
+        return ids;
+    };
+    const auto press = [&](ui::Button& button) {
+        t::tap(button);
+        ASSERT_TRUE(t::waitFor([&] { return !tab->isLoading(); }));
+        t::settle();
+    };
+    std::set<std::uint64_t> earlier = shownIds();
+    press(*tab->conmentButton);
+    earlier.merge(shownIds());
+    press(*tab->mentionButton);
+    ASSERT_FALSE(earlier.empty());
+
+    t::tap(*tab->privateButton);
+    t::settle();
+    useDemoAccount(Service::tencent, true);
+    ns::NotificationCenter::defaultCenter().post("ChangeBase_myweibo_mention");
+    settleLetters();
+    for (auto* button : {tab->mentionButton.get(), tab->conmentButton.get()}) {
+        t::tap(*tab->privateButton);
+        t::settle();
+        const std::size_t asked = queriesTo(standIn, "tencent_api", "/api/statuses/mentions_timeline").size();
+        press(*button);
+        const auto requests = queriesTo(standIn, "tencent_api", "/api/statuses/mentions_timeline");
+        ASSERT_EQ(requests.size(), asked + 1) << "the new account's list is loaded";
+        EXPECT_EQ(requests.back().at("pageflag"), "0");
+        const auto shown = shownIds();
+        EXPECT_FALSE(shown.empty());
+        for (const auto id : shown) EXPECT_FALSE(earlier.contains(id)) << id;
+    }
 }
 
 TEST_F(LetterInbox, TheWriteItemPicksAContactByNameOrSearchAndWritesToIt) {

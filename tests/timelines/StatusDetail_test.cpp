@@ -14,6 +14,7 @@
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
 #include "foundation/NotificationCenter.h"
 #include "kits/NotificationBar.h"
+#include "kits/ProgressOverlay.h"
 #include "timelines/TimelineFixture.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
@@ -295,6 +296,25 @@ struct MessagesTab : ::testing::TestWithParam<Service> {
         ASSERT_TRUE(t::waitFor([&] { return !tab->isLoading(); }));
         t::settle();
     }
+    bool tencent() const { return GetParam() == Service::tencent; }
+    std::string log() const { return tencent() ? "tencent_api" : "sina_v2"; }
+    std::string path() const { return tencent() ? "/api/statuses/mentions_timeline" : "/2/statuses/mentions.json"; }
+    bool overlayShown() {
+        for (auto* overlay : t::findAll<kit::ProgressOverlay>(*window))
+            if (overlay->isShowing()) return true;
+        return false;
+    }
+    bool hasMoreRow() {
+        const int rows = tab->table_list->numberOfRowsInSection(0);
+        return rows == static_cast<int>(tab->postCount()) + 1;
+    }
+    void tapMoreRow() {
+        const int last = tab->table_list->numberOfRowsInSection(0) - 1;
+        tab->table_list->scrollToRowAtIndexPath({0, last}, ui::TableViewScrollPosition::Bottom, false);
+        t::settle();
+        ASSERT_TRUE(t::tapText("更多"));
+        settle();
+    }
 };
 
 TEST_P(MessagesTab, MentionsThenCommentsEachOpeningTheirDetailPage) {
@@ -324,22 +344,54 @@ TEST_P(MessagesTab, MentionsThenCommentsEachOpeningTheirDetailPage) {
     EXPECT_EQ(handOver["weiboId"].stringValue(), std::to_string(comment->retweeted_status->aid));
 }
 
-TEST_P(MessagesTab, APullAddsWhatIsNewInFrontAndAFailedPageKeepsTheRows) {
+TEST_P(MessagesTab, APullWithNothingNewOrAFailedPageKeepsTheMoreRowAndOnlyAnEmptyPageEndsTheList) {
     const auto first = tab->postAt(0)->aid;
     const std::size_t before = tab->postCount();
-    tab->reloadTableViewDataSource();
+    ASSERT_TRUE(hasMoreRow());
+    pullToRefresh(*window, *tab->table_list);
     settle();
     EXPECT_EQ(tab->postCount(), before);
     EXPECT_EQ(tab->postAt(0)->aid, first);
-    if (GetParam() == Service::tencent) {
-        const auto asked = queriesTo(standIn, "tencent_api", "/api/statuses/mentions_timeline");
-        ASSERT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(hasMoreRow()) << "older mentions can still be loaded";
+    const auto asked = queriesTo(standIn, log(), path());
+    ASSERT_EQ(asked.size(), 2u);
+    if (tencent())
         EXPECT_EQ(asked[1].at("pageflag"), "2");
-    } else {
-        const auto asked = queriesTo(standIn, "sina_v2", "/2/statuses/mentions.json");
-        ASSERT_EQ(asked.size(), 2u);
+    else
         EXPECT_EQ(asked[1].at("since_id"), std::to_string(first));
+
+    standIn.script(log() + "_host", ns::toJson(ns::Value::dictionary({{"path", path()}, {"status", 500},
+                                                                      {"body", "busy"}})));
+    tapMoreRow();
+    EXPECT_EQ(tab->postCount(), before);
+    EXPECT_TRUE(hasMoreRow());
+    EXPECT_EQ(queriesTo(standIn, log(), path()).size(), 3u);
+
+    // The older pages follow until one brings nothing.
+    std::size_t shown = before;
+    for (int page = 0; page < 5 && hasMoreRow(); ++page) {
+        tapMoreRow();
+        EXPECT_GE(tab->postCount(), shown);
+        shown = tab->postCount();
     }
+    EXPECT_GT(shown, before);
+    EXPECT_FALSE(hasMoreRow());
+}
+
+TEST_P(MessagesTab, ASwitchOfAccountLetsGoOfTheOverlayWhileTheOldAccountsLoadIsStillAnswered) {
+    // The old account's refresh is held at the stand-in far longer than the switch takes.
+    standIn.script(log() + "_host", ns::toJson(ns::Value::dictionary({{"path", path()}, {"delay", 20.0}})));
+    pullToRefresh(*window, *tab->table_list);
+    ASSERT_TRUE(t::waitFor([&] { return queriesTo(standIn, log(), path()).size() == 2; }));
+    EXPECT_TRUE(overlayShown());
+    useDemoAccount(GetParam(), true);
+    ns::NotificationCenter::defaultCenter().post("ChangeBase_myweibo_mention");
+    ASSERT_TRUE(t::waitFor([&] { return tab->postCount() > 0; }));
+    t::settle();
+    EXPECT_FALSE(tab->isLoading());
+    EXPECT_FALSE(overlayShown());
+    t::tap(*tab->conmentButton);
+    EXPECT_EQ(tab->nButtonTag(), MentioneViewController::kComments) << "the buttons take touches again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, MessagesTab, ::testing::Values(Service::sinaV2, Service::tencent),

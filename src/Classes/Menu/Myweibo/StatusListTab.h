@@ -42,8 +42,11 @@ protected:
     virtual void loadSina(int kind, const ListLoadTicket& ticket) = 0;
     virtual void loadTencent(int kind, const ListLoadTicket& ticket) = 0;
     // A page for the shown list arrived with `count` posts, or failed (none): the subclass keeps its own paging
-    // state and says whether a further page may follow. By default any page with posts may be followed.
-    virtual bool pageArrived(int /*kind*/, std::optional<std::size_t> count) { return count && *count > 0; }
+    // state and says whether a further page may follow. By default only an empty further page ends the list: a
+    // refresh that found nothing new says nothing about older posts.
+    virtual bool pageArrived(int kind, std::optional<std::size_t> count) {
+        return count && (kind == kRefresh || *count > 0);
+    }
     virtual double postHeight(const Status& post) = 0;
     virtual void fillPostCell(CustomTableCellView& cell, const Status& post, int row) = 0;
     // The post's detail page, pushed without the tab bar.

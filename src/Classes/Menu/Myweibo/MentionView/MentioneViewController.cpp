@@ -114,7 +114,9 @@ void MentioneViewController::changeAccount() {
 
 void MentioneViewController::switchTo(int list) {
     hidePrivateView();
-    if (nButtonTag_ != list) {
+    // The account may have changed while the letters were shown: its rows are never shown under another.
+    if (nButtonTag_ != list || oldUserName_ != ListLoads::currentAccount()) {
+        oldUserName_ = ListLoads::currentAccount();
         nButtonTag_ = list;
         getTop();
         startOver();

@@ -28,7 +28,8 @@ void PrivateLetterScreen<Base>::changeAccountPrivate() {
         return;
     }
     OverallMsg::sharedOverallMsg().showPrompt_delegatetag(PrivateLetterList::kSinaRefused, {});
-    if (this->table_list) this->table_list->reloadData();
+    // A load the reset dropped no longer holds the overlay.
+    endLoadData();
 }
 
 template <class Base>
