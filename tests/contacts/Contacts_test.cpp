@@ -164,6 +164,21 @@ TEST_P(MentionPicker, SearchesByInitialsOrCharactersThenAtTheService) {
     EXPECT_NE(std::find(names.begin(), names.end(), "林小雨"), names.end());
 }
 
+TEST_P(MentionPicker, ASwitchToAnAccountWhoseFetchFailsShowsNoneOfTheEarlierContacts) {
+    auto picker = openPicker();
+    ASSERT_TRUE(picker);
+    ASSERT_FALSE(names(*picker).empty());
+    standIn.script(std::string(GetParam().log) + "_host",
+                   ns::toJson(ns::Value::dictionary({{"path", GetParam().path}, {"status", 500}, {"body", "busy"}})));
+    useDemoAccount(GetParam().service, true);
+    ns::NotificationCenter::defaultCenter().post("ChangeBase_broad");
+    ASSERT_TRUE(t::waitFor([&] { return !picker->isLoading(); }));
+    t::settle();
+    EXPECT_EQ(asked().size(), 2u);
+    EXPECT_TRUE(names(*picker).empty());
+    EXPECT_EQ(picker->table_list->numberOfSections(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Services, MentionPicker, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -9,6 +9,7 @@
 #include "Share_View/GetFriendListViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "profiles/ProfileFixture.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 
 namespace t = ui::testing;
@@ -120,6 +121,27 @@ TEST_P(MyInfo, ALateProfileOfTheEarlierAccountNeverShows) {
     EXPECT_EQ(asked().size(), 3u);
     EXPECT_EQ(shownName(), otherNick());
     EXPECT_EQ(tab->userInfoDic()["nick"].stringValue(), otherNick());
+}
+
+TEST_P(MyInfo, AFailedFetchForTheNewAccountShowsNothingOfTheEarlierOne) {
+    const auto headerPictures = [&] {
+        int found = 0;
+        for (auto* picture : t::findAll<ui::ImageView>(*tab->view()))
+            if (picture->frame() == gfx::Rect{12, 6, 50, 50} || picture->frame() == gfx::Rect{51, 43, 17, 17}) ++found;
+        return found;
+    };
+    ASSERT_EQ(shownName(), "林小雨");
+    ASSERT_GT(headerPictures(), 0);
+    standIn.script(tencent() ? "tencent_api_host" : "sina_v2_host",
+                   ns::toJson(ns::Value::dictionary({{"path", tencent() ? "/api/user/other_info" : "/2/users/show.json"},
+                                                     {"status", 500},
+                                                     {"body", "busy"}})));
+    useDemoAccount(GetParam(), true);
+    ns::NotificationCenter::defaultCenter().post("ChangeBase_myweibo_userInfo");
+    ASSERT_TRUE(t::waitFor([&] { return asked().size() == 2; }));
+    settle();
+    EXPECT_EQ(shownName(), "");
+    EXPECT_EQ(headerPictures(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, MyInfo, ::testing::Values(Service::sinaV2, Service::tencent),

@@ -155,7 +155,13 @@ void BroadcastListViewController::accountListButton() {
 
 void BroadcastListViewController::changeAccount() {
     bSearch = false;
-    if (table_list) table_list->setContentOffset({0, 0}, false);
+    // The earlier account's contacts go at once: they never show under the new one, even when its fetch fails.
+    friends = {};
+    keyArray = friends.keyArray();
+    if (table_list) {
+        table_list->setContentOffset({0, 0}, false);
+        table_list->reloadData();
+    }
     beginLoadData(false);
 }
 

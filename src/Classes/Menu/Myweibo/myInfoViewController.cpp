@@ -119,9 +119,14 @@ void myInfoViewController::getUserInfo() {
     instroHeight = profileIntroductionHeight(userInfoDic_);
 }
 
-void myInfoViewController::initData() {
+void myInfoViewController::clearHeader() {
     for (const auto& mark : headerMarks_) mark->removeFromSuperview();
     headerMarks_.clear();
+    if (labelScreenNameString) labelScreenNameString->setText("");
+}
+
+void myInfoViewController::initData() {
+    clearHeader();
 
     auto avatar = std::make_shared<ui::ImageView>(gfx::Rect{12, 6, 50, 50});
     // An address that makes no picture leaves the placeholder.
@@ -152,6 +157,8 @@ void myInfoViewController::reloadForCurrentAccount() {
     userInfo.reset();
     tUserInfo.reset();
     instroHeight = 0;
+    // The earlier account's name, avatar and badge go with it, whether or not the new fetch succeeds.
+    clearHeader();
 }
 
 void myInfoViewController::changeAccount() {

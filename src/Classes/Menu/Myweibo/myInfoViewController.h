@@ -69,6 +69,8 @@ private:
     std::vector<std::shared_ptr<ui::View>> headerMarks_;
 
     void initView();
+    // Takes the avatar, badge and name of the header away.
+    void clearHeader();
     void initData();
     void getUserInfo();
     void endGetUserInfo(const ListLoadTicket& ticket, std::shared_ptr<User> user, std::shared_ptr<qqUser> tUser);

@@ -118,7 +118,7 @@ void FriendStatusViewController::beginLoadData(int kind) {
 }
 
 void FriendStatusViewController::endLoadData() {
-    if (HUD) HUD->hide(true);
+    if (HUD && !loads_.isLoading()) HUD->hide(true);
     if (isViewLoaded()) tableView().reloadData();
 }
 
