@@ -16,6 +16,7 @@
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
+#include "foundation/RunLoop.h"
 #include "ui/ScrollView.h"
 #include "ui/TableViewCell.h"
 #include "ui/TextView.h"
@@ -318,6 +319,9 @@ TEST_F(RecordsTab, ADaysListThatComesLateDoesNotLandInTheNextDaysList) {
     // The next day is asked for while today's list is still on its way.
     tab->rightButtonClick();
     ASSERT_TRUE(settled());
+    // Today's list, dropped, still comes back after the next day's shows.
+    ASSERT_TRUE(t::waitFor([] { return ns::runningWorkers() == 0; }));
+    t::settle();
     EXPECT_EQ(tab->datestr(), "2027-03-11");
     EXPECT_EQ(timedRows(), std::vector<std::string>{"更多"});
     EXPECT_EQ(received(standIn, "product_api", "/time/index.php").size(), 4u) << "both lists came";

@@ -12,6 +12,7 @@
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
 #include "kits/ProgressOverlay.h"
 #include "timelines/TimelineFixture.h"
 
@@ -170,6 +171,9 @@ TEST_P(HomeTimeline, ASwitchOfAccountDropsTheLoadStillRunningForTheOldOne) {
     settleLoads();
     ASSERT_TRUE(t::waitFor([&] { return asked().size() == 3; }));
     settleLoads();
+    // The old account's reply, dropped, still comes back.
+    ASSERT_TRUE(t::waitFor([] { return ns::runningWorkers() == 0; }));
+    t::settle();
     EXPECT_EQ(home->accountRemeber(), tencent() ? "zhangwei88" : "1850000002");
     EXPECT_EQ(home->postCount(), 50u);
     for (std::size_t row = 0; row < home->postCount(); ++row) EXPECT_NE(home->postAt(row)->text, "旧账号的微博");

@@ -13,6 +13,7 @@
 #include "Classes/Menu/Myweibo/Privateletter/PrivateletterSentViewController.h"
 #include "Classes/Menu/Myweibo/Privateletter/PrivateletterViewController.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
 #include "timelines/TimelineFixture.h"
 #include "Share_Logic/TitleViewLabel.h"
 #include "ui/AlertView.h"
@@ -213,6 +214,9 @@ TEST_F(LetterInbox, ASwitchOfAccountDropsTheOldAccountsLettersStillLoading) {
     settleLoads();
     ASSERT_TRUE(t::waitFor([&] { return asked("/api/private/send").size() == 2; }));
     settleLoads();
+    // The old account's letters, dropped, still come back.
+    ASSERT_TRUE(t::waitFor([] { return ns::runningWorkers() == 0; }));
+    t::settle();
     EXPECT_EQ(inbox->letters()->accountRemeber(), "zhangwei88");
     EXPECT_FALSE(inbox->letters()->conversations()->thread("oldpeer"));
     EXPECT_FALSE(peers().empty());
