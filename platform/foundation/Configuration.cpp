@@ -24,4 +24,9 @@ Configuration configuration() {
     return current;
 }
 
+Budgets budgets() {
+    std::lock_guard lock(configurationMutex);
+    return current.budgets;
+}
+
 }  // namespace ns

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace ns {
+
+// What the caches and the whole process may hold, in bytes.
+struct Budgets {
+    std::size_t fetchedBytes = 8u << 20;  // downloaded bodies the data download-and-cache keeps in memory
+};
 
 // What the application tells the platform about itself. Handed over by its main before anything else runs, and
 // again whenever a part of it changes (a test pointing the program at another service).
@@ -14,10 +20,13 @@ struct Configuration {
     std::string caFile;                    // the certificates TLS trusts; "": the system's
     std::string reachabilityProbeAddress;  // the IPv4 address whose route tells whether the network is reachable
     std::string logLevel;                  // "debug", "info", "warn", "error" or "off"; anything else: "warn"
+    Budgets budgets{};
 };
 
 void configure(Configuration configuration);
 // A copy of the configuration last handed over; every member empty before the first.
 Configuration configuration();
+// The budgets of the configuration last handed over (the defaults before the first), without copying the rest.
+Budgets budgets();
 
 }  // namespace ns

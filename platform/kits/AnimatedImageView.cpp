@@ -14,7 +14,7 @@ AnimatedImageView::~AnimatedImageView() { nextFrame_.cancel(); }
 
 bool AnimatedImageView::isGIF(std::string_view data) { return data.size() >= 4 && data.substr(0, 4) == "GIF8"; }
 
-bool AnimatedImageView::setData(std::string_view data, std::string* error) {
+gfx::Image::Ptr AnimatedImageView::decoded(std::string_view data, std::string* error) {
     gfx::Image::Ptr picture;
     std::string reason;
     try {
@@ -24,19 +24,39 @@ bool AnimatedImageView::setData(std::string_view data, std::string* error) {
     } catch (...) {
         reason = "unknown failure";
     }
-    if (!picture) {
-        if (error) *error = (isGIF(data) ? "unreadable GIF: " : "not a picture: ") + reason;
-        return false;
-    }
+    if (!picture && error) *error = (isGIF(data) ? "unreadable GIF: " : "not a picture: ") + reason;
+    return picture;
+}
+
+bool AnimatedImageView::setData(std::string_view data, std::string* error) {
+    ++bytesGiven_;
+    const auto picture = decoded(data, error);
+    if (picture) show(picture);
+    return picture != nullptr;
+}
+
+void AnimatedImageView::loadData(std::string data) {
+    const unsigned given = ++bytesGiven_;
+    std::weak_ptr<AnimatedImageView> self = sharedAs<AnimatedImageView>();
+    ns::startWorker([self, given, data = std::move(data)] {
+        auto picture = decoded(data, nullptr);
+        if (!picture) return;
+        ns::performOnMain([self, given, picture] {
+            auto view = self.lock();
+            if (view && view->bytesGiven_ == given) view->show(picture);
+        });
+    });
+}
+
+void AnimatedImageView::show(const gfx::Image::Ptr& picture) {
     stopPlaying();
-    if (isGIF(data) && picture->isAnimated()) {
+    if (picture->isAnimated()) {
         frames_ = picture->frames();
         delays_ = picture->frameDurations();
         showFrame(0);
     } else {
         setImage(picture);
     }
-    return true;
 }
 
 void AnimatedImageView::stopPlaying() {

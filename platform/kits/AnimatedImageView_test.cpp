@@ -91,4 +91,23 @@ TEST(AnimatedImageView, BytesThatMakeNoPictureLeaveTheViewAsItWas) {
     }
 }
 
+TEST(AnimatedImageView, LoadedBytesShowOnceDecodedOnAWorkerAndLaterBytesWin) {
+    ui::testing::startApplication();
+    auto placeholder = gfx::Image::blank(2, 2);
+    auto view = std::make_shared<AnimatedImageView>(placeholder);
+    view->loadData(twoFrameGif());
+    EXPECT_EQ(view->image(), placeholder) << "never decoded inside the call";
+    ASSERT_TRUE(ui::testing::waitFor([&] { return view->isPlaying(); }, 20));
+    EXPECT_EQ(shownPixel(*view), kRed);
+
+    // Bytes given while a decode runs replace what it would show; bytes that make no picture change nothing.
+    view->loadData(pngBytes());
+    ASSERT_TRUE(view->setData(twoFrameGif()));
+    view->loadData("hello");
+    ASSERT_TRUE(ui::testing::waitFor([] { return ns::runningWorkers() == 0; }, 20));
+    ui::testing::settle();
+    EXPECT_TRUE(view->isPlaying());
+    EXPECT_EQ(shownPixel(*view), kRed);
+}
+
 }  // namespace

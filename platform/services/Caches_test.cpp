@@ -38,7 +38,7 @@ struct Sink : kit::DataCacheDelegate {
     void dataDownloadDidFail(const std::string&) override { ++failed; }
 };
 
-TEST(DataCache, AnswersFromMemoryAndDiskWithoutASecondRequest) {
+TEST(DataCache, AnswersFromMemoryAtOnceAndFromDiskLaterWithoutASecondRequest) {
     ns::test::TestHttpServer server;
     server.script("/pic", {200, {}, "PICTURE"});
     auto& cache = kit::DataCache::shared();
@@ -49,17 +49,40 @@ TEST(DataCache, AnswersFromMemoryAndDiskWithoutASecondRequest) {
     EXPECT_TRUE(sink->finished.empty()) << "the first answer comes from the network, later";
     ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return !sink->finished.empty(); }, 20));
     EXPECT_EQ(sink->finished[0], (std::pair<std::string, bool>{"PICTURE", false}));
+    EXPECT_EQ(cache.disk().dataForKey(url).value_or(""), "PICTURE") << "written to disk before the answer";
 
     cache.requestURL(url, sink);
-    ASSERT_EQ(sink->finished.size(), 2u) << "a kept answer comes at once, inside the call";
+    ASSERT_EQ(sink->finished.size(), 2u) << "bytes in memory answer at once, inside the call";
     EXPECT_TRUE(sink->finished[1].second);
     cache.clearMemory();
     cache.requestURL(url, sink);
-    ASSERT_EQ(sink->finished.size(), 3u) << "the disk copy still answers after a memory warning";
+    EXPECT_EQ(sink->finished.size(), 2u) << "the disk is read on a worker, never inside the call";
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return sink->finished.size() == 3; }, 20));
+    EXPECT_EQ(sink->finished[2], (std::pair<std::string, bool>{"PICTURE", true}));
     EXPECT_EQ(server.requests().size(), 1u);
 
     cache.requestURL("file:///etc/passwd", sink);
     EXPECT_EQ(sink->failed, 1);
+}
+
+TEST(DataCache, ARequestThatSkipsTheCacheFetchesAgainAndOneFetchAnswersEveryoneWaiting) {
+    ns::test::TestHttpServer server;
+    server.script("/pic", {200, {}, "OLD"});
+    server.script("/pic", {200, {}, "NEW"});
+    auto& cache = kit::DataCache::shared();
+    const std::string url = server.url("/pic");
+    auto first = std::make_shared<Sink>();
+    cache.requestURL(url, first);
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return !first->finished.empty(); }, 20));
+
+    auto fresh = std::make_shared<Sink>(), waiting = std::make_shared<Sink>();
+    cache.requestURL(url, fresh, {.useCache = false});
+    cache.requestURL(url, waiting, {.useCache = false});
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return !waiting->finished.empty(); }, 20));
+    EXPECT_EQ(fresh->finished, (std::vector<std::pair<std::string, bool>>{{"NEW", false}}));
+    EXPECT_EQ(waiting->finished, fresh->finished);
+    EXPECT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(cache.disk().dataForKey(url).value_or(""), "NEW");
 }
 
 TEST(DataCache, ACancelledDelegateHearsNothing) {
@@ -97,6 +120,11 @@ TEST(ImageLoader, OneLoadPerAddressNeverAnsweredAtOnce) {
     ASSERT_TRUE(bytes);
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "GIF89a...");
     EXPECT_EQ(first->loaded[0].userInfo["imageURL"].stringValue(), url);
+    EXPECT_EQ(server.requests().size(), 1u);
+
+    loader.loadImageForURL(url, first);
+    EXPECT_EQ(first->loaded.size(), 1u) << "kept bytes too are answered later";
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return first->loaded.size() == 2; }, 20));
     EXPECT_EQ(server.requests().size(), 1u);
 
     loader.loadImageForURL("http://127.0.0.1:1/none.png", first);

@@ -1,5 +1,6 @@
 #include "services/DataCache.h"
 
+#include "foundation/Configuration.h"
 #include "foundation/RunLoop.h"
 #include "foundation/TestingReset.h"
 #include "foundation/Url.h"
@@ -14,7 +15,7 @@ DataCache& DataCache::shared() {
     return cache.get();
 }
 
-DataCache::DataCache() : disk_("DataCache") {}
+DataCache::DataCache() : disk_(std::make_shared<DiskCache>("DataCache")), memory_(ns::budgets().fetchedBytes) {}
 
 void DataCache::requestURL(const std::string& url, std::weak_ptr<DataCacheDelegate> delegate, DataCacheOptions options) {
     auto target = delegate.lock();
@@ -24,12 +25,8 @@ void DataCache::requestURL(const std::string& url, std::weak_ptr<DataCacheDelega
         return;
     }
     if (options.useCache) {
-        if (auto it = memory_.find(url); it != memory_.end()) {
-            target->dataDownloadDidFinish(url, it->second, true);
-            return;
-        }
-        if (auto data = disk_.dataForKey(url)) {
-            memory_[url] = *data;
+        if (const Bytes* kept = memory_.find(url)) {
+            const Bytes data = *kept;
             target->dataDownloadDidFinish(url, *data, true);
             return;
         }
@@ -38,59 +35,96 @@ void DataCache::requestURL(const std::string& url, std::weak_ptr<DataCacheDelega
         target->dataDownloadDidFail(url);
         return;
     }
-    Pending request{url, delegate, target.get(), options.lowPriority};
+    Pending request{url, delegate, target.get(), options, !options.useCache};
     if (options.lowPriority) {
         pending_.push_back(std::move(request));
     } else {
-        auto firstLow = std::find_if(pending_.begin(), pending_.end(), [](const Pending& p) { return p.lowPriority; });
+        auto firstLow = std::find_if(pending_.begin(), pending_.end(), [](const Pending& p) { return p.options.lowPriority; });
         pending_.insert(firstLow, std::move(request));
     }
     pump();
 }
 
 void DataCache::pump() {
-    if (fetching_ || pending_.empty()) return;
-    fetching_ = true;
-    const std::string url = pending_.front().url;
+    for (auto& request : pending_) {
+        if (reading_.count(request.url) || fetching_.count(request.url)) continue;
+        if (!request.diskLooked) {
+            if (reading_.size() < kReadsAtOnce) startRead(request.url);
+        } else if (fetching_.size() < kFetchesAtOnce) {
+            startFetch(request.url);
+        }
+    }
+}
+
+// The workers hold the disk cache itself, not this object: a worker may still run while the process exits and
+// this cache is gone, so what they bring is taken on the main thread only while the cache lives.
+void DataCache::startRead(const std::string& url) {
+    reading_.insert(url);
     std::weak_ptr<bool> alive = alive_;
-    // The worker only fetches: a fetch may still run while the process exits and this cache is gone, so what
-    // it brings is stored on the main thread, and only while the cache lives.
-    ns::startWorker([this, url, alive] {
-        std::optional<std::string> data;
-        ns::UrlRequest request;
-        request.url = url;
-        request.timeoutSeconds = 15;
-        auto response = ns::UrlLoader::send(request);
-        if (response.status >= 200 && response.status < 300) data = response.body;
-        ns::performOnMain([this, url, alive, data = std::move(data)] {
-            if (alive.expired()) return;
-            fetching_ = false;
-            if (data) disk_.setData(url, *data);
-            deliver(url, data ? &*data : nullptr);
-            pump();
+    ns::startWorker([this, alive, disk = disk_, url] {
+        auto kept = disk->dataForKey(url);
+        Bytes data = kept ? std::make_shared<const std::string>(std::move(*kept)) : nullptr;
+        ns::performOnMain([this, alive, url, data] {
+            if (!alive.expired()) readDone(url, data);
         });
     });
 }
 
-void DataCache::deliver(const std::string& url, const std::string* data) {
+void DataCache::startFetch(const std::string& url) {
+    fetching_.insert(url);
+    std::weak_ptr<bool> alive = alive_;
+    ns::startWorker([this, alive, disk = disk_, url] {
+        ns::UrlRequest request;
+        request.url = url;
+        request.timeoutSeconds = 15;
+        auto response = ns::UrlLoader::send(request);
+        Bytes data;
+        if (response.status >= 200 && response.status < 300) {
+            data = std::make_shared<const std::string>(std::move(response.body));
+            disk->setData(url, *data);
+        }
+        ns::performOnMain([this, alive, url, data] {
+            if (!alive.expired()) fetchDone(url, data);
+        });
+    });
+}
+
+void DataCache::readDone(const std::string& url, const Bytes& data) {
+    reading_.erase(url);
     if (data) {
-        memory_[url] = *data;
+        memory_.insert(url, data, data->size());
+        answer(url, data, true);
+    }
+    for (auto& request : pending_)
+        if (request.url == url) request.diskLooked = true;
+    pump();
+}
+
+void DataCache::fetchDone(const std::string& url, const Bytes& data) {
+    fetching_.erase(url);
+    if (data) {
+        memory_.insert(url, data, data->size());
         failed_.erase(url);
     } else {
-        failed_[url] = true;
+        failed_.insert(url);
     }
-    // Every waiting request for this address is answered by the one fetch.
+    answer(url, data, false);
+    pump();
+}
+
+void DataCache::answer(const std::string& url, const Bytes& data, bool fromCache) {
+    // Every waiting request for this address is answered by the one read or fetch.
     std::list<Pending> answered;
     for (auto it = pending_.begin(); it != pending_.end();) {
         auto next = std::next(it);
-        if (it->url == url) answered.splice(answered.end(), pending_, it);
+        if (it->url == url && (!fromCache || it->options.useCache)) answered.splice(answered.end(), pending_, it);
         it = next;
     }
     for (auto& request : answered) {
         auto delegate = request.delegate.lock();
         if (!delegate) continue;
         if (data)
-            delegate->dataDownloadDidFinish(url, *data, false);
+            delegate->dataDownloadDidFinish(url, *data, fromCache);
         else
             delegate->dataDownloadDidFail(url);
     }
@@ -104,11 +138,11 @@ void DataCache::clearMemory() { memory_.clear(); }
 
 void DataCache::removeURL(const std::string& url) {
     memory_.erase(url);
-    disk_.removeKey(url);
+    disk_->removeKey(url);
 }
 
-bool DataCache::clearDisk() { return disk_.clear(); }
+bool DataCache::clearDisk() { return disk_->clear(); }
 
-void DataCache::sweepExpired() { disk_.sweepExpired(); }
+void DataCache::sweepExpired() { disk_->sweepExpired(); }
 
 }  // namespace kit

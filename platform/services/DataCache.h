@@ -1,11 +1,11 @@
 #pragma once
 
+#include "foundation/LruCache.h"
 #include "services/DiskCache.h"
 
 #include <list>
-#include <map>
 #include <memory>
-#include <mutex>
+#include <set>
 #include <string>
 
 namespace kit {
@@ -25,9 +25,10 @@ struct DataCacheOptions {
 };
 
 // The data download-and-cache: bytes of web addresses (http and https only) kept in memory and on disk
-// (the caches folder's "DataCache", files named by a hash of the address). A request whose data is kept
-// is answered at once, inside the call; others are fetched by a worker, one at a time, high priority
-// first, and answered on the main thread. Used from the main thread.
+// (the caches folder's "DataCache", files named by a hash of the address). Bytes kept in memory answer at once,
+// inside the call. Everything else happens on workers, so the main thread never waits for the disk or the
+// network: the disk copy is read, else the address is fetched (high priority first) and what it brings written
+// to disk; the answer comes on the main thread. Used from the main thread.
 class DataCache {
 public:
     static DataCache& shared();
@@ -41,24 +42,34 @@ public:
     void removeURL(const std::string& url);
     bool clearDisk();  // safe from any thread; false when a file could not be removed
     void sweepExpired();
-    DiskCache& disk() { return disk_; }
+    DiskCache& disk() { return *disk_; }
+
+    static constexpr std::size_t kFetchesAtOnce = 1;
+    static constexpr std::size_t kReadsAtOnce = 2;
 
 private:
     DataCache();
+    using Bytes = std::shared_ptr<const std::string>;
     struct Pending {
         std::string url;
         std::weak_ptr<DataCacheDelegate> delegate;
         const DataCacheDelegate* identity;
-        bool lowPriority;
+        DataCacheOptions options;
+        bool diskLooked = false;  // the disk copy was looked for, or is not wanted
     };
     void pump();
-    void deliver(const std::string& url, const std::string* data);
+    void startRead(const std::string& url);
+    void startFetch(const std::string& url);
+    void readDone(const std::string& url, const Bytes& data);
+    void fetchDone(const std::string& url, const Bytes& data);
+    // Answers the waiting requests for the address (only those that take a kept copy, when it is one).
+    void answer(const std::string& url, const Bytes& data, bool fromCache);
 
-    DiskCache disk_;
-    std::map<std::string, std::string> memory_;
-    std::map<std::string, bool> failed_;
-    std::list<Pending> pending_;
-    bool fetching_ = false;
+    std::shared_ptr<DiskCache> disk_;  // shared with the workers that read and write it
+    ns::LruCache<std::string, Bytes> memory_;
+    std::set<std::string> failed_;
+    std::list<Pending> pending_;  // high priority first
+    std::set<std::string> reading_, fetching_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

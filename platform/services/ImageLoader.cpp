@@ -2,11 +2,31 @@
 
 #include "foundation/RunLoop.h"
 #include "foundation/TestingReset.h"
-#include "foundation/Url.h"
-#include "foundation/UrlLoader.h"
 #include "services/DataCache.h"
 
 namespace kit {
+
+// One address's load; the data download-and-cache holds it only weakly, so forgetting it is what cancels it.
+class ImageLoader::Load : public DataCacheDelegate, public std::enable_shared_from_this<ImageLoader::Load> {
+public:
+    explicit Load(ImageLoader& loader) : loader_(loader) {}
+
+    // Kept bytes answer inside the request, so the answer is passed on from the main loop, never at once.
+    void dataDownloadDidFinish(const std::string& url, const std::string& data, bool) override {
+        pass(url, std::make_shared<const std::string>(data));
+    }
+    void dataDownloadDidFail(const std::string& url) override { pass(url, nullptr); }
+
+private:
+    void pass(const std::string& url, std::shared_ptr<const std::string> bytes) {
+        std::weak_ptr<Load> self = weak_from_this();
+        ns::performOnMain([&loader = loader_, self, url, bytes] {
+            if (auto load = self.lock()) loader.finishIfCurrent(url, load.get(), bytes.get());
+        });
+    }
+
+    ImageLoader& loader_;
+};
 
 ImageLoader& ImageLoader::shared() {
     static ns::SharedInstance<ImageLoader> loader([] { return std::unique_ptr<ImageLoader>(new ImageLoader); });
@@ -17,51 +37,25 @@ void ImageLoader::loadImageForURL(const std::string& url, std::weak_ptr<ImageLoa
     auto& observers = waiting_[url];
     observers.push_back(std::move(observer));
     if (observers.size() > 1) return;  // already loading
-    const unsigned generation = ++nextGeneration_;
-    generation_[url] = generation;
-    if (!ns::isWebAddress(url)) {
-        ns::performOnMain([this, url, generation] {
-            finishIfCurrent(url, generation, nullptr);
-        });
-        return;
-    }
-    // Kept bytes answer from the disk cache; the worker only fetches, and what it brings is stored on the main
-    // thread, since a fetch may still run while the process exits and the caches are gone.
-    if (auto kept = DataCache::shared().disk().dataForKey(url)) {
-        ns::performOnMain([this, url, generation, bytes = std::move(*kept)] {
-            finishIfCurrent(url, generation, &bytes);
-        });
-        return;
-    }
-    ns::startWorker([this, url, generation] {
-        std::optional<std::string> bytes;
-        ns::UrlRequest request;
-        request.url = url;
-        request.timeoutSeconds = 30;
-        auto response = ns::UrlLoader::send(request);
-        if (response.status >= 200 && response.status < 300 && !response.body.empty()) bytes = response.body;
-        ns::performOnMain([this, url, generation, bytes = std::move(bytes)] {
-            if (bytes) DataCache::shared().disk().setData(url, *bytes);
-            finishIfCurrent(url, generation, bytes ? &*bytes : nullptr);
-        });
-    });
+    auto load = std::make_shared<Load>(*this);
+    loads_[url] = load;
+    DataCache::shared().requestURL(url, load);
 }
 
 void ImageLoader::cancelLoadForURL(const std::string& url) {
     waiting_.erase(url);
-    generation_.erase(url);
+    loads_.erase(url);
 }
 
-void ImageLoader::finishIfCurrent(const std::string& url, unsigned generation, const std::string* bytes) {
+void ImageLoader::finishIfCurrent(const std::string& url, const Load* load, const std::string* bytes) {
     // A load cancelled, or replaced by a later one, for this address has nobody left to tell.
-    if (auto current = generation_.find(url); current != generation_.end() && current->second == generation)
-        finish(url, bytes);
+    if (auto current = loads_.find(url); current != loads_.end() && current->second.get() == load) finish(url, bytes);
 }
 
 void ImageLoader::finish(const std::string& url, const std::string* bytes) {
     auto observers = std::move(waiting_[url]);
     waiting_.erase(url);
-    generation_.erase(url);
+    loads_.erase(url);
     ns::Notification notification;
     notification.name = bytes ? "ImageLoaderDidLoad" : "ImageLoaderDidFailToLoad";
     notification.userInfo =

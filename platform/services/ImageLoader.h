@@ -18,9 +18,9 @@ public:
     virtual void imageLoaderDidFailToLoad(const ns::Notification& notification) = 0;
 };
 
-// The asynchronous picture loader of the photo viewer: loads by address (http and https) into the caches
-// folder's disk cache, never answers inside the call, and runs one load per address however many
-// observers wait for it. Used from the main thread.
+// The asynchronous picture loader of the photo viewer: loads by address (http and https) through the data
+// download-and-cache, never answers inside the call, and runs one load per address however many observers wait
+// for it. Used from the main thread.
 class ImageLoader {
 public:
     static ImageLoader& shared();
@@ -31,13 +31,13 @@ public:
     bool isLoadingURL(const std::string& url) const { return waiting_.count(url) > 0; }
 
 private:
+    class Load;
     ImageLoader() = default;
-    void finishIfCurrent(const std::string& url, unsigned generation, const std::string* bytes);
+    void finishIfCurrent(const std::string& url, const Load* load, const std::string* bytes);
     void finish(const std::string& url, const std::string* bytes);
 
     std::map<std::string, std::vector<std::weak_ptr<ImageLoaderObserver>>> waiting_;
-    std::map<std::string, unsigned> generation_;
-    unsigned nextGeneration_ = 0;
+    std::map<std::string, std::shared_ptr<Load>> loads_;  // the one load of each address
 };
 
 }  // namespace kit

@@ -63,7 +63,7 @@ public:
     void setWeiboCommentListCell_CommentName_CommentDate(const std::string& text, const std::string& name,
                                                          const std::string& createdAt);
 
-    // The detail row's picture bytes, shown by gifImageView.
+    // The detail row's picture bytes, decoded on a worker and then shown by gifImageView.
     void dataDownloadDidFinish(const std::string& url, const std::string& data, bool fromCache) override;
 
     // Time and source texts.

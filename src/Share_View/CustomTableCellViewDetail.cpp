@@ -40,7 +40,7 @@ void CustomTableCellView::showDownloadedPicture(ui::View& parent, const gfx::Rec
 }
 
 void CustomTableCellView::dataDownloadDidFinish(const std::string&, const std::string& data, bool) {
-    if (gifImageView) gifImageView->setData(data);
+    if (gifImageView) gifImageView->loadData(data);
 }
 
 void CustomTableCellView::setweiboHomeDetailCell_LogImage_target_Index(

@@ -793,6 +793,29 @@ std::string pngOf(std::uint32_t argb, int side) {
 
 }  // namespace
 
+TEST_F(CellTest, DetailRowShowsItsPlaceholderUntilThePictureIsDecodedOffTheMainThread) {
+    ns::test::TestHttpServer server;
+    server.script("/picture.png", {.body = pngOf(0xFFEE8844u, 120), .repeat = true});
+    auto window = ui::testing::startApplication();
+    OVerallimage::sharedOVerallimage().getMyWeibo();
+    OVerallimage::sharedOVerallimage().getBroadImage();
+    measure({{"正文", 40}});
+    auto screen = std::make_shared<DetailScreen>();
+    const auto placeholder = gfx::Image::blank(4, 4);
+    auto status = post("正文");
+    status->thumbnail_pic = status->original_pic = server.url("/picture.png");
+    for (const char* when : {"fetched", "kept in memory"}) {
+        auto row = shownRow(*window, 300);
+        row->setweiboHomeDetailCell_LogImage_target_Index(*status, placeholder, screen, 0);
+        const auto gif = row->gifImageView;
+        EXPECT_EQ(gif->image(), placeholder) << when;
+        ASSERT_TRUE(ui::testing::waitFor([&] { return gif->image() != placeholder; }, 20)) << when;
+        EXPECT_EQ(gif->image()->pixelWidth(), 120) << when;
+        row->removeFromSuperview();
+    }
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
 TEST_F(CellTest, EachRowFamilyRendersWithChineseTextPicturesAndRepostBoxes) {
     ns::test::TestHttpServer server;
     server.script("/avatar.png", {.body = pngOf(0xFF3366CCu, 50), .repeat = true});

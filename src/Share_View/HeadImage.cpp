@@ -1,6 +1,7 @@
 #include "Share_View/HeadImage.h"
 
 #include "Share_Logic/Photo.h"
+#include "Share_View/ScreenWork.h"
 #include "foundation/TestingReset.h"
 
 #include <map>
@@ -36,23 +37,30 @@ HeadImage::~HeadImage() { kit::DataCache::shared().cancelForDelegate(this); }
 void HeadImage::downloadWithURL_placeholderImage(const std::string& url, gfx::Image::Ptr placeholder) {
     kit::DataCache::shared().cancelForDelegate(this);
     if (auto kept = RoundedAvatars::shared().find(url)) {
+        url_.clear();
         setImage(std::move(kept));
         return;
     }
+    url_ = url;
     setImage(std::move(placeholder));
     kit::DataCache::shared().requestURL(url, sharedAs<kit::DataCacheDelegate>(),
                                         {.useCache = true, .retryFailed = true});
 }
 
 void HeadImage::webDataManager_didFinishWithData_isCache(const std::string& url, const std::string& data, bool) {
-    const auto picture = gfx::Image::decode(data);
-    if (!picture) {
-        // Kept bytes that are no picture would stand in for the avatar forever; the next view asks again.
-        kit::DataCache::shared().removeURL(url);
-        return;
-    }
-    if (auto rounded = Photo::createRoundedRectImage_size(*picture, {kAvatarPixels, kAvatarPixels})) {
-        RoundedAvatars::shared().keep(url, rounded);
-        setImage(std::move(rounded));
-    }
+    runOnWorkerThenMain(
+        sharedAs<HeadImage>(),
+        [data] {
+            const auto picture = gfx::Image::decode(data);
+            return picture ? Photo::createRoundedRectImage_size(*picture, {kAvatarPixels, kAvatarPixels}) : nullptr;
+        },
+        [url](HeadImage& view, gfx::Image::Ptr rounded) {
+            if (!rounded) {
+                // Kept bytes that are no picture would stand in for the avatar forever; the next view asks again.
+                kit::DataCache::shared().removeURL(url);
+                return;
+            }
+            RoundedAvatars::shared().keep(url, rounded);
+            if (view.url_ == url) view.setImage(std::move(rounded));
+        });
 }

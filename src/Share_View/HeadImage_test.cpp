@@ -26,10 +26,11 @@ struct Probe : kit::DataCacheDelegate {
     void dataDownloadDidFail(const std::string&) override { answered = true; }
 };
 
+// Waits for the answer and for every avatar drawn from it.
 bool waitForAnswer(const std::string& url) {
     auto probe = std::make_shared<Probe>();
     kit::DataCache::shared().requestURL(url, probe);
-    return ns::RunLoop::main().runUntil([&] { return probe->answered; }, 20);
+    return ns::RunLoop::main().runUntil([&] { return probe->answered && ns::runningWorkers() == 0; }, 20);
 }
 
 }  // namespace
@@ -47,8 +48,27 @@ TEST(HeadImage, ShowsThePlaceholderThenTheRoundedAvatarAndAKeptOneAtOnce) {
 
     auto second = std::make_shared<HeadImage>(gfx::Rect{0, 0, 40, 40});
     second->downloadWithURL_placeholderImage(server.url("/avatar"), placeholder);
-    EXPECT_TRUE(showsRoundedAvatar(*second)) << "a kept avatar is shown inside the call";
+    EXPECT_TRUE(showsRoundedAvatar(*second)) << "a drawn avatar is shown inside the call";
     EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST(HeadImage, BytesAreDecodedOnAWorkerAndShownOnlyWhileTheViewWaitsForTheirAddress) {
+    const auto placeholder = gfx::Image::blank(8, 8);
+    const std::string url = "http://127.0.0.1:1/kept", other = "http://127.0.0.1:1/other";
+    auto view = std::make_shared<HeadImage>(gfx::Rect{0, 0, 40, 40});
+    view->downloadWithURL_placeholderImage(url, placeholder);
+    view->webDataManager_didFinishWithData_isCache(url, redSquarePng(), true);
+    EXPECT_EQ(view->image(), placeholder) << "never decoded inside the call";
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return view->image() != placeholder; }, 20));
+    EXPECT_TRUE(showsRoundedAvatar(*view));
+
+    // A reused row's view gets another address before the earlier avatar is drawn: that one is not shown.
+    auto reused = std::make_shared<HeadImage>(gfx::Rect{0, 0, 40, 40});
+    reused->downloadWithURL_placeholderImage(other, placeholder);
+    reused->webDataManager_didFinishWithData_isCache(other, redSquarePng(), true);
+    reused->downloadWithURL_placeholderImage(other + "2", placeholder);
+    ASSERT_TRUE(waitForAnswer(other + "2"));
+    EXPECT_EQ(reused->image(), placeholder);
 }
 
 TEST(HeadImage, AFailedFetchOrBytesThatAreNoPictureLeaveThePlaceholder) {
