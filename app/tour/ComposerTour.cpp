@@ -168,7 +168,13 @@ bool composerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir)
     settle();
     auto chooser = std::dynamic_pointer_cast<SynchronousAccountListViewController>(navigation->topViewController());
     if (!chooser) return false;
-    for (int section = 0; section < 4; ++section) chooser->tileClicked(section, 0);
+    // Each service's first account is ticked, as its tile (tag 0) would be.
+    ui::Button firstTile;
+    for (auto click : {&SynchronousAccountListViewController::sinaButtonClick,
+                       &SynchronousAccountListViewController::tencentButtonClick,
+                       &SynchronousAccountListViewController::easeButtonClick,
+                       &SynchronousAccountListViewController::sohuButtonClick})
+        (chooser.get()->*click)(firstTile);
     ok = shoot(*app.window, dir, "target-chooser") && ok;
     chooser->synchronousButtonClick();
     settle();

@@ -112,19 +112,32 @@ ns::Value SynchronousAccountListViewController::boundList(int section) const {
 bool SynchronousAccountListViewController::isTicked(const ns::Value& target) const {
     const ns::Value account = OverallData::sharedOverallData()->usedUserDic();
     const ns::Value current = SynchronousAccountList::targetOf(account, currentKind(account));
-    return SynchronousAccountList::sameTarget(target, current) ||
-           SynchronousAccountList::indexOf(target, accountArray_) >= 0;
+    return SynchronousAccountList::sameTarget(target, current) || CheckAccount_AccountList(target, accountArray_);
 }
 
-void SynchronousAccountListViewController::tileClicked(int section, int tag) {
-    if (section < 0 || section >= 4) return;
+bool SynchronousAccountListViewController::CheckAccount_AccountList(const ns::Value& record, const ns::Value& list) {
+    return SelectAccountIndex_AccountList(record, list) >= 0;
+}
+
+int SynchronousAccountListViewController::SelectAccountIndex_AccountList(const ns::Value& record,
+                                                                         const ns::Value& list) {
+    return SynchronousAccountList::indexOf(record, list);
+}
+
+void SynchronousAccountListViewController::sinaButtonClick(ui::Button& sender) { toggleTile(0, sender.tag()); }
+void SynchronousAccountListViewController::tencentButtonClick(ui::Button& sender) { toggleTile(1, sender.tag()); }
+void SynchronousAccountListViewController::easeButtonClick(ui::Button& sender) { toggleTile(2, sender.tag()); }
+void SynchronousAccountListViewController::sohuButtonClick(ui::Button& sender) { toggleTile(3, sender.tag()); }
+
+void SynchronousAccountListViewController::toggleTile(int section, int tag) {
+    if (section < 0 || section >= 4 || tag < 0) return;
     const ns::Value record = boundList(section)[static_cast<std::size_t>(tag)];
     if (!record.isDictionary()) return;
     const ns::Value target = SynchronousAccountList::targetOf(record, kSections[section].kind);
     const ns::Value account = OverallData::sharedOverallData()->usedUserDic();
     if (SynchronousAccountList::sameTarget(target, SynchronousAccountList::targetOf(account, currentKind(account))))
         return;
-    const int index = SynchronousAccountList::indexOf(target, accountArray_);
+    const int index = SelectAccountIndex_AccountList(target, accountArray_);
     if (index < 0)
         accountArray_.append(target);
     else
@@ -165,7 +178,12 @@ std::shared_ptr<ui::Button> SynchronousAccountListViewController::tile(int secti
     auto button = std::make_shared<ui::Button>(gfx::Rect{26.0 + 70 * index, 5, 50, 80});
     button->setBackgroundColor(gfx::Color::clear());
     button->setTag(index);
-    button->addTarget([this, section, index](ui::Control&) { tileClicked(section, index); },
+    static constexpr void (SynchronousAccountListViewController::*kHandlers[])(ui::Button&) = {
+        &SynchronousAccountListViewController::sinaButtonClick,
+        &SynchronousAccountListViewController::tencentButtonClick,
+        &SynchronousAccountListViewController::easeButtonClick, &SynchronousAccountListViewController::sohuButtonClick};
+    button->addTarget([this, handler = kHandlers[section]](
+                          ui::Control& sender) { (this->*handler)(static_cast<ui::Button&>(sender)); },
                       ui::ControlEventTouchUpInside, weak_from_this());
 
     auto face = avatar({0, 0, 50, 50});

@@ -22,8 +22,16 @@ public:
     void saveSynchronous(const ns::Value& list);
     void synchronousButtonClick();
     void cancelButtonClick();
-    // A tile of service `section` (0 Sina, 1 Tencent, 2 NetEase, 3 Sohu) for the record at `tag` in its list.
-    void tileClicked(int section, int tag);
+    // A tile of a service: the sender's tag is its record's index in that service's bound-account list. The
+    // record is ticked or unticked; the current account stays ticked.
+    void sinaButtonClick(ui::Button& sender);
+    void tencentButtonClick(ui::Button& sender);
+    void easeButtonClick(ui::Button& sender);
+    void sohuButtonClick(ui::Button& sender);
+    // Whether `list` holds the target `record` names, and where (−1: nowhere); a target is known by its service
+    // and binding.
+    static bool CheckAccount_AccountList(const ns::Value& record, const ns::Value& list);
+    static int SelectAccountIndex_AccountList(const ns::Value& record, const ns::Value& list);
 
     // The working list, targets in stored form.
     const ns::Value& accountArray() const { return accountArray_; }
@@ -45,6 +53,8 @@ protected:
 private:
     ns::Value boundList(int section) const;
     bool isTicked(const ns::Value& target) const;
+    // Ticks or unticks the record at `tag` of service `section` (0 Sina, 1 Tencent, 2 NetEase, 3 Sohu).
+    void toggleTile(int section, int tag);
     std::shared_ptr<ui::Button> tile(int section, int index, const ns::Value& record);
 
     std::shared_ptr<ui::TableView> accoutTable_;

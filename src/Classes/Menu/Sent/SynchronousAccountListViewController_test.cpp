@@ -118,4 +118,43 @@ TEST_F(Chooser, TicksAreStoredInTheirOrderAndAnUntickedAccountComesBackAtTheEnd)
     EXPECT_TRUE(storedBids().empty());
 }
 
+TEST_F(Chooser, EachServicesHandlerTicksTheRecordItsSendersTagNames) {
+    ui::Button sender;
+    sender.setTag(1);
+    chooser->sinaButtonClick(sender);
+    sender.setTag(0);
+    chooser->tencentButtonClick(sender);
+    // Tags outside a service's list, or a service without accounts, change nothing.
+    sender.setTag(7);
+    chooser->sinaButtonClick(sender);
+    sender.setTag(0);
+    chooser->easeButtonClick(sender);
+    chooser->sohuButtonClick(sender);
+    EXPECT_EQ(ticks(0), 2);
+    EXPECT_EQ(ticks(1), 1);
+    done();
+    EXPECT_EQ(storedBids(), (std::vector<std::string>{"1", "5", "2"}));
+}
+
+TEST(ChooserLookup, ATargetIsFoundByItsServiceAndBinding) {
+    const auto targets = ns::Value::array({account("185", "SINA", "1"), account("qq", "QQ", "2")});
+    const struct {
+        ns::Value record;
+        int index;
+    } cases[] = {
+        {account("185", "SINA", "1"), 0},
+        {account("renamed", "SINA", "1"), 0},
+        {account("qq", "QQ", "2"), 1},
+        {account("qq", "SINA", "2"), -1},
+        {account("186", "SINA", "5"), -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SynchronousAccountListViewController::SelectAccountIndex_AccountList(c.record, targets), c.index)
+            << c.record["name"].stringValue();
+        EXPECT_EQ(SynchronousAccountListViewController::CheckAccount_AccountList(c.record, targets), c.index >= 0);
+    }
+    EXPECT_FALSE(SynchronousAccountListViewController::CheckAccount_AccountList(account("185", "SINA", "1"),
+                                                                               ns::Value::array()));
+}
+
 }  // namespace
