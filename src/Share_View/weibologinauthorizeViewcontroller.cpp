@@ -4,14 +4,13 @@
 #include <exception>
 
 #include "Settings/BuildSettings.h"
+#include "Share_Logic/LocalAccountList.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/OverallMsg.h"
 #include "WeiBoSDK/SinaWeibo/adt/User.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
 #include "WeiBoSDK/TencentWeibo/qqUser.h"
-#include "foundation/CredentialStore.h"
-#include "foundation/Json.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
@@ -20,10 +19,6 @@
 namespace {
 
 std::string setting(const char* key) { return BuildSettings::shared().string(key); }
-
-// The local account list holds access tokens and application secrets: it lives in the credential store.
-constexpr const char* kLocalAccountsService = "WeiBoAccount";
-constexpr const char* kLocalAccountsAccount = "accounts";
 
 }  // namespace
 
@@ -103,25 +98,22 @@ void weibologinauthorizeViewcontroller::addSinaAccount(const ns::Value& tokenRep
 }
 
 void weibologinauthorizeViewcontroller::finishWithRecord(const ns::Value& record) {
-    if (!record.isDictionary()) return finishFailed(kAuthorizeFailed);
-    ns::performOnMainAndWait([record] { addLocalAccount(record); });
+    bool added = false;
+    if (record.isDictionary()) ns::performOnMainAndWait([&] { added = addLocalAccount(record); });
+    if (!added) return finishFailed(kAuthorizeFailed);
     finishAuthorized();
 }
 
-void weibologinauthorizeViewcontroller::addLocalAccount(const ns::Value& record) {
-    OverallMsg::sharedOverallMsg().removeAccount();
-    ns::UserDefaults::standard().removeObject("HFused_2.0");
+bool weibologinauthorizeViewcontroller::addLocalAccount(const ns::Value& record) {
     const auto data = OverallData::sharedOverallData();
     ns::Value list = data->accountArray();
-    const bool fresh = !list.isArray() || data->bCheckHFAccount();
-    data->setBCheckHFAccount(false);
     ns::Value current = record;
-    if (fresh) {
+    bool duplicate = false;
+    if (!list.isArray() || data->bCheckHFAccount()) {
         list = ns::Value::array({record});
     } else {
         const std::string name = record["name"].stringValue();
         const std::string usedName = data->usedUserDic()["name"].stringValue();
-        bool duplicate = false;
         std::optional<std::size_t> used;
         for (std::size_t i = 0; i < list.size(); ++i) {
             const std::string each = list[i]["name"].stringValue();
@@ -129,20 +121,24 @@ void weibologinauthorizeViewcontroller::addLocalAccount(const ns::Value& record)
             if (!used && each == usedName) used = i;
         }
         if (duplicate) {
-            OverallMsg::sharedOverallMsg().showPromptMain("授权账号已存在，请重新授权！");
             current = data->usedUserDic();
         } else {
             list.append(record);
             current = list[used.value_or(0)];
         }
     }
+    // The list is kept before the session takes it: an account the device could not keep is not added.
+    if (!LocalAccountList::store(list)) return false;
+    if (duplicate) OverallMsg::sharedOverallMsg().showPromptMain("授权账号已存在，请重新授权！");
+    OverallMsg::sharedOverallMsg().removeAccount();
+    ns::UserDefaults::standard().removeObject("HFused_2.0");
+    data->setBCheckHFAccount(false);
     data->setAccount(list);
     // Made current with the built-in identity, so the title shows the account that posts.
     if (current.isDictionary()) data->setUsingAccount_AccountSourceDic(current, {});
     data->getAccountClassification(list);
     kit::UsageStatistics::shared().event("Authorize");
-    if (!ns::CredentialStore::shared().set(kLocalAccountsService, kLocalAccountsAccount, ns::toJson(list)))
-        ns::log::warn("the local account list could not be kept in the credential store");
+    return true;
 }
 
 void weibologinauthorizeViewcontroller::followOfficialAccount() {

@@ -22,9 +22,9 @@ public:
 
     bool bCheckHF = false;
 
-    // Adds the local account record to the session's list and makes it, or the account current before, current;
-    // the list is then stored. Main thread.
-    static void addLocalAccount(const ns::Value& record);
+    // Adds the local account record to the session's list and makes it, or the account current before, current.
+    // The list is stored first: false, with the session unchanged, when the device could not keep it. Main thread.
+    static bool addLocalAccount(const ns::Value& record);
 
 protected:
     weibologinauthorizeViewcontroller(std::string title, std::string openingLabel);
@@ -44,7 +44,7 @@ private:
     void authorize(const ns::Value& tokenReply);
     // The Sina look-up and record step (worker).
     void addSinaAccount(const ns::Value& tokenReply);
-    // The record step on the main thread, then the follow question; a record that could not be made fails.
+    // The record step on the main thread, then the follow question; a record that could not be made or kept fails.
     void finishWithRecord(const ns::Value& record);
 
     std::shared_ptr<sinaWeibo20> sinaClient_;

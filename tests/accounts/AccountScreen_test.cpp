@@ -7,6 +7,8 @@
 #include "Classes/Menu/Config/AccountViewController.h"
 #include "Classes/Menu/Sent/SynchronousAccountList.h"
 #include "Settings/BuildSettings.h"
+#include "Share_Logic/CurrentAccountSource.h"
+#include "Share_Logic/LocalAccountList.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_View/MultiPlatformAuthorize.h"
 #include "Share_View/NewBaseAccountListViewController.h"
@@ -196,6 +198,72 @@ TEST_F(AccountScreen, WithoutAProductAccountALocalAccountLeavesTheSessionsList) 
     tapBarImage(screen->navigationItem().leftBarButtonItem());
     EXPECT_EQ(answerAlert("退出"), "没有绑定账号,请绑定账号或退出！");
     EXPECT_TRUE(shell->app->loginNavigat);
+}
+
+TEST_F(AccountScreen, ADeletedLocalAccountsTokensLeaveTheDeviceWithIt) {
+    auto data = OverallData::sharedOverallData();
+    const auto record = [](const char* name, const char* type) {
+        return ns::Value::dictionary({{"name", name}, {"nickname", name}, {"type", type}, {"bid", "123"},
+                                      {"key", std::string("key-") + name}, {"secret", std::string("secret-") + name}});
+    };
+    const ns::Value a = record("1850000012", "SINA"), b = record("public_12", "QQ"), c = record("public_13", "QQ");
+    data->setAccount(ns::Value::array({a, b, c}));
+    data->getAccountClassification(data->accountArray());
+    data->setUsingAccount_AccountSourceDic(a, {});
+    ASSERT_TRUE(LocalAccountList::store(data->accountArray()));
+    ASSERT_EQ(CurrentAccountSource::keep(ns::Value::dictionary({{"uid", "1850000012"}, {"token", "identity-token"}})),
+              CurrentAccountSource::Outcome::kept);
+    const auto stored = [] {
+        return ns::parseJson(ns::CredentialStore::shared().get("WeiBoAccount", "accounts").value_or("null"));
+    };
+
+    auto screen = open();
+    tapBarImage(screen->navigationItem().rightBarButtonItem());
+    t::tap(*buttons(*screen->table(), 0, "del_btn.png").front());
+    EXPECT_EQ(answerAlert("确定"), "删除当前账号：1850000012，自动切换到第一个账号");
+    EXPECT_EQ(answerAlert("确定"), "账号删除成功");
+    EXPECT_EQ(stored(), ns::Value::array({b, c}));
+    EXPECT_TRUE(CurrentAccountSource::forAccount("1850000012").isAbsent());
+
+    // A list the device cannot keep without the account: the account stays.
+    refuseCredentials();
+    auto badges = buttons(*screen->table(), 1, "del_btn.png");
+    ASSERT_EQ(badges.size(), 2u);
+    t::tap(*badges[1]);
+    EXPECT_EQ(answerAlert("确定"), "账号删除失败");
+    EXPECT_EQ(data->accountArray(), ns::Value::array({b, c}));
+    EXPECT_EQ(notices, std::vector<std::string>{"ChangeBase"}) << "only the first deletion told the screens";
+}
+
+TEST_F(AccountScreen, ABadgeOfAStripDrawnBeforeTheListsChangedDeletesNothing) {
+    logIn();
+    auto data = OverallData::sharedOverallData();
+    auto screen = open();
+    tapBarImage(screen->navigationItem().rightBarButtonItem());
+    const ns::Value sina = data->sinaAccountList();
+    ASSERT_EQ(sina.size(), 1u);
+    const ns::Value other = ns::Value::dictionary({{"name", "1850000099"}, {"nickname", "另一个"}, {"type", "SINA"},
+                                                   {"bid", "999"}});
+    // The lists are read again elsewhere while the strip still shows its badges: another account in the place of
+    // the one drawn, then none at all.
+    for (const ns::Value& list : {ns::Value::array({other}), ns::Value::array()}) {
+        auto badges = buttons(*screen->table(), 0, "del_btn.png");
+        ASSERT_EQ(badges.size(), 1u);
+        data->setSinaAccountList(list);
+        t::tap(*badges.front());
+        t::settle();
+        EXPECT_TRUE(t::visibleAlerts().empty()) << list.size();
+        EXPECT_TRUE(requests("product_api", "/api/index.php").empty()) << "nothing unbound";
+    }
+    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(buttons(*screen->table(), 0, "del_btn.png").empty()) << "the strip shows the list as it is now";
+
+    // Drawn again with the account, its badge deletes it.
+    data->setSinaAccountList(sina);
+    screen->table()->reloadData();
+    t::tap(*buttons(*screen->table(), 0, "del_btn.png").front());
+    EXPECT_EQ(answerAlert("确定"), "账号删除成功");
+    EXPECT_EQ(countWith("product_api", "/api/index.php", "ids", sina[0]["bid"].stringValue()), 1);
 }
 
 struct Switcher : AccountsFixture {

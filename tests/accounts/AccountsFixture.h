@@ -12,7 +12,9 @@
 #include "Classes/StoredLogin.h"
 #include "Classes/testing/ShellFixture.h"
 #include "Share_Logic/OverallMsg.h"
+#include "foundation/CredentialStore.h"
 #include "foundation/Crypto.h"
+#include "foundation/Files.h"
 #include "foundation/Json.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Text.h"
@@ -106,6 +108,12 @@ struct AccountsFixture : ::testing::Test {
         return message;
     }
     bool backTo(ui::ViewController* screen) { return t::waitFor([&] { return top() == screen; }); }
+    // From now on the credential store keeps nothing new: its key's place is taken by a folder.
+    static void refuseCredentials() {
+        const std::string key = ns::CredentialStore::shared().keyPath();
+        ASSERT_TRUE(ns::removeItem(key));
+        ASSERT_TRUE(ns::createFolder(key + "/taken"));
+    }
 };
 
 }  // namespace accountstest

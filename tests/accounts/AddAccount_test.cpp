@@ -161,6 +161,20 @@ TEST_F(AddingAccounts, WithoutAProductAccountTheAccountsMakeALocalListKeptAsSecr
     EXPECT_TRUE(ns::UserDefaults::standard().objectForKey("WeiBoAccount").isAbsent()) << "never in the defaults";
 }
 
+TEST_F(AddingAccounts, ALocalAccountTheDeviceCannotKeepIsNotAdded) {
+    auto* opener = top();
+    refuseCredentials();
+    auto screen = open<weibologinauthorizeViewcontroller>(1);
+    grant(*screen->view(), "1850000012@sina.test", "public123");
+    EXPECT_EQ(answerAlert("确定"), "授权失败, 请检查网络");
+    ASSERT_TRUE(backTo(opener));
+    t::advance(1.0);
+    EXPECT_TRUE(t::visibleAlerts().empty()) << "no follow question";
+    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(OverallData::sharedOverallData()->accountArray().empty());
+    EXPECT_TRUE(OverallData::sharedOverallData()->usedUserDic().isAbsent());
+}
+
 TEST_F(AddingAccounts, NetEaseByThePinAndSohuByTheVerifierAreBound) {
     struct Case {
         int type;

@@ -3,6 +3,7 @@
 // account authorized under the product's second application; and the analysis service's authorization of a Sina
 // account.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,40 @@ TEST_F(PostingIdentities, TheSettingsListShowsTheAccountPickedInItsTitle) {
     EXPECT_EQ(list->UsingAccount["name"].stringValue(), "1850000001");
     EXPECT_EQ(data->usedUserDic()["name"].stringValue(), "linxiaoyu") << "picking shows, it does not switch";
     EXPECT_TRUE(t::findByText(*list->navigationItem().titleView(), "林小雨"));
+}
+
+TEST_F(PostingIdentities, TheQuestionActsOnlyOnTheIdentityItAskedAbout) {
+    for (const int platform : {1, 0}) {
+        useAccount(platform ? "1850000001" : "linxiaoyu");
+        registerOwnApplication(platform);
+    }
+    auto list = open<CustomSourceListViewController>();
+    ASSERT_EQ(list->UsingAccount["name"].stringValue(), "linxiaoyu");
+    // While the question about the Tencent account's identity is open, the list comes to show the Sina account,
+    // whose first row is an unauthorized identity too; then the list of that account is read again with fewer rows.
+    const std::function<void()> replacements[] = {
+        [&] { list->ChangeAccount(account("1850000001")); },
+        [&] {
+            data->setSinaAcountSourceDic(ns::Value::dictionary());
+            list->ChangeAccount(account("1850000001"));
+        },
+    };
+    for (const auto& replace : replacements) {
+        list->ChangeAccount(account("linxiaoyu"));
+        tapRow(*list, kOwn);
+        ASSERT_TRUE(t::waitFor([] { return !t::visibleAlerts().empty(); }));
+        replace();
+        EXPECT_EQ(answerAlert("确定"), kAsk);
+        EXPECT_EQ(top(), list.get()) << "no authorization page for another row";
+    }
+    // Asked and answered on the same list, the page opens for that identity.
+    list->ChangeAccount(account("linxiaoyu"));
+    tapRow(*list, kOwn);
+    EXPECT_EQ(answerAlert("确定"), kAsk);
+    auto page = std::dynamic_pointer_cast<CustomSourceAuthorizeView>(navigation->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->accountName, "linxiaoyu");
+    EXPECT_EQ(page->sourceName, kOwn);
 }
 
 TEST_F(PostingIdentities, TheFormRegistersAnOwnApplication) {

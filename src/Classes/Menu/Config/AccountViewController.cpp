@@ -3,6 +3,8 @@
 #include "Classes/HFPilot_2_0AppDelegate.h"
 #include "Classes/Menu/Sent/SynchronousAccountList.h"
 #include "Classes/StoredLogin.h"
+#include "Share_Logic/CurrentAccountSource.h"
+#include "Share_Logic/LocalAccountList.h"
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/OverallMsg.h"
@@ -77,8 +79,9 @@ std::shared_ptr<ui::TableViewCell> AccountViewController::tableView_cellForRowAt
     }
     const AccountSection* section = AccountSections::section(indexPath.section);
     if (!section) return cell;
+    drawnAccounts_[static_cast<std::size_t>(indexPath.section)] = AccountSections::accounts(indexPath.section);
     cell->setScrollAccountListCell_btype_using_del_Targe(
-        AccountSections::accounts(indexPath.section), section->serviceCode,
+        drawnAccounts_[static_cast<std::size_t>(indexPath.section)], section->serviceCode,
         OverallData::sharedOverallData()->usedUserDic()["name"].stringValue(), del,
         std::static_pointer_cast<AccountViewController>(shared_from_this()));
     return cell;
@@ -140,10 +143,16 @@ void AccountViewController::easeDeleteClick(ui::Button& sender) { deleteClick(2,
 void AccountViewController::sohuDeleteClick(ui::Button& sender) { deleteClick(3, sender); }
 
 void AccountViewController::deleteClick(int section, const ui::Button& sender) {
-    // The badge's position was counted when the strip was drawn; the lists may have been read again since.
+    // The badge's position was counted when the strip was drawn; the lists may have been read again since. A
+    // badge of another list than the session's now is not acted on: the strip is drawn again instead.
     const ns::Value accounts = AccountSections::accounts(section);
     const int index = sender.tag();
-    if (!accounts.isArray() || index < 0 || static_cast<std::size_t>(index) >= accounts.size()) return;
+    if (index < 0 || static_cast<std::size_t>(index) >= accounts.size() ||
+        accounts[static_cast<std::size_t>(index)] !=
+            drawnAccounts_[static_cast<std::size_t>(section)][static_cast<std::size_t>(index)]) {
+        table_->reloadData();
+        return;
+    }
     deleteaccountDic = accounts[static_cast<std::size_t>(index)];
     const int serviceCode = AccountSections::section(section)->serviceCode;
     if (serviceCode <= 1) {
@@ -200,10 +209,12 @@ bool AccountViewController::deleteAccount(int serviceCode, bool current) {
         SynchronousAccountList::removeBid(accounUid);
         return true;
     }
-    ns::Value list = data->accountArray();
+    const std::string name = deleteaccountDic["name"].stringValue();
     ns::Value kept = ns::Value::array();
-    for (const auto& record : list.items())
-        if (record["name"].stringValue() != deleteaccountDic["name"].stringValue()) kept.append(record);
+    for (const auto& record : data->accountArray().items())
+        if (record["name"].stringValue() != name) kept.append(record);
+    // The account's tokens leave the device with it: its posting identity, then the kept list without it.
+    if (!CurrentAccountSource::remove(name) || !LocalAccountList::store(kept)) return false;
     data->setAccount(kept);
     if (kept.size() > 0) {
         data->setUsingAccount_AccountSourceDic(kept[static_cast<std::size_t>(data->getUsedAccount(kept))], {});

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
+#include "Share_View/AccountSections.h"
 #include "Share_View/BaseMenuViewController.h"
 #include "Share_View/CustomTableCellTargets.h"
 #include "foundation/Value.h"
@@ -13,7 +15,7 @@
 // service, each with its add button leading to the service's authorization screen. In delete mode (the edit image
 // in the bar) every tile has a delete badge: with the product account logged in a deletion unbinds the account and
 // reads the lists again, pruning the current account's broadcast targets; without it the account leaves the
-// session's own list. A successful deletion posts "ChangeBase".
+// session's own list and, with its tokens, the device. A successful deletion posts "ChangeBase".
 class AccountViewController : public BaseMenuViewController,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
@@ -68,6 +70,8 @@ private:
     void push(std::shared_ptr<ui::ViewController> screen);
 
     std::shared_ptr<ui::TableView> table_;
+    // Each section's accounts as its strip was last drawn: a badge's tag counts in this list.
+    std::array<ns::Value, AccountSections::kCount> drawnAccounts_;
     int nAlertType = 0;
     ns::Value deleteaccountDic;
     std::string accounUid;

@@ -107,6 +107,7 @@ void PostingIdentityListViewController::tableView_didSelectRowAtIndexPath(ui::Ta
     const ns::Value identity = identities()[name];
     if (!identity.isDictionary()) return;
     if (identity["sourceType"].intValue() == 0) {
+        asked_ = {shownAccount()["name"].stringValue(), name};
         OverallMsg::sharedOverallMsg().showSelectPromptWithTage_delegatetag_tag(
             "没有授权，是否进入授权页进行授权",
             std::static_pointer_cast<PostingIdentityListViewController>(shared_from_this()), indexPath.row);
@@ -116,12 +117,13 @@ void PostingIdentityListViewController::tableView_didSelectRowAtIndexPath(ui::Ta
 }
 
 void PostingIdentityListViewController::alertView_clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
-    // The tag names a row as the list was when asked; the identity must still be there.
+    // The tag names a row as the list was when asked; the list may show another account or other identities
+    // now, and only the identity asked about, still there, is authorized.
     const int row = alert.tag();
     if (buttonIndex != 1 || row < 0 || static_cast<std::size_t>(row) >= sourceArray_.size()) return;
-    const std::string& name = sourceArray_[static_cast<std::size_t>(row)];
+    const std::string name = sourceArray_[static_cast<std::size_t>(row)];
     const ns::Value account = shownAccount();
-    if (!identities()[name].isDictionary()) return;
+    if (asked_ != std::pair{account["name"].stringValue(), name} || !identities()[name].isDictionary()) return;
     auto screen = std::make_shared<CustomSourceAuthorizeView>();
     const bool tencent = shownPlatform() == OverallData::Platform::tencent;
     if (tencent) screen->tencentUid = account["name"].stringValue();

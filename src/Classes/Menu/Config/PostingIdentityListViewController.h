@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Share_Logic/OverallData.h"
@@ -66,6 +67,8 @@ private:
     std::string title_;
     gfx::Color expiryColour_;
     std::vector<std::string> sourceArray_;
+    // The account and identity the open question asks about, by name.
+    std::pair<std::string, std::string> asked_;
     std::shared_ptr<ui::TableView> table_;
     std::shared_ptr<kit::ProgressOverlay> panel_;
 };
