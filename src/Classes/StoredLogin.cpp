@@ -12,13 +12,16 @@
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <string>
 
 namespace {
 
 constexpr const char* kWeiboLoginKey = "HFWeboAccount_2.0";
-constexpr const char* kTokenFields[] = {"token", "key", "secret"};
+// The record's tokens and the product's application secret, which the credential store keeps.
+constexpr const char* kSecretFields[] = {"token", "key", "secret", "appsecret"};
 
 bool productLogin(const OverallMsg::ProductLogin& login) {
     std::string error;
@@ -101,7 +104,7 @@ void StoredLogin::takeLists(const ns::Value& result) {
 bool StoredLogin::saveWeiboAccount(const ns::Value& record) {
     ns::Value tokens = ns::Value::dictionary();
     ns::Value plain = record;
-    for (const char* field : kTokenFields) {
+    for (const char* field : kSecretFields) {
         if (record.contains(field)) tokens.set(field, record[field]);
         plain.remove(field);
     }
@@ -123,9 +126,14 @@ ns::Value StoredLogin::weiboAccount() {
     if (!record.isDictionary()) return {};
     const auto secret = ns::CredentialStore::shared().get(kWeiboLoginKey, record["name"].stringValue());
     const auto tokens = secret ? ns::parseJson(*secret) : std::nullopt;
+    const bool secretsInDefaults = std::any_of(std::begin(kSecretFields), std::end(kSecretFields),
+                                               [&](const char* field) { return record.contains(field); });
     if (tokens) {
         for (const auto& [field, value] : tokens->members()) record.set(field, value);
     }
+    // A record kept before these fields moved has them in the defaults: they move now, and stay where they are
+    // while the credential store refuses them.
+    if (secretsInDefaults) saveWeiboAccount(record);
     return record;
 }
 

@@ -8,7 +8,7 @@
 //
 // The product login is kept by OverallMsg::saveAccount_PassWord. The microblog login is the account record
 // last used to log in with a microblog account: the record under the user-defaults key "HFWeboAccount_2.0"
-// without its token fields ("token", "key", "secret"), which the credential store keeps (service
+// without its secret fields ("token", "key", "secret", "appsecret"), which the credential store keeps (service
 // "HFWeboAccount_2.0", account the record's "name").
 class StoredLogin {
 public:
@@ -34,9 +34,10 @@ public:
     // The same without touching the logged-in flag.
     static void takeLists(const ns::Value& result);
 
-    // False, with nothing stored, when the credential store refuses the token fields.
+    // False, with nothing stored, when the credential store refuses the secret fields.
     static bool saveWeiboAccount(const ns::Value& record);
-    // The stored record with its token fields; absent when none is stored.
+    // The stored record with its secret fields; absent when none is stored. Secret fields an earlier version left
+    // in the defaults move to the credential store.
     static ns::Value weiboAccount();
     static void removeWeiboAccount();
 

@@ -44,7 +44,8 @@ protected:
     }
     static ns::Value sinaLogin(const char* token) {
         return ns::Value::dictionary({{"name", "1850000001"}, {"type", "SINA"}, {"token", token},
-                                      {"key", "not-this"}, {"secret", "2.0"}, {"nickname", "林小雨"}});
+                                      {"key", "not-this"}, {"secret", "2.0"}, {"nickname", "林小雨"},
+                                      {"appkey", "app-key-2"}, {"appsecret", "app-secret-2"}});
     }
 
     StandIn standIn_;
@@ -98,7 +99,8 @@ TEST_F(AutoLogin, StoredMicroblogLoginOfABoundAccount) {
     // The tokens live in the credential store, not in the defaults.
     const auto preferences = ns::readFile(ns::UserDefaults::standard().path());
     ASSERT_TRUE(preferences);
-    EXPECT_EQ(preferences->find("sina-access-1850000001"), std::string::npos);
+    for (const char* secret : {"sina-access-1850000001", "app-secret-2"})
+        EXPECT_EQ(preferences->find(secret), std::string::npos) << secret;
     EXPECT_EQ(StoredLogin::weiboAccount(), sinaLogin("sina-access-1850000001"));
 
     ASSERT_TRUE(StoredLogin::AutoLogin());
@@ -112,6 +114,21 @@ TEST_F(AutoLogin, StoredMicroblogLoginOfABoundAccount) {
     for (const char* part : {"action=isbind", "type=sina", "token=sina-access-1850000001", "appuid=1850000001",
                              "expires_in=123"})
         EXPECT_NE(query.find(part), std::string::npos) << part;
+}
+
+TEST_F(AutoLogin, AMicroblogLoginKeptWithItsSecretsInTheDefaultsMovesThemOutWhenRead) {
+    auto& defaults = ns::UserDefaults::standard();
+    const ns::Value full = sinaLogin("sina-access-1850000001");
+    defaults.setObject("HFWeboAccount_2.0", full);
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(StoredLogin::weiboAccount(), full);
+    const ns::Value plain = defaults.objectForKey("HFWeboAccount_2.0");
+    for (const char* field : {"token", "key", "secret", "appsecret"}) EXPECT_FALSE(plain.contains(field)) << field;
+    EXPECT_EQ(plain["appkey"].stringValue(), "app-key-2");
+    const auto preferences = ns::readFile(defaults.path());
+    ASSERT_TRUE(preferences);
+    EXPECT_EQ(preferences->find("app-secret-2"), std::string::npos);
+    EXPECT_EQ(StoredLogin::weiboAccount(), full) << "nothing lost";
 }
 
 TEST_F(AutoLogin, UnboundMicroblogLoginHasExpired) {
