@@ -18,8 +18,6 @@ namespace {
 
 using Weak = std::weak_ptr<ui::Responder>;
 
-constexpr const char* kFailedText = "授权失败, 请检查网络";
-
 std::shared_ptr<loginAuthorizeViewController> lock(const Weak& weak) {
     return std::static_pointer_cast<loginAuthorizeViewController>(weak.lock());
 }
@@ -28,7 +26,7 @@ std::shared_ptr<loginAuthorizeViewController> lock(const Weak& weak) {
 // is asked for the bound product account and the screen ends on the main thread, the worker waiting for it.
 void finishLogin(const Weak& weak, const ns::Value& record) {
     if (!record.isDictionary()) {
-        OverallMsg::sharedOverallMsg().showPromptMain(kFailedText);
+        OverallMsg::sharedOverallMsg().showPromptMain(AuthorizeWebViewController::kAuthorizeFailed);
         ns::performOnMainAndWait([weak] {
             if (auto self = lock(weak)) self->endAuthorized("fail");
         });
@@ -48,7 +46,7 @@ void finishLogin(const Weak& weak, const ns::Value& record) {
 
 loginAuthorizeViewController::loginAuthorizeViewController()
     : AuthorizeWebViewController("授权", "正在打开授权页面"), qqClient_(std::make_shared<QQWeibo>()) {
-    failureAlert = kFailedText;
+    failureAlert = kAuthorizeFailed;
     const auto& settings = BuildSettings::shared();
     qqClient_->setAppKey(settings.string("tencent_app_key"));
     qqClient_->setAppSecret(settings.string("tencent_app_secret"));
