@@ -8,7 +8,6 @@
 #include "graphics/Context.h"
 #include "services/LinkScanner.h"
 #include "services/Pasteboard.h"
-#include "ui/Application.h"
 
 namespace {
 
@@ -221,11 +220,7 @@ void JSCoreTextView::tapped(const TextLink& touched) {
     // The delegate may change this view's text or let it go.
     const TextLink link = touched;
     auto keep = sharedAs<ui::View>();
-    if (isMailAddress(link.URL)) {
-        ui::Application::shared().openURL(link.URL);
-    } else if (auto delegate = delegate_.lock()) {
-        delegate->textView_linkTapped(*this, link);
-    }
+    if (auto delegate = delegate_.lock()) delegate->textView_linkTapped(*this, link);
 }
 
 // ----- the edit menu -----

@@ -35,15 +35,15 @@ class JSCoreTextView;
 class JSCoreTextViewDelegate {
 public:
     virtual ~JSCoreTextViewDelegate() = default;
-    // A web link (http or https) was tapped.
+    // A link (web or mail) was tapped.
     virtual void textView_linkTapped(JSCoreTextView& textView, const TextLink& link) = 0;
 };
 
 // Post text with links, in one font and colour. Links are found when the text is set: the link scanner's web and
 // mail links (links of any other kind stay plain text). Links are drawn in the link colour; the link under the
-// finger gets the highlighted colour and a rounded plate behind it. Lifting the finger on a web link tells the
-// delegate; on a mail link it goes to the desktop's mail handler. A long press offers "复制链接" on a link, else
-// the platform's Copy of the whole text.
+// finger gets the highlighted colour and a rounded plate behind it. Lifting the finger on a link tells the
+// delegate, which decides where it goes. A long press offers "复制链接" on a link, else the platform's Copy of the
+// whole text.
 //
 // A caller that places the view measures its height with measureFrameHeightForText at the view's width less
 // twice paddingLeft, so the view shows its whole text. Used on the main thread.

@@ -154,11 +154,12 @@ TEST_F(OnScreen, TappingALinkHighlightsItAndTellsTheDelegateOnceWhenTheFingerLif
     EXPECT_EQ(recorder->tapped.size(), 2u);
 }
 
-TEST_F(OnScreen, AMailLinkGoesToTheDesktopsMailHandlerAndNotToTheDelegate) {
+TEST_F(OnScreen, AMailLinkGoesToTheDelegateLikeAWebLink) {
     show("写信给 a@b.cn 吧");
     ui::testing::tapAt(*window, pointOf(5));
-    EXPECT_TRUE(recorder->tapped.empty());
-    EXPECT_EQ(ui::Application::shared().openedURLs(), std::vector<std::string>{"mailto:a@b.cn"});
+    ASSERT_EQ(recorder->tapped.size(), 1u);
+    EXPECT_EQ(recorder->tapped[0].URL, "mailto:a@b.cn");
+    EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
 }
 
 TEST_F(OnScreen, ALongPressCopiesTheLinkOnALinkAndTheWholeTextElsewhere) {

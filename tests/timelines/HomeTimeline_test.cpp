@@ -9,12 +9,14 @@
 
 #include "Classes/Menu/Myweibo/HomeView/HomeweiboViewController.h"
 #include "Classes/Menu/Myweibo/HomeView/DetialWeiboViewController.h"
+#include "Share_View/ImageShowView/EGOPhotoViewController.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "kits/ProgressOverlay.h"
 #include "timelines/TimelineFixture.h"
+#include "ui/Button.h"
 
 namespace t = ui::testing;
 using namespace timelinetest;
@@ -191,6 +193,44 @@ TEST_P(HomeTimeline, APostOpensItsDetailPageWithoutTheTabBar) {
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->detailStatus()->aid, post->aid);
     EXPECT_TRUE(detail->hidesBottomBarWhenPushed());
+}
+
+TEST_P(HomeTimeline, APictureOpensTheViewerOnlyWhenThePostHasItsFullSize) {
+    if (tencent()) GTEST_SKIP() << "a Tencent picture is one address for both sizes";
+    const std::string thumb = standIn.url("sina_v2_host", "/media/thumb.jpg");
+    const std::string full = standIn.url("sina_v2_host", "/media/full.jpg");
+    const std::string posts = fmt::format(
+        R"([{{"id":78,"text":"只有小图","created_at":"Tue May 31 17:46:55 +0800 2011","thumbnail_pic":"{0}",)"
+        R"("user":{{"id":1850000002,"name":"张伟","screen_name":"张伟"}}}},)"
+        R"({{"id":77,"text":"大图","created_at":"Tue May 31 17:40:55 +0800 2011","thumbnail_pic":"{0}",)"
+        R"("original_pic":"{1}","user":{{"id":1850000002,"name":"张伟","screen_name":"张伟"}}}}])",
+        thumb, full);
+    const std::string body = GetParam().service == Service::sinaV2 ? R"({"statuses":)" + posts + "}" : posts;
+    standIn.script(std::string(GetParam().log) + "_host",
+                   ns::toJson(ns::Value::dictionary({{"path", GetParam().path}, {"status", 200}, {"body", body}})));
+    OverallData::sharedOverallData()->setBCheckloadPic(true);
+    pullToRefresh(*window, *home->table_list);
+    settleLoads();
+    ASSERT_EQ(home->postCount(), 2u);
+    auto* navigation = home->navigationController();
+    const auto tapPicture = [&](int row) {
+        auto cell = home->table_list->cellForRowAtIndexPath({0, row});
+        ASSERT_TRUE(cell);
+        ui::Button* picture = nullptr;
+        for (auto* button : t::findAll<ui::Button>(*cell))
+            if (button->frame().size == gfx::Size{80, 80}) picture = button;
+        ASSERT_TRUE(picture) << row;
+        const gfx::Point middle = picture->convertPoint({picture->bounds().midX(), picture->bounds().midY()}, nullptr);
+        window->touchDown(0, middle);
+        window->touchUp(0, middle);
+        t::advance(1);
+    };
+    tapPicture(0);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    tapPicture(1);
+    auto viewer = std::dynamic_pointer_cast<EGOPhotoViewController>(navigation->topViewController());
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->photoSource()->photoAtIndex(0)->URL(), full);
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, HomeTimeline, ::testing::ValuesIn(kCases),

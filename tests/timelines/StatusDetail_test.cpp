@@ -3,6 +3,7 @@
 // messages tab's mentions and comments, whose posts open the same page.
 #include <gtest/gtest.h>
 
+#include "Classes/Menu/Config/MoiveWebViewController.h"
 #include "Classes/Menu/Myweibo/HomeView/DetialWeiboViewController.h"
 #include "Classes/Menu/Myweibo/HomeView/StatusHandOver.h"
 #include "Classes/Menu/Myweibo/MentionView/MentioneViewController.h"
@@ -18,6 +19,7 @@
 #include "timelines/TimelineFixture.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
+#include "ui/Application.h"
 
 namespace t = ui::testing;
 using namespace timelinetest;
@@ -276,6 +278,36 @@ TEST_F(DetailPage, ALinkOfASinaPostIsAnalysedByClicksRegionsAndReferringPages) {
     auto unknown = referers->table()->cellForRowAtIndexPath({0, 1});
     EXPECT_TRUE(t::findByText(*unknown, "未知"));
     EXPECT_TRUE(t::findByText(*unknown, "4"));
+}
+
+TEST_F(DetailPage, AWebLinkOfThePostOpensTheBrowserAMailLinkOnlyItsAddressAndOtherLinksNothing) {
+    useDemoAccount(Service::sinaV2);
+    auto post = busiestOwnPost(Service::sinaV2);
+    ASSERT_TRUE(post);
+    const std::string web = standIn.url("product_mobile_host", "/article");
+    post->text = "原文 " + web + " 来信 a@b.cn 或 mailto:c@d.cn?attach=/etc/passwd&subject=x";
+    post->retweeted_status.reset();
+    open(Service::sinaV2, post);
+    auto cell = page->detialTableview->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(cell);
+    const auto texts = t::findAll<JSCoreTextView>(*cell);
+    ASSERT_FALSE(texts.empty());
+    std::vector<std::string> tapped;
+    const std::size_t opened = ui::Application::shared().openedURLs().size();
+    for (const TextLink& link : texts.front()->links()) {
+        if (std::find(tapped.begin(), tapped.end(), link.URL) != tapped.end()) continue;
+        tapped.push_back(link.URL);
+        page->textView_linkTapped(*texts.front(), link);
+        t::advance(1);
+    }
+    EXPECT_EQ(tapped.size(), 3u);
+    const auto& urls = ui::Application::shared().openedURLs();
+    EXPECT_EQ(std::vector<std::string>(urls.begin() + static_cast<std::ptrdiff_t>(opened), urls.end()),
+              (std::vector<std::string>{"mailto:a@b.cn", "mailto:c@d.cn"}));
+    auto browser = std::dynamic_pointer_cast<MoiveWebViewController>(stack->topViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->url(), web);
+    EXPECT_EQ(stack->viewControllers().size(), 3u);
 }
 
 // The messages tab.

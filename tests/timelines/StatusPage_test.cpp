@@ -1,6 +1,6 @@
 // The single-status page as a person reads it: the post alone with its author, its picture or the post it
 // reposts, and where it was sent from; a tap on the picture opens the viewer, a tap on a web link the in-app
-// browser, and other links nothing.
+// browser, on a mail link the desktop's mail handler with the address alone, and other links nothing.
 #include <gtest/gtest.h>
 
 #include "Classes/Menu/BroadcastList/StatusDetailViewController.h"
@@ -132,16 +132,40 @@ TEST_F(StatusPage, ARepostShowsTheRepostedPostWithItsPictureInTheBubble) {
     EXPECT_EQ(viewer->photoSource()->photoAtIndex(0)->URL(), picture("book.jpg"));
 }
 
-TEST_F(StatusPage, AWebLinkOpensInTheBrowserAndAnyOtherLinkDoesNothing) {
+TEST_F(StatusPage, AWebLinkOpensInTheBrowserAMailLinkOnlyItsAddressAndAnyOtherLinkNothing) {
     const std::string web = standIn.url("product_mobile_host", "/article");
-    open(post("科技早报", "原文 " + web + " 资料 ftp://127.0.0.1/notes"));
+    open(post("科技早报", "原文 " + web + " 资料 ftp://127.0.0.1/notes 来信 mailto:a@b.cn?attach=/etc/passwd&subject=x"));
     ASSERT_TRUE(tapLink(*page->contenttextview, "ftp://127.0.0.1/notes"));
     EXPECT_EQ(stack->topViewController().get(), page.get());
+    ASSERT_TRUE(tapLink(*page->contenttextview, "mailto:a@b.cn?attach=/etc/passwd&subject=x"));
+    EXPECT_EQ(stack->topViewController().get(), page.get());
+    EXPECT_EQ(ui::Application::shared().openedURLs(), std::vector<std::string>{"mailto:a@b.cn"});
     ASSERT_TRUE(tapLink(*page->contenttextview, web));
     auto browser = std::dynamic_pointer_cast<MoiveWebViewController>(stack->topViewController());
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->url(), web);
-    EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
+    EXPECT_EQ(ui::Application::shared().openedURLs().size(), 1u);
+}
+
+TEST(PostLinks, AMailLinkReachesTheMailHandlerWithItsAddressAlone) {
+    auto window = t::startApplication();
+    struct Case {
+        const char* link;
+        std::vector<std::string> opened;
+        bool mail;
+    };
+    for (const Case& c : {Case{"mailto:a@b.cn", {"mailto:a@b.cn"}, true},
+                          Case{"MailTo:a@b.cn?attach=/home/me/.ssh/id_rsa", {"mailto:a@b.cn"}, true},
+                          Case{"mailto:a@b.cn?subject=x&body=y&cc=c@d.cn", {"mailto:a@b.cn"}, true},
+                          Case{"mailto:?attach=/etc/passwd", {}, true},
+                          Case{"ftp://127.0.0.1/notes", {}, false},
+                          Case{"http://a.cn", {}, false}}) {
+        const auto& opened = ui::Application::shared().openedURLs();
+        const std::size_t before = opened.size();
+        EXPECT_EQ(MoiveWebViewController::openMailLink(c.link), c.mail) << c.link;
+        EXPECT_EQ(std::vector<std::string>(opened.begin() + static_cast<std::ptrdiff_t>(before), opened.end()), c.opened)
+            << c.link;
+    }
 }
 
 }  // namespace

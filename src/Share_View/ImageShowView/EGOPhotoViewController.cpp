@@ -53,7 +53,7 @@ EGOPhotoViewController::~EGOPhotoViewController() = default;
 
 void EGOPhotoViewController::showPhotoOfAddress(ui::ViewController& screen, const std::string& address) {
     auto* navigation = screen.navigationController();
-    if (!navigation) return;
+    if (!navigation || address.empty()) return;
     auto source = std::make_shared<MyPhotoSource>(std::vector{std::make_shared<MyPhoto>(address)});
     navigation->pushViewController(std::make_shared<EGOPhotoViewController>(std::move(source)), true);
 }

@@ -36,7 +36,8 @@ public:
     ~EGOPhotoViewController() override;
 
     // What every screen does with a tapped picture: one photo of the address, in a viewer pushed on the screen's
-    // navigation stack, animated. Nothing happens outside a navigation stack.
+    // navigation stack, animated. Nothing happens outside a navigation stack or without an address (a post with a
+    // thumbnail but no full-size picture).
     static void showPhotoOfAddress(ui::ViewController& screen, const std::string& address);
 
     const std::shared_ptr<MyPhotoSource>& photoSource() const { return photoSource_; }

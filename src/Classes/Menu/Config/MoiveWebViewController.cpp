@@ -4,6 +4,7 @@
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/TitleViewLabel.h"
 #include "Share_View/BarItems.h"
+#include "foundation/Url.h"
 #include "graphics/NamedImages.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Application.h"
@@ -11,12 +12,6 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/Toolbar.h"
-
-namespace {
-
-bool isWebAddress(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
-
-}  // namespace
 
 MoiveWebViewController::MoiveWebViewController(std::string url) : url_(std::move(url)) {
     auto& images = OVerallimage::sharedOVerallimage();
@@ -34,11 +29,19 @@ MoiveWebViewController::MoiveWebViewController(std::string url) : url_(std::move
 }
 
 void MoiveWebViewController::openPostLink(ui::ViewController& screen, const std::string& url) {
+    if (openMailLink(url)) return;
     auto* navigation = screen.navigationController();
-    if (!navigation || !isWebAddress(url)) return;
+    if (!navigation || !ns::isWebAddress(url)) return;
     auto browser = std::make_shared<MoiveWebViewController>(url);
     browser->navigationItem().setRightBarButtonItem(nullptr);
     navigation->pushViewController(browser, true);
+}
+
+bool MoiveWebViewController::openMailLink(const std::string& url) {
+    if (ns::urlScheme(url) != "mailto") return false;
+    const std::string address = url.substr(url.find(':') + 1, url.find('?') - url.find(':') - 1);
+    if (!address.empty()) ui::Application::shared().openURL("mailto:" + address);
+    return true;
 }
 
 MoiveWebViewController::~MoiveWebViewController() {
@@ -129,7 +132,7 @@ void MoiveWebViewController::updateToolbar(bool loading) {
 bool MoiveWebViewController::webView_shouldStartLoadWithRequest_navigationType(ui::WebView&,
                                                                                const ns::UrlRequest& request,
                                                                                ui::WebNavigationType) {
-    return isWebAddress(request.url);
+    return ns::isWebAddress(request.url);
 }
 
 void MoiveWebViewController::webViewDidStartLoad(ui::WebView&) {
@@ -158,5 +161,5 @@ void MoiveWebViewController::doAction() {
 }
 
 void MoiveWebViewController::actionSheet_clickedButtonAtIndex(ui::ActionSheet&, int buttonIndex) {
-    if (buttonIndex == 0 && isWebAddress(url_)) ui::Application::shared().openURL(url_);
+    if (buttonIndex == 0 && ns::isWebAddress(url_)) ui::Application::shared().openURL(url_);
 }

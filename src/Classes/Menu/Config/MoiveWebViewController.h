@@ -20,9 +20,12 @@ public:
     explicit MoiveWebViewController(std::string url);  // initWithURL:
     ~MoiveWebViewController() override;
 
-    // A link tapped in a post: the browser pushed on the screen's navigation stack, with "返回" only. Addresses
-    // other than http and https open nothing.
+    // A link tapped in a post: an http or https address in the browser pushed on the screen's navigation stack,
+    // with "返回" only; a mail address to the desktop's mail handler (openMailLink); any other address nothing.
     static void openPostLink(ui::ViewController& screen, const std::string& url);
+    // A mailto link goes to the desktop's mail handler with the address only: fields such as "?attach=" that
+    // would have the mail program attach a file or fill the mail are dropped. False for any other link.
+    static bool openMailLink(const std::string& url);
 
     // The page shown: the given address until a load finishes, then the main document's address.
     const std::string& url() const { return url_; }

@@ -1,6 +1,7 @@
 #include "Classes/Menu/SourcesInformation/SourcesInformationDetialViewController.h"
 
 #include "Classes/HFPilot_2_0AppDelegate.h"
+#include "Classes/Menu/Config/MoiveWebViewController.h"
 #include "Classes/Menu/SourcesInformation/LibraryItem.h"
 #include "Classes/Menu/SourcesInformation/LibraryPosting.h"
 #include "Settings/BuildSettings.h"
@@ -340,6 +341,7 @@ void SourcesInformationDetialViewController::showImage(ui::Button& sender) {
 }
 
 void SourcesInformationDetialViewController::textView_linkTapped(JSCoreTextView&, const TextLink& link) {
+    if (MoiveWebViewController::openMailLink(link.URL)) return;
     if (auto delegate = HFPilot_2_0AppDelegate::shared()) delegate->showWebView(link.URL);
 }
 

@@ -344,9 +344,7 @@ void DetialWeiboViewController::showImage(ui::Button&) {
     if (!detailStatus_) return;
     std::optional<std::string> picture = detailStatus_->original_pic;
     if (!picture && detailStatus_->retweeted_status) picture = detailStatus_->retweeted_status->original_pic;
-    // Without a picture there is nothing to show.
-    if (!picture || picture->empty()) return;
-    EGOPhotoViewController::showPhotoOfAddress(*this, *picture);
+    EGOPhotoViewController::showPhotoOfAddress(*this, picture.value_or(""));
 }
 
 void DetialWeiboViewController::textView_linkTapped(JSCoreTextView&, const TextLink& link) {
