@@ -118,6 +118,7 @@ struct CommentSheet : ::testing::TestWithParam<Road> {
 TEST_P(CommentSheet, ACommentWrittenOnTheStatusPageGoesOutAndShowsAmongItsComments) {
     openPage(ownPost(GetParam().service));
     const std::string statusId = std::to_string(page->detailStatus()->aid);
+    const int comments = page->detailStatus()->mcount;
     standIn.clearLog();
     auto sheet = openSheet();
     ASSERT_TRUE(sheet);
@@ -151,6 +152,11 @@ TEST_P(CommentSheet, ACommentWrittenOnTheStatusPageGoesOutAndShowsAmongItsCommen
     t::tap(*page->navigationItem().rightBarButtonItem()->customView());
     settlePage();
     EXPECT_TRUE(pageListsComment("说得好，周末一起去"));
+    // The refresh shows the count the service now has, in the status row too.
+    EXPECT_EQ(page->detailStatus()->mcount, comments + 1);
+    auto row = page->detialTableview->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(t::findByText(*row, std::to_string(comments + 1)));
 }
 
 TEST_P(CommentSheet, AReplyFromTheMessagesTabAnswersTheComment) {

@@ -52,6 +52,12 @@ struct CommentPage {
     ns::Value counts;
 };
 
+// A Tencent page of comments and, with a refresh, the post itself for its counts.
+struct TencentCommentPage {
+    std::optional<SourceList> comments;
+    std::shared_ptr<Source> post;
+};
+
 std::string commentKey(const Comment& comment) { return idText(comment.aid); }
 std::string commentKey(const Source& source) { return source.weiboid.value_or(""); }
 
@@ -249,18 +255,28 @@ void DetialWeiboViewController::loadTencent(int kind) {
     const std::string pageTime = refresh ? "0" : tencentComments_.back()->timestamp.value_or("0");
     const std::string lastId = refresh ? "0" : tencentComments_.back()->weiboid.value_or("0");
     const ListLoadTicket ticket = loads_.issue(0);
-    fetchOnWorker<DetialWeiboViewController, SourceList>(
+    fetchOnWorker<DetialWeiboViewController, TencentCommentPage>(
         std::static_pointer_cast<DetialWeiboViewController>(shared_from_this()),
         [client, refresh, rootId, pageTime, lastId] {
-            return client->getCommentLine_rootid_pageflag_pagetime_reqnum_twitterid(1, rootId, refresh ? 0 : 1,
-                                                                                    pageTime, kCommentPage, lastId);
+            TencentCommentPage result;
+            result.comments = client->getCommentLine_rootid_pageflag_pagetime_reqnum_twitterid(
+                1, rootId, refresh ? 0 : 1, pageTime, kCommentPage, lastId);
+            // The comment list carries no counts: a refresh reads them from the post, as the Sina one does.
+            if (refresh) result.post = client->getWeibo(rootId);
+            return result;
         },
-        [ticket, refresh](DetialWeiboViewController& self, std::optional<SourceList> page) {
-            if (self.loads_.finish(ticket, 0) && page) {
-                const std::size_t got = page->size();
-                if (refresh) self.tencentComments_.clear();
-                appendNew(self.tencentComments_, std::move(*page));
-                self.more_ = got >= kCommentPage;
+        [ticket, refresh](DetialWeiboViewController& self, std::optional<TencentCommentPage> result) {
+            if (self.loads_.finish(ticket, 0) && result) {
+                if (auto& page = result->comments) {
+                    const std::size_t got = page->size();
+                    if (refresh) self.tencentComments_.clear();
+                    appendNew(self.tencentComments_, std::move(*page));
+                    self.more_ = got >= kCommentPage;
+                }
+                if (result->post) {
+                    self.detailStatus_->fcount = result->post->count;
+                    self.detailStatus_->mcount = result->post->mcount;
+                }
             }
             self.endLoadData();
         });
