@@ -73,11 +73,20 @@ void BarButtonItem::setStyle(BarButtonItemStyle style) {
 void BarButtonItem::setCustomView(std::shared_ptr<View> view) {
     if (customView_ && customView_ != view) customView_->removeFromSuperview();
     customView_ = std::move(view);
+    showEnabled();
 }
 
 void BarButtonItem::setEnabled(bool enabled) {
     enabled_ = enabled;
     updateButton();
+    showEnabled();
+}
+
+void BarButtonItem::showEnabled() {
+    // A disabled item is drawn faded, whatever shows it.
+    const double alpha = enabled_ ? 1 : kDisabledAlpha;
+    if (customView_) customView_->setAlpha(alpha);
+    if (button_) button_->setAlpha(alpha);
 }
 
 void BarButtonItem::setAction(Action action, std::weak_ptr<const void> owner) {
@@ -120,6 +129,7 @@ std::shared_ptr<View> BarButtonItem::view() {
             },
             ControlEventTouchUpInside);
         updateButton();
+        showEnabled();
     }
     return button_;
 }

@@ -43,7 +43,9 @@ public:
     const std::shared_ptr<View>& customView() const { return customView_; }
     void setCustomView(std::shared_ptr<View> view);
     bool isEnabled() const { return enabled_; }
+    // A disabled item does nothing when tapped and is drawn faded, its custom view too.
     void setEnabled(bool enabled);
+    static constexpr double kDisabledAlpha = 0.4;
     int tag = 0;
     double width = 0;  // 0: as wide as the content (fixed spaces use it as their width)
 
@@ -68,6 +70,7 @@ private:
     std::optional<OwnedAction<void(BarButtonItem&)>> action_;
 
     void updateButton();
+    void showEnabled();
 };
 
 }  // namespace ui

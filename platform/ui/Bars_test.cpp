@@ -189,4 +189,26 @@ TEST(Bars, ATabOfANavigationStackShowsItsRootScreensItemAndBadge) {
     EXPECT_EQ(tabs->tabBar().items().at(1)->badgeValue(), "2");
 }
 
+TEST(Bars, ADisabledItemIsDrawnFadedAndDoesNothing) {
+    auto window = ui::testing::startApplication();
+    auto home = screen("首页");
+    window->setRootViewController(std::make_shared<ui::NavigationController>(home));
+    int taps = 0;
+    auto titled = std::make_shared<ui::BarButtonItem>("刷新", ui::BarButtonItemStyle::Bordered,
+                                                      [&](ui::BarButtonItem&) { ++taps; });
+    auto custom = std::make_shared<ui::BarButtonItem>(std::make_shared<ui::View>(gfx::Rect(0, 0, 47, 31)));
+    home->navigationItem().setLeftBarButtonItem(titled);
+    home->navigationItem().setRightBarButtonItem(custom);
+    ui::testing::settle();
+    for (const auto& item : {titled, custom}) {
+        item->setEnabled(false);
+        EXPECT_LT(item->view()->alpha(), 1);
+        item->setEnabled(true);
+        EXPECT_EQ(item->view()->alpha(), 1);
+    }
+    titled->setEnabled(false);
+    ui::testing::tap(*titled->view());
+    EXPECT_EQ(taps, 0);
+}
+
 }  // namespace

@@ -44,10 +44,11 @@ void Button::setUp() {
 }
 
 void Button::setTitle(const std::optional<std::string>& title, unsigned state) {
-    if (title)
+    if (title) {
         titles_[state] = *title;
-    else
-        titles_.erase(state);
+    } else if (titles_.erase(state) && titles_.empty()) {
+        titleLabel_->setText("");
+    }
     stateDidChange();
 }
 
@@ -102,7 +103,10 @@ void Button::stateDidChange() {
 
 gfx::Size Button::titleSize() const {
     if (titleLabel_->text().empty()) return {0, 0};
-    return gfx::measureText(titleLabel_->text(), titleLabel_->font());
+    if (titleLabel_->numberOfLines() == 1) return gfx::measureText(titleLabel_->text(), titleLabel_->font());
+    const gfx::Rect content = bounds().inset(contentEdgeInsets);
+    return gfx::measureText(titleLabel_->text(), titleLabel_->font(), {content.width(), content.height()},
+                            titleLabel_->lineBreakMode());
 }
 
 gfx::Size Button::sizeThatFits(gfx::Size) const {

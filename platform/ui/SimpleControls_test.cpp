@@ -1,6 +1,8 @@
-// Switches, segmented controls and sliders answer taps and drags with value changed.
+// Switches, segmented controls and sliders answer taps and drags with value changed; buttons show their titles.
 #include <gtest/gtest.h>
 
+#include "graphics/Text.h"
+#include "ui/Button.h"
 #include "ui/SegmentedControl.h"
 #include "ui/Slider.h"
 #include "ui/Switch.h"
@@ -36,6 +38,26 @@ TEST(SimpleControls, TapsAndDragsChangeValues) {
     ui::testing::drag(*slider, 200, 0);
     EXPECT_DOUBLE_EQ(slider->value(), 1.0);
     EXPECT_GT(changes, 2);
+}
+
+TEST(SimpleControls, AButtonShowsEveryLineOfItsTitleAndNothingOnceTheTitleIsTaken) {
+    auto window = ui::testing::startApplication();
+    auto button = std::make_shared<ui::Button>(gfx::Rect(0, 0, 107, 95));
+    button->setImage(gfx::Image::blank(40, 20));
+    window->addSubview(button);
+    button->setTitle("12-15\n10:31");
+    button->titleLabel().setNumberOfLines(0);
+    button->titleLabel().setLineBreakMode(gfx::LineBreakMode::WordWrap);
+    ui::testing::settle();
+    const gfx::Font& font = button->titleLabel().font();
+    EXPECT_GE(button->titleLabel().frame().height(), 2 * gfx::measureText("12-15", font).height);
+    EXPECT_GE(button->titleLabel().frame().width(), gfx::measureText("10:31", font).width);
+
+    // Taken away, the title leaves the picture alone in the middle.
+    button->setTitle(std::nullopt);
+    ui::testing::settle();
+    EXPECT_EQ(button->titleLabel().text(), "");
+    EXPECT_DOUBLE_EQ(button->imageView().frame().midX(), 53.5);
 }
 
 }  // namespace

@@ -223,6 +223,10 @@ TEST(TextInput, TypingIntoATextViewGrowsItsContentAndKeepsTheCaretInSight) {
     const gfx::Rect caret = view->caretRect();
     EXPECT_GE(caret.minY(), view->bounds().minY());
     EXPECT_LE(caret.maxY(), view->bounds().maxY());
+    // With something laid over its foot (a bottom inset), the caret stays above it.
+    view->setContentInset({0, 0, 40, 0});
+    ui::Keyboard::shared().type("\n第六行");
+    EXPECT_LE(view->caretRect().maxY(), view->bounds().maxY() - 40);
 
     // A long line wraps within the width.
     const double before = view->contentSize().height;

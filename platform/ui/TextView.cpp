@@ -99,7 +99,10 @@ gfx::Rect TextView::caretRect() const { return layOutText().caretRectForIndex(ed
 
 void TextView::scrollRangeToVisible(ns::TextRange range) {
     const gfx::Rect caret = layOutText().caretRectForIndex(range.end());
-    scrollRectToVisible(gfx::Rect(caret.x(), caret.y() - kTextInset, 1, caret.height() + 2 * kTextInset), false);
+    // In sight means above the bottom inset too, where the owner may lay something over the text.
+    scrollRectToVisible(gfx::Rect(caret.x(), caret.y() - kTextInset, 1,
+                                  caret.height() + 2 * kTextInset + contentInset().bottom),
+                        false);
 }
 
 void TextView::textDidChangeLayout() {

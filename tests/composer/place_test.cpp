@@ -1,9 +1,11 @@
 // The place of a post against the stand-in's map service: a fix named by the look-up, the place picker, removing
-// the place, the two failures (no name for the place, no fix at all), and a fix at 0, 0 that is sent as no place.
+// the place, the place beside the tools once the keyboard is down, the two failures (no name for the place, no fix
+// at all), and a fix at 0, 0 that is sent as no place.
 #include "composer/ComposerFixture.h"
 
 #include "Classes/Menu/Sent/LbsMapViewController.h"
 #include "services/LocationProvider.h"
+#include "ui/ActionSheet.h"
 #include "ui/TableView.h"
 
 namespace {
@@ -58,6 +60,25 @@ TEST_F(Place, AFixIsNamedByTheMapServiceAndThePickerChangesIt) {
     t::pressAlertButton("确定");
     EXPECT_FALSE(t::isShown(*placeButton()));
     EXPECT_TRUE(timingEnabled());
+}
+
+TEST_F(Place, AfterTheTargetsAreChosenThePlaceLeavesTheToolsUncovered) {
+    kit::LocationProvider::setSource(kit::LocationSource::at(39.98, 116.31));
+    tapTool("1_12.png");
+    ASSERT_TRUE(t::waitFor([&] { return t::isShown(*placeButton()); }));
+    chooseAllAccounts();
+    t::settle();
+    ASSERT_TRUE(t::isShown(*placeButton()));
+    ui::View& root = *composer->view();
+    const gfx::Rect place = placeButton()->convertRect(placeButton()->bounds(), &root);
+    for (const char* tool : {"1_12.png", "1_16.png", "1_13.png", "1_15.png", "1_14.png"}) {
+        ui::View* button = t::findByImage(root, gfx::imageNamed(tool));
+        ASSERT_NE(button, nullptr) << tool;
+        EXPECT_FALSE(place.intersects(button->convertRect(button->bounds(), &root))) << tool;
+    }
+    // The picture button answers its tap.
+    t::tap(*t::findByImage(root, gfx::imageNamed("1_16.png")));
+    EXPECT_FALSE(t::visibleActionSheets().empty());
 }
 
 TEST_F(Place, APlaceWithoutANameOrWithoutAFixIsNoPlace) {

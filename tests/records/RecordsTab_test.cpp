@@ -17,6 +17,7 @@
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
+#include "ui/DatePicker.h"
 #include "ui/ScrollView.h"
 #include "ui/TableViewCell.h"
 #include "ui/TextView.h"
@@ -87,8 +88,25 @@ TEST_F(RecordsTab, AWaitingRecordIsChangedInItsEditorOrDeletedAndAFailedDeleteSa
     EXPECT_EQ(sheetButtons(), (std::vector<std::string>{"修改", "删除", "取消"}));
     t::pressActionSheetButton("修改");
     ASSERT_TRUE(t::waitFor([&] { return presented<EditorRecordViewController>() != nullptr; }));
+    auto editor = presented<EditorRecordViewController>();
+    editor->textView()->setText("改成这样");
+    editor->SetTimeButtonClick();
+    editor->timechooseViewController()->timingPicker().setDate(kMorning + 8 * 3600 + 15 * 60, false);
+    ASSERT_TRUE(t::tapText("确定"));
+    save(*editor);
+    EXPECT_EQ(alertAfterSend(), "发送成功");
+    ASSERT_TRUE(t::waitFor([&] { return presented<EditorRecordViewController>() == nullptr; }));
+    // Back on the tab the day shows the record as it is now: its new text at its new moment.
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(timedRows(), (std::vector<std::string>{"也在等|待发送", "改成这样|待发送", "更多"}));
+    EXPECT_TRUE(t::findByText(*tab->view(), "2027-03-10 18:15:00"));
+
+    tapRow(0);
+    t::pressActionSheetButton("修改");
+    ASSERT_TRUE(t::waitFor([&] { return presented<EditorRecordViewController>() != nullptr; }));
     t::tap(*presented<EditorRecordViewController>()->navigationItem().leftBarButtonItem()->customView());
     ASSERT_TRUE(t::waitFor([&] { return presented<EditorRecordViewController>() == nullptr; }));
+    ASSERT_TRUE(settled());
 
     standIn.script("product_api_host", R"({"path": "/time/index.php", "method": "POST", "status": 500, "body": "x"})");
     tapRow(0);
@@ -99,7 +117,7 @@ TEST_F(RecordsTab, AWaitingRecordIsChangedInItsEditorOrDeletedAndAFailedDeleteSa
 
     tapRow(0);
     t::pressActionSheetButton("删除");
-    ASSERT_TRUE(t::waitFor([&] { return timedRows() == std::vector<std::string>{"也在等|待发送", "更多"}; }));
+    ASSERT_TRUE(t::waitFor([&] { return timedRows() == std::vector<std::string>{"改成这样|待发送", "更多"}; }));
 }
 
 TEST_F(RecordsTab, AWaitingRepostIsChangedInTheRepostEditorOrDeleted) {
@@ -126,7 +144,6 @@ TEST_F(RecordsTab, AWaitingRepostIsChangedInTheRepostEditorOrDeleted) {
     save(*editor);
     EXPECT_EQ(alertAfterSend(), "发送成功");
     ASSERT_TRUE(t::waitFor([&] { return presented<EditBroadViewController>() == nullptr; }));
-    tab->reloadTableViewDataSource();
     ASSERT_TRUE(t::waitFor([&] { return timedRows() == std::vector<std::string>{"改过的转播|待发送", "更多"}; }));
 
     tapRow(0);

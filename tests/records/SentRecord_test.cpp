@@ -156,6 +156,9 @@ TEST_F(DayRecords, TheEditorDeletesThePictureAndTurnsTimingOffKeepingTheConfirme
     ASSERT_TRUE(t::pressAlertButton("确定"));
     t::settle();
     edit->SetTimeButtonClick();
+    // The picker opens on the record's own moment.
+    EXPECT_EQ(edit->timechooseViewController()->timingPicker().date(),
+              TimedMoment::fromText("2027-03-10,16,30")->secondsSince1970());
     edit->timechooseViewController()->timingPicker().setDate(kMorning + 5 * 3600, false);
     t::tapText("确定");
     EXPECT_TRUE(t::findByText(*edit->view(), " 03-10 \n 15:00 "));

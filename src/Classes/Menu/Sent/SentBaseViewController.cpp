@@ -63,7 +63,8 @@ SentBaseViewController::KeyboardFrames SentBaseViewController::keyboardFrames(Ke
                       {248, 94, 70, 33},   {0, 0, 320, 130},         {0, 162, 320, 256}};
             break;
         case KeyboardLayout::away:
-            frames = {{5.5, 157, 309, 37}, {50, 175, placeWidth, 20}, {5, 110, 44, 43},
+            // The place stays above the tool bar, where it does not cover the tools.
+            frames = {{5.5, 157, 309, 37}, {50, 130, placeWidth, 20}, {5, 110, 44, 43},
                       {248, 130, 70, 33},  {0, 0, 320, 167},          {0, 202, 320, 216}};
             break;
     }
@@ -136,6 +137,7 @@ void SentBaseViewController::initView() {
     root.addSubview(EditorTextView);
 
     textNumButton = makeButton({240, 130 + shift, 70, 33}, "st_textNum.png");
+    keepTextAboveCounter();
     textNumButton->setBackgroundColor(gfx::Color::clear());
     textNumButton->setTitle("140");
     textNumButton->titleLabel().setFont(gfx::Font::systemFontOfSize(15));
@@ -283,12 +285,22 @@ bool SentBaseViewController::textView_shouldChangeTextInRange_replacementText(ui
 }
 
 void SentBaseViewController::hideKeyBoard() {
+    rest();
+    EditorTextView->resignFirstResponder();
+    if (scrollView) placeFacialPanel(false);
+}
+
+void SentBaseViewController::rest() {
     getTextLocation();
     navigationItem().setRightBarButtonItem(sendbarButton);
-    EditorTextView->resignFirstResponder();
     updateCounter(true);
-    if (scrollView) placeFacialPanel(false);
     deletePhotoButton->setHidden(PhotoShowImageView->image() == nullptr);
+}
+
+void SentBaseViewController::textViewDidEndEditing(ui::TextView&) {
+    // The keyboard's own key lowers it without the confirm item: the composer rests all the same. Opening the
+    // emoticon panel puts the confirm item back right after.
+    if (!sendItemShown()) rest();
 }
 
 void SentBaseViewController::keyboardwillchange(const ns::Notification& notice) {
@@ -307,6 +319,12 @@ void SentBaseViewController::applyKeyboardFrames(KeyboardLayout layout) {
     textNumButton->setFrame(frames.textNumButton);
     EditorTextView->setFrame(frames.EditorTextView);
     faceBackImgview->setFrame(frames.faceBackImgview);
+    keepTextAboveCounter();
+}
+
+void SentBaseViewController::keepTextAboveCounter() {
+    const double covered = EditorTextView->frame().maxY() - textNumButton->frame().minY();
+    EditorTextView->setContentInset({0, 0, std::max(0.0, covered), 0});
 }
 
 void SentBaseViewController::setDataImage(std::optional<ns::Bytes> data) {

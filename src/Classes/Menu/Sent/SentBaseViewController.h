@@ -131,6 +131,7 @@ public:
     // -- Delegates.
     void textViewDidBeginEditing(ui::TextView& textView) override;
     void textViewDidChange(ui::TextView& textView) override;
+    void textViewDidEndEditing(ui::TextView& textView) override;
     bool textView_shouldChangeTextInRange_replacementText(ui::TextView& textView, ns::TextRange range,
                                                           const std::string& text) override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
@@ -201,6 +202,10 @@ protected:
 
     void showPicture(const gfx::Image::Ptr& image);
     void applyKeyboardFrames(KeyboardLayout layout);
+    // The text view ends above the counter laid over its foot, so the counter never hides the text.
+    void keepTextAboveCounter();
+    // The resting mode: the send item in place, enabled by the count.
+    void rest();
     void placeFacialPanel(bool up);
 
     // Fields of the screen (names as the composer's other screens know them).

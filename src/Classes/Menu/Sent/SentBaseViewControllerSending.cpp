@@ -6,6 +6,7 @@
 #include "Classes/Menu/Sent/SynchronousAccountListViewController.h"
 #include "Classes/Menu/Sent/SynchronousSent.h"
 #include "Classes/Menu/Sent/TimedMoment.h"
+#include "Classes/Menu/sentRecord/TimedRecord.h"
 #include "Share_Logic/GlobalMethods.h"
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallData.h"
@@ -272,8 +273,7 @@ void SentBaseViewController::ClearData() {
     checkLocationing = false;
     if (timeButton) {
         timeButton->setEnabled(true);
-        timeButton->setImage(gfx::imageNamed("19_2_1.png"));
-        timeButton->setTitle(std::nullopt);
+        TimedRecord::showNoMoment(*timeButton);
     }
     if (photoButton) photoButton->setEnabled(true);
     for (auto* hidden : {&locationBtn, &photoMarkButton, &deletePhotoButton})
@@ -304,18 +304,11 @@ void SentBaseViewController::CustomTimingPickerBtnClicked(int tag, double date) 
         photoButton->setEnabled(false);
         isTime_ = "1";
         dateTiming_ = date;
-        const TimedMoment moment = TimedMoment::fromDate(date);
-        timeButton->setImage(nullptr);
-        timeButton->setTitle(moment.monthDay() + "\n" + moment.hour() + ":" + moment.minute());
-        timeButton->setTitleColor(gfx::Color::gray());
-        timeButton->titleLabel().setFont(gfx::Font::systemFontOfSize(14));
-        timeButton->titleLabel().setNumberOfLines(0);
-        timeButton->titleLabel().setLineBreakMode(gfx::LineBreakMode::WordWrap);
+        TimedRecord::showMoment(*timeButton, TimedMoment::fromDate(date), false, 14);
         return;
     }
     bCheckDate = false;
-    timeButton->setImage(gfx::imageNamed("19_2_1.png"));
-    timeButton->setTitle(std::nullopt);
+    TimedRecord::showNoMoment(*timeButton);
     isTime_ = "0";
     photoButton->setEnabled(true);
 }

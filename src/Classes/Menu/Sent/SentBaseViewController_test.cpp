@@ -11,11 +11,14 @@
 #include "foundation/Clock.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
+#include "graphics/NamedImages.h"
+#include "graphics/Text.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
+#include "ui/ImageView.h"
 #include "ui/ImagePickerController.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationBar.h"
@@ -97,6 +100,34 @@ TEST_F(Composer, TheCounterShowsWhatIsLeftOf140AndTheSendItemTakesOnlyAPostThatF
     EXPECT_EQ(counter(), "138");
 }
 
+TEST_F(Composer, TheKeyboardsOwnKeyLeavesTheComposerRestingAndATooLongPostLooksUnsendable) {
+    ASSERT_TRUE(t::typeInto(text(), "ab"));
+    ASSERT_TRUE(t::lowerKeyboard());
+    EXPECT_EQ(rightItem()->title(), "发送");
+    EXPECT_TRUE(rightItem()->isEnabled());
+    EXPECT_EQ(rightItem()->customView()->alpha(), 1);
+
+    ASSERT_TRUE(t::typeInto(text(), std::string(280, 'a')));
+    ASSERT_TRUE(t::lowerKeyboard());
+    EXPECT_EQ(counter(), "-1");
+    ASSERT_EQ(rightItem()->title(), "发送");
+    EXPECT_FALSE(rightItem()->isEnabled());
+    EXPECT_LT(rightItem()->customView()->alpha(), 1) << "a disabled send item looks disabled";
+    t::tap(*rightItem()->customView());
+    EXPECT_TRUE(t::visibleAlerts().empty());
+    EXPECT_FALSE(composer->isSending());
+}
+
+TEST_F(Composer, TheCounterNeverCoversTheEndOfTheText) {
+    ui::View& root = *composer->view();
+    const auto endOfText = [&] { return text().convertRect(text().caretRect(), &root).maxY(); };
+    ASSERT_TRUE(t::typeInto(text(), std::string(400, 'a')));
+    EXPECT_LE(endOfText(), composer->counterButton()->frame().minY());
+    ASSERT_TRUE(t::lowerKeyboard());
+    text().scrollRangeToVisible(text().selectedRange());
+    EXPECT_LE(endOfText(), composer->counterButton()->frame().minY());
+}
+
 TEST_F(Composer, AnEmptyTextIsNotSent) {
     EXPECT_EQ(rightItem()->title(), "发送");
     EXPECT_FALSE(rightItem()->isEnabled());
@@ -114,8 +145,8 @@ TEST_F(Composer, TheLayoutFollowsTheKeyboardsHeightOnBothScreens) {
         double bar, place, counter, editor, backdrop;
     } cases[] = {
         {L::standard, false, 157, 130, 130, 167, 202}, {L::other, false, 120, 93, 94, 130, 162},
-        {L::away, false, 157, 175, 130, 167, 202},     {L::standard, true, 245, 218, 218, 255, 290},
-        {L::other, true, 208, 181, 182, 218, 250},     {L::away, true, 245, 263, 218, 255, 290},
+        {L::away, false, 157, 130, 130, 167, 202},     {L::standard, true, 245, 218, 218, 255, 290},
+        {L::other, true, 208, 181, 182, 218, 250},     {L::away, true, 245, 218, 218, 255, 290},
     };
     for (const auto& c : cases) {
         const auto frames = SentBaseViewController::keyboardFrames(c.layout, c.tall, 42);
@@ -233,8 +264,20 @@ TEST_F(Composer, TheTimingButtonOpensThePickerEachTime90SecondsLaterAndItsConfir
     EXPECT_EQ(composer->isTime(), "1");
     EXPECT_EQ(composer->dateTiming(), 1'780'000'180);
     const TimedMoment moment = TimedMoment::fromDate(1'780'000'180);
-    EXPECT_NE(t::findByText(*composer->view(), moment.monthDay() + "\n" + moment.hour() + ":" + moment.minute()),
-              nullptr);
+    auto* timing = dynamic_cast<ui::Button*>(
+        t::findByText(*composer->view(), moment.monthDay() + "\n" + moment.hour() + ":" + moment.minute()));
+    ASSERT_NE(timing, nullptr);
+    // Both lines show, in the button's own frame.
+    EXPECT_EQ(timing->frame(), gfx::Rect(0, 0, 107, 95));
+    EXPECT_GE(timing->titleLabel().frame().height(),
+              2 * gfx::measureText(moment.monthDay(), timing->titleLabel().font()).height);
+
+    // Once the post is sent the button shows its picture alone again, in its middle.
+    composer->ClearData();
+    t::settle();
+    EXPECT_EQ(timing->titleLabel().text(), "");
+    EXPECT_EQ(timing->imageView().image(), gfx::imageNamed("19_2_1.png"));
+    EXPECT_DOUBLE_EQ(timing->imageView().frame().midX(), timing->bounds().midX());
 }
 
 TEST_F(Composer, AConfirmedMomentShowsOnTheTimingButtonAndExcludesAPlace) {

@@ -8,9 +8,12 @@
 
 void TimedRecordEditor::loadMoment(const std::string& sendtime) {
     strTime_ = sendtime;
-    if (const auto moment = TimedMoment::fromText(strTime_))
-        TimedRecord::showMoment(*timeButton, *moment, false, timeFontSize_);
     timechooseViewController()->view()->removeFromSuperview();
+    if (const auto moment = TimedMoment::fromText(strTime_)) {
+        TimedRecord::showMoment(*timeButton, *moment, false, timeFontSize_);
+        // The picker opens on the record's own moment.
+        timechooseViewController()->proposeNext(moment->secondsSince1970());
+    }
     setIsTime("1");
 }
 

@@ -25,7 +25,8 @@ public:
 protected:
     explicit TimedRecordEditor(double timeFontSize) : timeFontSize_(timeFontSize) {}
 
-    // Takes the record's moment ("yyyy-MM-dd HH:mm:ss") and shows it on the time button.
+    // Takes the record's moment ("yyyy-MM-dd HH:mm:ss"), shows it on the time button and has the timing picker
+    // open on it.
     void loadMoment(const std::string& sendtime);
     // The moment a save sends, on the product server's clock; nothing when the record's own text is malformed and
     // no moment was confirmed.

@@ -128,6 +128,9 @@ void RecordWeiboViewController::viewWillAppear(bool animated) {
         labelchoose(currentTag_);
     } else if (nButtonTag_ == kDraftsMode) {
         labelchoose(kDraftsTab);
+    } else if (timedModes()) {
+        // A record may have been changed in its editor meanwhile: the day is read again.
+        RecordloadData(true);
     }
 }
 
