@@ -112,8 +112,13 @@ std::optional<double> decimalSeconds(std::string_view text) {
 }  // namespace
 
 std::string CustomTableCellView::timeFormatConversion(std::string_view createdAt) {
+    const ns::DateFormatter shown("MM-dd HH:mm");
     const std::size_t blank = createdAt.find(' ');
     if (blank != std::string_view::npos && ns::utf16Length(createdAt.substr(0, blank)) <= 5) {
+        // The Sina form names its zone, so the moment shows in the device's zone as a Tencent time does; a form the
+        // parser does not take (an unusual month word) shows its clock as sent.
+        static const ns::DateFormatter sinaForm("EEE MMM dd HH:mm:ss Z yyyy");
+        if (const auto moment = sinaForm.parse(createdAt)) return shown.format(*moment);
         const auto words = sinaWords(createdAt, blank);
         if (!words) return {};
         const auto& [month, day, clock] = *words;
@@ -123,7 +128,7 @@ std::string CustomTableCellView::timeFormatConversion(std::string_view createdAt
     }
     const auto seconds = decimalSeconds(createdAt);
     if (!seconds) return {};
-    return ns::DateFormatter("MM-dd HH:mm").format(*seconds);
+    return shown.format(*seconds);
 }
 
 std::string CustomTableCellView::sourceName(std::string_view source) {

@@ -68,9 +68,9 @@ public:
 
     // Time and source texts.
     //
-    // A post's or comment's creation time as "MM-dd HH:mm": the Sina form ("Tue May 31 17:46:55 +0800 2011") as
-    // sent, without zone or year; the Tencent form (seconds since 1970 in decimal) in the device's zone. A text of
-    // neither form gives "".
+    // A post's or comment's creation time as "MM-dd HH:mm" in the device's zone: the Sina form ("Tue May 31
+    // 17:46:55 +0800 2011") read with its zone, the Tencent form (seconds since 1970 in decimal). A text of neither
+    // form gives "".
     static std::string timeFormatConversion(std::string_view createdAt);
     // The client name inside a source written as a link (the text between the first ">" and the next "<"), or
     // the whole source.

@@ -120,6 +120,19 @@ TEST_F(CellTest, TimeTextShowsMonthDayAndClockOfEitherServicesForm) {
         EXPECT_EQ(CustomTableCellView::timeFormatConversion(c.createdAt), c.shown) << c.what;
 }
 
+TEST_F(CellTest, TimeTextOfEitherServiceShowsTheSameMomentInTheDevicesZone) {
+    ::setenv("TZ", "America/New_York", 1);
+    const std::pair<const char*, const char*> cases[] = {
+        {"Tue May 31 17:46:55 +0800 2011", "05-31 05:46"},
+        {"1306835215", "05-31 05:46"},  // the same moment from Tencent
+        {"Mon Dec 24 23:59:01 +0800 2012", "12-24 10:59"},
+        {"Tue Jan 01 03:30:00 +0800 2013", "12-31 14:30"},
+        {"Tue May 31 17:46:55 +0000 2011", "05-31 13:46"},
+    };
+    for (const auto& [createdAt, shown] : cases)
+        EXPECT_EQ(CustomTableCellView::timeFormatConversion(createdAt), shown) << createdAt;
+}
+
 TEST(CellSource, TheClientNameIsTheLinksTextOrTheWholeSource) {
     const std::pair<const char*, const char*> cases[] = {
         {R"(<a href="http://weibo.com/" rel="nofollow">新浪微博</a>)", "新浪微博"},
