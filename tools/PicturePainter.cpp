@@ -182,7 +182,8 @@ private:
     }
 
     // A background: flat or a quiet gradient, with optional rounding, border, hairlines, a label column at the
-    // left ("split=WIDTH:colour") and rows divided by lines.
+    // left ("split=WIDTH:colour"), rows divided by lines and an entry field where the screen puts a clear text
+    // view ("field=X:Y:W:H").
     void panel() {
         const double radius = number("radius", 0), inset = number("inset", 0);
         const gfx::Rect r = bounds().insetBy(inset, inset);
@@ -219,6 +220,11 @@ private:
         }
         ctx_.restore();
         if (border) plate(r, "rounded", radius, gfx::Color::clear(), std::nullopt, border);
+        if (spec_.option("field")) {
+            if (const auto at = numbers("field", 4, "X:Y:W:H"))
+                plate({(*at)[0], (*at)[1], (*at)[2], (*at)[3]}, "rounded", 5, colour("fieldfill", "card"), std::nullopt,
+                      colour("fieldborder", "line"));
+        }
     }
 
     // A microblog service's mark: its colour and its Chinese short name, with "微博" under it on large marks.

@@ -78,15 +78,12 @@ int longestConversation(const PrivateLetterList& letters) {
 bool lettersTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir,
                  const std::shared_ptr<ui::NavigationController>& stack, MentioneViewController& messages) {
     const AccountPlace before = currentAccountPlace();
+    if (before.section != 1 && (AccountSections::accounts(1).empty() || !pickAccount(*app.window, messages, {1, 0})))
+        return false;
+    // Shown for the first time, the inbox loads the account's conversations.
     auto inbox = std::make_shared<PrivateletterViewController>();
     stack->pushViewController(inbox, false);
     settle();
-    if (before.section == 1) {
-        inbox->beginLoadData(0);
-    } else if (AccountSections::accounts(1).empty() || !pickAccount(*app.window, *inbox, {1, 0})) {
-        stack->popViewController(false);
-        return false;
-    }
     waitUntil([&] { return !inbox->isLoading(); });
     bool ok = shoot(*app.window, dir, "letter-inbox");
     if (const int row = longestConversation(*inbox->letters()); row >= 0) {

@@ -20,6 +20,7 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/SearchBar.h"
+#include "ui/Renderer.h"
 #include "ui/TextView.h"
 
 namespace t = ui::testing;
@@ -36,7 +37,7 @@ struct LetterInbox : ::testing::Test {
         OverallData::ClearOverallData();
         useDemoAccount(Service::tencent);
         showInTabArea(*window, inbox);
-        t::settle();
+        settleLoads();
     }
     void TearDown() override { OverallData::ClearOverallData(); }
 
@@ -66,12 +67,7 @@ struct LetterInbox : ::testing::Test {
     }
 };
 
-TEST_F(LetterInbox, APullBuildsConversationsFromBothStreamsAndMorePagesBothOlder) {
-    EXPECT_EQ(inbox->table_list->numberOfRowsInSection(0), 0);
-    EXPECT_TRUE(asked("/api/private/recv").empty());
-
-    pullToRefresh(*window, *inbox->table_list);
-    settleLoads();
+TEST_F(LetterInbox, TheFirstShowingBuildsConversationsFromBothStreamsAndMorePagesBothOlder) {
     const auto first = peers();
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(inbox->letters()->keyArray().back(), PrivateLetterConversations::kMoreKey);
@@ -111,8 +107,7 @@ TEST_F(LetterInbox, APullBuildsConversationsFromBothStreamsAndMorePagesBothOlder
 }
 
 TEST_F(LetterInbox, AConversationSendsAndDeletesLettersInPlace) {
-    pullToRefresh(*window, *inbox->table_list);
-    settleLoads();
+    ASSERT_FALSE(peers().empty());
     const std::string peer = peers().front();
     auto conversation = openConversation(0);
     ASSERT_TRUE(conversation);
@@ -162,9 +157,40 @@ TEST_F(LetterInbox, AConversationSendsAndDeletesLettersInPlace) {
     EXPECT_EQ(closed, 1);
 }
 
+TEST_F(LetterInbox, TheInputBarIsOnePieceWithItsFieldAndASendButtonLabelledOnce) {
+    ASSERT_FALSE(peers().empty());
+    auto conversation = openConversation(0);
+    ASSERT_TRUE(conversation);
+    t::snapshot(*window, "letter-conversation");
+    const auto barPixels = [&] {
+        const auto bar = ui::renderToImage(*conversation->editView, 1);
+        const gfx::Color plain = bar->pixelAt(2, 3);
+        // Beside the field and the button the bar shows its own colour everywhere.
+        std::vector<gfx::Point> off;
+        const gfx::Rect field = conversation->textView->frame(), button = conversation->sentButton->frame();
+        for (int y = 1; y < bar->pixelHeight(); y += 2)
+            for (int x = 0; x < bar->pixelWidth(); x += 2) {
+                const gfx::Point at{double(x), double(y)};
+                if (field.insetBy(-3, -3).contains(at) || button.insetBy(-3, -3).contains(at)) continue;
+                if (bar->pixelAt(x, y) != plain) off.push_back(at);
+            }
+        return off;
+    };
+    const auto compact = barPixels();
+    EXPECT_TRUE(compact.empty()) << compact.size() << " pixels, the first at " << compact[0].x << "," << compact[0].y;
+    ASSERT_TRUE(t::typeInto(*conversation->textView, "好"));
+    EXPECT_TRUE(barPixels().empty()) << "raised";
+
+    // The button's face carries no label of its own under the button's title.
+    conversation->sentButton->setTitle("", ui::ControlStateNormal);
+    const auto bare = ui::renderToImage(*conversation->sentButton, 1);
+    const int middle = bare->pixelHeight() / 2;
+    for (int x = 6; x < bare->pixelWidth() - 6; ++x)
+        EXPECT_EQ(bare->pixelAt(x, middle), bare->pixelAt(6, middle)) << x;
+}
+
 TEST_F(LetterInbox, DeletingAllWithOneRefusalKeepsThatLetterAndSaysSo) {
-    pullToRefresh(*window, *inbox->table_list);
-    settleLoads();
+    ASSERT_FALSE(peers().empty());
     // The longest conversation.
     int row = 0;
     for (int i = 1; i < static_cast<int>(peers().size()); ++i)
@@ -208,11 +234,11 @@ TEST_F(LetterInbox, ASwitchOfAccountDropsTheOldAccountsLettersStillLoading) {
     standIn.script("tencent_api_host", R"([{"path": "/api/private/recv", "delay": 1.0, "status": 200,
         "body": "{\"ret\":0,\"msg\":\"ok\",\"data\":{\"hasnext\":1,\"info\":[{\"id\":\"77\",\"text\":\"旧账号的私信\",\"name\":\"oldpeer\",\"nick\":\"旧\",\"timestamp\":1700000000}]}}"}])");
     pullToRefresh(*window, *inbox->table_list);
-    ASSERT_TRUE(t::waitFor([&] { return asked("/api/private/recv").size() == 1; }));
+    ASSERT_TRUE(t::waitFor([&] { return asked("/api/private/recv").size() == 2; }));
     useDemoAccount(Service::tencent, true);
     ns::NotificationCenter::defaultCenter().post("ChangeBase_weiboprivate");
     settleLoads();
-    ASSERT_TRUE(t::waitFor([&] { return asked("/api/private/send").size() == 2; }));
+    ASSERT_TRUE(t::waitFor([&] { return asked("/api/private/send").size() == 3; }));
     settleLoads();
     // The old account's letters, dropped, still come back.
     ASSERT_TRUE(t::waitFor([] { return ns::runningWorkers() == 0; }));
@@ -248,12 +274,16 @@ TEST_F(MessagesTabLetters, TheLettersButtonShowsConversationsThatOpenOnTheTabsSt
     ASSERT_TRUE(tab->privateView);
     EXPECT_TRUE(tab->bCheckPrivate());
     EXPECT_TRUE(tab->table_list->isHidden());
-    EXPECT_EQ(tab->privateView->table_list->numberOfRowsInSection(0), 0);
-
-    pullToRefresh(*window, *tab->privateView->table_list);
+    // The first press loads the account's conversations.
     settleLetters();
     const auto keys = tab->privateView->letters()->keyArray();
     ASSERT_GT(keys.size(), 1u);
+    EXPECT_EQ(tab->privateView->table_list->numberOfRowsInSection(0), static_cast<int>(keys.size()));
+    EXPECT_EQ(refreshes(), 1u);
+    // Pressed again, the list shows as it is.
+    t::tap(*tab->mentionButton);
+    t::tap(*tab->privateButton);
+    settleLetters();
     EXPECT_EQ(refreshes(), 1u);
 
     auto cell = tab->privateView->table_list->cellForRowAtIndexPath({0, 0});
@@ -292,6 +322,19 @@ TEST_F(MessagesTabLetters, TheLettersButtonShowsConversationsThatOpenOnTheTabsSt
     EXPECT_FALSE(tab->bCheckPrivate());
     EXPECT_FALSE(tab->table_list->isHidden());
     EXPECT_FALSE(tab->privateView->view()->superview());
+}
+
+TEST_F(MessagesTabLetters, TheLettersButtonOfASinaAccountSaysItHasNone) {
+    useDemoAccount(Service::sinaV2);
+    ns::NotificationCenter::defaultCenter().post("ChangeBase_myweibo_mention");
+    ASSERT_TRUE(t::waitFor([&] { return !tab->isLoading(); }));
+    t::tap(*tab->privateButton);
+    t::settle();
+    ASSERT_EQ(t::visibleAlerts().size(), 1u);
+    EXPECT_EQ(t::visibleAlerts()[0]->message(), "新浪暂不提供私信功能");
+    t::pressAlertButton("确定");
+    EXPECT_EQ(tab->privateView->table_list->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(refreshes(), 0u);
 }
 
 TEST_F(MessagesTabLetters, AnAccountChangeWhileLettersShowReloadsOnlyTheLetters) {

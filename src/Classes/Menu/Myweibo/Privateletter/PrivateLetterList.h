@@ -62,7 +62,8 @@ private:
     LetterStreamCursor received_;
     LetterStreamCursor sent_;
     ListLoads loads_;
-    std::string accountRemeber_ = ListLoads::currentAccount();
+    // No account's letters are loaded yet, so the first showing loads them (or tells a Sina account it has none).
+    std::string accountRemeber_;
 
     void merge(int kind, Pages pages);
     void mergeStream(const std::optional<SourceList>& page, bool sent, LetterStreamCursor& cursor, int kind);
