@@ -10,20 +10,20 @@ namespace {
 
 constexpr char16_t kFirstHan = 0x4E00, kLastHan = 0x9FA5;
 
-// For each character the table may hold, the first letter of the first row that lists it; 0 for none.
-const std::array<char, kLastHan - kFirstHan + 1>& firstLetters() {
-    static const auto letters = [] {
-        std::array<char, kLastHan - kFirstHan + 1> out{};
+// For each character the table may hold, the first row that lists it; none when no row does.
+const PinyinRow* firstRowOf(char16_t unit) {
+    static const auto rows = [] {
+        std::array<const PinyinRow*, kLastHan - kFirstHan + 1> out{};
         for (const PinyinRow& row : pinyinTable()) {
-            for (const char16_t unit : ns::utf16Units(row.characters)) {
-                if (unit < kFirstHan || unit > kLastHan) continue;
-                char& letter = out[unit - kFirstHan];
-                if (letter == 0) letter = row.syllable[0];
+            for (const char16_t listed : ns::utf16Units(row.characters)) {
+                if (listed < kFirstHan || listed > kLastHan) continue;
+                const PinyinRow*& first = out[listed - kFirstHan];
+                if (first == nullptr) first = &row;
             }
         }
         return out;
     }();
-    return letters;
+    return unit < kFirstHan || unit > kLastHan ? nullptr : rows[unit - kFirstHan];
 }
 
 // The first byte of the unit's GB 18030 code; nothing for half of a surrogate pair.
@@ -36,8 +36,8 @@ std::optional<unsigned char> leadByte(char16_t unit) {
 char firstLetterOf(char16_t unit) {
     const auto lead = leadByte(unit);
     const bool lookedUp = lead && ((*lead >= 0xB0 && *lead <= 0xF7) || (*lead >= 0x49 && *lead <= 0x90));
-    if (!lookedUp || unit < kFirstHan || unit > kLastHan) return 0;
-    return firstLetters()[unit - kFirstHan];
+    const PinyinRow* row = lookedUp ? firstRowOf(unit) : nullptr;
+    return row ? row->syllable[0] : 0;
 }
 
 }  // namespace
@@ -52,6 +52,16 @@ std::string POAPinyin::ConvertFristLetter(std::string_view text) {
     for (char16_t& unit : initials)
         if (const char letter = firstLetterOf(unit)) unit = static_cast<char16_t>(letter);
     return ns::uppercaseText(ns::textFromUtf16(initials));
+}
+
+std::string POAPinyin::Convert(std::string_view text) {
+    std::u16string syllables;
+    for (const char16_t unit : ns::utf16Units(text)) {
+        const PinyinRow* row = isHanCharacter(unit) ? firstRowOf(unit) : nullptr;
+        if (row) syllables += ns::utf16Units(row->syllable);
+        else syllables += unit;
+    }
+    return ns::uppercaseText(ns::textFromUtf16(syllables));
 }
 
 std::string POAPinyin::firstLetterGroup(std::string_view name) {

@@ -11,6 +11,10 @@ public:
     // stays as it is, the halves of a surrogate pair included.
     static std::string ConvertFristLetter(std::string_view text);
 
+    // Each Han character whose GB 18030 code starts with 0xB0 to 0xF7 replaced by its whole syllable, every other unit
+    // copied once, the whole upper-cased (张三 gives ZHANGSAN).
+    static std::string Convert(std::string_view text);
+
     // The group a name is listed under: the first character of its initials, "#" for an empty name.
     static std::string firstLetterGroup(std::string_view name);
 

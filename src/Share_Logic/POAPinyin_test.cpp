@@ -92,4 +92,44 @@ TEST(SearchList, TypedLettersMatchInitialsAndTypedHanCharactersMatchNamesInTheLi
     EXPECT_EQ(SearchList::SearchMix_ListData("z", friends)[0]["uid"].stringValue(), "1");
 }
 
+TEST(POAPinyin, ConvertSpellsOnlyFirstLevelHanCharactersAsWholeSyllables) {
+    const struct {
+        const char* text;
+        const char* spelled;
+    } cases[] = {
+        {"张三", "ZHANGSAN"},
+        {"长", "CHANG"},
+        {"張三", "張SAN"},  // 張 is only reached through the extension range, which Convert does not look up
+        {"李a1", "LIA1"},
+        {"😀", "😀"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(POAPinyin::Convert(c.text), c.spelled) << c.text;
+}
+
+TEST(SearchList, TheTwoOtherFiltersMatchAllOnEmptyTextAndNarrowByPrefixOrByContainment) {
+    ns::Value friends = ns::Value::array();
+    for (const char* name : {"张三", "小张", "赵思远", "Tom", "atom", "张"})
+        friends.append(ns::Value::dictionary({{"name", name}}));
+
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* typed;
+        Names prefix;
+        Names fuzzy;
+    } cases[] = {
+        {"", {"张三", "小张", "赵思远", "Tom", "atom", "张"}, {"张三", "小张", "赵思远", "Tom", "atom", "张"}},
+        {"z", {"张三", "赵思远", "张"}, {}},
+        {"zs", {"张三", "赵思远"}, {}},
+        {"张", {"张三", "张"}, {"张三", "小张", "张"}},
+        {"张s", {"张三"}, {}},
+        {"to", {"Tom"}, {"Tom", "atom"}},
+        {"TOM", {"Tom"}, {"Tom", "atom"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(namesOf(SearchList::Search_ListData(c.typed, friends)), c.prefix) << c.typed;
+        EXPECT_EQ(namesOf(SearchList::SearchFuzzy_ListData(c.typed, friends)), c.fuzzy) << c.typed;
+    }
+}
+
 }  // namespace

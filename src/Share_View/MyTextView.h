@@ -15,6 +15,9 @@ public:
     // word-wrapped, within the bound's width and height (an empty text measures nothing).
     MyTextView(const std::string& text, const gfx::Font& font, const gfx::Rect& bound);
 
+    // Measures as the initializer does, then gives this view the resulting frame, the text and the font.
+    gfx::Rect getTextRect_Font_constrainedToFrame(const std::string& text, const gfx::Font& font, const gfx::Rect& bound);
+
     const std::string& text() const { return text_; }
     void setText(const std::string& text) { text_ = text; }
     const gfx::Font& font() const { return font_; }

@@ -32,4 +32,15 @@ TEST(MyTextView, TakesTheSizeItsTextNeedsInsideTheBound) {
     EXPECT_EQ(wrapped.frame(), before);
 }
 
+TEST(MyTextView, AnExistingViewCanBeRefittedToANewText) {
+    MyTextView view("", kFont, {0, 0, 280, kUnbounded});
+    const std::string post = "今天天气很好 we walked along the river and talked about everything under the sun";
+    const gfx::Rect fitted = view.getTextRect_Font_constrainedToFrame(post, kFont, {10, 20, 200, kUnbounded});
+
+    EXPECT_EQ(fitted, MyTextView(post, kFont, {10, 20, 200, kUnbounded}).frame());
+    EXPECT_EQ(view.frame(), fitted);
+    EXPECT_EQ(view.text(), post);
+    EXPECT_EQ(view.getTextRect_Font_constrainedToFrame("", kFont, {5, 6, 200, kUnbounded}), gfx::Rect(5, 6, 0, 0));
+}
+
 }  // namespace
