@@ -18,6 +18,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "foundation/Url.h"
+#include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
@@ -196,6 +197,10 @@ void AuthorizeWebViewController::codeExchangeFailed() {
 }
 
 void AuthorizeWebViewController::hudWasHidden(kit::ProgressOverlay&) {}
+
+void AuthorizeWebViewController::engineAlreadyLoggedIn() {
+    std::make_shared<ui::AlertView>("", "请先登出！", std::weak_ptr<ui::AlertViewDelegate>{}, "确定")->show();
+}
 
 void AuthorizeWebViewController::cancelButtonClick() {
     if (auto* navigation = navigationController()) navigation->popViewController(true);

@@ -53,6 +53,10 @@ public:
     // The back image: leaves the screen.
     virtual void cancelButtonClick();
 
+    // The Sina kit's engine answer for a user who is already logged in: "请先登出！". No engine is attached to these
+    // screens, so it stays unused.
+    void engineAlreadyLoggedIn();
+
     ui::WebView* webView() const { return webView_.get(); }
     kit::ProgressOverlay* panel() const { return panel_.get(); }
 

@@ -16,6 +16,7 @@
 #include "Classes/StoredLogin.h"
 #include "Classes/testing/ShellFixture.h"
 #include "Settings/BuildSettings.h"
+#include "Share_Logic/Service.h"
 #include "foundation/CookieStore.h"
 #include "foundation/Json.h"
 #include "foundation/NotificationCenter.h"
@@ -281,6 +282,33 @@ TEST_F(LoginWithMicroblog, AHeldLoginStaysUntilTheServerConfirmsTheSync) {
     EXPECT_TRUE(synced);
     EXPECT_TRUE(bound());
     EXPECT_FALSE(pending.bCheckWeibo());
+}
+
+TEST_F(LoginWithMicroblog, TheHolderBindsTheHeldLoginOrAGivenOneToTheLoggedInProductAccount) {
+    auto& pending = WeibologinBinDingAccount::sharedWeibologinBinDingAccount();
+    EXPECT_FALSE(pending.bangDing()) << "nothing held";
+    open("loginbutton.png");
+    ASSERT_NO_FATAL_FAILURE(loginUnbound());
+    const ns::Value held = pending.loginWeiboDic();
+
+    std::string error;
+    ASSERT_TRUE(Service::loginWithAllAccount_Password_ErrorMsg("zhangwei", "zhang123", &error).isDictionary()) << error;
+    ns::Value forged = held;
+    forged.set("key", "forged");
+    EXPECT_FALSE(pending.bangDingAccount(forged));
+    EXPECT_TRUE(pending.bangDing());
+    const ns::Value lists = Service::getallaccount();
+    bool bound = false;
+    for (const auto& account : lists["ST"].items()) bound = bound || account["name"] == held["name"];
+    EXPECT_TRUE(bound);
+}
+
+TEST_F(LoginWithMicroblog, TheEngineAnswerForALoggedInUserAsksToLogOutFirst) {
+    open("loginbutton.png");
+    auto screen = tapMicroblogButton(kSina);
+    ASSERT_TRUE(screen);
+    screen->engineAlreadyLoggedIn();
+    expectAlert("请先登出！");
 }
 
 TEST_F(LoginWithMicroblog, ALogoutLetsAHeldLoginGo) {

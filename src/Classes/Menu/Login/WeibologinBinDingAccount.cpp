@@ -40,3 +40,16 @@ ns::Value WeibologinBinDingAccount::binDingWeiboRefresh() {
 }
 
 void WeibologinBinDingAccount::clear() { OverallData::sharedOverallData()->setHeldWeiboLogin({}); }
+
+bool WeibologinBinDingAccount::bangDing() {
+    const ns::Value record = loginWeiboDic();
+    return record.isDictionary() && bangDingAccount(record);
+}
+
+bool WeibologinBinDingAccount::bangDingAccount(const ns::Value& record) {
+    // A login record names its fields as an account record does; the server wants them as a bind record.
+    return Service::binDingAccount(ns::Value::dictionary({{"uid", record["name"].stringValue()},
+                                                          {"token", record["key"].stringValue()},
+                                                          {"secret", record["secret"].stringValue()},
+                                                          {"type", record["type"].stringValue()}}));
+}

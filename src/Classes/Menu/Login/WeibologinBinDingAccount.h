@@ -20,6 +20,11 @@ public:
     ns::Value binDingWeiboRefresh();
     void clear();
 
+    // Binds a microblog login record (its "name", "key", "secret" and "type") to the product account logged in now;
+    // bangDing binds the pending one (false with nothing pending).
+    bool bangDing();
+    bool bangDingAccount(const ns::Value& record);
+
 private:
     WeibologinBinDingAccount() = default;
 };
