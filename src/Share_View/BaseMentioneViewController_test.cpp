@@ -120,6 +120,10 @@ TEST_F(MentionsScreen, TheMoreRowComesLastAndSpinsFromItsTapUntilTheTableReloads
     EXPECT_TRUE(t::isShown(spinner));
     EXPECT_EQ(spinner.superviewPointer(), &screen->_moreBottomCellView->contentView());
     EXPECT_EQ(spinner.frame(), gfx::Rect(115, 10, 20, 20));
+    screen->doneLoadMoreDataSource();
+    EXPECT_FALSE(spinner.isAnimating());
+    EXPECT_EQ(spinner.superviewPointer(), &screen->_moreBottomCellView->contentView());
+    screen->loadMoreDataSource();
 
     screen->table_list->reloadData();
     t::settle();

@@ -83,3 +83,7 @@ int RefreshListSupport::getBottomCellViewHeight() const {
 void RefreshListSupport::loadMoreDataSource() {
     if (spinner) spinner->startAnimating();
 }
+
+void RefreshListSupport::doneLoadMoreDataSource() {
+    if (spinner) spinner->stopAnimating();
+}

@@ -34,6 +34,8 @@ public:
     void resetBottomCellView(const std::string& text);
     int getBottomCellViewHeight() const;
     void loadMoreDataSource();
+    // Stops the spinner with the row left as it is.
+    void doneLoadMoreDataSource();
 
     static constexpr double kRefreshSeconds = 3.0;
     static constexpr const char* kMoreReuseIdentifier = "more";
