@@ -286,9 +286,8 @@ TEST_F(PostingIdentities, TheFormRegistersAnOwnApplication) {
     useAccount("1850000001");
     auto list = open<CustomSourceListViewController>();
     ASSERT_EQ(list->sourceArray().size(), 1u);
-    auto add = list->navigationItem().rightBarButtonItem();
-    ASSERT_TRUE(add && add->customView());
-    t::tap(*add->customView());
+    EXPECT_FALSE(list->navigationItem().rightBarButtonItem()) << "no control of the list opens the form";
+    list->addSourceButtonClick();
     t::settle();
     auto form = std::dynamic_pointer_cast<AddSoureViewController>(navigation->topViewController());
     ASSERT_TRUE(form);

@@ -3,9 +3,7 @@
 #include "Classes/Menu/Config/AddSoureViewController.h"
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallMsg.h"
-#include "Share_View/BarItems.h"
 #include "Share_View/NewBaseAccountListViewController.h"
-#include "graphics/NamedImages.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -29,8 +27,6 @@ void CustomSourceListViewController::viewDidLoad() {
         "ChangeCustomeSource", [this](const ns::Notification& notice) {
             if (auto record = std::static_pointer_cast<ns::Value>(notice.object)) ChangeAccount(*record);
         });
-    navigationItem().setRightBarButtonItem(tappableImageItem("添加", gfx::imageNamed("source_add.png"), {0, 0, 47, 31},
-                                                             [this] { addSourceButtonClick(); }, weak_from_this()));
 }
 
 void CustomSourceListViewController::viewWillAppear(bool animated) {

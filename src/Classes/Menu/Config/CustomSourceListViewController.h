@@ -21,7 +21,7 @@ public:
     void accountListButton();
     // Another account was picked ("ChangeCustomeSource").
     void ChangeAccount(const ns::Value& account);
-    // Opens the form that registers an application of the user's own as a new identity.
+    // Opens the form that registers an application of the user's own as a new identity; no control sends it.
     void addSourceButtonClick();
     const std::shared_ptr<CustomSourceAccountListViewController>& accountListView() const { return accountListView_; }
 
