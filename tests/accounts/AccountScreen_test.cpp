@@ -11,6 +11,7 @@
 #include "Share_Logic/LocalAccountList.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_View/MultiPlatformAuthorize.h"
+#include "Share_View/BaseAccountListViewController.h"
 #include "Share_View/NewBaseAccountListViewController.h"
 #include "Share_View/WebViewController.h"
 #include "Share_View/weibologinauthorizeViewcontroller.h"
@@ -366,6 +367,42 @@ TEST_F(Switcher, ATouchOutsideTheListClosesItWithoutASwitch) {
     EXPECT_EQ(notices, std::vector<std::string>{"ChangeBase"});
     EXPECT_EQ(data->usedUserDic(), before);
     EXPECT_EQ(switcher->view()->alpha(), 0);
+}
+
+TEST_F(Switcher, TheOlderSingleListSwitchesForTheBuiltInIdentityAndQuitsLikeTheSwitcher) {
+    logIn();
+    auto data = OverallData::sharedOverallData();
+    data->setSychronousAccountDic(ns::Value::dictionary({{"x", "y"}}));
+    auto list = std::make_shared<BaseAccountListViewController>();
+    list->showView();
+    list->setNTypeChange(7);
+    navigation->view()->addSubview(list->view());
+    t::settle();
+    auto& table = *list->accoutTable();
+    const int tencent = static_cast<int>(data->tencentAccountList().size());
+    const int sina = static_cast<int>(data->sinaAccountList().size());
+    ASSERT_GT(sina, 0);
+    ASSERT_EQ(table.numberOfRowsInSection(0), tencent + sina + 2);
+    EXPECT_EQ(table.rectForRowAtIndexPath({0, 1}).size.height, 45);
+    EXPECT_TRUE(t::findByText(*table.cellForRowAtIndexPath({0, 1}),
+                              data->tencentAccountList()[0]["nickname"].stringValue()));
+
+    // A head row does nothing; a Sina row makes its account current with the built-in identity.
+    observers.push_back(ns::NotificationCenter::defaultCenter().addObserver(
+        "ChangeBase_weibohome", [this](const ns::Notification& n) { notices.push_back(n.name); }));
+    const auto tapRow = [&](int row) {
+        t::tap(*table.cellForRowAtIndexPath({0, row}));
+        t::settle();
+    };
+    tapRow(tencent + 1);
+    EXPECT_TRUE(notices.empty());
+    tapRow(tencent + 2);
+    const ns::Value chosen = data->sinaAccountList()[0];
+    EXPECT_EQ(data->sinaREVodez2_tools()->Keyaccess_token(), chosen["key"].stringValue());
+    EXPECT_EQ(data->nUsedType(), 1);
+    EXPECT_TRUE(data->sychronousAccountDic().isAbsent());
+    EXPECT_EQ(notices, (std::vector<std::string>{"ChangeBase_weibohome", "ChangeBase"}));
+    EXPECT_EQ(list->view()->alpha(), 0);
 }
 
 TEST_F(Switcher, ThePickerOfTheIdentityListOnlyReportsTheAccount) {
