@@ -1,4 +1,5 @@
 #include "Share_View/JSTwitterCoreTextView.h"
+#include "Share_View/JSEmailCoreTextView.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,22 @@ TEST(JSTwitterCoreTextView, FindsTheScannersLinksThenLowerCaseWebAddressesThenTh
     EXPECT_TRUE(late.links().empty());
     late.setText(late.text());
     EXPECT_EQ(late.links().size(), 1u);
+}
+
+TEST(JSEmailCoreTextView, AddsAMailLinkForEverySimpleAddressAfterTheScannersLinks) {
+    const std::string text = "写信给 a@b.cn 或 first.last+tag@mail.test.org, 不是 a@b 也不是 @x.cn";
+    JSCoreTextView scanned({0, 0, 300, 100});
+    scanned.setText(text);
+    JSEmailCoreTextView view({0, 0, 300, 100});
+    view.setText(text);
+
+    std::vector<Expected> expected = linksOf(scanned);
+    expected.push_back({"mailto:a@b.cn", {4, 6}});
+    expected.push_back({"mailto:first.last+tag@mail.test.org", {13, 28}});
+    EXPECT_EQ(linksOf(view), expected);
+
+    view.setText("");
+    EXPECT_TRUE(view.links().empty());
 }
 
 struct Recorder : JSCoreTextViewDelegate {
