@@ -11,11 +11,6 @@ int sinaCount() { return static_cast<int>(OverallData::sharedOverallData()->sina
 
 }  // namespace
 
-void BaseAccountListViewController::loadView() {
-    NewBaseAccountListViewController::loadView();
-    OVerallimage::sharedOVerallimage().getChangeAccountImage();
-}
-
 int BaseAccountListViewController::tableView_numberOfRowsInSection(ui::TableView&, int) {
     return tencentCount() + sinaCount() + 2;
 }
@@ -33,9 +28,9 @@ std::shared_ptr<ui::TableViewCell> BaseAccountListViewController::tableView_cell
     auto cell = std::make_shared<CustomTableCellView>(ui::TableViewCellStyle::Default, "Cell");
     const auto& pictures = OVerallimage::sharedOVerallimage();
     if (indexPath.row == 0) {
-        cell->setAccountListHeadCell_cType(pictures.changAccount_tencentLogImage(), "腾讯");
+        cell->setAccountListHeadCell_cType(pictures.account_tencentheadImage(), "腾讯");
     } else if (indexPath.row == tencentCount() + 1) {
-        cell->setAccountListHeadCell_cType(pictures.changeAccount_sinaLogImage(), "新浪");
+        cell->setAccountListHeadCell_cType(pictures.account_sinaheadImage(), "新浪");
     } else {
         const ns::Value account = accountAtRow(indexPath.row);
         cell->setAccountListCell_cAccountName_bType_ImageLog(account["head"].stringValue(),

@@ -18,9 +18,6 @@ public:
     std::shared_ptr<ui::View> tableView_viewForHeaderInSection(ui::TableView&, int) override { return nullptr; }
     void tableView_didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
-protected:
-    void loadView() override;
-
 private:
     // The account of a row, absent for the two head rows.
     static ns::Value accountAtRow(int row);
