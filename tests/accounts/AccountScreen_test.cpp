@@ -93,6 +93,31 @@ TEST_F(AccountScreen, EachAddButtonOpensItsServicesPage) {
     }
 }
 
+TEST_F(AccountScreen, TheOlderAddPathAsksThenOffersTheSinaPageOfTheLastBoundInterface) {
+    logIn();
+    auto screen = open();
+    for (const bool oauth2 : {false, true}) {
+        SCOPED_TRACE(oauth2);
+        if (oauth2) ns::UserDefaults::standard().setObject("sina2.0", "2.0");
+        else ns::UserDefaults::standard().removeObject("sina2.0");
+
+        screen->addNewAccount();
+        EXPECT_EQ(answerAlert("取消"), "是否添加新账号？");
+        EXPECT_TRUE(t::visibleActionSheets().empty());
+        screen->addNewAccount();
+        EXPECT_EQ(answerAlert("确定"), "是否添加新账号？");
+        ASSERT_TRUE(t::pressActionSheetButton("添加新浪账号"));
+        t::settle();
+        auto* pushed = dynamic_cast<AuthorizeWebViewController*>(top());
+        ASSERT_TRUE(pushed);
+        EXPECT_EQ(pushed->Type, 1);
+        EXPECT_EQ(dynamic_cast<weibologinauthorizeViewcontroller*>(pushed) != nullptr, oauth2);
+        EXPECT_EQ(dynamic_cast<WebViewController*>(pushed) != nullptr, !oauth2);
+        pushed->cancelButtonClick();
+        ASSERT_TRUE(backTo(screen.get()));
+    }
+}
+
 TEST_F(AccountScreen, DeletingAnAccountUnbindsItPrunesTheTargetsAndTellsTheScreens) {
     logIn();
     auto data = OverallData::sharedOverallData();

@@ -179,9 +179,30 @@ void AccountViewController::alertView_clickedButtonAtIndex(ui::AlertView& alert,
                 app->LoginShow();
         return;
     }
-    if (nAlertType != kDeleteCurrentAlert) return;
+    const int asked = nAlertType;
     nAlertType = 0;
-    if (buttonIndex == 0) startDeletion(OverallData::sharedOverallData()->nUsedType(), true);
+    if (asked == kDeleteCurrentAlert && buttonIndex == 0)
+        startDeletion(OverallData::sharedOverallData()->nUsedType(), true);
+    if (asked == kAddAccountAlert && buttonIndex == 1)
+        std::make_shared<ui::ActionSheet>(std::nullopt, sharedAs<ui::ActionSheetDelegate>(), "取消", std::nullopt,
+                                          std::vector<std::string>{kAddSinaTitle})
+            ->showInView(view());
+}
+
+void AccountViewController::addNewAccount() {
+    nAlertType = kAddAccountAlert;
+    OverallMsg::sharedOverallMsg().showSelectPrompt_delegatetag("是否添加新账号？", sharedAs<ui::AlertViewDelegate>());
+}
+
+void AccountViewController::actionSheet_clickedButtonAtIndex(ui::ActionSheet& sheet, int buttonIndex) {
+    if (sheet.buttonTitleAtIndex(buttonIndex) != kAddSinaTitle) return;
+    if (ns::UserDefaults::standard().stringForKey("sina2.0") == "2.0") {
+        sinaAddNewBtnClick();
+        return;
+    }
+    auto screen = std::make_shared<WebViewController>();
+    screen->Type = 1;
+    push(screen);
 }
 
 void AccountViewController::startDeletion(int serviceCode, bool current) {

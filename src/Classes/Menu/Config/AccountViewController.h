@@ -8,6 +8,7 @@
 #include "Share_View/BaseMenuViewController.h"
 #include "Share_View/CustomTableCellTargets.h"
 #include "foundation/Value.h"
+#include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/TableView.h"
 
@@ -20,6 +21,7 @@ class AccountViewController : public BaseMenuViewController,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
                               public ui::AlertViewDelegate,
+                              public ui::ActionSheetDelegate,
                               public AccountStripTarget {
 public:
     AccountViewController();
@@ -27,6 +29,9 @@ public:
 
     void editButtonClick();
     void cancelButtonClick();
+    // The older add path, which no control leads to: "是否添加新账号？", then a sheet offering "添加新浪账号", which
+    // opens the Sina page of the interface the product server last bound with ("sina2.0").
+    void addNewAccount();
 
     void sinaAddNewBtnClick() override;
     void tenAddNewBtnClick() override;
@@ -47,6 +52,7 @@ public:
     std::shared_ptr<ui::View> tableView_viewForHeaderInSection(ui::TableView&, int section) override;
     void tableView_didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
     void alertView_clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
+    void actionSheet_clickedButtonAtIndex(ui::ActionSheet& sheet, int buttonIndex) override;
 
     bool bCheckEidt = false;
     bool del = false;
@@ -58,7 +64,9 @@ protected:
 
 private:
     static constexpr int kLeaveAlertTag = 1001;
+    static constexpr int kAddAccountAlert = 1;
     static constexpr int kDeleteCurrentAlert = 2;
+    static constexpr const char* kAddSinaTitle = "添加新浪账号";
 
     // A delete badge of the section was tapped.
     void deleteClick(int section, const ui::Button& sender);
