@@ -930,3 +930,130 @@ TEST_F(CellTest, EachRowFamilyRendersWithChineseTextPicturesAndRepostBoxes) {
         row->removeFromSuperview();
     }
 }
+
+namespace {
+
+// The frames of the image views under a view that show the picture.
+std::vector<gfx::Rect> framesShowing(ui::View& root, const gfx::Image::Ptr& picture) {
+    std::vector<gfx::Rect> frames;
+    for (auto* view : ui::testing::findAll<ui::ImageView>(root))
+        if (picture && view->image() == picture) frames.push_back(view->frame());
+    return frames;
+}
+
+TEST(CellAccountRows, TheRowsOfTheOlderListsMarkTheAccountInUseOrTicked) {
+    auto window = ui::testing::startApplication();
+    auto& images = OVerallimage::sharedOVerallimage();
+    images.getAccountImage();
+    auto row = shownRow(*window, 50);
+
+    row->setAccountListHeadCell_cType(images.account_sinaheadImage(), "新浪");
+    EXPECT_EQ(framesShowing(row->contentView(), images.account_sinaheadImage()),
+              std::vector<gfx::Rect>{gfx::Rect(0, 15, 85, 18)});
+    EXPECT_FALSE(ui::testing::findByText(row->contentView(), "新浪")) << "the name is not shown";
+
+    using Configure = std::function<void(bool)>;
+    const struct {
+        const char* kind;
+        Configure configure;
+        gfx::Image::Ptr on, off;
+        gfx::Rect mark;
+    } rows[] = {
+        {"account row",
+         [&](bool on) { row->setAccountListCell_cAccountName_bType_ImageLog("", "小雨", on, images.log_image()); },
+         images.account_useingImage(), nullptr, {265, 15, 18, 18}},
+        {"compact account row",
+         [&](bool on) { row->setAccountListCellNew_cAccountName_bType_ImageLog("", "小雨", on, images.log_image()); },
+         images.account_useingImage(), nullptr, {240, 15, 18, 18}},
+        {"account check row",
+         [&](bool on) {
+             row->setSynchronousAccountListCell_cAccountName_bType_ImageLog("", "小雨", on, images.log_image());
+         },
+         images.account_checkingImage(), images.account_checkImage(), {287, 15, 27, 27}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.kind);
+        for (const bool on : {true, false}) {
+            r.configure(on);
+            ui::testing::settle();
+            EXPECT_EQ(row->contentView().subviews().size(), 1u) << "nothing left of before";
+            EXPECT_TRUE(ui::testing::findByText(row->contentView(), "小雨"));
+            const auto& shown = on ? r.on : r.off;
+            EXPECT_EQ(framesShowing(row->contentView(), shown),
+                      shown ? std::vector<gfx::Rect>{r.mark} : std::vector<gfx::Rect>{});
+            EXPECT_TRUE(framesShowing(row->contentView(), on ? r.off : r.on).empty());
+        }
+    }
+}
+
+TEST(CellAccountRows, TheRecentContactsStripSitsOnTheRowAndSaysWhichContactWasTapped) {
+    struct Screen : RecentContactsTarget {
+        std::vector<std::string> said;
+        void showStatusButtonClick(ui::Button& b) override { said.push_back(b.titleLabel().text()); }
+    };
+    auto window = ui::testing::startApplication();
+    auto row = shownRow(*window, 85);
+    auto screen = std::make_shared<Screen>();
+    const auto contacts = [](std::initializer_list<const char*> names) {
+        ns::Value list = ns::Value::array();
+        for (const char* name : names) list.append(ns::Value::dictionary({{"imageurl", ""}, {"name", name}}));
+        return list;
+    };
+    row->setRememberFriendsListCell_Target_ImageLog(contacts({"甲", "乙", "丙"}), screen, nullptr);
+    row->setRememberFriendsListCell_Target_ImageLog(contacts({"丁", "戊"}), screen, nullptr);
+    ui::testing::settle();
+
+    ASSERT_TRUE(row->commView);
+    EXPECT_EQ(row->commView->superviewPointer(), row.get()) << "on the row, not its content view";
+    EXPECT_EQ(row->commView->frame(), gfx::Rect(0, 0, 320, 85));
+    EXPECT_FALSE(ui::testing::findByText(*row, "甲")) << "the earlier strip is gone";
+    const auto buttons = buttonsIn(*row->commView);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[1]->frame(), gfx::Rect(80, 16, 45, 45));
+    EXPECT_EQ(ui::testing::findByText(*row->commView, "戊")->frame(), gfx::Rect(80, 61, 45, 26));
+    ui::testing::tap(*buttons[1]);
+    EXPECT_EQ(screen->said, std::vector<std::string>{"1"});
+
+    // A plain friend row configured on the same row takes the strip away.
+    row->setFriendsListCell_ContenText_ImageLog("", "好友", nullptr);
+    EXPECT_EQ(row->commView->superviewPointer(), nullptr);
+    EXPECT_EQ(row->textLabel().text(), "好友");
+}
+
+TEST(CellFriend, TheRowWithTheTypeMarkHasNoButton) {
+    auto window = ui::testing::startApplication();
+    OVerallimage::sharedOVerallimage().getMenuImage();
+    const auto& images = OVerallimage::sharedOVerallimage();
+    auto row = shownRow(*window, 60);
+    for (int selected : {1, 0}) {
+        row->setweiboFriendsListCell_ContenText_ImageLog_nType("", "好友", nullptr, selected);
+        ui::testing::settle();
+        EXPECT_TRUE(ui::testing::findAll<ui::Button>(row->contentView()).empty());
+        EXPECT_EQ(framesShowing(row->contentView(), selected ? images.mnu_selectImage() : images.mnu_unselectImage())
+                      .size(),
+                  1u);
+        EXPECT_EQ(ui::testing::findByText(row->contentView(), "好友")->frame(), gfx::Rect(100, 10, 150, 40));
+    }
+}
+
+}  // namespace
+
+TEST_F(CellTest, ThePlainPostRowStacksTextPictureTimeAndSource) {
+    measure({{"作者: 正文", 40}});
+    auto window = ui::testing::startApplication();
+    auto row = shownRow(*window, 200);
+    auto status = post("正文");
+    status->created_at = "1338858207";
+    status->source = "<a href=\"http://x\">客户端</a>";
+    row->setStatusListCell_LogImage_target(*status, nullptr, nullptr);
+    ui::testing::settle();
+    auto& container = containerOf(*row, 0);
+    EXPECT_EQ(container.frame(), gfx::Rect(10, 0, 250, 50 + 10 + 24));
+    EXPECT_EQ(ui::testing::findByText(container, "06-05 09:03")->frame(), gfx::Rect(5, 60, 140, 14));
+    EXPECT_EQ(ui::testing::findByText(container, "来自 客户端")->frame(), gfx::Rect(150, 60, 150, 14));
+
+    status->thumbnail_pic = "http://127.0.0.1:9/p.jpg";
+    row->setStatusListCell_LogImage_target(*status, nullptr, nullptr);
+    ui::testing::settle();
+    EXPECT_EQ(ui::testing::findByText(containerOf(*row, 0), "06-05 09:03")->frame().y(), 150);
+}
