@@ -586,3 +586,56 @@ TEST(ServiceLocal, PendingTextNetworkTypeAndDigest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServiceTest, TheCallsNothingMakesStillSpeakTheServersProtocol) {
+    std::string text;
+    reply(R"({"msg": "ok"})");
+    EXPECT_TRUE(Service::LoginAccountForFan_Password_ErrorMsg("fan", "secret", &text));
+    auto request = onlyRequest();
+    EXPECT_EQ(request.target, "/tongji/member/dologin?mod=login&action=dologin&inajax=1");
+    EXPECT_EQ(field(request, "username"), "fan");
+    EXPECT_EQ(field(request, "password"), "5ebe2294ecd0e0f08eab7690d2a6ee69");
+    server().reset();
+    reply(R"({"msg": "密码错误"})");
+    EXPECT_FALSE(Service::LoginAccountForFan_Password_ErrorMsg("fan", "secret", &text));
+    EXPECT_EQ(text, "密码错误");
+
+    server().reset();
+    reply(R"({"msg": "ok", "error_code": 0, "data": {"clicks": 3}})");
+    EXPECT_EQ(Service::CheckSinaUrl(server().url("/check")), ns::Value::dictionary({{"clicks", 3}}));
+    request = onlyRequest();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.body, "");
+    EXPECT_TRUE(Service::CheckSinaUrl("file:///etc/passwd").isAbsent());
+
+    server().reset();
+    reply(R"({"msg": "success"})");
+    EXPECT_TRUE(Service::sentDriveToken_IDNum_Type_Vresion("tok en", "id1", 1, "2.0"));
+    EXPECT_EQ(onlyRequest().target, "/s7/mobile/reg?idnum=id1&mtype=1&v=2.0&token=tok%20en&uid=1&hash=" +
+                                        Service::md5("id1\ttok en") + "&from=iphone");
+    server().reset();
+    reply(R"({"msg": "ok"})");
+    EXPECT_FALSE(Service::sentDriveToken_IDNum_Type_Vresion("t", "id1", 1, "2.0"));
+
+    server().reset();
+    server().script("/head.png", {.status = 200, .headers = {{"Content-Type", "image/png"}}, .body = "PNG"});
+    reply(R"([{"bind_nickname": "小雨", "bind_head": ")" + server().url("/head.png") +
+          R"(", "bind_username": "xiaoyu", "bind_type": "sina", "bind_order": "1", "bid": 7}, "garbage"])");
+    const ns::Value friends = Service::getSpecialFriend();
+    ASSERT_EQ(friends.size(), 1u);
+    EXPECT_EQ(friends[0]["nickname"], ns::Value("小雨"));
+    EXPECT_EQ(friends[0]["username"], ns::Value("xiaoyu"));
+    EXPECT_EQ(friends[0]["bid"], ns::Value(7));
+    EXPECT_EQ(friends[0]["head"], ns::Value::bytes(ns::Bytes{'P', 'N', 'G'}));
+
+    server().reset();
+    reply(R"({"list": []})");
+    EXPECT_EQ(Service::getFollowlist(), ns::Value::dictionary({{"list", ns::Value::array()}}));
+    request = onlyRequest();
+    EXPECT_EQ(request.target, "/time/index.php?mod=relay&action=idolist");
+    EXPECT_EQ(fieldNames(request), (std::vector<std::string>{"account", "offset", "page", "from"}));
+}
+
+}  // namespace
