@@ -233,6 +233,43 @@ TEST_P(HomeTimeline, APictureOpensTheViewerOnlyWhenThePostHasItsFullSize) {
     EXPECT_EQ(viewer->photoSource()->photoAtIndex(0)->URL(), full);
 }
 
+TEST_P(HomeTimeline, AnOwnPostDeletedAfterItsPageWasLeftLeavesTheList) {
+    const std::string me = tencent() ? "linxiaoyu" : "1850000001";
+    int row = -1;
+    for (std::size_t i = 0; i < home->postCount() && row < 0; ++i) {
+        const auto post = home->postAt(i);
+        if (post->user && (tencent() ? post->user->name.value_or("") : std::to_string(post->user->uid)) == me)
+            row = int(i);
+    }
+    ASSERT_GE(row, 0);
+    const std::uint64_t id = home->postAt(static_cast<std::size_t>(row))->aid;
+    home->tableView_didSelectRowAtIndexPath(*home->table_list, {0, row});
+    t::settle();
+    auto* navigation = home->navigationController();
+    auto page = std::dynamic_pointer_cast<DetialWeiboViewController>(navigation->topViewController());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(t::waitFor([&] { return !page->isLoading(); }));
+    t::advance(1);
+
+    const std::string deletePath = tencent() ? "/api/t/del" : "/2/statuses/destroy.json";
+    const std::string deleteLog = tencent() ? "tencent_api" : "sina_v2";
+    standIn.script(deleteLog + "_host", ns::toJson(ns::Value::dictionary({{"path", deletePath}, {"delay", 1.0}})));
+    ASSERT_TRUE(t::tapText("更多"));
+    ASSERT_TRUE(t::pressActionSheetButton("删除"));
+    t::pressAlertButton("确定");
+    ASSERT_TRUE(t::waitFor([&] { return !queriesTo(standIn, deleteLog, deletePath).empty(); }));
+    // The person leaves the page while the service deletes the post.
+    navigation->popViewController(false);
+    t::settle();
+    const std::weak_ptr<DetialWeiboViewController> gone = page;
+    page.reset();
+    ASSERT_TRUE(gone.expired());
+    ASSERT_TRUE(t::waitFor([&] { return asked().size() == 2 && !home->isLoading(); }));
+    t::settle();
+    EXPECT_FALSE(ids().contains(id));
+    t::advance(2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Services, HomeTimeline, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

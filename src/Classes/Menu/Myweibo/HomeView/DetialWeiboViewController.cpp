@@ -480,8 +480,7 @@ void DetialWeiboViewController::actionSheet_clickedButtonAtIndex(ui::ActionSheet
 }
 
 void DetialWeiboViewController::runAction(const std::string& busy, const std::string& done, const std::string& failed,
-                                          std::function<bool()> call,
-                                          std::function<void(DetialWeiboViewController&)> onDone) {
+                                          std::function<bool()> call, std::function<void()> onDone) {
     auto notify = std::make_shared<kit::NotificationBar>();
     auto spinner =
         std::make_shared<ui::ActivityIndicatorView>(gfx::Rect(0, 0, 16, 16), ui::ActivityIndicatorViewStyle::White);
@@ -489,21 +488,19 @@ void DetialWeiboViewController::runAction(const std::string& busy, const std::st
     notify->setAccessoryView(spinner);
     notify->setTitle(busy);
     notify->show();
-    std::weak_ptr<DetialWeiboViewController> self =
-        std::static_pointer_cast<DetialWeiboViewController>(shared_from_this());
-    ns::startWorker([self, notify, call = std::move(call), onDone = std::move(onDone), done, failed] {
+    ns::startWorker([notify, call = std::move(call), onDone = std::move(onDone), done, failed] {
         bool succeeded = false;
         try {
             succeeded = call();
         } catch (const std::exception& e) {
             ns::log::debug("status action failed: {}", e.what());
         }
-        ns::performOnMain([self, notify, onDone, succeeded, done, failed] {
+        ns::performOnMain([notify, onDone, succeeded, done, failed] {
             // The bar reports even when the page has gone.
             notify->setAccessoryView(notifyImage(succeeded ? "NotifyCheck.png" : "NotifyX.png"), true);
             notify->setTitle(succeeded ? done : failed, true);
             notify->hideAfter(1.5);
-            if (auto alive = self.lock(); alive && succeeded) onDone(*alive);
+            if (succeeded) onDone();
         });
     });
 }
@@ -519,7 +516,7 @@ void DetialWeiboViewController::favButtonClick() {
         call = [client = data->sinaWeibo2_tools(), id] { return client->favoritesCreate(id) != nullptr; };
     const auto status = detailStatus_;
     runAction("处理中...", "收藏成功", "收藏失败", call,
-              [status](DetialWeiboViewController&) { status->favorited = true; });
+              [status] { status->favorited = true; });
 }
 
 void DetialWeiboViewController::destroyFavButtonClick() {
@@ -533,7 +530,7 @@ void DetialWeiboViewController::destroyFavButtonClick() {
         call = [client = data->sinaWeibo2_tools(), id] { return client->favoritesDestroy(id) != nullptr; };
     const auto status = detailStatus_;
     runAction("正在删除...", "取消收藏成功", "取消收藏失败", call,
-              [status](DetialWeiboViewController&) { status->favorited = false; });
+              [status] { status->favorited = false; });
 }
 
 void DetialWeiboViewController::conFrimDeleteWeibo() {
@@ -554,8 +551,12 @@ void DetialWeiboViewController::deleteWeibo() {
         call = [client = data->tencentWeibo_tools(), id] { return client->delWeibo(idText(id)); };
     else
         call = [client = data->sinaWeibo2_tools(), id] { return id != 0 && client->statusDestroy(id) != nullptr; };
-    runAction("正在删除...", "删除成功", "删除失败", call, [](DetialWeiboViewController& self) {
-        if (auto* navigation = self.navigationController()) navigation->popViewController(true);
+    std::weak_ptr<DetialWeiboViewController> self =
+        std::static_pointer_cast<DetialWeiboViewController>(shared_from_this());
+    // The lists that show the post hear of its deletion even when the page was left meanwhile.
+    runAction("正在删除...", "删除成功", "删除失败", call, [self] {
+        if (auto page = self.lock())
+            if (auto* navigation = page->navigationController()) navigation->popViewController(true);
         ns::NotificationCenter::defaultCenter().post("deleteDone");
     });
 }

@@ -126,7 +126,8 @@ private:
     void loadTencent(int kind);
     void endLoadData();
     // Runs the favourite, unfavourite or delete on a worker; its bar shows `busy`, then `done` or `failed`.
+    // `onDone` runs on the main thread after a success, also when the page has gone meanwhile.
     void runAction(const std::string& busy, const std::string& done, const std::string& failed,
-                   std::function<bool()> call, std::function<void(DetialWeiboViewController&)> onDone);
+                   std::function<bool()> call, std::function<void()> onDone);
     void presentComposer(int kind);
 };
