@@ -638,4 +638,59 @@ TEST_F(ServiceTest, TheCallsNothingMakesStillSpeakTheServersProtocol) {
     EXPECT_EQ(fieldNames(request), (std::vector<std::string>{"account", "offset", "page", "from"}));
 }
 
+TEST_F(ServiceTest, TheTimedPostAndLibraryCallsNothingMakesSendWhatTheServerReads) {
+    std::string text;
+    reply(R"({"error": false, "msg": "定时微博提交成功"})");
+    EXPECT_TRUE(Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_Mypid_ErrorMsg(
+        "a", "c", "", "2030-01-02", "10", "05", 1, "1", "77", &text));
+    auto request = onlyRequest();
+    EXPECT_EQ(request.target, "/api/index.php?type=sina");
+    EXPECT_EQ(fieldNames(request), (std::vector<std::string>{"mod", "action", "account", "content", "date", "hour",
+                                                            "minute", "istimer", "mypid", "inajax", "from"}));
+    EXPECT_EQ(field(request, "mypid"), "77");
+    server().reset();
+    reply(R"({"error": false, "msg": "ok"})");
+    EXPECT_FALSE(Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_Mypid_ErrorMsg(
+        "a", "c", "", "d", "h", "m", 1, "1", "77", &text));
+
+    server().reset();
+    reply(R"({"rowset": [{"rid": "8", "relay_url": "u", "status": "1"}, {"rid": "9", "relay_url": "v", "status": 0}]})");
+    EXPECT_EQ(Service::getRepostRecords_nType_nPage_Date_ErrorMsg("a", 0, "1", "d", &text).size(), 2u)
+        << "every row, sent or not";
+    EXPECT_EQ(fieldNames(onlyRequest()), (std::vector<std::string>{"account", "date", "page", "inajax", "from"}));
+
+    server().reset();
+    reply(R"({"1": {"name": "新闻"}})");
+    EXPECT_EQ(Service::getNewTypeList(0), ns::Value::array({ns::Value::dictionary({{"name", "新闻"}})}));
+    request = onlyRequest();
+    EXPECT_EQ(request.target, "/api/index.php?mod=library&action=topcate&inajax=1&from=iPhone");
+    EXPECT_EQ(request.form, (decltype(request.form){{"tencent", "type"}}));
+
+    server().reset();
+    reply(R"({"msg": "success", "data": [{"id": 1}]})");
+    EXPECT_EQ(Service::getPicLibararyClassification_pageSize_nPage("t", "20", "2"),
+              ns::Value::array({ns::Value::dictionary({{"id", 1}})}));
+    EXPECT_EQ(fieldNames(onlyRequest()),
+              (std::vector<std::string>{"action", "mod", "from", "type", "size", "page", "inajax"}));
+
+    server().reset();
+    reply(R"({"list": []})");
+    EXPECT_TRUE(Service::getMyPicList("a").isAbsent()) << "an empty list is no list";
+    server().reset();
+    reply(R"({"list": [{"pid": 1}]})");
+    EXPECT_EQ(Service::getMyPicList("a").size(), 1u);
+
+    for (const auto& [answer, stored] : {std::pair{"error", false}, std::pair{"ok", true}}) {
+        server().reset();
+        replyText(answer);
+        EXPECT_EQ(Service::UploadToMyPic_ntype_withData("a", "2", ns::Bytes{0xFF, 0xD8}), stored) << answer;
+    }
+    request = onlyRequest();
+    EXPECT_EQ(request.target, "/member.php?mod=picture&action=swfupload&&operation=upload&from=iphone");
+    ASSERT_EQ(request.parts.size(), 3u);
+    EXPECT_EQ(request.parts[1].name, "tencent");
+    EXPECT_EQ(request.parts[2].name, "Filedata");
+    EXPECT_EQ(request.parts[2].fileName, "upload.jpg");
+}
+
 }  // namespace
