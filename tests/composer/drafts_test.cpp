@@ -119,6 +119,9 @@ TEST_F(Drafts, ATimedDraftWithAPictureIsStoredForItsOwnMoment) {
     reopen(0);
     EXPECT_EQ(reopened->isTime(), "1");
     EXPECT_TRUE(reopened->dataImage());
+    auto* moment = dynamic_cast<ui::Button*>(t::findByText(*reopened->view(), "05-04\n09:07"));
+    ASSERT_TRUE(moment) << "the timing button shows the draft's moment";
+    EXPECT_EQ(moment->titleLabel().font().pointSize(), 10);
     sendReopened();
     EXPECT_EQ(alertAfterSend(), "定时发送成功！");
     const auto saves = received(standIn, "product_api", "/api/index.php");

@@ -89,39 +89,52 @@ void FacialView::touchesBegan(const ui::TouchSet& touches, const ui::Event&) {
         return;
     }
     globalTag_ = cell->tag();
-    if (auto delegate = delegate_.lock())
-        delegate->selectedFaciaViewLocation_theTag_hide(snappedPoint(touches), globalTag_, false);
+    showPreview(snappedPoint(touches), globalTag_, false);
     setPanelScrolling(false);
 }
 
 void FacialView::touchesMoved(const ui::TouchSet& touches, const ui::Event&) {
     setPanelScrolling(false);
     ui::View* cell = cellUnder(touches);
-    auto delegate = delegate_.lock();
     if (!cell) {
-        if (globalTag_ != -1 && delegate) delegate->selectedFaciaViewLocation_theTag_hide({}, globalTag_, true);
+        if (globalTag_ != -1) showPreview({}, globalTag_, true);
         globalTag_ = -1;
         return;
     }
     if (cell->tag() == globalTag_) return;
     globalTag_ = cell->tag();
-    if (delegate) delegate->selectedFaciaViewLocation_theTag_hide(snappedPoint(touches), globalTag_, false);
+    showPreview(snappedPoint(touches), globalTag_, false);
 }
 
 void FacialView::touchesEnded(const ui::TouchSet& touches, const ui::Event&) {
-    if (auto delegate = delegate_.lock()) delegate->selectedFaciaViewLocation_theTag_hide({}, globalTag_, true);
+    showPreview({}, globalTag_, true);
     setPanelScrolling(true);
     if (ui::View* cell = cellUnder(touches)) selected(*cell);
 }
 
 void FacialView::touchesCancelled(const ui::TouchSet&, const ui::Event&) {
-    if (auto delegate = delegate_.lock()) delegate->selectedFaciaViewLocation_theTag_hide({}, globalTag_, true);
+    showPreview({}, globalTag_, true);
     setPanelScrolling(true);
     globalTag_ = -1;
 }
 
 void FacialView::selected(const ui::View& cell) {
     const auto text = table_->textOfCell(cell.tag());
-    if (!text) return;
-    if (auto delegate = delegate_.lock()) delegate->selectedFacialView(*text);
+    if (text) pick(*text);
+}
+
+void FacialView::showPreview(gfx::Point point, int tag, bool hide) {
+    if (auto delegate = delegate_.lock()) delegate->selectedFaciaViewLocation_theTag_hide(point, tag, hide);
+}
+
+void FacialView::pick(const std::string& text) {
+    if (auto delegate = delegate_.lock()) delegate->selectedFacialView(text);
+}
+
+void SinaFacialView::showPreview(gfx::Point point, int tag, bool hide) {
+    if (auto delegate = sinaDelegate_.lock()) delegate->selectedSinaFaciaViewLocation_theTag_hide(point, tag, hide);
+}
+
+void SinaFacialView::pick(const std::string& text) {
+    if (auto delegate = sinaDelegate_.lock()) delegate->selectedSinaFacialView(text);
 }

@@ -20,6 +20,14 @@ public:
     virtual void selectedFaciaViewLocation_theTag_hide(gfx::Point point, int tag, bool hide) = 0;
 };
 
+// The same for a page of the Sina table.
+class sinaFacialViewDelegate {
+public:
+    virtual ~sinaFacialViewDelegate() = default;
+    virtual void selectedSinaFacialView(const std::string& text) = 0;
+    virtual void selectedSinaFaciaViewLocation_theTag_hide(gfx::Point point, int tag, bool hide) = 0;
+};
+
 // One page of the emoticon keyboard: a grid of five rows of seven pictures of a service's table. It follows the
 // finger: the preview stands over the picture under it, and lifting the finger on a picture picks its emoticon.
 // While a finger rests on it the panel it lies in does not page.
@@ -30,7 +38,8 @@ public:
 
     // Fills the grid with page `page` (0 to 2) of the table in cells of `size`.
     void loadFacialView(int page, gfx::Size size);
-    const FaceTable& table() const { return *table_; }
+    // The page's own table.
+    const FaceTable& QQfacialFeed() const { return *table_; }
     void setDelegate(std::weak_ptr<facialViewDelegate> delegate) { delegate_ = std::move(delegate); }
     int globalTag() const { return globalTag_; }
 
@@ -45,6 +54,11 @@ public:
 
 protected:
     FacialView(const gfx::Rect& frame, std::unique_ptr<FaceTable> table);
+    // What the page tells its delegate.
+    virtual void showPreview(gfx::Point point, int tag, bool hide);
+    virtual void pick(const std::string& text);
+
+    std::unique_ptr<FaceTable> table_;
 
 private:
     // The cell's picture under the finger, or null.
@@ -53,7 +67,6 @@ private:
     void selected(const ui::View& cell);
     void setPanelScrolling(bool on);
 
-    std::unique_ptr<FaceTable> table_;
     std::weak_ptr<facialViewDelegate> delegate_;
     int globalTag_ = -1;
 };
@@ -63,6 +76,14 @@ class SinaFacialView : public FacialView {
 public:
     explicit SinaFacialView(const gfx::Rect& frame);
     void loadSinaFacialView(int page, gfx::Size size) { loadFacialView(page, size); }
+    const FaceTable& sinaFaceFeed() const { return *table_; }
+    void setDelegate(std::weak_ptr<sinaFacialViewDelegate> delegate) { sinaDelegate_ = std::move(delegate); }
+
+private:
+    void showPreview(gfx::Point point, int tag, bool hide) override;
+    void pick(const std::string& text) override;
+
+    std::weak_ptr<sinaFacialViewDelegate> sinaDelegate_;
 };
 
 // The preview bubble over the emoticon keyboard: rounded, its contents clipped.

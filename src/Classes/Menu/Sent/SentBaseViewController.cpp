@@ -15,6 +15,7 @@
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
 #include "ui/Keyboard.h"
+#include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/PageControl.h"
@@ -68,9 +69,10 @@ SentBaseViewController::KeyboardFrames SentBaseViewController::keyboardFrames(Ke
                       {248, 130, 70, 33},  {0, 0, 320, 167},          {0, 202, 320, 216}};
             break;
     }
+    frames.moreView = {135, layout == KeyboardLayout::other ? 84.0 : 120.0, 182, 45};
     if (tallScreen) {
         for (gfx::Rect* frame : {&frames.btnView, &frames.locationBtn, &frames.photoMarkButton, &frames.textNumButton,
-                                 &frames.faceBackImgview})
+                                 &frames.faceBackImgview, &frames.moreView})
             frame->origin.y += kTallShift;
         frames.EditorTextView.size.height += kTallShift;
     }
@@ -96,7 +98,8 @@ void SentBaseViewController::viewDidLoad() {
 }
 
 void SentBaseViewController::initFaceviewVal() {
-    pageLoaded_ = {};
+    QQPageLoad = {};
+    SinaPageLoad = {};
     customLargeFacialView = std::make_shared<CustonLargeFacialView>(gfx::Rect{});
     customLargeFacialView->setBackgroundColor(gfx::Color::clear());
 }
@@ -200,6 +203,20 @@ void SentBaseViewController::initView() {
                                  self);
     faceBackImgview->addSubview(synchronousButton);
 
+    moreView = std::make_shared<ui::View>(gfx::Rect{135, 120 + shift, 182, 45});
+    const std::pair<const char*, gfx::Rect> captions[] = {
+        {"定时", {15, 25, 30, 15}}, {"自定义来源", {60, 25, 60, 15}}, {"同步", {140, 25, 30, 15}}};
+    for (const auto& [caption, frame] : captions) {
+        auto label = std::make_shared<ui::Label>(frame);
+        label->setText(caption);
+        label->setTextAlignment(gfx::TextAlignment::Center);
+        label->setBackgroundColor(gfx::Color::clear());
+        label->setFont(gfx::Font::systemFontOfSize(10));
+        moreView->addSubview(label);
+    }
+    moreView->setHidden(true);
+    root.addSubview(moreView);
+
     PhotoShowImageView = std::make_shared<ui::ImageView>(gfx::Rect{15, 310 + shift, 115, 91});
     PhotoShowImageView->setContentMode(ui::ContentMode::ScaleAspectFit);
     root.addSubview(PhotoShowImageView);
@@ -245,6 +262,8 @@ void SentBaseViewController::viewDidUnload() {
     releaseFacialView();
     btnView.reset();
     faceBackImgview.reset();
+    if (moreView) moreView->removeFromSuperview();
+    moreView.reset();
     PhotoShowImageView.reset();
     for (auto* button : {&photoMarkButton, &deletePhotoButton, &textNumButton, &sourceButton, &timeButton,
                          &synchronousButton, &photoButton, &friendButton, &topicButton, &expressionButton,
@@ -319,6 +338,7 @@ void SentBaseViewController::applyKeyboardFrames(KeyboardLayout layout) {
     textNumButton->setFrame(frames.textNumButton);
     EditorTextView->setFrame(frames.EditorTextView);
     faceBackImgview->setFrame(frames.faceBackImgview);
+    moreView->setFrame(frames.moreView);
     keepTextAboveCounter();
 }
 

@@ -39,6 +39,7 @@ class SentBaseViewController : public BaseMenuViewController,
                                public ui::ImagePickerControllerDelegate,
                                public kit::LocationProviderDelegate,
                                public facialViewDelegate,
+                               public sinaFacialViewDelegate,
                                public CustomTimingPickerDelegate {
 public:
     SentBaseViewController();  // initWithNibName:bundle:
@@ -74,6 +75,7 @@ public:
     // The frames the keyboard layout sets.
     struct KeyboardFrames {
         gfx::Rect btnView, locationBtn, photoMarkButton, textNumButton, EditorTextView, faceBackImgview;
+        gfx::Rect moreView{};
     };
     enum class KeyboardLayout { standard, other, away };
     static KeyboardFrames keyboardFrames(KeyboardLayout layout, bool tallScreen, double placeWidth);
@@ -103,6 +105,8 @@ public:
     void sourceButtonShow();
     void sourceButtonClick();
     void SynchronousButtonClick();
+    // Shows the extra-options strip when it is hidden and hides it when it shows; no control of the screen calls it.
+    void MoreButtonClick();
     virtual void backToFront();
 
     // -- Pictures and place.
@@ -145,6 +149,8 @@ public:
     void locationProvider_didFailWithError(kit::LocationProvider& provider, const std::string& error) override;
     void selectedFacialView(const std::string& text) override;
     void selectedFaciaViewLocation_theTag_hide(gfx::Point point, int tag, bool hide) override;
+    void selectedSinaFacialView(const std::string& text) override;
+    void selectedSinaFaciaViewLocation_theTag_hide(gfx::Point point, int tag, bool hide) override;
 
     void changeAccountShow() override;
     void accountListButton() override;
@@ -207,6 +213,9 @@ protected:
     // The resting mode: the send item in place, enabled by the count.
     void rest();
     void placeFacialPanel(bool up);
+    // The preview bubble with its backdrop and the cell's picture at the given frames, or away.
+    void showFacialPreview(gfx::Point point, int tag, bool hide, const gfx::Rect& backFrame,
+                           const gfx::Rect& faceFrame);
 
     // Fields of the screen (names as the composer's other screens know them).
     std::shared_ptr<ui::View> btnView;
@@ -219,6 +228,8 @@ protected:
     std::shared_ptr<ui::Button> sourceButton;
     std::shared_ptr<ui::Button> timeButton;
     std::shared_ptr<ui::Button> synchronousButton;
+    // The extra-options strip with the captions "定时", "自定义来源" and "同步"; hidden.
+    std::shared_ptr<ui::View> moreView;
     std::shared_ptr<ui::Button> photoButton;
     std::shared_ptr<ui::Button> friendButton;
     std::shared_ptr<ui::Button> topicButton;
@@ -226,7 +237,9 @@ protected:
     std::shared_ptr<ui::Button> cameraButton;
     bool bCheckClear = false;
     bool bCheckDate = false;
-    std::array<bool, 3> pageLoaded_{};
+    // Which pages of each table the panel holds.
+    std::array<bool, 3> QQPageLoad{};
+    std::array<bool, 3> SinaPageLoad{};
     std::shared_ptr<ui::ScrollView> scrollView;
     std::shared_ptr<ui::PageControl> scrollVewPageCtl;
     std::shared_ptr<CustonLargeFacialView> customLargeFacialView;

@@ -93,21 +93,30 @@ void SentBaseViewController::placeFacialPanel(bool up) {
 }
 
 void SentBaseViewController::loadFacialViewDynamic(int page) {
-    if (!scrollView || page < 0 || page >= kPages || pageLoaded_[static_cast<std::size_t>(page)]) return;
+    if (!scrollView || page < 0 || page >= kPages) return;
     const std::string type = OverallData::sharedOverallData()->usedUserDic()["type"].stringValue();
+    const auto index = static_cast<std::size_t>(page);
     const gfx::Rect frame{page * 320.0, 0, 320, 216};
+    const auto self = std::static_pointer_cast<SentBaseViewController>(shared_from_this());
     std::shared_ptr<FacialView> grid;
-    if (type == "QQ")
+    if (type == "QQ") {
+        if (QQPageLoad[index]) return;
         grid = std::make_shared<FacialView>(frame);
-    else if (type == "SINA")
-        grid = std::make_shared<SinaFacialView>(frame);
-    else
+        grid->loadFacialView(page, kCellSize);
+        grid->setDelegate(std::weak_ptr<facialViewDelegate>(self));
+        QQPageLoad[index] = true;
+    } else if (type == "SINA") {
+        if (SinaPageLoad[index]) return;
+        auto sina = std::make_shared<SinaFacialView>(frame);
+        sina->loadSinaFacialView(page, kCellSize);
+        sina->setDelegate(std::weak_ptr<sinaFacialViewDelegate>(self));
+        SinaPageLoad[index] = true;
+        grid = sina;
+    } else {
         return;
+    }
     grid->setBackgroundColor(gfx::Color::patternImage(gfx::imageNamed("10_02.png")));
-    grid->loadFacialView(page, kCellSize);
-    grid->setDelegate(std::static_pointer_cast<SentBaseViewController>(shared_from_this()));
     scrollView->addSubview(grid);
-    pageLoaded_[static_cast<std::size_t>(page)] = true;
 }
 
 void SentBaseViewController::scrollViewDidScroll(ui::ScrollView& scrolled) {
@@ -141,17 +150,28 @@ void SentBaseViewController::selectedFacialView(const std::string& text) {
     textViewDidChange(*EditorTextView);
 }
 
+void SentBaseViewController::selectedSinaFacialView(const std::string& text) { selectedFacialView(text); }
+
 void SentBaseViewController::selectedFaciaViewLocation_theTag_hide(gfx::Point point, int tag, bool hide) {
+    showFacialPreview(point, tag, hide, {6, 0, 66, 93}, {24, 20, 30, 30});
+}
+
+void SentBaseViewController::selectedSinaFaciaViewLocation_theTag_hide(gfx::Point point, int tag, bool hide) {
+    showFacialPreview(point, tag, hide, {0, 0, 66, 93}, {19, 19, 30, 30});
+}
+
+void SentBaseViewController::showFacialPreview(gfx::Point point, int tag, bool hide, const gfx::Rect& backFrame,
+                                               const gfx::Rect& faceFrame) {
     auto& bubble = *customLargeFacialView;
     for (const auto& picture : std::vector<std::shared_ptr<ui::View>>(bubble.subviews())) picture->removeFromSuperview();
     if (hide) {
         bubble.setFrame({480, 0, 80, 120});
         return;
     }
-    auto back = std::make_shared<ui::ImageView>(gfx::Rect{6, 0, 66, 93});
+    auto back = std::make_shared<ui::ImageView>(backFrame);
     back->setImage(gfx::imageNamed("10_03.png"));
     bubble.addSubview(back);
-    auto face = std::make_shared<ui::ImageView>(gfx::Rect{21, 20, 36, 36});
+    auto face = std::make_shared<ui::ImageView>(faceFrame);
     face->setBackgroundColor(gfx::Color::clear());
     // The picture the grid shows for the cell.
     for (const auto& page : scrollView ? scrollView->subviews() : std::vector<std::shared_ptr<ui::View>>{}) {
@@ -187,7 +207,8 @@ void SentBaseViewController::releaseFacialView() {
     if (scrollView) scrollView->removeFromSuperview();
     scrollVewPageCtl.reset();
     scrollView.reset();
-    pageLoaded_ = {};
+    QQPageLoad = {};
+    SinaPageLoad = {};
 }
 
 // -- Topics.

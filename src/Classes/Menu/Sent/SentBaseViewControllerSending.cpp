@@ -341,6 +341,10 @@ void SentBaseViewController::sourceButtonClick() {
             std::static_pointer_cast<SentBaseViewController>(shared_from_this()), kIdentityAlertTag);
 }
 
+void SentBaseViewController::MoreButtonClick() {
+    if (moreView) moreView->setHidden(!moreView->isHidden());
+}
+
 void SentBaseViewController::SynchronousButtonClick() {
     if (auto* navigation = navigationController())
         navigation->pushViewController(std::make_shared<SynchronousAccountListViewController>(), true);

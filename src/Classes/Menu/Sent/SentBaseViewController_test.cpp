@@ -20,6 +20,7 @@
 #include "ui/DatePicker.h"
 #include "ui/ImageView.h"
 #include "ui/ImagePickerController.h"
+#include "ui/ImageView.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
@@ -331,6 +332,66 @@ TEST_F(Composer, AFingerOnTheEmoticonKeyboardShowsThePreviewAndLiftingPicksTheEm
     auto indicators = t::findAll<ui::PageControl>(*composer->view());
     ASSERT_EQ(indicators.size(), 1u);
     EXPECT_EQ(indicators[0]->currentPage(), 2);
+}
+
+TEST_F(Composer, TheExtraOptionsStripStaysHiddenUntilItsButtonTogglesItAndFollowsTheKeyboard) {
+    EXPECT_FALSE(t::findByText(*composer->view(), "自定义来源")) << "hidden after the screen build";
+    composer->MoreButtonClick();
+    t::settle();
+    ui::View* caption = t::findByText(*composer->view(), "自定义来源");
+    ASSERT_TRUE(caption);
+    EXPECT_TRUE(t::findByText(*composer->view(), "定时"));
+    EXPECT_TRUE(t::findByText(*composer->view(), "同步"));
+    EXPECT_EQ(caption->superview()->frame(), gfx::Rect(135, 120, 182, 45));
+    composer->MoreButtonClick();
+    t::settle();
+    EXPECT_FALSE(t::findByText(*composer->view(), "自定义来源"));
+    using L = SentBaseViewController::KeyboardLayout;
+    const struct {
+        L layout;
+        bool tall;
+        double y;
+    } cases[] = {{L::standard, false, 120}, {L::other, false, 84}, {L::away, false, 120},
+                 {L::standard, true, 208},  {L::other, true, 172},  {L::away, true, 208}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SentBaseViewController::keyboardFrames(c.layout, c.tall, 42).moreView, gfx::Rect(135, c.y, 182, 45))
+            << c.tall;
+}
+
+TEST_F(Composer, EachServicesKeyboardTellsTheComposerThroughItsOwnDelegateAndPreviewsWithItsOwnFrames) {
+    struct Case {
+        const char* type;
+        bool sina;
+        const char* first;  // the text of cell 0
+        gfx::Rect back, face;
+    } cases[] = {
+        {"QQ", false, "/闭嘴", {6, 0, 66, 93}, {24, 20, 30, 30}},
+        {"SINA", true, "[弱]", {0, 0, 66, 93}, {19, 19, 30, 30}},
+    };
+    for (const auto& c : cases) {
+        OverallData::sharedOverallData()->setUsedUser(
+            ns::Value::dictionary({{"name", "linxiaoyu"}, {"nickname", "林小雨"}, {"type", c.type}}));
+        open("");
+        composer->ExpressionButtonClick();
+        t::advance(0.5);
+        auto grids = t::findAll<FacialView>(*composer->view());
+        ASSERT_EQ(grids.size(), 1u) << c.type;
+        EXPECT_EQ(dynamic_cast<SinaFacialView*>(grids[0]) != nullptr, c.sina) << c.type;
+        ui::View* cell = grids[0]->subviews().front().get();  // cell 0 (the page itself carries tag 0 as well)
+        const gfx::Point centre = cell->convertPoint({cell->bounds().width() / 2, cell->bounds().height() / 2}, nullptr);
+        window->touchDown(1, centre);
+        t::settle();
+        auto bubbles = t::findAll<CustonLargeFacialView>(*composer->view());
+        ASSERT_EQ(bubbles.size(), 1u) << c.type;
+        auto pictures = t::findAll<ui::ImageView>(*bubbles[0]);
+        ASSERT_EQ(pictures.size(), 2u) << c.type;
+        EXPECT_EQ(pictures[0]->frame(), c.back) << c.type;
+        EXPECT_EQ(pictures[1]->frame(), c.face) << c.type;
+        EXPECT_TRUE(pictures[1]->image()) << c.type << ": the cell's emoticon stands in the bubble";
+        window->touchUp(1, centre);
+        t::settle();
+        EXPECT_EQ(text().text(), c.first) << c.type;
+    }
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ void DetialWeiboSentViewController::fillFromDraft() {
     if (const auto sendtime = unsendDic_["sendtime"].asString()) {
         if (const auto moment = TimedMoment::fromText(*sendtime)) {
             CustomTimingPickerBtnClicked(2, moment->secondsSince1970());
+            // A reopened draft's moment is drawn smaller than a freshly picked one.
+            timeButton->titleLabel().setFont(gfx::Font::systemFontOfSize(10));
             setUnSenddateStr(*sendtime);
         } else {
             OverallMsg::sharedOverallMsg().showPromptMain("草稿的定时时间无效，请重新选择时间");
