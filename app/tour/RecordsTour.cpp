@@ -35,8 +35,8 @@ bool recordsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) 
     waitUntil([&] { return !records->isBusy(); });
     settle();
     bool ok = shoot(*app.window, dir, "records-timed");
-    records->myLabel_touchesWtihTag(*records->labelArray()[RecordWeiboViewController::kSentRecordsLabel],
-                                    RecordWeiboViewController::kSentRecordsLabel);
+    // No screen opens one day's timed records: the tour opens them itself.
+    stack->pushViewController(std::make_shared<SentRecordViewController>(), false);
     settle();
     auto day = std::dynamic_pointer_cast<SentRecordViewController>(stack->topViewController());
     if (!day) return false;

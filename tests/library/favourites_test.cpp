@@ -168,7 +168,7 @@ TEST_F(LibraryItemPage, PostingActionsAskForTheAccountsTheyNeed) {
     detail->SentTime();
     ASSERT_TRUE(detail->poster()->timechooseViewController());
     EXPECT_TRUE(detail->poster()->timechooseViewController()->view()->superview()) << "the timing panel";
-    detail->poster()->timechooseViewController()->buttonClicked(1);
+    detail->poster()->timechooseViewController()->PickerBtnClicked(1);
     t::settle();
 
     auto data = OverallData::sharedOverallData();

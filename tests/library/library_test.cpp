@@ -218,7 +218,7 @@ TEST_F(Library, TimedPostsAreProposedOneIntervalApart) {
     t::tap(*list->navigationItem().rightBarButtonItem()->customView());
     ASSERT_TRUE(list->timeIntervalView()->view()->superview());
     list->timeIntervalView()->timingPicker().setCountDownDuration(90 * 60);
-    list->timeIntervalView()->buttonClicked(2);
+    list->timeIntervalView()->PickerBtnClicked(2);
     EXPECT_EQ(data->timeInterval(), 90);
     EXPECT_FALSE(list->timeIntervalView()->view()->superview());
 
@@ -229,14 +229,14 @@ TEST_F(Library, TimedPostsAreProposedOneIntervalApart) {
     const double chosen = picker.date() + 600;  // the person moves it on ten minutes
     picker.setDate(chosen);
     standIn.clearLog();
-    list->timechooseViewController()->buttonClicked(2);
+    list->timechooseViewController()->PickerBtnClicked(2);
     EXPECT_EQ(nextAlert(), "定时提交成功");
     ASSERT_TRUE(data->sentDate());
     EXPECT_DOUBLE_EQ(*data->sentDate(), chosen + 90 * 60);
 
     t::tap(*rowButton(*list, 2, 1002));
     EXPECT_DOUBLE_EQ(list->timechooseViewController()->timingPicker().date(), chosen + 90 * 60);
-    list->timechooseViewController()->buttonClicked(1);
+    list->timechooseViewController()->PickerBtnClicked(1);
     EXPECT_FALSE(list->timechooseViewController()->view()->superview());
 }
 
@@ -352,7 +352,7 @@ TEST_F(Library, ATimedPostTheServerRefusesShowsWhyAndKeepsTheProposedTime) {
     standIn.script("product_api_host",
                    R"({"path": "/api/index.php", "status": 200,
                        "body": "{\"error\": true, \"msg\": \"\\u5b9a\\u65f6\\u65f6\\u95f4\\u5df2\\u8fc7\"}"})");
-    list->timechooseViewController()->buttonClicked(2);
+    list->timechooseViewController()->PickerBtnClicked(2);
     EXPECT_EQ(nextAlert(), "定时时间已过");
     ASSERT_TRUE(data->sentDate());
     EXPECT_DOUBLE_EQ(*data->sentDate(), proposed);

@@ -10,7 +10,6 @@
 #include "Classes/Menu/Myweibo/Recrode/EditBroadViewController.h"
 #include "Classes/Menu/Myweibo/Recrode/RecordWeiboViewController.h"
 #include "Classes/Menu/sentRecord/EditorRecordViewController.h"
-#include "Classes/Menu/sentRecord/SentRecordViewController.h"
 #include "Share_Logic/GlobalMethods.h"
 #include "WeiBoSDK/SinaWeibo/adt/Status.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
@@ -130,10 +129,9 @@ TEST_F(RecordsTab, AWaitingRepostIsChangedInTheRepostEditorOrDeleted) {
         std::to_string(original->aid), &error))
         << error;
     open();
-    // The fourth label lies further along the strip.
-    t::drag(*tab->labelArray()[RecordWeiboViewController::kDraftsTab], -150, 0);
-    t::settle();
-    chooseTab("定时转播");
+    EXPECT_FALSE(t::findByText(*tab->view(), "定时转播")) << "no label chooses the list";
+    tab->labelchoose(RecordWeiboViewController::kRepostsTab);
+    ASSERT_TRUE(t::waitFor([&] { return !tab->isBusy(); }));
     EXPECT_EQ(tab->nButtonTag(), RecordWeiboViewController::kRepostsMode);
     ASSERT_EQ(timedRows(), (std::vector<std::string>{"定时转一下|待发送", "更多"}));
     tapRow(0);
@@ -305,27 +303,12 @@ TEST_F(RecordsTab, ADraftOpensInTheComposerAndLeavesNoPictureFileBehindWhenKeptO
     EXPECT_EQ(pictureFiles(), 0u);
 }
 
-TEST_F(RecordsTab, TheLastLabelOpensTheDaysSentRecordsAndTheirBackArrowComesBack) {
-    storeTimedPost("早就发了", 11);
-    letTimePass(2 * 3600);
+TEST_F(RecordsTab, TheStripHoldsTheThreeListsLabelsAndNothingElse) {
     open();
-    t::drag(*tab->labelArray()[RecordWeiboViewController::kDraftsTab], -250, 0);
-    t::settle();
-    ASSERT_TRUE(t::tapText("发送记录"));
-    t::advance(1.0);
-    auto records = std::dynamic_pointer_cast<SentRecordViewController>(tab->navigationController()->topViewController());
-    ASSERT_TRUE(records);
-    EXPECT_EQ(tab->currentTag(), RecordWeiboViewController::kSentTab);
-    ASSERT_TRUE(t::waitFor([&] { return !records->isBusy(); }));
-    EXPECT_EQ(rowTexts(records->sentRecordArrary()), (std::vector<std::string>{"早就发了|发送成功", "更多"}));
-    // A sent record offers what the tab does not.
-    RecordsScreen::tapRow(*records->table_list, 0);
-    EXPECT_EQ(sheetButtons(), (std::vector<std::string>{"删除发送记录", "同步删除微博", "取消"}));
-    t::pressActionSheetButton("取消");
-
-    t::tap(*records->navigationItem().leftBarButtonItem()->customView());
-    t::advance(1.0);
-    EXPECT_EQ(tab->navigationController()->topViewController(), tab);
+    std::vector<std::string> labels;
+    for (const auto& label : tab->labelArray()) labels.push_back(label->text());
+    EXPECT_EQ(labels, (std::vector<std::string>{"已发送", "定时记录", "草稿箱"}));
+    EXPECT_FALSE(t::findByText(*tab->view(), "发送记录")) << "no label opens one day's timed records";
 }
 
 TEST_F(RecordsTab, ADaysListThatComesLateDoesNotLandInTheNextDaysList) {

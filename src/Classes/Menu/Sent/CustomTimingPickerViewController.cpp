@@ -11,6 +11,16 @@ ui::DatePicker& CustomTimingPickerViewController::timingPicker() {
     return *picker_;
 }
 
+const std::shared_ptr<ui::View>& CustomTimingPickerViewController::dateView() {
+    view();
+    return dateView_;
+}
+
+const std::shared_ptr<ui::Label>& CustomTimingPickerViewController::typeLable() {
+    view();
+    return typeLable_;
+}
+
 void CustomTimingPickerViewController::loadView() {
     const bool dateOnly = bChangeDateType_ == 1;
     auto panel = std::make_shared<ui::View>(dateOnly ? gfx::Rect{11, 70, 299, 295} : gfx::Rect{0, 160, 320, 260});
@@ -20,7 +30,8 @@ void CustomTimingPickerViewController::loadView() {
     panel->layer().setBorderColor(gfx::Color::rgb255(143, 150, 167));
     panel->setClipsToBounds(true);
     const double width = panel->frame().width();
-    auto title = std::make_shared<ui::Label>(gfx::Rect{(width - 160) / 2, 0, 160, 44});
+    typeLable_ = std::make_shared<ui::Label>(gfx::Rect{(width - 160) / 2, 0, 160, 44});
+    auto& title = typeLable_;
     title->setText(bChangeDateType_ == 2 ? "设置时间间隔" : bChangeDateType_ == 1 ? "选择日期" : "选择时间");
     title->setTextAlignment(gfx::TextAlignment::Center);
     title->setBackgroundColor(gfx::Color::clear());
@@ -30,7 +41,7 @@ void CustomTimingPickerViewController::loadView() {
         button->setTag(tag);
         button->setTitle(caption, ui::ControlStateNormal);
         button->setTitleColor(gfx::Color::rgb255(30, 111, 186), ui::ControlStateNormal);
-        button->addTarget([this, tag = tag](ui::Control&) { buttonClicked(tag); }, ui::ControlEventTouchUpInside,
+        button->addTarget([this, tag = tag](ui::Control&) { PickerBtnClicked(tag); }, ui::ControlEventTouchUpInside,
                           weak_from_this());
         panel->addSubview(button);
     }
@@ -43,10 +54,11 @@ void CustomTimingPickerViewController::loadView() {
         picker_->setDatePickerMode(ui::DatePickerMode::Date);
     }
     panel->addSubview(picker_);
+    dateView_ = panel;
     setView(panel);
 }
 
-void CustomTimingPickerViewController::buttonClicked(int tag) {
+void CustomTimingPickerViewController::PickerBtnClicked(int tag) {
     if (auto delegate = delegate_.lock()) delegate->CustomTimingPickerBtnClicked(tag);
 }
 

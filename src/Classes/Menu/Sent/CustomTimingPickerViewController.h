@@ -30,8 +30,11 @@ public:
     void setBChangeDateType(int type) { bChangeDateType_ = type; }
     int bChangeDateType() const { return bChangeDateType_; }
     ui::DatePicker& timingPicker();
-    // The pressed button's tag, handed to the delegate.
-    void buttonClicked(int tag);
+    // The framed panel that holds the picker, its heading and the two buttons; and the heading.
+    const std::shared_ptr<ui::View>& dateView();
+    const std::shared_ptr<ui::Label>& typeLable();
+    // The action of both buttons: hands the pressed button's tag to the delegate.
+    void PickerBtnClicked(int tag);
     // Puts the panel on top of `host`, proposing a moment 90 seconds after the one it showed last.
     void openOn(ui::View& host);
     // The moment the next opening proposes, in place of one 90 seconds after the last.
@@ -46,4 +49,6 @@ private:
     std::weak_ptr<CustomTimingPickerDelegate> delegate_;
     int bChangeDateType_ = 0;
     std::shared_ptr<ui::DatePicker> picker_;
+    std::shared_ptr<ui::View> dateView_;
+    std::shared_ptr<ui::Label> typeLable_;
 };

@@ -6,7 +6,6 @@
 #include "Classes/Menu/Myweibo/SinaClientChoice.h"
 #include "Classes/Menu/Sent/TimedMoment.h"
 #include "Classes/Menu/sentRecord/EditorRecordViewController.h"
-#include "Classes/Menu/sentRecord/SentRecordViewController.h"
 #include "Classes/Menu/sentRecord/TimedRecord.h"
 #include "Share_Logic/GlobalMethods.h"
 #include "Share_Logic/OVerallimage.h"
@@ -35,7 +34,7 @@ namespace {
 
 constexpr double kLabelWidth = 104;
 constexpr double kStripHeight = 32;
-constexpr const char* kLabels[] = {"已发送", "定时记录", "草稿箱", "定时转播", "发送记录"};
+constexpr const char* kLabels[] = {"已发送", "定时记录", "草稿箱"};
 constexpr int kTimedSheet = 1;
 constexpr int kSentSheet = 4;
 
@@ -153,7 +152,6 @@ void RecordWeiboViewController::showDay(double date) {
 }
 
 void RecordWeiboViewController::myLabel_touchesWtihTag(MyLabel&, int tag) {
-    if (tag == kSentRecordsLabel) return openSentRecords();
     if (tag == currentTag_) return;
     labelchoose(tag);
     ui::View::animate(0.15, [this, tag] {
@@ -433,14 +431,6 @@ void RecordWeiboViewController::openDraft(int row) {
     composer->setFromUnsend(true);
     composer->setIndex(row);
     presentViewController(std::make_shared<ui::NavigationController>(composer), true);
-}
-
-void RecordWeiboViewController::openSentRecords() {
-    auto* navigation = navigationController();
-    if (!navigation) return;
-    auto records = std::make_shared<SentRecordViewController>();
-    records->setHidesBottomBarWhenPushed(true);
-    navigation->pushViewController(records, true);
 }
 
 // -- The table.

@@ -21,9 +21,8 @@ class ScrollView;
 // The records of the current account, tab 4 ("记录") of the five-tab area. A strip of tab labels chooses the list:
 // "已发送" the account's own posts from its service, a page at a time; "定时记录" the timed posts of one day on the
 // product server, with a date bar (previous day, the day with a month calendar of the days that have timed posts,
-// next day); "草稿箱" the drafts kept on this device; and, further along the strip, "定时转播" the waiting timed
-// reposts of the day. The strip's last label, "发送记录", opens one day's timed records on their own screen. A sent
-// post can be viewed or deleted, a waiting timed post or repost changed in its editor or deleted, a draft reopened
+// next day); "草稿箱" the drafts kept on this device. A fourth list, the waiting timed reposts of the day, has no
+// label: labelchoose(kRepostsTab) shows it. A sent post can be viewed or deleted, a waiting timed post or repost changed in its editor or deleted, a draft reopened
 // in the draft composer (to change and send it) or deleted with a swipe. Loads run on workers; a result that
 // arrives for another tab, day or account is dropped.
 class RecordWeiboViewController : public StatusListTab,
@@ -36,8 +35,6 @@ public:
 
     // Tab tags and the list modes they select.
     enum Tab { kSentTab = 0, kTimedTab = 1, kDraftsTab = 2, kRepostsTab = 3 };
-    // The last label of the strip chooses no list: it opens "发送记录" over the tab.
-    static constexpr int kSentRecordsLabel = 4;
     enum Mode { kSentMode = 0, kTimedMode = 3, kRepostsMode = 4, kDraftsMode = 101 };
     static constexpr const char* kDeleteFailed = "删除失败！";
     static constexpr const char* kNoTimedDays = "未查询到最近定时信息！";
@@ -108,8 +105,6 @@ private:
     void getUnsendList();
     // The draft composer on the draft of the row, to change and send it.
     void openDraft(int row);
-    // One day's timed records, with the actions on sent and failed ones that this tab does not offer.
-    void openSentRecords();
     void getCalendarList();
     void showOverlay(const std::string& label);
     void endLoadData();
