@@ -47,6 +47,11 @@ TEST_F(Place, AFixIsNamedByTheMapServiceAndThePickerChangesIt) {
     t::advance(1.0);
     auto picker = std::dynamic_pointer_cast<LbsMapViewController>(stack().topViewController());
     ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->mapView()->annotations().size(), 1u);
+    auto pin = std::dynamic_pointer_cast<DisplayMap>(picker->mapView()->annotations()[0]);
+    ASSERT_NE(pin, nullptr);
+    EXPECT_EQ(pin->title(), first) << "the pin carries the place's name";
+    EXPECT_EQ(pin->coordinate().latitude, picker->lat);
     ASSERT_GE(picker->locarray.size(), 2u);
     const std::string chosen = picker->locarray[std::size_t{1}]["name"].stringValue();
     picker->tableView_didSelectRowAtIndexPath(*picker->table(), {0, 1});

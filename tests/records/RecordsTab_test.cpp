@@ -16,6 +16,7 @@
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
+#include "ui/AlertView.h"
 #include "ui/DatePicker.h"
 #include "ui/ScrollView.h"
 #include "ui/TableViewCell.h"
@@ -177,6 +178,10 @@ TEST_F(RecordsTab, TheDateBarStepsADayAndTheCalendarMarksTheDaysWithTimedPosts) 
     EXPECT_EQ(tab->datestr(), "2027-03-10");
     EXPECT_EQ(timedRows(), (std::vector<std::string>{"今天的|待发送", "更多"}));
     EXPECT_EQ(tab->calendar()->superview(), nullptr);
+    // The dates handed over are what the calendar marks when it comes back.
+    tab->endGetCarlendarList({kMorning + 86400});
+    EXPECT_EQ(tab->calendar()->markedDays(), (std::set<int>{11}));
+    EXPECT_NE(tab->calendar()->superview(), nullptr);
 }
 
 TEST_F(RecordsTab, EachDayIsTheDevicesDayThoughTheServerKeepsChinaDays) {
@@ -219,6 +224,24 @@ TEST_F(RecordsTab, ASentPostIsDeletedFromItsServiceAndLeavesTheList) {
                   received(standIn, "sina_v2", "/statuses/destroy.json").size(),
               1u);
     EXPECT_EQ(received(standIn, "sina_v2", "/statuses/user_timeline.json").size(), 0u);
+}
+
+TEST_F(RecordsTab, APostTheServiceCannotDeleteSaysSoOnEitherServiceAndStaysListed) {
+    auto client = OverallData::sharedOverallData()->sinaWeibo2_tools();
+    ASSERT_NE(client->statusUpdate_inReplyToStatusId_latitude_longitude("还在的", 0, 200.0, 200.0), nullptr);
+    open();
+    const std::size_t before = tab->postCount();
+    ASSERT_GT(before, 0u);
+    auto unknown = std::make_shared<Status>(*tab->postAt(0));
+    unknown->aid = 987654321;
+    using Delete = void (RecordWeiboViewController::*)(const std::shared_ptr<Status>&);
+    for (const Delete remove : {&RecordWeiboViewController::deleteSinaWeibo, &RecordWeiboViewController::deleteTencWeibo}) {
+        ((*tab).*remove)(unknown);
+        ASSERT_TRUE(t::waitFor([] { return !t::visibleAlerts().empty(); }));
+        EXPECT_EQ(t::visibleAlerts().back()->message(), RecordWeiboViewController::kDeleteFailed);
+        t::pressAlertButton("确定");
+        EXPECT_EQ(tab->postCount(), before);
+    }
 }
 
 TEST_F(RecordsTab, DraftsAreListedAndASwipeDeletesOneFromTheDraftList) {

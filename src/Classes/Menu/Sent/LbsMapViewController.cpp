@@ -42,7 +42,7 @@ void LbsMapViewController::viewDidLoad() {
     UsermapView->setDelegate(self);
     view()->addSubview(UsermapView);
     UsermapView->setRegion({{lat, lon}, {0.01, 0.01}}, true);
-    ann = std::make_shared<ui::PointAnnotation>();
+    ann = std::make_shared<DisplayMap>();
     ann->coordinate_ = {lat, lon};
     ann->title_ = locNameStr;
     UsermapView->addAnnotation(ann);

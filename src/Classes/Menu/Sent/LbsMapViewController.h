@@ -8,6 +8,9 @@
 #include <memory>
 #include <string>
 
+// The place picker's pin: the place's point, with the place's name as its title.
+class DisplayMap : public ui::PointAnnotation {};
+
 // The place picker of the composer: a map with a pin on the post's place and, under it, the places nearby. Choosing
 // one posts "RefreshLocal" with the place ("name", "pointx" longitude, "pointy" latitude) and goes back.
 class LbsMapViewController : public ui::ViewController,
@@ -39,5 +42,5 @@ protected:
 private:
     std::shared_ptr<ui::MapView> UsermapView;
     std::shared_ptr<ui::TableView> locTable;
-    std::shared_ptr<ui::PointAnnotation> ann;
+    std::shared_ptr<DisplayMap> ann;
 };

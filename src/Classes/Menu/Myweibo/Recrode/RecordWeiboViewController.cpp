@@ -129,7 +129,7 @@ void RecordWeiboViewController::viewWillAppear(bool animated) {
         labelchoose(kDraftsTab);
     } else if (timedModes()) {
         // A record may have been changed in its editor meanwhile: the day is read again.
-        RecordloadData(true);
+        loadShownDay(true);
     }
 }
 
@@ -156,11 +156,17 @@ void RecordWeiboViewController::myLabel_touchesWtihTag(MyLabel&, int tag) {
     labelchoose(tag);
     ui::View::animate(0.15, [this, tag] {
         currentTag_ = tag;
-        for (const auto& label : labelArray_)
-            if (label->tag() != tag) label->setTextColor(MyLabel::textColour());
+        resetLabel(tag);
         selectBackgroudView->setFrame({labelX(tag), 0, kLabelWidth, kStripHeight});
     });
 }
+
+void RecordWeiboViewController::resetLabel(int tag) {
+    for (const auto& label : labelArray_)
+        if (label->tag() != tag) label->setTextColor(MyLabel::textColour());
+}
+
+void RecordWeiboViewController::refreshSendRecord() { RecordloadData(true); }
 
 void RecordWeiboViewController::placeTable() {
     if (!table_list) return;
@@ -179,7 +185,7 @@ void RecordWeiboViewController::labelchoose(int tag) {
     if (tag == kDraftsTab) {
         getUnsendList();
     } else if (timedModes()) {
-        RecordloadData(true);
+        loadShownDay(true);
     } else {
         startOver();
     }
@@ -188,7 +194,7 @@ void RecordWeiboViewController::labelchoose(int tag) {
 void RecordWeiboViewController::reloadTableViewDataSource() {
     weiboBaseViewController::reloadTableViewDataSource();
     if (timedModes())
-        RecordloadData(true);
+        refreshSendRecord();
     else
         labelchoose(currentTag_);
     _reloading = false;
@@ -204,7 +210,7 @@ void RecordWeiboViewController::changeAccount() {
     oldUserName = ListLoads::currentAccount();
     // The selected tab loads again; a timed list keeps its day.
     if (timedModes())
-        RecordloadData(true);
+        loadShownDay(true);
     else if (nButtonTag_ == kDraftsMode)
         getUnsendList();
     else
@@ -263,19 +269,25 @@ void RecordWeiboViewController::openPost(const std::shared_ptr<Status>& post) {
     showSheet({"查看", "删除"}, kSentSheet);
 }
 
-void RecordWeiboViewController::deletePost() {
-    auto post = sheetPost_;
-    if (!post) return;
-    showOverlay("删除中...");
+void RecordWeiboViewController::deleteSinaWeibo(const std::shared_ptr<Status>& post) {
     const auto data = OverallData::sharedOverallData();
-    const bool tencent = AccountTimeline::showsTencent();
+    deleteOnWorker(post, [post, v1 = readsThroughSinaVersion1(*data), v1Client = data->sinaWeibo_tools(),
+                          v2Client = data->sinaWeibo2_tools()]() -> std::optional<bool> {
+        return (v1 ? v1Client->statusDestroy(post->aid) : v2Client->statusDestroy(post->aid)) != nullptr;
+    });
+}
+
+void RecordWeiboViewController::deleteTencWeibo(const std::shared_ptr<Status>& post) {
+    deleteOnWorker(post, [post, qq = OverallData::sharedOverallData()->tencentWeibo_tools()]() -> std::optional<bool> {
+        return qq->delWeibo(std::to_string(post->aid));
+    });
+}
+
+void RecordWeiboViewController::deleteOnWorker(const std::shared_ptr<Status>& post,
+                                               std::function<std::optional<bool>()> destroy) {
+    if (!post) return;
     fetchOnWorker<RecordWeiboViewController, bool>(
-        std::static_pointer_cast<RecordWeiboViewController>(shared_from_this()),
-        [tencent, post, v1 = readsThroughSinaVersion1(*data), v1Client = data->sinaWeibo_tools(),
-         v2Client = data->sinaWeibo2_tools(), qq = data->tencentWeibo_tools()]() -> std::optional<bool> {
-            if (tencent) return qq->delWeibo(std::to_string(post->aid));
-            return (v1 ? v1Client->statusDestroy(post->aid) : v2Client->statusDestroy(post->aid)) != nullptr;
-        },
+        std::static_pointer_cast<RecordWeiboViewController>(shared_from_this()), std::move(destroy),
         [post](RecordWeiboViewController& self, std::optional<bool> deleted) {
             if (deleted.value_or(false)) {
                 self.rows_.removePost(*post);
@@ -289,7 +301,18 @@ void RecordWeiboViewController::deletePost() {
 
 // -- The timed lists.
 
-void RecordWeiboViewController::RecordloadData(bool first) {
+void RecordWeiboViewController::RecordloadData(bool first) { loadDay(first, false); }
+
+void RecordWeiboViewController::getSendRecordList(bool first) { loadDay(first, true); }
+
+void RecordWeiboViewController::loadShownDay(bool first) {
+    if (nButtonTag_ == kRepostsMode)
+        getSendRecordList(first);
+    else
+        RecordloadData(first);
+}
+
+void RecordWeiboViewController::loadDay(bool first, bool reposts) {
     if (first) {
         timedLoads_.startOver();
         timedRows_.clear();
@@ -300,7 +323,6 @@ void RecordWeiboViewController::RecordloadData(bool first) {
     }
     showOverlay("获取微博信息");
     const ListLoadTicket ticket = timedLoads_.issue(currentTag_);
-    const bool reposts = nButtonTag_ == kRepostsMode;
     fetchOnWorker<RecordWeiboViewController, TimedRecordPages::Page>(
         std::static_pointer_cast<RecordWeiboViewController>(shared_from_this()),
         [account = ticket.account, nType = platformCode(), page = aPageFlag, day = datestr_, reposts] {
@@ -322,12 +344,12 @@ void RecordWeiboViewController::RecordloadData(bool first) {
 
 void RecordWeiboViewController::leftButtonClick() {
     showDay(timedate_ - 86400);
-    RecordloadData(true);
+    loadShownDay(true);
 }
 
 void RecordWeiboViewController::rightButtonClick() {
     showDay(timedate_ + 86400);
-    RecordloadData(true);
+    loadShownDay(true);
 }
 
 void RecordWeiboViewController::timeButtonClick() {
@@ -354,10 +376,16 @@ void RecordWeiboViewController::getCalendarList() {
             self.calendarArray.clear();
             for (const ns::Value& date : dates->items())
                 if (const auto seconds = date.asDate()) self.calendarArray.push_back(*seconds);
-            self.calendar_->markDates(getRightMonth(self.calendarArray, self.calendar_->currentMonth()));
-            self.calendar_->setFrame({0, 0, kit::MonthCalendarView::kWidth, self.calendar_->targetHeight()});
-            self.view()->addSubview(self.calendar_);
+            self.endGetCarlendarList(getRightMonth(self.calendarArray, self.calendar_->currentMonth()));
         });
+}
+
+void RecordWeiboViewController::endGetCarlendarList(const std::vector<double>& dates) {
+    if (HUD) HUD->hide(true);
+    if (!calendar_) return;
+    calendar_->markDates(dates);
+    calendar_->setFrame({0, 0, kit::MonthCalendarView::kWidth, calendar_->targetHeight()});
+    view()->addSubview(calendar_);
 }
 
 std::vector<double> RecordWeiboViewController::getRightMonth(const std::vector<double>& dates, int month) {
@@ -375,7 +403,7 @@ void RecordWeiboViewController::calendarView_switchedToMonth_targetHeight_animat
 
 void RecordWeiboViewController::calendarView_dateSelected(kit::MonthCalendarView& view, double date) {
     showDay(date);
-    RecordloadData(true);
+    loadShownDay(true);
     view.removeFromSuperview();
 }
 
@@ -395,8 +423,11 @@ void RecordWeiboViewController::editRecord() {
     navigation->presentViewController(std::make_shared<ui::NavigationController>(editor), true);
 }
 
-void RecordWeiboViewController::deleteRecord() {
-    const bool reposts = nButtonTag_ == kRepostsMode;
+void RecordWeiboViewController::deleteRecord() { removeRecord(false); }
+
+void RecordWeiboViewController::deleteRelayRecord() { removeRecord(true); }
+
+void RecordWeiboViewController::removeRecord(bool reposts) {
     fetchOnWorker<RecordWeiboViewController, bool>(
         std::static_pointer_cast<RecordWeiboViewController>(shared_from_this()),
         [reposts, account = ListLoads::currentAccount(), cid = sheetRecord_["cid"].stringValue(),
@@ -498,7 +529,7 @@ void RecordWeiboViewController::tableView_didSelectRowAtIndexPath(ui::TableView&
     if (nButtonTag_ == kDraftsMode) return openDraft(indexPath.row);
     if (!timedModes()) return StatusListTab::tableView_didSelectRowAtIndexPath(table, indexPath);
     const auto row = static_cast<std::size_t>(indexPath.row);
-    if (timedRows_.isMoreRow(row)) return RecordloadData(false);
+    if (timedRows_.isMoreRow(row)) return loadShownDay(false);
     const ns::Value* record = timedRows_.recordAt(row);
     if (!record || (*record)["status"].stringValue() != TimedRecord::kPending) return;
     sheetRecord_ = *record;
@@ -534,12 +565,17 @@ void RecordWeiboViewController::showSheet(const std::vector<std::string>& button
 void RecordWeiboViewController::actionSheet_clickedButtonAtIndex(ui::ActionSheet&, int buttonIndex) {
     if (buttonIndex != 0 && buttonIndex != 1) return;
     if (nCheckSheet == kSentSheet) {
-        if (buttonIndex == 1) return deletePost();
+        if (buttonIndex == 1 && sheetPost_) {
+            showOverlay("删除中...");
+            return AccountTimeline::showsTencent() ? deleteTencWeibo(sheetPost_) : deleteSinaWeibo(sheetPost_);
+        }
         if (sheetPost_) StatusListTab::openPost(sheetPost_);
         return;
     }
     if (buttonIndex == 0)
         editRecord();
+    else if (nButtonTag_ == kRepostsMode)
+        deleteRelayRecord();
     else
         deleteRecord();
 }

@@ -51,6 +51,22 @@ public:
 
     void myLabel_touchesWtihTag(MyLabel& label, int tag) override;
     void labelchoose(int tag);
+    // Every label but the one with `tag` takes the unselected colour.
+    void resetLabel(int tag);
+    // The shown day's timed posts again from their first page, behind the overlay.
+    void refreshSendRecord();
+    // Deletes the post on the account's service; a deleted post leaves the list, a failure says "删除失败！".
+    void deleteSinaWeibo(const std::shared_ptr<Status>& post);
+    void deleteTencWeibo(const std::shared_ptr<Status>& post);
+    // The shown day's timed posts, or its waiting timed reposts, from their first page (`first`) or the next one.
+    void RecordloadData(bool first);
+    void getSendRecordList(bool first);
+    // Deletes the record of the open sheet on the product server: a timed post, or a timed repost; the list then
+    // starts again at today.
+    void deleteRecord();
+    void deleteRelayRecord();
+    // Marks the dates (seconds since 1970) on the month calendar and shows it on top of the screen.
+    void endGetCarlendarList(const std::vector<double>& dates);
     void leftButtonClick();
     void rightButtonClick();
     void timeButtonClick();
@@ -100,8 +116,10 @@ private:
     void showDay(double date);
     bool timedModes() const { return nButtonTag_ == kTimedMode || nButtonTag_ == kRepostsMode; }
     void placeTable();
-    // The shown day's timed posts or reposts from their first page (`first`) or the next one.
-    void RecordloadData(bool first);
+    // The shown list's loader by its mode.
+    void loadShownDay(bool first);
+    void loadDay(bool first, bool reposts);
+    void removeRecord(bool reposts);
     void getUnsendList();
     // The draft composer on the draft of the row, to change and send it.
     void openDraft(int row);
@@ -110,8 +128,6 @@ private:
     void endLoadData();
     void showSheet(const std::vector<std::string>& buttons, int kind);
     void editRecord();
-    void deleteRecord();
-    void deletePost();
 
     std::shared_ptr<ui::ScrollView> strip_;
     std::shared_ptr<ui::ImageView> selectBackgroudView;
@@ -136,4 +152,6 @@ private:
     int nCheckSheet = 0;
     ns::Value sheetRecord_;
     std::shared_ptr<Status> sheetPost_;
+    // Runs a post's deletion on a worker; a deleted post leaves the list.
+    void deleteOnWorker(const std::shared_ptr<Status>& post, std::function<std::optional<bool>()> destroy);
 };
