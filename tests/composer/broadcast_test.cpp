@@ -368,6 +368,18 @@ TEST_F(Broadcast, APictureThatDoesNotDecodeIsRefusedForEveryService) {
         EXPECT_TRUE(received(standIn, service, "").empty()) << service << " was sent nothing";
 }
 
+TEST_F(Broadcast, ATimedBroadcastsPictureIsStoredOnceOnTheImageHostAndGarbageIsNot) {
+    standIn.clearLog();
+    const auto path = SynchronousSent::sendImage_nType(gfx::Image::blank(20, 20)->jpegData(0.9), 0);
+    ASSERT_TRUE(path.has_value());
+    EXPECT_FALSE(path->empty());
+    const std::string uploads = standIn.log();
+    EXPECT_NE(uploads, "[]");
+    const std::string garbage = "not a picture at all";
+    EXPECT_FALSE(SynchronousSent::sendImage_nType(ns::Bytes(garbage.begin(), garbage.end()), 0));
+    EXPECT_EQ(standIn.log(), uploads) << "nothing goes up for a picture that does not decode";
+}
+
 TEST_F(Broadcast, AnExpiredAccountGetsItsLineAndTheOthersStillGoOut) {
     const auto data = OverallData::sharedOverallData();
     standIn.script("sina_v2_host", R"({"path": "/2/statuses/update.json", "status": 400,

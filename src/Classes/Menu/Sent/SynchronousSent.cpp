@@ -157,6 +157,12 @@ bool SynchronousSent::setSohuWeibo_ImageData_Account(const std::string& text, Up
     return client.statusUpload_pic(text, picture ? picture->jpeg() : std::string());
 }
 
+std::optional<std::string> SynchronousSent::sendImage_nType(const ns::Bytes& imageData, int nType) {
+    const auto prepared = SentPicture::prepared(imageData);
+    if (!prepared) return std::nullopt;
+    return Service::sentPic_nType(prepared->jpegData(0.5), nType);
+}
+
 void SynchronousSent::sendSynchronousTime_Content_ImageData_DateTime(const ns::Value& targets,
                                                                      const std::string& text,
                                                                      const std::optional<ns::Bytes>& imageData,
@@ -164,9 +170,8 @@ void SynchronousSent::sendSynchronousTime_Content_ImageData_DateTime(const ns::V
     std::optional<std::string> picturePath = libraryUrl_;
     bool uploadFailed = false;
     if (imageData && !picturePath) {
-        const auto prepared = SentPicture::prepared(*imageData);
         // The picture goes up once, under the Tencent address, for every target.
-        if (prepared) picturePath = Service::sentPic_nType(prepared->jpegData(0.5), kTencentCode);
+        picturePath = sendImage_nType(*imageData, kTencentCode);
         uploadFailed = !picturePath;
     }
     std::set<std::pair<Bound, std::string>> sent;

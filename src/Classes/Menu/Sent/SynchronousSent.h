@@ -32,6 +32,9 @@ public:
     // The posting identity a Sina or Tencent account posts with: its selected one, else the built-in one with the
     // account's own token.
     static ns::Value getAccountSources(const ns::Value& record);
+    // Stores the picture (turned upright, JPEG of quality 0.5) on the product's image host for platform code
+    // `nType`; its path there, or nothing when it does not decode or the upload fails.
+    static std::optional<std::string> sendImage_nType(const ns::Bytes& imageData, int nType);
 
     const std::string& errSynchronousMsg() const { return errSynchronousMsg_; }
     // How many targets the post reached.
