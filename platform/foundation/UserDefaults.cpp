@@ -74,8 +74,9 @@ bool UserDefaults::removeObject(std::string_view key) {
     return writeLocked();
 }
 
-bool UserDefaults::synchronize() const {
+bool UserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
+    if (!lastWriteOk_) writeLocked();
     return lastWriteOk_;
 }
 

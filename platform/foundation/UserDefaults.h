@@ -32,8 +32,9 @@ public:
     bool setBool(std::string key, bool value);
     bool setDouble(std::string key, double value);
     bool removeObject(std::string_view key);
-    // Values are written at once; this answers whether the last write reached the file.
-    bool synchronize() const;
+    // Values are written at once; after a write that did not reach the file this writes them again. Answers
+    // whether the file holds the values.
+    bool synchronize();
 
     const std::string& path() const { return path_; }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,6 +114,28 @@ TEST(UserDefaults, UnreadableFileIsMovedAsideNotOverwritten) {
     EXPECT_TRUE(ns::UserDefaults(path).objectForKey("theme").isAbsent());
     EXPECT_EQ(ns::readFile(path + ".unreadable"), garbage);
     EXPECT_EQ(ns::readFile(path + ".unreadable-2"), "<plist><array/></plist>");
+}
+
+TEST(UserDefaults, WhatAWriteCouldNotStoreIsWrittenOnceTheFileCanBeWrittenAgain) {
+    const std::string path = storePath();
+    ns::UserDefaults defaults(path);
+    ASSERT_TRUE(defaults.setObject("kept", "yes"));
+    ASSERT_TRUE(defaults.setObject("gone", "soon"));
+    // The store's folder becomes a file: nothing can be written.
+    const std::string folder = ns::preferencesFolder();
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(ns::writeFileAtomically(ns::libraryFolder() + "/Preferences", std::string("in the way")));
+    EXPECT_FALSE(defaults.removeObject("gone"));
+    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_TRUE(defaults.removeObject("gone")) << "nothing left to remove";
+    EXPECT_FALSE(defaults.synchronize()) << "the file still lacks the removal";
+
+    std::filesystem::remove(folder);
+    ns::preferencesFolder();
+    EXPECT_TRUE(defaults.synchronize());
+    ns::UserDefaults reread(path);
+    EXPECT_EQ(reread.stringForKey("kept"), "yes");
+    EXPECT_TRUE(reread.objectForKey("gone").isAbsent());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "ui/ActionSheet.h"
 #include "ui/BarButtonItem.h"
+#include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/Renderer.h"
 #include "ui/TabBarController.h"
@@ -209,6 +210,25 @@ TEST(Bars, ADisabledItemIsDrawnFadedAndDoesNothing) {
     titled->setEnabled(false);
     ui::testing::tap(*titled->view());
     EXPECT_EQ(taps, 0);
+}
+
+TEST(Bars, TheTitleAndTitledItemsReadOnTheBarsPictureLightOrDark) {
+    auto window = ui::testing::startApplication();
+    auto album = screen("照片");
+    auto nav = std::make_shared<ui::NavigationController>(album);
+    window->setRootViewController(nav);
+    album->navigationItem().setRightBarButtonItem(std::make_shared<ui::BarButtonItem>("取消"));
+    ui::NavigationBar& bar = nav->navigationBar();
+    for (const std::uint32_t pixel : {0xFFFFFFFFu, 0xFFF4F4F4u, 0xFF202020u}) {
+        bar.setBackgroundImage(gfx::Image::fromPixels(4, 4, std::vector<std::uint32_t>(16, pixel)));
+        ui::testing::settle();
+        const gfx::Color background = bar.backgroundImage()->pixelAt(0, 0);
+        EXPECT_GE(gfx::contrastRatio(bar.titleLabel().textColor(), background), 4.5) << std::hex << pixel;
+        auto* cancel = dynamic_cast<ui::Button*>(ui::testing::findByText(bar, "取消"));
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_GE(gfx::contrastRatio(cancel->titleColorForState(ui::ControlStateNormal), background), 4.5)
+            << std::hex << pixel;
+    }
 }
 
 }  // namespace

@@ -156,8 +156,13 @@ void NavigationBar::layoutSubviews() {
         addSubview(v);
         shown_.push_back(v);
     };
+    const gfx::Color text = textColor();
+    const auto showTitled = [&](const std::shared_ptr<View>& v) {
+        if (auto* button = dynamic_cast<Button*>(v.get())) button->setTitleColor(text);
+    };
     const std::string backTitle = backButtonTitle();
     if (!backTitle.empty()) {
+        showTitled(backButton_);
         backButton_->setTitle(backTitle);
         const double w = std::min(100.0, backButton_->sizeThatFits({}).width + 20);
         place(backButton_, left, w);
@@ -166,11 +171,13 @@ void NavigationBar::layoutSubviews() {
     if (top) {
         for (auto& item : top->leftBarButtonItems()) {
             const double w = item->preferredWidth();
+            if (!item->customView()) showTitled(item->view());
             place(item->view(), left, w);
             left += w + kSideMargin;
         }
         for (auto& item : top->rightBarButtonItems()) {
             const double w = item->preferredWidth();
+            if (!item->customView()) showTitled(item->view());
             right -= w;
             place(item->view(), right, w);
             right -= kSideMargin;
@@ -189,13 +196,33 @@ void NavigationBar::layoutSubviews() {
     } else if (top) {
         titleLabel_->setText(top->title());
         titleLabel_->setFont(titleFont);
-        titleLabel_->setTextColor(titleColor);
+        titleLabel_->setTextColor(titleColor.value_or(text));
         const double w = std::max(room * 2, std::min(right - left, gfx::measureText(top->title(), titleFont).width));
         const double x = room * 2 >= w ? b.midX() - w / 2 : left;
         titleLabel_->setFrame(gfx::Rect(x, 0, w, b.height()));
         addSubview(titleLabel_);
         shown_.push_back(titleLabel_);
     }
+}
+
+gfx::Color NavigationBar::textColor() const {
+    const gfx::Color white = gfx::Color::white();
+    const auto& image = backgroundImage_ ? backgroundImage_ : defaultImage();
+    if (!image || image->pixelWidth() == 0 || image->pixelHeight() == 0) return white;
+    // The picture's colour, averaged over a grid of its pixels.
+    double r = 0, g = 0, b = 0;
+    constexpr int kSteps = 8;
+    for (int i = 0; i < kSteps; ++i) {
+        for (int j = 0; j < kSteps; ++j) {
+            const gfx::Color c = image->pixelAt((2 * i + 1) * image->pixelWidth() / (2 * kSteps),
+                                                (2 * j + 1) * image->pixelHeight() / (2 * kSteps));
+            r += c.r, g += c.g, b += c.b;
+        }
+    }
+    constexpr double kCount = kSteps * kSteps;
+    const gfx::Color background = gfx::Color::rgb(r / kCount, g / kCount, b / kCount);
+    const gfx::Color dark = gfx::Color::white(0.15);
+    return gfx::contrastRatio(white, background) >= gfx::contrastRatio(dark, background) ? white : dark;
 }
 
 void NavigationBar::draw(gfx::Context& context, const gfx::Rect&) {

@@ -79,7 +79,11 @@ public:
     bool translucent = false;
     const std::optional<gfx::Color>& tintColor() const { return tintColor_; }
     void setTintColor(std::optional<gfx::Color> color) { tintColor_ = std::move(color), setNeedsDisplay(); }
-    void setBackgroundImage(gfx::Image::Ptr image) { backgroundImage_ = std::move(image), setNeedsDisplay(); }
+    void setBackgroundImage(gfx::Image::Ptr image) {
+        backgroundImage_ = std::move(image);
+        setNeedsDisplay();
+        setNeedsLayout();
+    }
     const gfx::Image::Ptr& backgroundImage() const { return backgroundImage_; }
     // The picture of every bar without its own.
     static void setDefaultBackgroundImage(gfx::Image::Ptr image);
@@ -88,7 +92,11 @@ public:
     using BackgroundDrawer = std::function<bool(NavigationBar& bar, gfx::Context& context)>;
     static void setBackgroundDrawer(BackgroundDrawer drawer);
     gfx::Font titleFont = gfx::Font::boldSystemFontOfSize(20);
-    gfx::Color titleColor = gfx::Color::white();
+    // The title's colour; unset, the bar's text colour.
+    std::optional<gfx::Color> titleColor;
+    // What the title and the titled items are drawn in: white, or near black on a light picture, whichever reads
+    // better on the bar's background.
+    gfx::Color textColor() const;
 
     // What the back button does; a navigation controller pops. Without one the bar pops its own item.
     void setBackHandler(std::function<void()> handler) { backHandler_ = std::move(handler); }

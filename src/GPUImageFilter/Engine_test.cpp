@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -302,6 +304,24 @@ TEST(GPUFilterEngineDeathTest, WithoutAnEglDisplayTheQueueFailsFastWithAReason) 
             std::_Exit(0);
         },
         testing::ExitedWithCode(3), "no OpenGL ES context: .*EGL");
+}
+
+
+TEST(GPUFilterEngine, ABlockAskedForFromTheQueueRunsAtOnceOnIt) {
+    std::vector<int> steps;
+    std::thread::id outer, inner;
+    runSynchronouslyOnVideoProcessingQueue([&] {
+        outer = std::this_thread::get_id();
+        steps.push_back(1);
+        runSynchronouslyOnVideoProcessingQueue([&] {
+            inner = std::this_thread::get_id();
+            steps.push_back(2);
+        });
+        steps.push_back(3);
+    });
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(inner, outer);
+    EXPECT_NE(outer, std::this_thread::get_id());
 }
 
 }  // namespace

@@ -174,7 +174,8 @@ public:
     static bool saveSinaAccessToken_Expires_UID(const std::string& accessToken, const std::string& expires,
                                                 const std::string& uid);
     static bool setSinaUid(const std::string& uid);
-    // period: 1 today, 2 yesterday, 3 the month (the whole reply).
+    // period: 1 today, 2 yesterday (that day's figures, an empty dictionary when the reply has none), 3 the month
+    // (the whole reply); absent when no reply passed.
     static ns::Value getSinaAnalysis(int period);
     // params: {"account", "doParam" ("today", "yesterday" or "week")}.
     static ns::Value getWeiboAnalysis(const ns::Value& params);

@@ -121,10 +121,10 @@ ns::Value Service::getSinaAnalysis(int period) {
     if (period < 1 || period > 3) return {};
     const ServiceReply reply = ServiceRequest::get(ServiceRequest::productUrl(kPaths[period - 1]));
     if (!reply.passes(Test::msgOkNoErrorCode)) return {};
-    // Today's figures are the third data point, yesterday's the second.
-    if (period == 1) return reply["data"][2];
-    if (period == 2) return reply["data"][1];
-    return reply.json();
+    // Today's figures are the third data point, yesterday's the second; a reply without them has no data.
+    if (period == 3) return reply.json();
+    const ns::Value day = reply["data"][period == 1 ? 2 : 1];
+    return day.isAbsent() ? ns::Value::dictionary() : day;
 }
 
 ns::Value Service::getWeiboAnalysis(const ns::Value& params) {

@@ -539,7 +539,7 @@ TEST_F(ServiceTest, AnalysisPicksItsDataPoint) {
     reply(R"({"msg": "ok", "error_code": 0, "data": ["a", "b", "c"]})");
     EXPECT_EQ(Service::getSinaAnalysis(2), ns::Value("b"));
     reply(R"({"msg": "ok", "error_code": 0, "data": ["a"]})");
-    EXPECT_TRUE(Service::getSinaAnalysis(1).isAbsent());
+    EXPECT_EQ(Service::getSinaAnalysis(1), ns::Value::dictionary()) << "a reply without the day is no data";
     EXPECT_EQ(server().requests().back().target, "/tongji/sina/trend/todaydata&from=iphone");
     EXPECT_TRUE(Service::getSinaAnalysis(4).isAbsent());
 }

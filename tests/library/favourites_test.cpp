@@ -234,6 +234,10 @@ TEST_F(LibraryItemPage, TheFavouritesListOpensItsItemsWhichStepIntoTheNextPageOf
     detail->favBtnPressed();
     EXPECT_EQ(favouriteOutcome(), "取消收藏成功");
     EXPECT_EQ(list->sourceArray().size(), 21u) << "the item stays in the list";
+    standIn.script("product_api_host", R"({"path": "/member.php", "status": 200,
+        "body": "{\"error\":true,\"msg\":\"不在收藏里\"}"})");
+    detail->favBtnPressed();
+    EXPECT_EQ(favouriteOutcome(), "取消收藏失败") << "a refused removal says so";
 
     detail->cancelButtonClick();
     t::advance(1);

@@ -194,6 +194,18 @@ TEST_F(Library, SearchByAHotKeywordOpensItsResults) {
     search->searchBarSearchButtonClicked(*search->searchBar());
     t::advance(1.0);
     EXPECT_EQ(nextAlert(), "没有更多信息");
+    auto results = std::dynamic_pointer_cast<SourcesInformationViewController>(stack().topViewController());
+    ASSERT_NE(results, nullptr);
+    results->cancelButtonClick();
+    t::advance(1.0);
+
+    // A server that finds nothing and says no more than "success".
+    standIn.script("product_api_host", R"({"path": "/api/index.php", "status": 200,
+        "body": "{\"error\":false,\"msg\":\"success\",\"data\":[]}"})");
+    search->searchBar()->setText("也没有");
+    search->searchBarSearchButtonClicked(*search->searchBar());
+    t::advance(1.0);
+    EXPECT_EQ(nextAlert(), "没有找到数据");
 }
 
 TEST_F(Library, PostingAnItemAtOnceToSina) {

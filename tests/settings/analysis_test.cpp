@@ -127,6 +127,18 @@ TEST_F(FansAnalysis, ASinaAccountWithItsAuthorizationShowsItsFigures) {
     EXPECT_FALSE(t::findByText(*screen->navigationController()->view(), "网络异常,请稍后再试"));
 }
 
+TEST_F(FansAnalysis, AReplyWithoutTheDaysFiguresIsNoDataNotAFailure) {
+    logIn("1850000001");
+    ASSERT_TRUE(FansAnalysisToken::save(ns::Value::dictionary(
+        {{"access", "sina-access-1850000001"}, {"expires_in", "86400"}, {"uid", "1850000001"}})));
+    standIn.script("product_api_host", R"({"path": "/tongji/sina/trend/todaydata&from=iphone", "status": 200,
+        "body": "{\"msg\":\"ok\",\"error_code\":0,\"data\":[{\"fans\":5},{\"fans\":6}]}"})");
+    open();
+    EXPECT_FALSE(t::findByText(*screen->navigationController()->view(), "网络异常,请稍后再试"));
+    EXPECT_TRUE(t::visibleAlerts().empty());
+    EXPECT_EQ(screen->table()->numberOfRowsInSection(0), 0);
+}
+
 TEST_F(FansAnalysis, ASinaAccountWithoutAuthorizationIsOfferedOneFromAThousandFollowers) {
     struct Case {
         int followers;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/Menu/SourcesInformation/OpenViewController.h"
+#include "Settings/BuildSettings.h"
 #include "Share_Logic/OverallData.h"
 #include "composer/ComposerFixture.h"
 #include "foundation/UserDefaults.h"
@@ -101,6 +102,14 @@ TEST(HandOverScreen, ARefusedPostCallsNobodyBackAndLeavingCallsBackAsCancelled) 
     t::advance(1.0);
     EXPECT_EQ(HandOver::opened(), std::vector<std::string>{kCancelled});
     EXPECT_FALSE(handOver.settings->shell.app->accountNavigat->presentedViewController());
+}
+
+TEST(HandOverScreen, APathIsAnAddressOnlyWithAnHttpOrHttpsPrefix) {
+    HandOver handOver("1850000001");
+    auto screen = handOver.open("revodez://看这张+图+photos/httpd.jpg+jpg+demoapp");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->libraryUrl(),
+              BuildSettings::shared().string("product_image_host") + "/attachment/weibo/photos/httpd.jpg");
 }
 
 TEST(HandOverScreen, RefusedAddressesOpenNothing) {

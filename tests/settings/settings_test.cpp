@@ -1,6 +1,9 @@
 // The settings section used as a person would: the choices, clear cache and logout, against the stand-in.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "Classes/Menu/Config/AccountViewController.h"
 #include "Classes/Menu/Config/ConfigViewController.h"
 #include "Classes/Menu/Config/CustomSourceListViewController.h"
@@ -17,6 +20,7 @@
 #include "foundation/CookieStore.h"
 #include "foundation/CredentialStore.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
 #include "services/DataCache.h"
 #include "settings/SettingsFixture.h"
@@ -193,6 +197,32 @@ TEST(SettingsScreen, ACacheThatCouldNotBeEmptiedIsReportedAsSuch) {
     ASSERT_NE(page, nullptr);
     page->endClearData(false);
     EXPECT_EQ(Settings::answerAlert("确定"), "清除缓存失败");
+}
+
+TEST(SettingsScreen, ClearCacheAndLogoutThatTheStoreRefusesSaySoAndLogoutTriesAgainOnConfirmation) {
+    Settings settings;
+    ASSERT_TRUE(ns::UserDefaults::standard().setObject("sourcedownloadinfon_32", ns::Value("50.000000")));
+    // The user-defaults store can no longer be written: its folder has become a file.
+    const std::string preferences = ns::preferencesFolder();
+    std::filesystem::remove_all(preferences);
+    std::ofstream(preferences) << "in the way";
+
+    settings.tap("清除缓存");
+    EXPECT_EQ(Settings::answerAlert("确定"), "清除缓存失败");
+
+    settings.tap("帐号注销");
+    EXPECT_EQ(Settings::answerAlert("确定"), "是否确定注销");
+    EXPECT_EQ(Settings::answerAlert("确定"), "注销失败") << "confirming tries again, and fails again";
+    EXPECT_EQ(Settings::answerAlert("取消"), "注销失败");
+    EXPECT_EQ(settings.shell.layers().back(), settings.shell.app->accountNavigat.get()) << "the settings stay";
+
+    // Writable again, the next logout goes through.
+    std::filesystem::remove(preferences);
+    ns::preferencesFolder();
+    settings.tap("帐号注销");
+    EXPECT_EQ(Settings::answerAlert("确定"), "是否确定注销");
+    ASSERT_TRUE(ui::testing::waitFor([&] { return settings.shell.layers().size() == 1; }));
+    EXPECT_EQ(settings.shell.layers()[0], settings.shell.app->loginNavigat.get());
 }
 
 TEST(SettingsScreen, LogoutLeavesNothingOfTheUserAndTheOtherUserLogsIn) {

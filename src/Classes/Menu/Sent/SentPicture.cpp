@@ -6,6 +6,7 @@
 #include "foundation/Files.h"
 #include "foundation/Guarded.h"
 #include "foundation/RunLoop.h"
+#include "foundation/Text.h"
 #include "foundation/TestingReset.h"
 #include "foundation/Url.h"
 #include "foundation/UrlLoader.h"
@@ -32,7 +33,12 @@ std::optional<std::string> SentPicture::libraryPath(const std::string& url) {
     if (host.empty()) return std::nullopt;
     const std::string prefix = host + "/attachment/";
     if (url.size() <= prefix.size() || url.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-    return url.substr(prefix.size());
+    // The address escapes the path; the product server is given the path itself, within the attachment folder.
+    const auto path = ns::percentDecode(url.substr(prefix.size()));
+    if (!path) return std::nullopt;
+    for (const std::string& segment : ns::splitText(*path, "/"))
+        if (segment.empty() || segment == "." || segment == "..") return std::nullopt;
+    return path;
 }
 
 TemporaryPicture::TemporaryPicture(const gfx::Image& image) : TemporaryPicture(image.pngData()) {}

@@ -18,8 +18,8 @@ public:
     // The bytes of a picture at an http or https address, at most kMaxBytes, that decode as a picture; nothing
     // otherwise. Blocks: for workers.
     static std::optional<ns::Bytes> download(const std::string& url);
-    // The picture's path on the product's image host ("weibo/…") when the address lies under the configured image
-    // host's "/attachment/"; nothing for any other address.
+    // The picture's path on the product's image host ("weibo/…", unescaped) when the address lies under the
+    // configured image host's "/attachment/"; nothing for any other address or a path that would leave that folder.
     static std::optional<std::string> libraryPath(const std::string& url);
 
     static constexpr std::size_t kMaxBytes = 10u << 20;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Settings/BuildSettings.h"
 #include "Share_Logic/OverallData.h"
 #include "foundation/Files.h"
 #include "foundation/RunLoop.h"
@@ -62,6 +63,25 @@ TEST(UploadForms, DataThatIsNoPictureHasNoForms) {
     EXPECT_TRUE(forms->jpeg().empty());
     EXPECT_TRUE(forms->png().empty());
     EXPECT_TRUE(forms->pngFile().empty());
+}
+
+
+TEST(SentPicture, ALibraryAddressGivesItsPathAsTheLibraryHasIt) {
+    const std::string host = BuildSettings::shared().string("product_image_host");
+    const struct {
+        std::string address;
+        std::optional<std::string> path;
+    } cases[] = {
+        {host + "/attachment/weibo/2027/a.jpg", "weibo/2027/a.jpg"},
+        {host + "/attachment/weibo/a%20b.jpg", "weibo/a b.jpg"},
+        {host + "/attachment/weibo/%E6%98%A5%E5%A4%A9.jpg", "weibo/春天.jpg"},
+        {host + "/attachment/weibo/100%25.jpg", "weibo/100%.jpg"},
+        {host + "/attachment/weibo/%2E%2E/x.jpg", std::nullopt},
+        {host + "/attachment/weibo//x.jpg", std::nullopt},
+        {host + "/attachment/", std::nullopt},
+        {"http://elsewhere.test/attachment/weibo/a.jpg", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SentPicture::libraryPath(c.address), c.path) << c.address;
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ const ns::Value& SourcesEditSentViewController::picture() const {
 
 std::optional<std::string> SourcesEditSentViewController::completeAddress() const {
     const std::string path = picture()["path"].stringValue();
-    if (path.find("http") == std::string::npos) return std::nullopt;
+    // Only an http or https address is one; any other text is a path on the image host.
+    if (!path.starts_with("http://") && !path.starts_with("https://")) return std::nullopt;
     return path;
 }
 
