@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AppVersion.h"
+#include "support/PictureWords.h"
 #include "Classes/Menu/HomePageVC/HomeViewController.h"
 #include "Classes/Menu/MainMenuViewController.h"
 #include "Classes/NewerShowPageViewController.h"
@@ -410,6 +411,7 @@ void tourInTheme(const std::string& theme) {
             EXPECT_NE(ui::testing::findByImage(*shell.window, gfx::imageNamed(picture)), nullptr) << name << picture;
         EXPECT_TRUE(std::filesystem::exists(ui::testing::snapshot(*shell.window, name + "-" + theme))) << name;
         for (const auto& text : illegibleTexts(*shell.window)) ADD_FAILURE() << name << " (" << theme << "): " << text;
+        for (const auto& words : hftest::picturesWithOtherWords(*shell.window)) ADD_FAILURE() << name << ": " << words;
     };
     shoot("welcome", {}, {"loginbutton.png", "registbutton.png", "hfzhushou.png", "loginland.png"});
     ASSERT_TRUE(ui::testing::tapPicture("registbutton.png"));

@@ -15,6 +15,7 @@
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
 #include "foundation/NotificationCenter.h"
 #include "kits/NotificationBar.h"
+#include "support/PictureWords.h"
 #include "kits/ProgressOverlay.h"
 #include "timelines/TimelineFixture.h"
 #include "ui/ActionSheet.h"
@@ -140,6 +141,16 @@ TEST_F(DetailPage, SinaCommentsComeTwentyAPageAndTheCountsAreRefreshed) {
         EXPECT_EQ(asked[1].at("page"), "2");
         EXPECT_EQ(asked[1].at("count"), "20");
     }
+}
+
+TEST_F(DetailPage, TheBarsPicturesSayTheWordsOfTheirButtons) {
+    open(Service::sinaV2, nullptr);
+    EXPECT_EQ(hftest::picturesWithOtherWords(*window), std::vector<std::string>{});
+    // The check sees a picture saying another word than its button.
+    ui::Button other;
+    other.setBackgroundImage(gfx::imageNamed("mwb_home_comment.png"));
+    other.setTitle("转播", ui::ControlStateNormal);
+    EXPECT_EQ(hftest::picturesWithOtherWords(other).size(), 1u);
 }
 
 TEST_F(DetailPage, TencentCommentsPageAfterTheLastOneShown) {
