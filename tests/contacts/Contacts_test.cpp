@@ -7,12 +7,15 @@
 #include <fmt/format.h>
 
 #include "Classes/Menu/BroadcastList/ContactBook.h"
+#include "Classes/Menu/Myweibo/HomeView/FriendStatusViewController.h"
+#include "Classes/Menu/Myweibo/Privateletter/PrivateletterFriendsViewController.h"
 #include "Classes/Menu/Myweibo/Privateletter/PrivateletterDetialViewController.h"
 #include "Classes/Menu/Myweibo/Privateletter/PrivateletterViewController.h"
 #include "Classes/Menu/Sent/SentViewController.h"
 #include "Classes/Menu/Sent/friendWithsentViewcontroller.h"
 #include "Share_Logic/POAPinyin.h"
 #include "Share_Logic/Service.h"
+#include "Share_Logic/TitleViewLabel.h"
 #include "foundation/NotificationCenter.h"
 #include "timelines/TimelineFixture.h"
 #include "ui/Button.h"
@@ -240,6 +243,60 @@ TEST(TencentContacts, AFullPageAsksForTheNextAndAFetchFailingHalfWayKeepsWhatWas
     auto conversation = std::dynamic_pointer_cast<PrivateletterDetialViewController>(navigation->topViewController());
     ASSERT_TRUE(conversation);
     EXPECT_EQ(conversation->letterCount(), 0u);
+    OverallData::ClearOverallData();
+}
+
+// The letter recipient list with nothing of its own: the contacts list's title and items, no load until the
+// refresh item is tapped, and a contact, from the grouped list or a search, opens that user's timeline.
+TEST(LetterFriends, BehavesAsTheContactsListAndOpensTheChosenUsersTimeline) {
+    hftest::StandIn standIn;
+    auto window = t::startApplication();
+    OverallData::ClearOverallData();
+    useDemoAccount(Account::tencent);
+    auto friendsList = std::make_shared<PrivateletterFriendsViewController>();
+    auto navigation = std::make_shared<ui::NavigationController>(friendsList);
+    window->setRootViewController(navigation);
+    t::settle();
+    auto title = std::dynamic_pointer_cast<TitleViewLabel>(friendsList->navigationItem().titleView());
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), "联系人");
+    ASSERT_TRUE(friendsList->navigationItem().leftBarButtonItem());
+    EXPECT_EQ(friendsList->navigationItem().leftBarButtonItem()->title(), "菜单");
+    EXPECT_EQ(friendsList->_searchBar->placeholder(), "搜索好友名称");
+    const std::string path = "/api/friends/user_idollist";
+    EXPECT_TRUE(queriesTo(standIn, "tencent_api", path).empty());
+    EXPECT_EQ(friendsList->friends.friendsList().size(), 0u);
+
+    ASSERT_TRUE(t::tapPicture("mwb_home_refreshlog.png"));
+    ASSERT_TRUE(t::waitFor([&] { return !friendsList->isLoading(); }));
+    t::settle();
+    EXPECT_EQ(queriesTo(standIn, "tencent_api", path).size(), 1u);
+    EXPECT_EQ(friendsList->friends.friendsList().size(), kFollowed.size());
+
+    const ns::Value chosen = friendsList->contactAt({0, 0});
+    t::tap(*friendsList->table_list->cellForRowAtIndexPath({0, 0}));
+    t::advance(1);
+    auto timeline = std::dynamic_pointer_cast<FriendStatusViewController>(navigation->topViewController());
+    ASSERT_TRUE(timeline);
+    EXPECT_EQ(timeline->nsUid(), chosen["uid"].stringValue());
+    ASSERT_TRUE(t::waitFor([&] { return !timeline->isLoading(); }));
+    t::advance(1);  // the timeline's progress overlay fades out
+    navigation->popViewController(false);
+    t::settle();
+
+    friendsList->_searchBar->setText("zw");
+    friendsList->searchBarSearchButtonClicked(*friendsList->_searchBar);
+    ASSERT_TRUE(t::waitFor([&] { return friendsList->bSearch && !friendsList->isSearching(); }));
+    t::advance(1);  // the progress overlay fades out
+    ASSERT_EQ(friendsList->table_list->numberOfRowsInSection(0), 1);
+    auto cell = friendsList->table_list->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(cell);
+    t::tap(*cell);
+    t::advance(1);
+    timeline = std::dynamic_pointer_cast<FriendStatusViewController>(navigation->topViewController());
+    ASSERT_TRUE(timeline);
+    EXPECT_EQ(timeline->nsUid(), friendsList->searchfriendslist[0]["uid"].stringValue());
+    EXPECT_EQ(friendsList->searchfriendslist[0]["name"].stringValue(), "张伟");
     OverallData::ClearOverallData();
 }
 
