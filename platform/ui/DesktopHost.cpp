@@ -12,11 +12,11 @@
 #include "foundation/RunLoop.h"
 #include "graphics/Context.h"
 #include "ui/Application.h"
+#include "ui/DesktopInput.h"
 #include "ui/DisplayLink.h"
 #include "ui/Keyboard.h"
 #include "ui/Renderer.h"
 #include "ui/Screen.h"
-#include "ui/ScrollView.h"
 #include "ui/Window.h"
 
 extern char** environ;
@@ -24,8 +24,6 @@ extern char** environ;
 namespace ui {
 
 namespace {
-
-constexpr int kFinger = 0;
 
 bool hasScheme(const std::string& url, const char* scheme) {
     const std::size_t n = std::strlen(scheme);
@@ -35,14 +33,14 @@ bool hasScheme(const std::string& url, const char* scheme) {
     return true;
 }
 
+gfx::Point pixel(int x, int y) { return {static_cast<double>(x), static_cast<double>(y)}; }
+
 // The main run loop sleeps in the window system's event wait; a worker's hand-over ends it with an event of ours.
 struct Host : ns::RunLoopSource {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
-    double scale = 2;
-    int width = 0, height = 0;
-    bool pressed = false;
+    DesktopInput input;
     Uint32 wakeEvent = SDL_RegisterEvents(1);
     std::unique_ptr<gfx::Context> frame;
 
@@ -53,61 +51,69 @@ struct Host : ns::RunLoopSource {
         SDL_Quit();
     }
 
-    gfx::Point toPoints(int x, int y) const { return {x / scale, y / scale}; }
-
-    void scrollToTop() {
-        Window* key = Application::shared().keyWindow();
-        if (!key) return;
-        findView(*key, [](View& v) {
-            auto* scroll = dynamic_cast<ScrollView*>(&v);
-            return scroll && !scroll->isHidden() && scroll->scrollToTop();
-        });
+    // The content follows the window's size: drawn afresh at the scale that fits, never a stretched picture.
+    void fitWindow() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        input.setFit(DesktopFit::inWindow(Screen::main().bounds().size, {double(w), double(h)}));
+        frame.reset();
+        paint();
     }
 
     void handle(const SDL_Event& e) {
-        Window* key = Application::shared().keyWindow();
         switch (e.type) {
             case SDL_QUIT: ns::RunLoop::main().stop(); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitWindow();
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) paint();
+                break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button != SDL_BUTTON_LEFT || !key) break;
-                if (!Application::shared().isStatusBarHidden() &&
-                    toPoints(e.button.x, e.button.y).y < Screen::kStatusBarHeight) {
-                    scrollToTop();
-                    break;
-                }
-                pressed = true;
-                key->touchDown(kFinger, toPoints(e.button.x, e.button.y));
+                if (e.button.button == SDL_BUTTON_LEFT) input.press(pixel(e.button.x, e.button.y));
                 break;
-            case SDL_MOUSEMOTION:
-                if (pressed && key) key->touchMove(kFinger, toPoints(e.motion.x, e.motion.y));
-                break;
+            case SDL_MOUSEMOTION: input.move(pixel(e.motion.x, e.motion.y)); break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button != SDL_BUTTON_LEFT || !pressed) break;
-                pressed = false;
-                if (key) key->touchUp(kFinger, toPoints(e.button.x, e.button.y));
+                if (e.button.button == SDL_BUTTON_LEFT) input.release(pixel(e.button.x, e.button.y));
                 break;
-            case SDL_TEXTINPUT: Keyboard::shared().type(e.text.text); break;
+            case SDL_MOUSEWHEEL: {
+                const double flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+                input.wheel(pixel(e.wheel.mouseX, e.wheel.mouseY), flip * e.wheel.preciseX, flip * e.wheel.preciseY);
+                break;
+            }
+            case SDL_TEXTINPUT: input.type(e.text.text); break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_BACKSPACE) Keyboard::shared().deleteBackward();
-                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
-                    Keyboard::shared().pressReturn();
+                switch (e.key.keysym.sym) {
+                    case SDLK_BACKSPACE: input.key(DesktopInput::Key::Backspace); break;
+                    case SDLK_RETURN:
+                    case SDLK_KP_ENTER: input.key(DesktopInput::Key::Return); break;
+                    case SDLK_ESCAPE: input.key(DesktopInput::Key::Escape); break;
+                    default: break;
+                }
                 break;
             default: break;
         }
     }
 
     void paint() {
-        Window* key = Application::shared().keyWindow();
         const gfx::Size size = Screen::main().bounds().size;
-        if (!frame || frame->size() != size) frame = std::make_unique<gfx::Context>(size, scale, true);
+        const DesktopFit& fit = input.fit();
+        if (!frame || frame->size() != size) {
+            frame = std::make_unique<gfx::Context>(size, fit.scale, true);
+            if (texture) SDL_DestroyTexture(texture);
+            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                        frame->pixelWidth(), frame->pixelHeight());
+            if (!texture) return;
+        }
         frame->clearRect(gfx::Rect({0, 0}, size));
-        if (key) {
+        if (Window* key = Application::shared().keyWindow()) {
             key->layoutIfNeeded();
             renderView(*key, *frame);
         }
         SDL_UpdateTexture(texture, nullptr, frame->pixelData(), frame->pixelStride());
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        const SDL_Rect place{static_cast<int>(fit.origin.x), static_cast<int>(fit.origin.y), frame->pixelWidth(),
+                             frame->pixelHeight()};
+        SDL_RenderCopy(renderer, texture, nullptr, &place);
         SDL_RenderPresent(renderer);
     }
 
@@ -174,16 +180,20 @@ bool DesktopHost::run(const Options& options, const std::function<void()>& start
         if (error) *error = "the display cannot be reached";
         return false;
     }
-    host.scale = options.scale;
-    const gfx::Size size = Screen::main().bounds().size;
-    host.width = static_cast<int>(std::ceil(size.width * host.scale));
-    host.height = static_cast<int>(std::ceil(size.height * host.scale));
-    host.window = SDL_CreateWindow(ns::configuration().name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, host.width,
-                                   host.height, SDL_WINDOW_SHOWN);
-    if (host.window) host.renderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
-    if (host.renderer)
-        host.texture = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                         host.width, host.height);
+    const gfx::Size content = Screen::main().bounds().size;
+    SDL_Rect usable{};
+    const double usableHeight = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? usable.h : content.height * 2;
+    const double scale = DesktopFit::scaleForUsableHeight(usableHeight, content.height);
+    host.window = SDL_CreateWindow(ns::configuration().name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   static_cast<int>(std::ceil(content.width * scale)),
+                                   static_cast<int>(std::ceil(content.height * scale)),
+                                   SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (host.window) {
+        SDL_SetWindowMinimumSize(host.window, static_cast<int>(content.width * DesktopFit::kSmallestScale),
+                                 static_cast<int>(content.height * DesktopFit::kSmallestScale));
+        host.renderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (host.renderer) host.fitWindow();
     if (!host.texture) {
         if (error) *error = SDL_GetError();
         return false;

@@ -5,15 +5,15 @@
 
 namespace ui {
 
-// Shows the application's key window in a desktop window (SDL2) named as the application: 320 points wide at
-// `scale` pixels per point. Mouse presses and drags become touches, typed text (input methods included, so
-// Chinese too) goes to the first responder, Backspace deletes and Return presses return; a click on the status
-// bar scrolls to the top. The main run loop runs in real time until the window is closed. Addresses the application opens outside (http, https,
-// mailto) go to the desktop's opener.
+// Shows the application's key window in a desktop window (SDL2) named as the application, at the largest scale
+// that fits the screen it opens on; the person may resize it, and the content is drawn afresh at the scale that
+// fits (DesktopFit). What the person does goes through DesktopInput: presses and drags become touches, the wheel
+// scrolls, typed text (input methods included, so Chinese too) goes to the first responder, Backspace deletes,
+// Enter presses return and Escape cancels an alert or sheet. The main run loop runs in real time until the window
+// is closed. Addresses the application opens outside (http, https, mailto) go to the desktop's opener.
 class DesktopHost {
 public:
     struct Options {
-        double scale = 2;
         // Addresses of other schemes the application vouches for, handed to the desktop's opener too.
         std::function<bool(const std::string&)> alsoOpens;
     };

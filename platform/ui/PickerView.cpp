@@ -122,6 +122,17 @@ void PickerView::spinComponent(int component, int rows) {
     choose(component, selected_[static_cast<std::size_t>(component)] + rows);
 }
 
+bool PickerView::scrollWheel(gfx::Point point, gfx::Point delta) {
+    const int component = componentAt(point);
+    if (component < 0 || numberOfRowsInComponent(component) == 0) return false;
+    // Small turns (a touchpad's) add up to whole rows; what is left over counts towards the next.
+    wheelRows_ += delta.y / rowHeightForComponent(component);
+    const long rows = std::lround(wheelRows_);
+    wheelRows_ -= static_cast<double>(rows);
+    if (rows != 0) spinComponent(component, static_cast<int>(rows));
+    return true;
+}
+
 void PickerView::choose(int component, int row) {
     const int rows = numberOfRowsInComponent(component);
     if (rows == 0) return;

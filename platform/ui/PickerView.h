@@ -72,6 +72,8 @@ public:
     // What a person does, for tests and the window alike: drag a wheel by whole rows (positive: towards higher
     // rows), or tap at a point.
     void spinComponent(int component, int rows);
+    // The wheel over a component spins it by the rows its turn adds up to.
+    bool scrollWheel(gfx::Point point, gfx::Point delta) override;
 
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;
@@ -95,6 +97,7 @@ private:
     int trackingComponent_ = -1;
     gfx::Point touchStart_;
     bool moved_ = false;
+    double wheelRows_ = 0;
 
     void setUp();
     int componentAt(gfx::Point point) const;

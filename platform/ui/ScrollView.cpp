@@ -134,58 +134,86 @@ gfx::Point ScrollView::restingOffset(gfx::Point velocity) const {
 void ScrollView::handlePan(PanGestureRecognizer& pan) {
     auto keep = weak_from_this().lock();
     switch (pan.state()) {
-        case GestureState::Began: {
-            settleTimer_.cancel();
-            decelerating_ = false;
-            dragging_ = true;
-            dragStartOffset_ = contentOffset();
-            if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
+        case GestureState::Began:
+            beginDragging();
             [[fallthrough]];
-        }
-        case GestureState::Changed: {
-            const gfx::Point t = pan.translationInView(this->superviewPointer());
-            gfx::Point target = dragStartOffset_;
-            if (canScrollHorizontally()) target.x -= t.x;
-            if (canScrollVertically()) target.y -= t.y;
-            if (directionalLockEnabled) {
-                if (std::fabs(t.x) > std::fabs(t.y))
-                    target.y = dragStartOffset_.y;
-                else
-                    target.x = dragStartOffset_.x;
-            }
-            keepIndicatorsShown(kIndicatorLinger);
-            const gfx::Point clamped = clampedOffset(target);
-            // Past an end the content follows the finger at half speed, or not at all without bouncing.
-            if (bounces)
-                target = {clamped.x + (target.x - clamped.x) / 2, clamped.y + (target.y - clamped.y) / 2};
-            else
-                target = clamped;
-            setContentOffset(target);
-            break;
-        }
+        case GestureState::Changed: dragTo(pan.translationInView(this->superviewPointer())); break;
         case GestureState::Ended:
-        case GestureState::Cancelled: {
-            dragging_ = false;
-            const gfx::Point velocity = pan.velocityInView(this->superviewPointer());
-            const gfx::Point rest = restingOffset(velocity);
-            const bool decelerate = rest != contentOffset();
-            keepIndicatorsShown(decelerate ? kSettleDuration + kIndicatorLinger : kIndicatorLinger);
-            if (auto d = delegate()) d->scrollViewDidEndDragging_willDecelerate(*this, decelerate);
-            if (!decelerate) break;
-            decelerating_ = true;
-            if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
-            setContentOffset(rest);
-            std::weak_ptr<Responder> weak = weak_from_this();
-            settleTimer_ = ns::performAfter(kSettleDuration, [weak] {
-                auto self = std::static_pointer_cast<ScrollView>(weak.lock());
-                if (!self || !self->decelerating_) return;
-                self->decelerating_ = false;
-                if (auto d = self->delegate()) d->scrollViewDidEndDecelerating(*self);
-            });
-            break;
-        }
+        case GestureState::Cancelled: endDragging(pan.velocityInView(this->superviewPointer())); break;
         default: break;
     }
+}
+
+bool ScrollView::scrollWheel(gfx::Point, gfx::Point delta) {
+    if (!scrollEnabled_ || isTracking()) return false;
+    auto keep = weak_from_this().lock();
+    if (!wheelTurning_) {
+        // The content cannot move that way: the view holding this one may.
+        const bool across = std::fabs(delta.x) > std::fabs(delta.y);
+        if (across ? !canScrollHorizontally() : !canScrollVertically()) return false;
+        wheelTurning_ = true;
+        wheelTranslation_ = {};
+        beginDragging();
+    }
+    wheelTranslation_ = {wheelTranslation_.x - delta.x, wheelTranslation_.y - delta.y};
+    dragTo(wheelTranslation_);
+    // A wheel has no lifting finger: the turn ends when the wheel rests a moment, and the content settles.
+    wheelRest_.cancel();
+    std::weak_ptr<Responder> weak = weak_from_this();
+    wheelRest_ = ns::performAfter(kWheelRest, [weak] {
+        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+        if (!self || !self->wheelTurning_) return;
+        self->wheelTurning_ = false;
+        self->endDragging({0, 0});
+    });
+    return true;
+}
+
+void ScrollView::beginDragging() {
+    settleTimer_.cancel();
+    decelerating_ = false;
+    dragging_ = true;
+    dragStartOffset_ = contentOffset();
+    if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
+}
+
+void ScrollView::dragTo(gfx::Point t) {
+    gfx::Point target = dragStartOffset_;
+    if (canScrollHorizontally()) target.x -= t.x;
+    if (canScrollVertically()) target.y -= t.y;
+    if (directionalLockEnabled) {
+        if (std::fabs(t.x) > std::fabs(t.y))
+            target.y = dragStartOffset_.y;
+        else
+            target.x = dragStartOffset_.x;
+    }
+    keepIndicatorsShown(kIndicatorLinger);
+    const gfx::Point clamped = clampedOffset(target);
+    // Past an end the content follows the finger at half speed, or not at all without bouncing.
+    if (bounces)
+        target = {clamped.x + (target.x - clamped.x) / 2, clamped.y + (target.y - clamped.y) / 2};
+    else
+        target = clamped;
+    setContentOffset(target);
+}
+
+void ScrollView::endDragging(gfx::Point velocity) {
+    dragging_ = false;
+    const gfx::Point rest = restingOffset(velocity);
+    const bool decelerate = rest != contentOffset();
+    keepIndicatorsShown(decelerate ? kSettleDuration + kIndicatorLinger : kIndicatorLinger);
+    if (auto d = delegate()) d->scrollViewDidEndDragging_willDecelerate(*this, decelerate);
+    if (!decelerate) return;
+    decelerating_ = true;
+    if (auto d = delegate()) d->scrollViewWillBeginDecelerating(*this);
+    setContentOffset(rest);
+    std::weak_ptr<Responder> weak = weak_from_this();
+    settleTimer_ = ns::performAfter(kSettleDuration, [weak] {
+        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+        if (!self || !self->decelerating_) return;
+        self->decelerating_ = false;
+        if (auto d = self->delegate()) d->scrollViewDidEndDecelerating(*self);
+    });
 }
 
 void ScrollView::handlePinch(PinchGestureRecognizer& pinch) {

@@ -98,6 +98,11 @@ public:
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void touchesCancelled(const TouchSet& touches, const Event& event) override;
     void drawOverSubviews(gfx::Context& context, const gfx::Rect& rect) override;
+    // The wheel drags the content as a finger would (the delegate hears of the drag, the ends stretch and spring
+    // back, the indicators show); the drag ends once the wheel rests for kWheelRest. A wheel across a direction
+    // the content cannot move in is left to the view holding this one.
+    bool scrollWheel(gfx::Point point, gfx::Point delta) override;
+    static constexpr double kWheelRest = 0.15;
 
 protected:
     // After every change of the offset, before the delegate hears of it.
@@ -116,11 +121,18 @@ private:
     ns::TimerToken settleTimer_;
     double indicatorsUntil_ = -1;
     ns::TimerToken indicatorTimer_;
+    bool wheelTurning_ = false;
+    gfx::Point wheelTranslation_;
+    ns::TimerToken wheelRest_;
 
     void setUp();
     bool canScrollHorizontally() const;
     bool canScrollVertically() const;
     void handlePan(PanGestureRecognizer& pan);
+    // A drag, by a finger or the wheel: `translation` is how far it has moved since it began.
+    void beginDragging();
+    void dragTo(gfx::Point translation);
+    void endDragging(gfx::Point velocity);
     void handlePinch(PinchGestureRecognizer& pinch);
     gfx::Point clampedOffset(gfx::Point offset) const;
     gfx::Point restingOffset(gfx::Point velocity) const;

@@ -114,6 +114,9 @@ public:
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(const GestureRecognizer* recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
+    // A mouse wheel or touchpad turned over `point` (this view's coordinates), asking to move what the view shows
+    // by `delta` points (positive: towards the end); false leaves it to the view holding this one.
+    virtual bool scrollWheel(gfx::Point /*point*/, gfx::Point /*delta*/) { return false; }
     Responder* nextResponder() const override;
     // The controller whose view this is, if any.
     ViewController* viewController() const { return controller_; }

@@ -90,10 +90,10 @@ Responder* Window::nextResponder() const { return &Application::shared(); }
 
 void Window::addSubview(const Ptr& view, WindowLevel level) {
     if (!view) return;
+    // Its level is known before it is added, so it goes above the views already at its level.
+    if (view->superviewPointer()) view->removeFromSuperview();
+    if (level != WindowLevel::Normal) raised_.emplace_back(view.get(), level);
     View::addSubview(view);
-    if (level == WindowLevel::Normal) return;
-    raised_.emplace_back(view.get(), level);
-    restack();
 }
 
 WindowLevel Window::levelOf(const View* view) const {
