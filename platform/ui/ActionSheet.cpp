@@ -15,7 +15,7 @@ ActionSheet::ActionSheet(std::optional<std::string> title, std::weak_ptr<ActionS
                          std::optional<std::string> destructiveButtonTitle, std::vector<std::string> otherButtonTitles)
     : delegate_(std::move(delegate)) {
     title_ = title.value_or("");
-    panel_->setBackgroundColor(gfx::Color::rgb255(30, 30, 40, 0.9));
+    setPanelColor(gfx::Color::rgb255(30, 30, 40));
     if (destructiveButtonTitle) {
         destructiveIndex_ = addButtonWithTitle(*destructiveButtonTitle);
         buttons_.back()->setBackgroundColor(gfx::Color::rgb255(204, 30, 30));

@@ -16,7 +16,7 @@ AlertView::AlertView(std::string title, std::string message, std::weak_ptr<Alert
                      std::optional<std::string> cancelButtonTitle, std::vector<std::string> otherButtonTitles)
     : message_(std::move(message)), delegate_(std::move(delegate)) {
     title_ = std::move(title);
-    panel_->setBackgroundColor(gfx::Color::rgb255(10, 30, 80, 0.9));
+    setPanelColor(gfx::Color::rgb255(10, 30, 80));
     panel_->layer().setCornerRadius(10);
     panel_->layer().setBorderWidth(2);
     panel_->layer().setBorderColor(gfx::Color::white(1, 0.8));

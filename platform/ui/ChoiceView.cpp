@@ -24,7 +24,7 @@ int ChoiceView::addButtonWithTitle(const std::string& title) {
     titles_.push_back(title);
     auto button = std::make_shared<Button>();
     button->setTitle(title);
-    button->setBackgroundColor(gfx::Color::white(1, 0.2));
+    button->setBackgroundColor(buttonColor_);
     button->layer().setCornerRadius(6);
     button->layer().setBorderWidth(1);
     button->layer().setBorderColor(gfx::Color::white(0, 0.4));
@@ -35,6 +35,13 @@ int ChoiceView::addButtonWithTitle(const std::string& title) {
     buttons_.push_back(button);
     setNeedsLayout();
     return index;
+}
+
+void ChoiceView::setPanelColor(const gfx::Color& color) {
+    panel_->setBackgroundColor(color.withAlpha(1));
+    constexpr double kLighter = 0.2;
+    buttonColor_ = gfx::Color::rgb(color.r + (1 - color.r) * kLighter, color.g + (1 - color.g) * kLighter,
+                                   color.b + (1 - color.b) * kLighter);
 }
 
 std::string ChoiceView::buttonTitleAtIndex(int index) const {

@@ -46,6 +46,9 @@ protected:
     virtual bool isOtherButton(int index) const { return index != cancelIndex_; }
     // Lays out the panel and the buttons inside the overlay's bounds.
     virtual void layoutPanel() = 0;
+    // The panel and the buttons added after are opaque, the buttons a shade lighter than the panel, so nothing
+    // behind shows through their texts.
+    void setPanelColor(const gfx::Color& color);
 
     std::string title_;
     std::vector<std::string> titles_;
@@ -56,6 +59,7 @@ protected:
 
 private:
     bool visible_ = false;
+    gfx::Color buttonColor_ = gfx::Color::gray();
 };
 
 }  // namespace ui

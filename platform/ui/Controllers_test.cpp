@@ -1,12 +1,14 @@
-// The appearance cycle through navigation, presentation and tabs; memory warnings; alerts.
+// The appearance cycle through navigation, presentation and tabs; memory warnings; alerts and action sheets.
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "foundation/RunLoop.h"
+#include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
+#include "ui/Renderer.h"
 #include "ui/TabBarController.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
@@ -179,6 +181,38 @@ TEST(Controllers, AlertButtonsAreIndexedCancelFirstAndShownOnlyOnTheMainThread) 
     EXPECT_TRUE(ui::testing::visibleAlerts().empty());
     EXPECT_EQ(ui::Application::shared().shownAlerts().size(), 1u);
     EXPECT_EQ(ui::Application::shared().shownAlerts()[0]->tag(), 1001);
+}
+
+// Pixels of the panel holding `choice`'s buttons, inside its rounded corners, that differ between two renderings.
+int panelPixelsThatDiffer(const gfx::Image& a, const gfx::Image& b, ui::ChoiceView& choice) {
+    const ui::View& panel = *choice.buttonView(0)->superviewPointer();
+    const gfx::Rect inside = panel.convertRect(panel.bounds(), nullptr).insetBy(10, 10);
+    int differ = 0;
+    for (int y = static_cast<int>(inside.minY()); y < static_cast<int>(inside.maxY()); ++y)
+        for (int x = static_cast<int>(inside.minX()); x < static_cast<int>(inside.maxX()); ++x)
+            if (!(a.pixelAt(x, y) == b.pixelAt(x, y))) ++differ;
+    return differ;
+}
+
+TEST(Controllers, NothingBehindShowsThroughAnAlertOrAnActionSheet) {
+    auto window = ui::testing::startApplication();
+    auto behind = std::make_shared<ui::View>(window->bounds());
+    window->addSubview(behind);
+    auto alert = std::make_shared<ui::AlertView>("提示", "用户名或密码错误", std::weak_ptr<ui::AlertViewDelegate>{}, "取消",
+                                                 std::vector<std::string>{"确定"});
+    auto sheet = std::make_shared<ui::ActionSheet>("分享", std::weak_ptr<ui::ActionSheetDelegate>{}, "取消", "删除",
+                                                   std::vector<std::string>{"保存"});
+    alert->show();
+    sheet->showInView(window);
+    for (ui::ChoiceView* choice : {static_cast<ui::ChoiceView*>(sheet.get()), static_cast<ui::ChoiceView*>(alert.get())}) {
+        ui::testing::settle();
+        behind->setBackgroundColor(gfx::Color::green());
+        const auto onGreen = ui::renderToImage(*window, 1);
+        behind->setBackgroundColor(gfx::Color::magenta());
+        const auto onMagenta = ui::renderToImage(*window, 1);
+        EXPECT_EQ(panelPixelsThatDiffer(*onGreen, *onMagenta, *choice), 0) << choice->title();
+        choice->tapButton(choice->cancelButtonIndex());
+    }
 }
 
 }  // namespace
