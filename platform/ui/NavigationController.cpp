@@ -61,8 +61,11 @@ void NavigationController::layout() {
     const gfx::Rect b = view()->bounds();
     bar_->setHidden(barHidden_);
     bar_->setFrame(gfx::Rect(0, 0, b.width(), NavigationBar::kHeight));
-    const double top = barHidden_ ? 0 : NavigationBar::kHeight;
-    const double bottom = toolbarHidden_ ? 0 : Toolbar::kHeight;
+    // A screen that wants the whole screen runs under the translucent bars, which then lie over it.
+    const auto shown = topViewController();
+    const bool underBars = shown && shown->wantsFullScreenLayout();
+    const double top = barHidden_ || (underBars && bar_->translucent) ? 0 : NavigationBar::kHeight;
+    const double bottom = toolbarHidden_ || (underBars && toolbar_->translucent) ? 0 : Toolbar::kHeight;
     toolbar_->setHidden(toolbarHidden_);
     toolbar_->setFrame(gfx::Rect(0, b.height() - Toolbar::kHeight, b.width(), Toolbar::kHeight));
     content_->setFrame(gfx::Rect(0, top, b.width(), std::max(0.0, b.height() - top - bottom)));

@@ -18,7 +18,8 @@ public:
     virtual void navigationController_didShowViewController_animated(NavigationController&, ViewController&, bool) {}
 };
 
-// A stack of controllers with a navigation bar on top (and an optional toolbar below). Pushing and popping swap
+// A stack of controllers with a navigation bar on top (and an optional toolbar below); a controller that wants
+// full-screen layout runs under the bars that are translucent when it is shown. Pushing and popping swap
 // the shown controller at once; with animation the did-appear and did-disappear calls come after the slide, in
 // run-loop time. An operation that arrives during a slide first finishes the slide.
 class NavigationController : public ViewController {

@@ -17,6 +17,10 @@ void KTThumbsViewController::loadView() {
         scrollView_->thumbSize = dataSource_->thumbSize();
         scrollView_->thumbsPerRow = dataSource_->thumbsPerRow();
     }
+    // The grid runs under the translucent bar; its first line starts below it.
+    scrollView_->setContentInset({ui::NavigationBar::kHeight, 0, 0, 0});
+    scrollView_->scrollIndicatorInsets = scrollView_->contentInset();
+    scrollView_->setContentOffset(scrollView_->minimumOffset());
     setWantsFullScreenLayout(true);
     setView(scrollView_);
 }

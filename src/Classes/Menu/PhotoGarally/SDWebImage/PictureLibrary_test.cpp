@@ -14,6 +14,7 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
+#include "ui/Renderer.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
@@ -65,6 +66,13 @@ protected:
     std::shared_ptr<KTPhotoScrollViewController> viewer() {
         return std::dynamic_pointer_cast<KTPhotoScrollViewController>(stack->topViewController());
     }
+    // The viewer opened on the first picture of a category of five.
+    std::shared_ptr<KTPhotoScrollViewController> openFirstPicture() {
+        open("2");
+        grid->didSelectThumbAtIndex(0);
+        t::advance(1);
+        return viewer();
+    }
 };
 
 TEST_F(PictureLibrary, AShortCategoryShowsItsPicturesWithoutAGetMoreButton) {
@@ -104,10 +112,7 @@ TEST_F(PictureLibrary, ASearchWithoutResultSaysSo) {
 }
 
 TEST_F(PictureLibrary, TheViewerPagesThroughThePicturesAndSavesOnlyALoadedPicture) {
-    open("2");
-    grid->didSelectThumbAtIndex(0);
-    t::advance(1);
-    auto v = viewer();
+    auto v = openFirstPicture();
     ASSERT_TRUE(v);
     EXPECT_EQ(v->title(), "1 of 5");
     auto shownTitle = std::dynamic_pointer_cast<TitleViewLabel>(v->navigationItem().titleView());
@@ -129,6 +134,37 @@ TEST_F(PictureLibrary, TheViewerPagesThroughThePicturesAndSavesOnlyALoadedPictur
     EXPECT_TRUE(v->isChromeHidden());
     v->toggleChromeDisplay();
     EXPECT_FALSE(v->isChromeHidden());
+}
+
+// A tap on a bar's button is the button's alone; with the bars gone the picture's page fills the screen to the top.
+TEST_F(PictureLibrary, TheViewersBarButtonsTakeTheirTapsAndHiddenBarsLeaveNoBand) {
+    auto v = openFirstPicture();
+    ASSERT_TRUE(v);
+    ASSERT_TRUE(t::waitFor([&] { return v->pageAt(0)->hasLoadedPicture(); }));
+    const auto tapItem = [&](ui::BarButtonItem& item) {
+        ASSERT_TRUE(t::isShown(*item.view()));
+        t::tap(*item.view());
+        t::advance(1);  // past the moment a page waits to tell a single tap from a double one
+    };
+    tapItem(*v->nextButton());
+    EXPECT_EQ(v->currentIndex(), 1);
+    tapItem(*v->previousButton());
+    EXPECT_EQ(v->currentIndex(), 0);
+    tapItem(*v->saveButton());
+    ASSERT_EQ(t::visibleAlerts().size(), 1u);
+    EXPECT_EQ(t::visibleAlerts()[0]->message(), "图片保存成功");
+    t::pressAlertButton("确定");
+    EXPECT_FALSE(v->isChromeHidden());
+
+    v->hideChrome();
+    t::settle();
+    const auto screen = ui::renderToImage(*shell.window, 1);
+    for (const double y : {22.0, 40.0, 63.0, 470.0})
+        EXPECT_EQ(screen->pixelAt(160, static_cast<int>(y)), gfx::Color::black()) << "at " << y;
+
+    v->showChrome();
+    tapItem(*v->navigationItem().leftBarButtonItem());
+    EXPECT_EQ(stack->topViewController(), grid);
 }
 
 TEST_F(PictureLibrary, AGrowingGridGrowsTheViewer) {
