@@ -30,6 +30,7 @@ RunLoop& RunLoop::main() {
             made->virtual_ = false;
             made->virtualNow_ = 0;
             made->stopped_ = false;
+            made->taskTimes_.reset();
         });
         return made;
     }();
@@ -101,10 +102,19 @@ void RunLoop::runTask(Task& task) {
 void RunLoop::runUntilIdle() {
     Task task;
     while (popDue(task)) {
+        if (!taskTimes_ || (task.cancelled && task.cancelled->load())) {
+            runTask(task);
+            task = Task{};  // release what the task captured before running the next one
+            continue;
+        }
+        const auto start = std::chrono::steady_clock::now();
         runTask(task);
-        task = Task{};  // release what the task captured before running the next one
+        task = Task{};
+        taskTimes_->record(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
+
+void RunLoop::setTimingTasks(bool on) { taskTimes_ = on ? std::make_unique<TaskTimes>() : nullptr; }
 
 void RunLoop::advance(double seconds) {
     if (!isVirtualTime()) {

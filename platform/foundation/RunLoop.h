@@ -11,6 +11,8 @@
 #include <thread>
 #include <utility>
 
+#include "foundation/TaskTimes.h"
+
 namespace ns {
 
 // Handle of a delayed perform; cancel() keeps it from running (from any thread). An empty token does nothing.
@@ -72,6 +74,11 @@ public:
     // Seconds until the earliest task that is not cancelled is due: 0 when one is due, infinity when none waits.
     double secondsToNextTask() const;
 
+    // How long each task run took (its captures' release included), while timing is on; off by default, so a
+    // task costs no clock reads. Turning it on starts afresh. Null while off.
+    void setTimingTasks(bool on);
+    const TaskTimes* taskTimes() const { return taskTimes_.get(); }
+
     TimerToken post(double delaySeconds, std::function<void()> fn);  // from any thread
     bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
@@ -103,6 +110,7 @@ private:
     bool stopped_ = false;
     RunLoopSource* source_ = nullptr;
     std::uint64_t wakeups_ = 0;
+    std::unique_ptr<TaskTimes> taskTimes_;
 };
 
 }  // namespace ns

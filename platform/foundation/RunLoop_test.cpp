@@ -86,6 +86,40 @@ TEST_F(RunLoopTest, SecondsToNextTaskSkipsCancelledTimers) {
     EXPECT_EQ(loop.secondsToNextTask(), std::numeric_limits<double>::infinity());
 }
 
+// Timing is off until asked for; then every task that runs counts, a cancelled one does not.
+TEST_F(RunLoopTest, TasksAreTimedOnlyWhileAskedFor) {
+    ns::performOnMain([] {});
+    loop.runUntilIdle();
+    EXPECT_EQ(loop.taskTimes(), nullptr);
+    loop.setTimingTasks(true);
+    ns::performOnMain([] {});
+    ns::performAfter(0.1, [] { throw std::runtime_error("boom"); });
+    ns::performAfter(0.2, [] {}).cancel();
+    loop.advance(1);
+    ASSERT_NE(loop.taskTimes(), nullptr);
+    EXPECT_EQ(loop.taskTimes()->count(), 2u);
+    EXPECT_LE(loop.taskTimes()->percentile(0.99), loop.taskTimes()->longest() + ns::TaskTimes::kStep);
+    loop.setTimingTasks(true);
+    EXPECT_EQ(loop.taskTimes()->count(), 0u);
+    loop.setTimingTasks(false);
+    EXPECT_EQ(loop.taskTimes(), nullptr);
+}
+
+TEST(TaskTimes, PercentilesComeFromTheStepsAndTheLongestIsExact) {
+    ns::TaskTimes times;
+    EXPECT_EQ(times.percentile(0.99), 0);
+    // 98 quick tasks, one of 12 ms and one of 0.8 s, past the last step.
+    for (int i = 0; i < 98; ++i) times.record(0.00012);
+    times.record(0.01202);
+    times.record(0.8);
+    const struct {
+        double fraction, seconds;
+    } cases[] = {{0.5, 0.00015}, {0.98, 0.00015}, {0.99, 0.01205}, {1, 0.8}, {0, 0.00015}};
+    for (const auto& c : cases) EXPECT_NEAR(times.percentile(c.fraction), c.seconds, 1e-9) << c.fraction;
+    EXPECT_EQ(times.count(), 100u);
+    EXPECT_DOUBLE_EQ(times.longest(), 0.8);
+}
+
 TEST_F(RunLoopTest, ThrowingTaskDoesNotStopTheLoop) {
     ns::performOnMain([] { throw std::runtime_error("boom"); });
     ns::performOnMain(note("after"));

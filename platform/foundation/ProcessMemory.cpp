@@ -1,0 +1,32 @@
+#include "foundation/ProcessMemory.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace ns {
+
+namespace {
+
+// A "Name:  1234 kB" line of the kernel's status of this process.
+std::size_t statusKilobytes(const char* name) {
+    std::FILE* status = std::fopen("/proc/self/status", "re");
+    if (!status) return 0;
+    char line[256];
+    std::size_t kilobytes = 0;
+    const std::size_t length = std::strlen(name);
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, name, length) == 0 && line[length] == ':') {
+            std::sscanf(line + length + 1, "%zu", &kilobytes);
+            break;
+        }
+    std::fclose(status);
+    return kilobytes;
+}
+
+}  // namespace
+
+std::size_t residentBytes() { return statusKilobytes("VmRSS") * 1024; }
+
+std::size_t peakResidentBytes() { return statusKilobytes("VmHWM") * 1024; }
+
+}  // namespace ns
