@@ -87,7 +87,8 @@ constexpr const char* kUsage =
     "\n"
     "HFPILOT_SETTINGS names a JSON file whose entries replace the built-in settings; HFPILOT_HOME names the\n"
     "folder of the application's stores; HFPILOT_CAMERA_PICTURE a picture the camera takes; HFPILOT_LOCATION\n"
-    "the position (\"latitude,longitude[,accuracy]\" or \"fail\").\n";
+    "the position (\"latitude,longitude[,accuracy]\" or \"fail\"). With HFPILOT_MEASURE set, the --snapshots tour\n"
+    "ends by printing how long the main thread's tasks took and the resident size.\n";
 
 int usageError(const std::string& problem) {
     std::cerr << "hfpilot: " << problem << "\n" << kUsage;
@@ -132,7 +133,10 @@ int main(int argc, char** argv) {
     }
     if (login && snapshots.empty()) return usageError("--login goes with --snapshots");
     if (!handedOver.empty() && !snapshots.empty()) return usageError("an address is not handed to the tour");
-    if (!snapshots.empty()) return tour::runSnapshots(snapshots, user, password);
+    if (!snapshots.empty()) {
+        if (!environment("HFPILOT_MEASURE").empty()) ns::RunLoop::main().setTimingTasks(true);
+        return tour::runSnapshots(snapshots, user, password);
+    }
     if (!handedOver.empty() && ns::LocalChannel::send(handOverSocket(), handedOver)) return 0;
 
     std::shared_ptr<HFPilot_2_0AppDelegate> app;

@@ -9,8 +9,11 @@
 #include "Share_View/BaseMenuViewController.h"
 #include "Share_View/NewBaseAccountListViewController.h"
 #include "foundation/Log.h"
+#include "foundation/ProcessMemory.h"
 #include "foundation/RunLoop.h"
+#include "ui/AlertView.h"
 #include "ui/Animation.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Idle.h"
 #include "ui/NavigationController.h"
@@ -20,14 +23,24 @@
 #include "ui/Window.h"
 
 #include <cstdio>
+#include <fmt/format.h>
 #include <iostream>
 
 namespace tour {
 
 void settle() {
-    if (!ui::waitUntilIdle(2))
-        ns::log::debug("still busy: {} workers, {} animations, a task due in {:.2f} s", ns::runningWorkers(),
-                       ui::Animator::shared().running().size(), ns::RunLoop::main().secondsToNextTask());
+    // Replies and pictures arrive from workers, and one may start the next: the screen rests once none runs.
+    while (!ui::waitUntilIdle(2)) {
+        if (ns::runningWorkers() == 0) {
+            ns::log::debug("still busy: {} animations, a task due in {:.2f} s",
+                           ui::Animator::shared().running().size(), ns::RunLoop::main().secondsToNextTask());
+            return;
+        }
+        if (!ns::RunLoop::main().runUntil([] { return ns::runningWorkers() == 0; }, kLongestLoad)) {
+            ns::log::warn("a screen is taken with {} loads still running", ns::runningWorkers());
+            return;
+        }
+    }
 }
 
 void waitUntil(const std::function<bool()>& done, double seconds) {
@@ -37,6 +50,9 @@ void waitUntil(const std::function<bool()>& done, double seconds) {
 
 bool shoot(ui::Window& window, const std::filesystem::path& dir, const std::string& name) {
     static int taken = 0;
+    // Laying the screen out makes its rows, which start loading their pictures: it is taken once they arrived.
+    window.layoutIfNeeded();
+    settle();
     window.layoutIfNeeded();
     std::string error;
     char number[8];
@@ -61,6 +77,25 @@ AccountPlace currentAccountPlace() {
 }
 
 namespace {
+
+// The update offer comes with the launch; a person answers it before looking at anything else.
+void answerUpdateOffer() {
+    for (const auto& alert : ui::Application::shared().visibleAlerts())
+        if (alert->buttonTitleAtIndex(alert->cancelButtonIndex()) == "忽略") alert->tapButton(alert->cancelButtonIndex());
+    settle();
+}
+
+// What the tour cost, when measured: the main thread's tasks and the resident size.
+void reportMeasures() {
+    const ns::TaskTimes* times = ns::RunLoop::main().taskTimes();
+    if (!times) return;
+    constexpr double kMegabyte = 1 << 20;
+    std::cout << fmt::format("hfpilot: main-thread tasks: {}, the longest {:.1f} ms, 99% within {:.1f} ms\n"
+                             "hfpilot: resident size: peak {:.1f} MB, at the end {:.1f} MB\n",
+                             times->count(), times->longest() * 1000, times->percentile(0.99) * 1000,
+                             static_cast<double>(ns::peakResidentBytes()) / kMegabyte,
+                             static_cast<double>(ns::residentBytes()) / kMegabyte);
+}
 
 // Whether a person sees the view: neither it nor a view holding it is hidden or transparent.
 bool seen(const ui::View& view) {
@@ -94,6 +129,7 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
     std::filesystem::create_directories(dir);
     auto app = startApplication();
     waitUntil([&] { return !app->isLaunching(); });
+    answerUpdateOffer();
     bool ok = firstUseGuideTour(*app, dir);
     ok = shoot(*app->window, dir, "first-screen") && ok;
     if (!user.empty() && app->loginNavigat && app->loginNavigat->view()->window()) {
@@ -124,6 +160,7 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
                                 fansAnalysisTour, settingsTour})
             ok = tour(*app, dir) && ok;
     }
+    reportMeasures();
     endApplication(app);
     return ok ? 0 : 1;
 }

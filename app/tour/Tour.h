@@ -18,16 +18,20 @@ class Window;
 
 namespace tour {
 
-// Launches, shows the first screen, and when a login is given logs in through the login screen, then shows the
-// home page, the side menu and each area below; 0 when every screen was written.
+// Launches, answers the update offer, shows the first screen, and when a login is given logs in through the login
+// screen, then shows the home page, the side menu and each area below; 0 when every screen was written. With the
+// main loop timing its tasks, it then prints the longest and the 99th percentile, and the resident size at its
+// peak and at the end.
 int runSnapshots(const std::filesystem::path& dir, const std::string& user, const std::string& password);
 
 // Writes what the window shows to `dir`, numbered in the order taken.
 bool shoot(ui::Window& window, const std::filesystem::path& dir, const std::string& name);
 // Lets the program work (in real time) until it is at rest: no request running, no animation under way, nothing
-// about to start. The screen is then as a person would see it once it stopped moving. A screen that never rests
-// (the welcome pictures follow each other for as long as they are shown) is taken after two seconds.
+// about to start. The screen is then as a person would see it once it stopped moving, its pictures arrived. A
+// screen that never rests (the welcome pictures follow each other for as long as they are shown) is taken once
+// no load runs, two seconds at least; a load is waited for kLongestLoad at most.
 void settle();
+constexpr double kLongestLoad = 60;
 // Lets the run loop work until `done`, then until the program is at rest.
 void waitUntil(const std::function<bool()>& done, double seconds = 30);
 
