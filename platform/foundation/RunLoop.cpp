@@ -283,7 +283,8 @@ void startWorker(std::function<void()> fn) {
         } catch (...) {
             log::error("worker thread failed with an unknown exception");
         }
-        fn = nullptr;  // what the work captured is released before the worker counts as ended
+        // What the work captured (a screen the worker held last) is let go of on the main thread, where views end.
+        RunLoop::main().post(0, [captured = std::move(fn)] {});
         --workers;
     }).detach();
 }

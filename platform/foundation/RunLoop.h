@@ -33,7 +33,9 @@ bool isMainThread();                                   // the thread that first 
 void performOnMain(std::function<void()> fn);          // queue, never waits
 void performOnMainAndWait(std::function<void()> fn);   // inline when already on main; rethrows fn's exception
 TimerToken performAfter(double seconds, std::function<void()> fn);  // on main; 0 s runs at the next pump
-void startWorker(std::function<void()> fn);            // detached thread; its top level catches and logs everything
+// A detached thread; its top level catches and logs everything. What `fn` captured is let go of on the main thread,
+// by a task posted as the worker ends, so an object the worker held last (a screen closed meanwhile) ends there.
+void startWorker(std::function<void()> fn);
 int runningWorkers();                                  // workers started and not yet ended
 // Tests, between two tests: drops the main loop's queued tasks unrun (a worker waiting for one is released with an
 // error) until every worker has ended, for at most `realSeconds`; false when some still run.

@@ -8,6 +8,7 @@
 #include <limits>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,24 @@ TEST_F(RunLoopTest, WorkerExceptionIsCaughtAtItsTopLevel) {
     ns::startWorker([guard] { throw std::runtime_error("worker failure"); });
     guard.reset();
     EXPECT_TRUE(loop.runUntil([] { return finished.load(); }, 10));
+}
+
+// A screen that the worker held last (the person closed it meanwhile) must not end on the worker.
+TEST_F(RunLoopTest, WhatAWorkerCapturedEndsOnTheMainThreadEvenWhenTheWorkerHeldItLast) {
+    struct Held {
+        std::atomic<int>* endedOn;
+        ~Held() { endedOn->store(ns::isMainThread() ? 1 : 2); }
+    };
+    static std::atomic<int> endedOn{0};
+    auto held = std::make_shared<Held>(&endedOn);
+    std::atomic<bool> letGo{false};
+    ns::startWorker([held, &letGo] {
+        while (!letGo) std::this_thread::yield();
+    });
+    held.reset();
+    letGo = true;
+    ASSERT_TRUE(loop.runUntil([] { return endedOn.load() != 0; }, 30));
+    EXPECT_EQ(endedOn.load(), 1);
 }
 
 TEST_F(RunLoopTest, WaitingHandOverFromWorkerWhileMainPumps) {

@@ -235,9 +235,7 @@ void HFPilot_2_0AppDelegate::initAllView() {
     tabBarController->setViewControllers(std::move(stacks));
 
     std::weak_ptr<HFPilot_2_0AppDelegate> self = weak_from_this();
-    ns::startWorker([self] {
-        if (auto alive = self.lock()) alive->checkVersion();
-    });
+    ns::startWorker([self] { checkVersion(self); });
 }
 
 void HFPilot_2_0AppDelegate::initWindow() {
@@ -257,7 +255,7 @@ void HFPilot_2_0AppDelegate::initWindow() {
                 Service::recordInst();
                 defaults.setObject("hfinst", kAppVersion);
             }
-            if (auto alive = self.lock()) loggedIn = alive->AutoLogin();
+            loggedIn = StoredLogin::AutoLogin();
         } catch (const std::exception& e) {
             ns::log::warn("launch: {}", e.what());
         } catch (...) {
@@ -280,18 +278,15 @@ void HFPilot_2_0AppDelegate::showFirstScreen(bool loggedIn) {
         LoginShow();
 }
 
-bool HFPilot_2_0AppDelegate::AutoLogin() { return StoredLogin::AutoLogin(); }
-
 bool HFPilot_2_0AppDelegate::tabBarController_shouldSelectViewController(ui::TabBarController& tabs,
                                                                         ui::ViewController& controller) {
     return tabs.selectedViewController().get() != &controller;
 }
 
-void HFPilot_2_0AppDelegate::checkVersion() {
+void HFPilot_2_0AppDelegate::checkVersion(const std::weak_ptr<HFPilot_2_0AppDelegate>& self) {
     const ns::Value found = Service::getItunesVersion();
     if (!found.contains("ver")) return;
     if (versionNumber(found["ver"].stringValue()) <= versionNumber(kAppVersion)) return;
-    std::weak_ptr<HFPilot_2_0AppDelegate> self = weak_from_this();
     ns::performOnMain([self, found] {
         if (auto alive = self.lock()) alive->alterShow(found);
     });

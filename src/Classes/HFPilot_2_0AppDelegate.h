@@ -52,12 +52,11 @@ public:
     // First-run record, stored login and the first screen. The network work runs on a worker behind a waiting
     // screen; the first screen is chosen on the main thread when it is done.
     void initWindow();
-    // The stored login at launch: the product account, else the stored microblog login. Blocking; any thread.
-    bool AutoLogin();
     bool tabBarController_shouldSelectViewController(ui::TabBarController& tabs,
                                                      ui::ViewController& controller) override;
-    // The store's version check (a worker of its own) and the update alert.
-    void checkVersion();
+    // The store's version check (blocking, for a worker: it holds the delegate only on the main thread, where the
+    // update alert is shown) and the update alert.
+    static void checkVersion(const std::weak_ptr<HFPilot_2_0AppDelegate>& self);
     void alterShow(const ns::Value& version);
     void alertView_clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
 

@@ -54,8 +54,7 @@ void OverallMsg::showPrompt_delegatetag(const std::optional<std::string>& messag
 
 void OverallMsg::showPromptMain(const std::optional<std::string>& message) {
     if (!message) return;
-    const auto alert = makeAlert(*message, {}, false);
-    ns::performOnMainAndWait([alert] { alert->show(); });
+    ns::performOnMainAndWait([text = *message] { makeAlert(text, {}, false)->show(); });
 }
 
 void OverallMsg::showSelectPrompt_delegatetag(const std::optional<std::string>& message,

@@ -328,7 +328,7 @@ TEST(ShellVersionCheck, OffersAnUpdateOnlyForANewerStoreVersion) {
                                             R"("{\"resultCount\":1,\"results\":[{\"version\":\")" + version +
                                             R"(\",\"releaseNotes\":\"notes\"}]}"})");
         const auto before = ui::testing::visibleAlerts().size();
-        shell.app->checkVersion();
+        HFPilot_2_0AppDelegate::checkVersion(shell.app);
         ui::testing::settle();
         const auto alerts = ui::testing::visibleAlerts();
         EXPECT_EQ(alerts.size(), before + (offered ? 1 : 0)) << version;

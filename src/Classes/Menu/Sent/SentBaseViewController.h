@@ -197,9 +197,10 @@ protected:
     void showSendingOverlay();
     // Starts a road on a worker behind the progress overlay; a road's uncaught failure ends as "发送失败！".
     void startSending(std::function<void()> road);
-    // From a worker: the alert, then on the main thread ClearData (cleared) or endSent, the worker waiting for each.
+    // From a worker: on the main thread the outcome's alert, then ClearData (cleared) or endSent; the worker waits
+    // for them.
     void finishSend(const std::string& message, bool cleared);
-    // From a worker: the outcome's alert, on screen when this returns.
+    // On the main thread: the outcome's alert.
     virtual void showSendOutcome(const std::string& message, bool sent);
     // The picture of a send: the attached data, else the picture at the attached address, downloaded here.
     // Nothing when there is none; throws PictureUnavailable when one is attached but cannot be had.

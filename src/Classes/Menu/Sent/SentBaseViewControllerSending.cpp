@@ -114,13 +114,13 @@ void SentBaseViewController::startSending(std::function<void()> road) {
 }
 
 void SentBaseViewController::showSendOutcome(const std::string& message, bool) {
-    OverallMsg::sharedOverallMsg().showPromptMain(message);
+    OverallMsg::sharedOverallMsg().showPrompt_delegatetag(message, {});
 }
 
 void SentBaseViewController::finishSend(const std::string& message, bool cleared) {
-    showSendOutcome(message, cleared);
     auto self = std::static_pointer_cast<SentBaseViewController>(shared_from_this());
-    ns::performOnMainAndWait([self, cleared] {
+    ns::performOnMainAndWait([self, message, cleared] {
+        self->showSendOutcome(message, cleared);
         if (cleared && self->bCheckClear)
             self->ClearData();
         else

@@ -50,9 +50,8 @@ TEST(UploadForms, APictureAttachedAheadIsFoundBySameBytesAndQualityWhileItsHandl
     const std::weak_ptr<UploadForms> released = attached;
     attached.reset();
     found.reset();
-    // The worker that prepared the forms holds them until it ends.
-    ASSERT_TRUE(ns::RunLoop::main().runUntil([] { return ns::runningWorkers() == 0; }, 30));
-    EXPECT_TRUE(released.expired());  // the composer let its picture go: nothing keeps the forms
+    // The composer let its picture go: once the worker that prepared the forms has ended, nothing keeps them.
+    EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return released.expired(); }, 30));
     EXPECT_FALSE(ns::fileExists(file));
 }
 

@@ -1,7 +1,6 @@
 #include "Classes/Menu/SourcesInformation/OpenViewController.h"
 
 #include "Share_Logic/OverallMsg.h"
-#include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
@@ -63,9 +62,8 @@ void OpenViewController::showSendOutcome(const std::string& message, bool sent) 
     }
     // Tencent's success reads without the exclamation mark.
     const std::string shown = *immediateService_ == 0 ? kTencentSent : message;
-    auto self = std::static_pointer_cast<OpenViewController>(shared_from_this());
-    ns::performOnMainAndWait(
-        [self, shown] { OverallMsg::sharedOverallMsg().showPrompt_delegatetag(shown, self, kSentAlertTag); });
+    OverallMsg::sharedOverallMsg().showPrompt_delegatetag(
+        shown, std::static_pointer_cast<OpenViewController>(shared_from_this()), kSentAlertTag);
 }
 
 void OpenViewController::alertView_clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
