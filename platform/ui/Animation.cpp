@@ -4,13 +4,15 @@
 #include <cmath>
 
 #include "foundation/TestingReset.h"
+#include "ui/MainThreadCheck.h"
 #include "ui/View.h"
 
 namespace ui {
 
 // ----- view animations -----
 
-Animator& Animator::shared() {
+Animator& Animator::shared(const std::source_location& where) {
+    requireMainThread(typeid(Animator), where);
     static ns::SharedInstance<Animator> animator([] { return std::make_unique<Animator>(); });
     return animator.get();
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <variant>
 #include <vector>
@@ -45,7 +46,8 @@ struct RunningAnimation {
 // they touch are noted, so tests (and the renderer) can read what is animating.
 class Animator {
 public:
-    static Animator& shared();
+    // The main thread's only (see MainThreadCheck.h).
+    static Animator& shared(const std::source_location& where = std::source_location::current());
 
     std::vector<RunningAnimation> running() const;
     bool isAnimating(const View& view) const;

@@ -6,6 +6,7 @@
 #include "graphics/Context.h"
 #include "graphics/Text.h"
 #include "ui/Application.h"
+#include "ui/MainThreadCheck.h"
 #include "ui/Screen.h"
 #include "ui/View.h"
 #include "ui/Window.h"
@@ -109,6 +110,7 @@ void paintStatusBar(gfx::Context& context, const gfx::Rect& bounds) {
 }  // namespace
 
 void renderView(View& view, gfx::Context& context) {
+    requireMainThread(typeid(view));
     paint(view, context, 1);
     if (dynamic_cast<Window*>(&view) && !Application::shared().isStatusBarHidden()) {
         context.save();

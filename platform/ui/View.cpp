@@ -6,6 +6,7 @@
 
 #include "ui/Animation.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/MainThreadCheck.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -45,9 +46,12 @@ gfx::Rect contentRect(ContentMode mode, gfx::Size content, const gfx::Rect& b) {
     return b;
 }
 
-View::View() = default;
+View::View(const std::source_location& where) { requireMainThread(typeid(*this), where); }
 
-View::View(const gfx::Rect& frame) { setFrame(frame); }
+View::View(const gfx::Rect& frame, const std::source_location& where) {
+    requireMainThread(typeid(*this), where);
+    setFrame(frame);
+}
 
 View::~View() {
     for (auto& subview : subviews_) subview->superview_ = nullptr;
@@ -252,6 +256,7 @@ void View::detachFromSuperview(View* newSuperview) {
 }
 
 void View::insertSubview(const Ptr& view, std::size_t index) {
+    requireMainThread(typeid(*this));
     if (!view || view.get() == this) return;
     Ptr keep = view;
     Window* oldWindow = view->window();
@@ -292,11 +297,13 @@ void View::insertSubviewAbove(const Ptr& view, const View* sibling) {
 }
 
 void View::removeFromSuperview() {
+    requireMainThread(typeid(*this));
     detachFromSuperview(nullptr);
     bumpGeneration();
 }
 
 void View::bringSubviewToFront(const View* view) {
+    requireMainThread(typeid(*this));
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const Ptr& p) { return p.get() == view; });
     if (it == subviews_.end()) return;
     std::rotate(it, it + 1, subviews_.end());
@@ -304,6 +311,7 @@ void View::bringSubviewToFront(const View* view) {
 }
 
 void View::sendSubviewToBack(const View* view) {
+    requireMainThread(typeid(*this));
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const Ptr& p) { return p.get() == view; });
     if (it == subviews_.end()) return;
     std::rotate(subviews_.begin(), it, it + 1);
@@ -311,6 +319,7 @@ void View::sendSubviewToBack(const View* view) {
 }
 
 void View::exchangeSubviews(std::size_t a, std::size_t b) {
+    requireMainThread(typeid(*this));
     if (a >= subviews_.size() || b >= subviews_.size()) return;
     std::swap(subviews_[a], subviews_[b]);
     bumpGeneration();
@@ -348,6 +357,7 @@ void View::setAlpha(double alpha) {
 }
 
 void View::setHidden(bool hidden) {
+    requireMainThread(typeid(*this));
     if (hidden_ == hidden) return;
     hidden_ = hidden;
     if (hidden && isFirstResponder()) resignFirstResponder();
@@ -355,6 +365,7 @@ void View::setHidden(bool hidden) {
 }
 
 void View::setClipsToBounds(bool clips) {
+    requireMainThread(typeid(*this));
     clipsToBounds_ = clips;
     bumpGeneration();
 }
@@ -401,12 +412,14 @@ Responder* View::nextResponder() const {
 
 // ----- layout -----
 
-void View::setNeedsLayout() {
+void View::setNeedsLayout(const std::source_location& where) {
+    requireMainThread(typeid(*this), where);
     needsLayout_ = true;
     bumpGeneration();
 }
 
 void View::layoutIfNeeded() {
+    requireMainThread(typeid(*this));
     if (needsLayout_) {
         needsLayout_ = false;
         layoutSubviews();
@@ -427,13 +440,17 @@ void View::sizeToFit() {
 
 void View::draw(gfx::Context&, const gfx::Rect&) {}
 
-void View::setNeedsDisplay() { bumpGeneration(); }
+void View::setNeedsDisplay(const std::source_location& where) {
+    requireMainThread(typeid(*this), where);
+    bumpGeneration();
+}
 
 unsigned long View::displayGeneration() { return generation.load(std::memory_order_relaxed); }
 
 void View::setDisplayObserver(std::function<void()> observer) { displayObserver = std::move(observer); }
 
-void View::noteAnimatableChange() {
+void View::noteAnimatableChange(const std::source_location& where) {
+    requireMainThread(typeid(*this), where);
     Animator::shared().noteChange(*this);
     bumpGeneration();
 }

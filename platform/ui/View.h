@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,9 @@ class View : public Responder {
 public:
     using Ptr = std::shared_ptr<View>;
 
-    View();
-    explicit View(const gfx::Rect& frame);
+    // Made on the main thread only (see MainThreadCheck.h), like every change below.
+    View(const std::source_location& where = std::source_location::current());
+    explicit View(const gfx::Rect& frame, const std::source_location& where = std::source_location::current());
     ~View() override;
 
     // Geometry.
@@ -126,7 +128,7 @@ public:
     void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
     bool autoresizesSubviews() const { return autoresizesSubviews_; }
     void setAutoresizesSubviews(bool on) { autoresizesSubviews_ = on; }
-    void setNeedsLayout();
+    void setNeedsLayout(const std::source_location& where = std::source_location::current());
     bool needsLayout() const { return needsLayout_; }
     // Runs layoutSubviews where needed, in this view and below.
     void layoutIfNeeded();
@@ -138,8 +140,10 @@ public:
     virtual void draw(gfx::Context& context, const gfx::Rect& rect);
     // Paints over the subviews (the scroll indicators of a scroll view); nothing by default.
     virtual void drawOverSubviews(gfx::Context&, const gfx::Rect&) {}
-    void setNeedsDisplay();
-    void setNeedsDisplayInRect(const gfx::Rect&) { setNeedsDisplay(); }
+    void setNeedsDisplay(const std::source_location& where = std::source_location::current());
+    void setNeedsDisplayInRect(const gfx::Rect&, const std::source_location& where = std::source_location::current()) {
+        setNeedsDisplay(where);
+    }
     // Counts every change that can alter what is shown on screen, so a host knows when to paint again.
     static unsigned long displayGeneration();
     // Told of each such change (on the main thread); one observer at a time, null for none.
@@ -174,7 +178,7 @@ protected:
     // Called after the bounds' size changed (before autoresizing the subviews).
     virtual void boundsSizeDidChange(gfx::Size) {}
     // A property that can be animated is about to change.
-    void noteAnimatableChange();
+    void noteAnimatableChange(const std::source_location& where = std::source_location::current());
 
 private:
     friend class ViewController;

@@ -10,6 +10,7 @@
 #include "ui/TabBar.h"
 #include "ui/TabBarController.h"
 #include "ui/Window.h"
+#include "ui/MainThreadCheck.h"
 #include "ui/detail/ContainerView.h"
 
 namespace ui {
@@ -33,7 +34,8 @@ std::vector<ViewController*>& registry() {
 }
 }  // namespace
 
-ViewController::ViewController() {
+ViewController::ViewController(const std::source_location& where) {
+    requireMainThread(typeid(*this), where);
     std::lock_guard lock(registryLock);
     registry().push_back(this);
 }

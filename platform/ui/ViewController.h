@@ -28,7 +28,8 @@ class ViewController : public Responder {
 public:
     using Ptr = std::shared_ptr<ViewController>;
 
-    ViewController();
+    // Made on the main thread only (see MainThreadCheck.h).
+    ViewController(const std::source_location& where = std::source_location::current());
     ~ViewController() override;
 
     // The view, loaded on first use.
