@@ -27,6 +27,11 @@ extern "C" const char* __lsan_default_options() {
     return "suppressions=" HF_SOURCE_ROOT "/tests/lsan.supp:print_suppressions=0";
 }
 
+// Nor are the races that ThreadSanitizer sees inside system libraries it cannot follow.
+extern "C" const char* __tsan_default_options() {
+    return "suppressions=" HF_SOURCE_ROOT "/tests/tsan.supp:second_deadlock_stack=1";
+}
+
 namespace {
 
 // How long a test's workers may take to end once the test is over (a send to a closed port fails at once; a
