@@ -11,7 +11,7 @@ namespace ui {
 
 // ----- view animations -----
 
-Animator& Animator::shared(const std::source_location& where) {
+Animator& Animator::shared(const CallSite& where) {
     requireMainThread(typeid(Animator), where);
     static ns::SharedInstance<Animator> animator([] { return std::make_unique<Animator>(); });
     return animator.get();

@@ -3,7 +3,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <variant>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "foundation/RunLoop.h"
 #include "graphics/Color.h"
 #include "graphics/Geometry.h"
+#include "ui/MainThreadCheck.h"
 
 namespace ui {
 
@@ -47,7 +47,7 @@ struct RunningAnimation {
 class Animator {
 public:
     // The main thread's only (see MainThreadCheck.h).
-    static Animator& shared(const std::source_location& where = std::source_location::current());
+    static Animator& shared(const CallSite& where = CallSite::current());
 
     std::vector<RunningAnimation> running() const;
     bool isAnimating(const View& view) const;

@@ -15,13 +15,13 @@
 
 namespace ui {
 
-void requireMainThread(const std::type_info& owner, const std::source_location& where) {
+void requireMainThread(const std::type_info& owner, const CallSite& where) {
     if (ns::isMainThread()) [[likely]]
         return;
     int status = 0;
     char* name = abi::__cxa_demangle(owner.name(), nullptr, nullptr, &status);
     std::fprintf(stderr, "%s used off the main thread by %s (%s:%u)\n", name ? name : owner.name(),
-                 where.function_name(), where.file_name(), unsigned(where.line()));
+                 where.function, where.file, where.line);
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     __sanitizer_print_stack_trace();
 #endif

@@ -46,9 +46,9 @@ gfx::Rect contentRect(ContentMode mode, gfx::Size content, const gfx::Rect& b) {
     return b;
 }
 
-View::View(const std::source_location& where) { requireMainThread(typeid(*this), where); }
+View::View(const CallSite& where) { requireMainThread(typeid(*this), where); }
 
-View::View(const gfx::Rect& frame, const std::source_location& where) {
+View::View(const gfx::Rect& frame, const CallSite& where) {
     requireMainThread(typeid(*this), where);
     setFrame(frame);
 }
@@ -412,7 +412,7 @@ Responder* View::nextResponder() const {
 
 // ----- layout -----
 
-void View::setNeedsLayout(const std::source_location& where) {
+void View::setNeedsLayout(const CallSite& where) {
     requireMainThread(typeid(*this), where);
     needsLayout_ = true;
     bumpGeneration();
@@ -440,7 +440,7 @@ void View::sizeToFit() {
 
 void View::draw(gfx::Context&, const gfx::Rect&) {}
 
-void View::setNeedsDisplay(const std::source_location& where) {
+void View::setNeedsDisplay(const CallSite& where) {
     requireMainThread(typeid(*this), where);
     bumpGeneration();
 }
@@ -449,7 +449,7 @@ unsigned long View::displayGeneration() { return generation.load(std::memory_ord
 
 void View::setDisplayObserver(std::function<void()> observer) { displayObserver = std::move(observer); }
 
-void View::noteAnimatableChange(const std::source_location& where) {
+void View::noteAnimatableChange(const CallSite& where) {
     requireMainThread(typeid(*this), where);
     Animator::shared().noteChange(*this);
     bumpGeneration();

@@ -2,13 +2,13 @@
 
 #include <functional>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <vector>
 
 #include "graphics/Color.h"
 #include "graphics/Geometry.h"
 #include "ui/Layer.h"
+#include "ui/MainThreadCheck.h"
 #include "ui/Responder.h"
 
 namespace gfx {
@@ -49,8 +49,8 @@ public:
     using Ptr = std::shared_ptr<View>;
 
     // Made on the main thread only (see MainThreadCheck.h), like every change below.
-    View(const std::source_location& where = std::source_location::current());
-    explicit View(const gfx::Rect& frame, const std::source_location& where = std::source_location::current());
+    View(const CallSite& where = CallSite::current());
+    explicit View(const gfx::Rect& frame, const CallSite& where = CallSite::current());
     ~View() override;
 
     // Geometry.
@@ -128,7 +128,7 @@ public:
     void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
     bool autoresizesSubviews() const { return autoresizesSubviews_; }
     void setAutoresizesSubviews(bool on) { autoresizesSubviews_ = on; }
-    void setNeedsLayout(const std::source_location& where = std::source_location::current());
+    void setNeedsLayout(const CallSite& where = CallSite::current());
     bool needsLayout() const { return needsLayout_; }
     // Runs layoutSubviews where needed, in this view and below.
     void layoutIfNeeded();
@@ -140,8 +140,8 @@ public:
     virtual void draw(gfx::Context& context, const gfx::Rect& rect);
     // Paints over the subviews (the scroll indicators of a scroll view); nothing by default.
     virtual void drawOverSubviews(gfx::Context&, const gfx::Rect&) {}
-    void setNeedsDisplay(const std::source_location& where = std::source_location::current());
-    void setNeedsDisplayInRect(const gfx::Rect&, const std::source_location& where = std::source_location::current()) {
+    void setNeedsDisplay(const CallSite& where = CallSite::current());
+    void setNeedsDisplayInRect(const gfx::Rect&, const CallSite& where = CallSite::current()) {
         setNeedsDisplay(where);
     }
     // Counts every change that can alter what is shown on screen, so a host knows when to paint again.
@@ -178,7 +178,7 @@ protected:
     // Called after the bounds' size changed (before autoresizing the subviews).
     virtual void boundsSizeDidChange(gfx::Size) {}
     // A property that can be animated is about to change.
-    void noteAnimatableChange(const std::source_location& where = std::source_location::current());
+    void noteAnimatableChange(const CallSite& where = CallSite::current());
 
 private:
     friend class ViewController;

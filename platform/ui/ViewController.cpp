@@ -34,7 +34,7 @@ std::vector<ViewController*>& registry() {
 }
 }  // namespace
 
-ViewController::ViewController(const std::source_location& where) {
+ViewController::ViewController(const CallSite& where) {
     requireMainThread(typeid(*this), where);
     std::lock_guard lock(registryLock);
     registry().push_back(this);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/MainThreadCheck.h"
 #include "ui/Responder.h"
 #include "ui/View.h"
 
@@ -29,7 +30,7 @@ public:
     using Ptr = std::shared_ptr<ViewController>;
 
     // Made on the main thread only (see MainThreadCheck.h).
-    ViewController(const std::source_location& where = std::source_location::current());
+    ViewController(const CallSite& where = CallSite::current());
     ~ViewController() override;
 
     // The view, loaded on first use.
