@@ -15,14 +15,6 @@ int BaseAccountListViewController::tableView_numberOfRowsInSection(ui::TableView
     return tencentCount() + sinaCount() + 2;
 }
 
-ns::Value BaseAccountListViewController::accountAtRow(int row) {
-    const auto data = OverallData::sharedOverallData();
-    const int tencent = tencentCount();
-    if (row >= 1 && row <= tencent) return data->tencentAccountList()[static_cast<std::size_t>(row - 1)];
-    if (row >= tencent + 2) return data->sinaAccountList()[static_cast<std::size_t>(row - tencent - 2)];
-    return {};
-}
-
 std::shared_ptr<ui::TableViewCell> BaseAccountListViewController::tableView_cellForRowAtIndexPath(
     ui::TableView&, const ui::IndexPath& indexPath) {
     auto cell = std::make_shared<CustomTableCellView>(ui::TableViewCellStyle::Default, "Cell");
@@ -38,14 +30,4 @@ std::shared_ptr<ui::TableViewCell> BaseAccountListViewController::tableView_cell
                                                              checkUsingAccount(account), pictures.log_image());
     }
     return cell;
-}
-
-void BaseAccountListViewController::tableView_didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
-    const ns::Value record = accountAtRow(indexPath.row);
-    if (!record.isDictionary()) return;
-    const auto data = OverallData::sharedOverallData();
-    data->setUsingAccount(record);
-    data->setSychronousAccountDic({});
-    data->clearTimeInterval();
-    Quit();
 }

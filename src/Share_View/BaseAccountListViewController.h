@@ -16,9 +16,4 @@ public:
     double tableView_heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 45; }
     double tableView_heightForHeaderInSection(ui::TableView&, int) override { return 0; }
     std::shared_ptr<ui::View> tableView_viewForHeaderInSection(ui::TableView&, int) override { return nullptr; }
-    void tableView_didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
-
-private:
-    // The account of a row, absent for the two head rows.
-    static ns::Value accountAtRow(int row);
 };

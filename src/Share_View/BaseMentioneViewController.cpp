@@ -46,3 +46,7 @@ std::shared_ptr<ui::TableViewCell> BaseMentioneViewController::tableView_cellFor
 void BaseMentioneViewController::showImage(ui::Button& sender) {
     EGOPhotoViewController::showPhotoOfAddress(*this, sender.titleLabel().text());
 }
+
+void BaseMentioneViewController::getTop() {
+    if (table_list) table_list->setContentOffset({0, 0}, false);
+}

@@ -40,6 +40,8 @@ public:
 
     // The picture whose address is the button's title label text, in the photo viewer on this screen's stack.
     void showImage(ui::Button& sender) override;
+    // Back to the first row, at once.
+    void getTop();
 
 protected:
     void viewDidLoad() override;

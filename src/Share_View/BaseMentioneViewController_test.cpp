@@ -139,6 +139,19 @@ TEST_F(MentionsScreen, TheMoreRowComesLastAndSpinsFromItsTapUntilTheTableReloads
     EXPECT_EQ(screen->getBottomCellViewHeight(), 44);
 }
 
+TEST_F(MentionsScreen, GetTopScrollsBackToTheFirstRowAtOnce) {
+    screen->list.replaceWithPage(std::vector<std::string>(40, "一条"));
+    screen->table_list->reloadData();
+    screen->table_list->setContentOffset({0, 600}, false);
+    t::settle();
+    screen->getTop();
+    EXPECT_EQ(screen->table_list->contentOffset(), gfx::Point(0, 0));
+    EXPECT_TRUE(t::findByText(*window, "一条"));
+
+    auto alone = std::make_shared<Mentions>();
+    alone->getTop();
+}
+
 TEST_F(MentionsScreen, ARowsPictureOpensAloneInThePhotoViewer) {
     ui::Button picture;
     picture.titleLabel().setText("http://127.0.0.1:1/media/p.jpg");

@@ -194,6 +194,29 @@ ns::Value NewBaseAccountListViewController::tappedAccount(int section, const ui:
     return accounts[static_cast<std::size_t>(index)];
 }
 
+ns::Value NewBaseAccountListViewController::accountAtRow(int row) {
+    const auto data = OverallData::sharedOverallData();
+    const auto& tencent = data->tencentAccountList();
+    const auto& sina = data->sinaAccountList();
+    const int tencentCount = static_cast<int>(tencent.size());
+    if (row >= 1 && row <= tencentCount) return tencent[static_cast<std::size_t>(row - 1)];
+    const int sinaIndex = row - tencentCount - 2;
+    if (sinaIndex >= 0 && static_cast<std::size_t>(sinaIndex) < sina.size())
+        return sina[static_cast<std::size_t>(sinaIndex)];
+    return {};
+}
+
+void NewBaseAccountListViewController::tableView_didSelectRowAtIndexPath(ui::TableView&,
+                                                                         const ui::IndexPath& indexPath) {
+    const ns::Value record = accountAtRow(indexPath.row);
+    if (!record.isDictionary()) return;
+    const auto data = OverallData::sharedOverallData();
+    data->setUsingAccount(record);
+    data->setSychronousAccountDic({});
+    data->clearTimeInterval();
+    Quit();
+}
+
 void NewBaseAccountListViewController::sinaChangeAccount(ui::Button& sender) { changeAccount(0, sender); }
 
 void NewBaseAccountListViewController::tencentChangeAccount(ui::Button& sender) { changeAccount(1, sender); }
@@ -240,6 +263,12 @@ void CustomSourceAccountListViewController::pick(int section, const ui::Button& 
         if (auto self = std::static_pointer_cast<CustomSourceAccountListViewController>(weak.lock()))
             self->Quit(record);
     });
+}
+
+void CustomSourceAccountListViewController::tableView_didSelectRowAtIndexPath(ui::TableView&,
+                                                                            const ui::IndexPath& indexPath) {
+    const ns::Value record = accountAtRow(indexPath.row);
+    if (record.isDictionary()) Quit(record);
 }
 
 void CustomSourceAccountListViewController::Quit(const ns::Value& record) {

@@ -50,6 +50,10 @@ public:
     double tableView_heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 75; }
     double tableView_heightForHeaderInSection(ui::TableView&, int) override { return 55; }
     std::shared_ptr<ui::View> tableView_viewForHeaderInSection(ui::TableView&, int section) override;
+    // Rows are numbered as in the older single list: the Tencent accounts at rows 1 to T, the Sina accounts from
+    // row T + 2. A chosen account becomes current for the built-in identity, the broadcast targets and the timed
+    // interval are forgotten, and the panel quits. The switcher's one-row sections never reach an account.
+    void tableView_didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
 protected:
     void loadView() override;
@@ -59,6 +63,8 @@ protected:
     // The account the tile's tag names in the section's list (0 Sina, 1 Tencent), checked against the list as it
     // is now; absent when the list has changed under the tile.
     static ns::Value tappedAccount(int section, const ui::Button& sender);
+    // The account at a row of the older single list's numbering; absent for the two head rows and past the end.
+    static ns::Value accountAtRow(int row);
 
 private:
     // A touch outside the list.
@@ -77,6 +83,8 @@ public:
     void tencentChangeAccount(ui::Button& sender) override;
     // This picker's quit step, in place of the switcher's: reports the record and closes the panel.
     void Quit(const ns::Value& record);
+    // Reports the account at the row (numbered as the switcher numbers them).
+    void tableView_didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
 private:
     void pick(int section, const ui::Button& sender);

@@ -447,6 +447,44 @@ TEST_F(Switcher, ThePickerOfTheIdentityListOnlyReportsTheAccount) {
     EXPECT_EQ(picked["name"].stringValue(), "linxiaoyu");
     EXPECT_EQ(data->usedUserDic(), before);
     EXPECT_EQ(notices, std::vector<std::string>{"ChangeCustomeSource"});
+
+    // Its row choice counts rows as the older single list does, and reports too.
+    auto& table = *picker->accoutTable();
+    const int tencent = static_cast<int>(data->tencentAccountList().size());
+    picker->tableView_didSelectRowAtIndexPath(table, {0, tencent + 2});
+    EXPECT_EQ(picked, data->sinaAccountList()[0]);
+    EXPECT_EQ(data->usedUserDic(), before);
+}
+
+TEST_F(Switcher, ItsRowChoiceFollowsTheOlderListsNumberingWhichItsOneRowSectionsNeverReach) {
+    logIn();
+    auto data = OverallData::sharedOverallData();
+    auto switcher = open(7);
+    observers.push_back(ns::NotificationCenter::defaultCenter().addObserver(
+        "ChangeBase_weibohome", [this](const ns::Notification& n) { notices.push_back(n.name); }));
+    auto& table = *switcher->accoutTable();
+    const ns::Value before = data->usedUserDic();
+    const int tencent = static_cast<int>(data->tencentAccountList().size());
+    const int sina = static_cast<int>(data->sinaAccountList().size());
+    ASSERT_GT(tencent, 0);
+
+    // Its own rows, the head rows and rows past the end choose nothing.
+    for (const int row : {0, tencent + 1, tencent + sina + 2}) {
+        switcher->tableView_didSelectRowAtIndexPath(table, {0, row});
+        switcher->tableView_didSelectRowAtIndexPath(table, {1, row});
+    }
+    t::settle();
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(data->usedUserDic(), before);
+
+    data->setSychronousAccountDic(ns::Value::dictionary({{"x", "y"}}));
+    switcher->tableView_didSelectRowAtIndexPath(table, {0, 1});
+    const ns::Value chosen = data->tencentAccountList()[0];
+    EXPECT_EQ(data->nUsedType(), 0);
+    EXPECT_EQ(data->tencentREVodez_tools()->tokenKey(), chosen["key"].stringValue());
+    EXPECT_TRUE(data->sychronousAccountDic().isAbsent());
+    EXPECT_EQ(notices, (std::vector<std::string>{"ChangeBase_weibohome", "ChangeBase"}));
+    EXPECT_EQ(switcher->view()->alpha(), 0);
 }
 
 }  // namespace

@@ -244,6 +244,31 @@ TEST_F(LoginWithMicroblog, AnUnboundAccountWaitsAndTheNextProductLoginBindsIt) {
     EXPECT_FALSE(pending.bCheckWeibo()) << "used once";
 }
 
+TEST_F(LoginWithMicroblog, ARegistrationTakesTheHeldLoginAndEntersWithoutAskingForABinding) {
+    open("registbutton.png");
+    auto* registration = top();
+    ASSERT_NO_FATAL_FAILURE(loginUnbound());
+    ASSERT_EQ(top(), registration);
+    auto fields = t::findAll<ui::TextField>(*registration->view());
+    ASSERT_EQ(fields.size(), 3u);
+    ASSERT_TRUE(t::typeInto(*fields[0], "newuser2"));
+    ASSERT_TRUE(t::typeInto(*fields[1], "newuser2@example.com"));
+    ASSERT_TRUE(t::typeInto(*fields[2], "secret123"));
+    ASSERT_TRUE(t::tapPicture("registration_button.png"));
+    ASSERT_TRUE(atHome());
+    t::settle();
+    EXPECT_TRUE(t::visibleAlerts().empty()) << "no request to bind an account";
+    EXPECT_EQ(syncRequests(standIn), 1);
+    const auto accounts = OverallData::sharedOverallData()->accountArray();
+    ASSERT_EQ(accounts.size(), 1u);
+    EXPECT_EQ(accounts[0]["name"].stringValue(), "1850000012");
+
+    // Without a held login the same step reports lists that did not come from a synchronization.
+    EXPECT_FALSE(RegistrationViewController::login_PassWorld("newuser2", "secret123"));
+    EXPECT_FALSE(RegistrationViewController::login_PassWorld("newuser2", "wrong-password"));
+    EXPECT_EQ(OverallData::sharedOverallData()->accountArray().size(), 1u) << "a failed login stores nothing";
+}
+
 TEST_F(LoginWithMicroblog, AHeldLoginStaysUntilTheServerConfirmsTheSync) {
     open("loginbutton.png");
     ASSERT_NO_FATAL_FAILURE(loginUnbound());

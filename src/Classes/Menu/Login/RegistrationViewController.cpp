@@ -35,6 +35,12 @@ std::string RegistrationViewController::CheckInformation(const std::string& name
     return {};
 }
 
+bool RegistrationViewController::login_PassWorld(const std::string& userName, const std::string& password) {
+    bool synced = false;
+    LoginViewController::loginAndFill(userName, password, nullptr, &synced);
+    return synced;
+}
+
 void RegistrationViewController::viewDidLoad() {
     LoginFormViewController::viewDidLoad();
     if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
@@ -82,8 +88,7 @@ void RegistrationViewController::registration(const std::string& name, const std
         std::string error;
         if (!Service::registrationAccount_Password_Email_ErrorMsg(name, password, email, &error))
             return refuseOnMain(self, error);
-        bool synced = false;
-        LoginViewController::loginAndFill(name, password, nullptr, &synced);
+        const bool synced = login_PassWorld(name, password);
         ns::performOnMain([self, name, synced] {
             auto alive = std::static_pointer_cast<RegistrationViewController>(self.lock());
             if (!alive) return;

@@ -14,6 +14,9 @@ public:
     static std::string CheckInformation(const std::string& name, const std::string& email,
                                         const std::string& password);
     static bool stringIsValidEmail(const std::string& text);
+    // The login that follows a registration (blocking, for a worker): true when the account lists came from the
+    // synchronized pending microblog login. A failed login stores nothing and says nothing.
+    static bool login_PassWorld(const std::string& userName, const std::string& password);
 
     void RegistrationButtonClick();
     void endRegistration(const std::string& userName);
