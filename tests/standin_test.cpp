@@ -1,11 +1,12 @@
 // The local stand-in itself: it starts and stops cleanly, keeps the product session, and its control API
-// scripts delays and dropped connections and logs requests exactly as received.
+// scripts delays, held requests and dropped connections and logs requests exactly as received.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,12 @@
 #include "foundation/Crypto.h"
 #include "foundation/Text.h"
 #include "support/StandIn.h"
+#include "ui/testing/Driver.h"
 
 namespace {
 
 using hftest::StandIn;
+namespace t = ui::testing;
 using nlohmann::json;
 
 const std::string kLoginPath = "/api/index.php?action=login&mod=member&from=iphone&more=1&type=tencent&inajax=1";
@@ -183,6 +186,29 @@ TEST(StandIn, ScriptedRepliesDelaysAndDroppedConnectionsHappenOnce) {
     standIn.script("product_mobile_host", R"({"path": "/iphonewap/wer.txt", "cut": 2})");
     EXPECT_EQ(standIn.send("product_mobile_host", "GET", "/iphonewap/wer.txt").status, 0);
     EXPECT_EQ(standIn.send("product_mobile_host", "GET", "/iphonewap/wer.txt").body, "1.70");
+}
+
+TEST(StandIn, AHeldRequestWaitsForTheReleaseAndAResetEndsItUnserved) {
+    StandIn standIn;
+    standIn.clearLog();
+    const auto logged = [&] { return parsed(standIn.log("appstore")).size(); };
+    standIn.script("appstore_host", R"({"path": "/lookup", "hold": true})");
+    auto held = std::async(std::launch::async,
+                           [&] { return standIn.send("appstore_host", "POST", "/lookup?id=700000001"); });
+    ASSERT_TRUE(t::waitFor([&] { return logged() == 1; }));
+    EXPECT_EQ(held.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    standIn.release();
+    EXPECT_EQ(held.get().status, 200);
+
+    const std::string path = "/member.php?mod=login&action=doregister";
+    const std::string body = "username=helduser&password=secret1&pwdconfirm=secret1&email=h%40x.test&from=iphone";
+    standIn.script("product_api_host", R"({"path": "/member.php", "hold": true})");
+    auto ended = std::async(std::launch::async, [&] { return standIn.send("product_api_host", "POST", path, body, kForm); });
+    ASSERT_TRUE(t::waitFor([&] { return parsed(standIn.log("product_api")).size() == 1; }));
+    standIn.reset();
+    EXPECT_EQ(ended.get().status, 0);
+    EXPECT_EQ(parsed(standIn.send("product_api_host", "POST", path, body, kForm).body)["msg"], "注册成功")
+        << "the held registration was never served";
 }
 
 TEST(StandIn, LogShowsRequestsAsReceivedAndResetRestoresTheWorld) {

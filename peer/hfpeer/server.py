@@ -34,6 +34,11 @@ class Control:
         self._log = []
         self._rules = []
         self._tick_lock = threading.Lock()
+        # Held requests wait for the release count to pass the one they saw when they were taken; those that a
+        # reset let go are not served, so they cannot change the next test's world.
+        self._released = threading.Condition(self._lock)
+        self._releases = 0
+        self._resets = 0
 
     # -- log -------------------------------------------------------------------------------
 
@@ -64,7 +69,7 @@ class Control:
     # -- scripted replies -----------------------------------------------------------------
 
     def add_rule(self, rule, default_service):
-        """A rule: {service, method, path, count, status, headers, body|body_base64, delay, drop, cut}."""
+        """A rule: {service, method, path, count, status, headers, body|body_base64, delay, hold, drop, cut}."""
         if not isinstance(rule, dict) or not isinstance(rule.get("path", ""), str):
             raise ValueError("a rule is a JSON object")
         rule = dict(rule)
@@ -91,8 +96,23 @@ class Control:
                 rule["count"] -= 1
                 if rule["count"] <= 0:
                     self._rules.remove(rule)
+                if rule.get("hold"):
+                    rule = dict(rule, releases=self._releases, resets=self._resets)
                 return rule
             return None
+
+    def wait_for_release(self, rule):
+        """Waits until the held request may go on: true when released, false when a reset ended it."""
+        with self._released:
+            self._released.wait_for(lambda: self._releases > rule["releases"])
+            return self._resets == rule["resets"]
+
+    def release(self, by_reset=False):
+        """Every held request goes on."""
+        with self._released:
+            self._releases += 1
+            self._resets += by_reset
+            self._released.notify_all()
 
     def clear_rules(self):
         with self._lock:
@@ -113,6 +133,7 @@ class Control:
         """The world as seeded now, no rules, an empty log, every port open, no connection of an earlier test."""
         with self._tick_lock:
             self.clear_rules()
+            self.release(by_reset=True)
             self.ports.reopen()
             self.ports.drop_connections(spared_connection)
             self.world.reset()
@@ -132,6 +153,9 @@ class Control:
                 payload = json.loads(req.body or b"{}")
                 for rule in payload if isinstance(payload, list) else [payload]:
                     self.add_rule(rule, service)
+                return json_reply({"ok": True})
+            if req.method == "POST" and req.path == "/__release":
+                self.release()
                 return json_reply({"ok": True})
             if req.method == "GET" and req.path == "/__log":
                 return json_reply(self.log(req.arg("service")))
@@ -196,6 +220,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         rule = server.control.take_rule(server.service.name, req)
         if rule and rule["delay"] > 0:
             time.sleep(rule["delay"])
+        if rule and rule.get("hold") and not server.control.wait_for_release(rule):
+            self._drop()
+            return
         if rule and rule.get("drop"):
             self._drop()
             return

@@ -223,6 +223,8 @@ std::string StandIn::log(const std::string& service) {
     return control("GET", service.empty() ? "/__log" : "/__log?service=" + service);
 }
 
+void StandIn::release() { control("POST", "/__release"); }
+
 void StandIn::clearLog() { control("POST", "/__log/clear"); }
 
 void StandIn::setClock(std::int64_t secondsSinceEpoch) {

@@ -53,6 +53,8 @@ public:
     // service of `hostKey` unless they name another.
     void reset();
     void script(const std::string& hostKey, const std::string& ruleJson);
+    // Requests held by a rule with "hold" go on (a reset ends them unanswered instead).
+    void release();
     std::string log(const std::string& service = "");  // the request log as JSON text
     void clearLog();
     void setClock(std::int64_t secondsSinceEpoch);

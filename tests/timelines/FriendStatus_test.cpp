@@ -87,9 +87,12 @@ TEST_P(FriendTimeline, NewestPostsThenNewerInFrontThenOlderAfter) {
 
 TEST_P(FriendTimeline, AFailedPageKeepsTheRowsForAnotherTryAndThePullsHeaderClosesAfterThreeSeconds) {
     const auto first = screen->postAt(0)->aid;
-    standIn.script(hostKey(), ns::toJson(ns::Value::dictionary({{"path", path()}, {"status", 500}, {"body", "busy"}})));
+    standIn.script(hostKey(), ns::toJson(ns::Value::dictionary(
+                                  {{"path", path()}, {"status", 500}, {"body", "busy"}, {"hold", true}})));
     tapMore();
-    EXPECT_TRUE(screen->spinner->isAnimating());
+    ASSERT_TRUE(t::waitFor([&] { return asked().size() == 2; }));
+    EXPECT_TRUE(screen->spinner->isAnimating()) << "the page is still on its way";
+    standIn.release();
     settle();
     EXPECT_EQ(screen->postCount(), 20u);
     EXPECT_EQ(screen->postAt(0)->aid, first);
