@@ -3,7 +3,9 @@
 
 #include "weibo/ClientLog.h"
 
+#include "Settings/BuildSettings.h"
 #include "foundation/Text.h"
+#include "ui/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +240,21 @@ TEST_F(SinaV2, EveryReadOfTheAccountIsAnswered) {
     EXPECT_EQ(repost->retweeted_status->aid, home[0]->aid);
     EXPECT_TRUE(client.statusDestroy(repost->aid));
     EXPECT_EQ(raisedBy([&] { client.statusDestroy(repost->aid); }).error_code, 20101);  // already gone
+}
+
+TEST(SinaV2Layer, TheOAuth1AuthorizationPageIsOnTheVersion1HostWithTheProductsCallback) {
+    sinaWeibo20 client;
+    client.set_requestToken(kit::OAuthToken{"request token", "secret", ""});
+    const std::string page = client.askUserForAuthorization();
+    EXPECT_EQ(page, BuildSettings::shared().string("sina_v1_host") +
+                        "/oauth/authorize?oauth_token=request%20token&oauth_callback=" +
+                        ns::percentEscape(BuildSettings::shared().string("sina_v2_callback"),
+                                          ns::EscapeFlavour::Unreserved));
+    EXPECT_EQ(ui::Application::shared().openedURLs().back(), page);
+    // Without a request token the page names none, and the exchange that follows sends nothing.
+    client.set_requestToken(std::nullopt);
+    EXPECT_NE(client.askUserForAuthorization().find("?oauth_token=&oauth_callback="), std::string::npos);
+    EXPECT_FALSE(client.requestAccessToken());
 }
 
 TEST(SinaV2Layer, AClosedPortGivesStatusZeroAndAnEmptyText) {

@@ -13,11 +13,7 @@ bool multiPlatWeibo::requestRequestToken() { return requestRequestTokenAt(baseUr
 bool multiPlatWeibo::requestRequestToken(const std::string& base) { return requestRequestTokenAt(base); }
 
 std::string multiPlatWeibo::askUserForAuthorization() {
-    const std::string address = EaseWeibo::apiBase() + "oauth/authenticate?oauth_token=" +
-                                kit::oauth::encode(_requestToken().value_or(kit::OAuthToken{}).key) +
-                                "&oauth_callback=oob";
-    openInBrowser(address);
-    return address;
+    return openAuthorizationPage(EaseWeibo::apiBase() + "oauth/authenticate", "oob");
 }
 
 bool multiPlatWeibo::requestAccessToken(const std::string& url) { return requestAccessTokenAt(url); }

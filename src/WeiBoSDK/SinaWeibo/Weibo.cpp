@@ -203,12 +203,7 @@ bool Weibo::requestRequestToken() { return requestRequestTokenAt(baseUrl()); }
 bool Weibo::requestRequestToken(const std::string& base) { return requestRequestTokenAt(base); }
 
 std::string Weibo::askUserForAuthorization() {
-    const std::string address = baseUrl() + "oauth/authorize?oauth_token=" +
-                                ns::percentEscape(_requestToken().value_or(kit::OAuthToken{}).key, ns::EscapeFlavour::Unreserved) +
-                                "&oauth_callback=" +
-                                ns::percentEscape(BuildSettings::shared().string("sina_v1_callback"), ns::EscapeFlavour::Unreserved);
-    openInBrowser(address);
-    return address;
+    return openAuthorizationPage(baseUrl() + "oauth/authorize", BuildSettings::shared().string("sina_v1_callback"));
 }
 
 bool Weibo::requestAccessToken() { return requestAccessTokenAt(baseUrl() + "oauth/access_token"); }

@@ -41,12 +41,16 @@ void WeiboClientBase::addPaging(HttpFields& parameters, std::uint64_t sinceId, s
     parameters.set("page", std::to_string(page));
 }
 
-void WeiboClientBase::openInBrowser(const std::string& address) {
+std::string WeiboClientBase::openAuthorizationPage(const std::string& page, const std::string& callback) const {
+    const std::string address = page + "?oauth_token=" +
+                                kit::oauth::encode(_requestToken().value_or(kit::OAuthToken{}).key) +
+                                "&oauth_callback=" + kit::oauth::encode(callback);
     auto open = [address] { ui::Application::shared().openURL(address); };
     if (ns::isMainThread())
         open();
     else
         ns::performOnMain(open);
+    return address;
 }
 
 void WeiboClientBase::generateBodyDic_paraKey_paraValue(HttpFields& dictionary, const std::string& key,

@@ -79,8 +79,9 @@ protected:
     // "since_id" and "max_id" unless unbounded, then "count" and "page".
     static void addPaging(HttpFields& parameters, std::uint64_t sinceId, std::uint64_t maxId, std::int32_t count,
                           std::int32_t page);
-    // Hands an authorization page to the platform to open in the browser (on the main thread).
-    static void openInBrowser(const std::string& address);
+    // Opens the authorization page of the request token in the browser (on the main thread): the page's address
+    // with "oauth_token" and "oauth_callback" in its query. Gives that address.
+    std::string openAuthorizationPage(const std::string& page, const std::string& callback) const;
     // A signer for this client's consumer and the given token.
     HttpFields oauthHeader(const std::string& url, std::int32_t kind, const HttpFields& parameters,
                            const kit::OAuthToken& token, const std::string& verifier = "") const;

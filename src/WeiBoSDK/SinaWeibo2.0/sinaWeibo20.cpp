@@ -303,4 +303,9 @@ ns::Value sinaWeibo20::getQueryId_Type_Is_batch_IsBase62(const std::string& mid,
 
 bool sinaWeibo20::requestRequestToken() { return requestRequestTokenAt(baseUrl()); }
 
+std::string sinaWeibo20::askUserForAuthorization() {
+    return openAuthorizationPage(BuildSettings::shared().string("sina_v1_host") + "/oauth/authorize",
+                                 BuildSettings::shared().string("sina_v2_callback"));
+}
+
 bool sinaWeibo20::requestAccessToken() { return requestAccessTokenAt(baseUrl() + "oauth/access_token"); }

@@ -104,6 +104,8 @@ public:
 
     // What is left of the OAuth 1.0 exchange on this API.
     bool requestRequestToken();
+    // Opens the OAuth 1.0 authorization page on the version-1 host, with the product's callback; gives its address.
+    std::string askUserForAuthorization();
     bool requestAccessToken();
 
     // Sends a get or form post without any header: the token travels in the parameters.

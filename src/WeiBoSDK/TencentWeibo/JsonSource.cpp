@@ -32,11 +32,11 @@ std::optional<ns::Value> replyData(const std::string& reply) {
     return data;
 }
 
-std::optional<SourceList> readTweets(const std::string& reply, bool withoutComments) {
+std::optional<SourceList> readTweets(const std::string& reply, bool withoutComments, bool withNicks = true) {
     auto data = replyData(reply);
     if (!data) return std::nullopt;
     SourceList list;
-    const NickMap names((*data)["user"]);
+    const NickMap names = withNicks ? NickMap((*data)["user"]) : NickMap();
     for (const ns::Value& item : (*data)["info"].items()) {
         if (!item.isDictionary() || (withoutComments && item["type"].intValue() == 7)) continue;
         list.push_back(JsonSource::dicToSource_userDic(item, names));
@@ -65,6 +65,10 @@ std::optional<SourceList> JsonSource::parseToSourceMention(const std::string& re
 
 std::optional<SourceList> JsonSource::parseToSource(const std::string& reply) { return readTweets(reply, false); }
 
+std::optional<SourceList> JsonSource::parseToSourcePrMsg(const std::string& reply) {
+    return readTweets(reply, false, false);
+}
+
 std::optional<qqUserList> JsonSource::parseToUser(const std::string& reply) {
     auto data = replyData(reply);
     if (!data || !(*data)["info"].isArray()) return std::nullopt;
@@ -72,6 +76,13 @@ std::optional<qqUserList> JsonSource::parseToUser(const std::string& reply) {
     for (const ns::Value& item : (*data)["info"].items())
         if (item.isDictionary()) list.push_back(dicToqqUser(item));
     return list;
+}
+
+std::shared_ptr<Topic> JsonSource::dicToTopic(const ns::Value& item) {
+    auto topic = std::make_shared<Topic>();
+    topic->name = text(item["name"]);
+    topic->query = text(item["keywords"]);
+    return topic;
 }
 
 std::shared_ptr<qqUser> JsonSource::dicToqqUser(const ns::Value& item) {

@@ -2,6 +2,7 @@
 
 #include "WeiBoSDK/SinaWeibo/adt/Comment.h"
 #include "WeiBoSDK/SinaWeibo/adt/Status.h"
+#include "WeiBoSDK/SinaWeibo/adt/Topic.h"
 #include "WeiBoSDK/SinaWeibo/adt/User.h"
 #include "WeiBoSDK/TencentWeibo/Source.h"
 #include "WeiBoSDK/TencentWeibo/qqUser.h"
@@ -37,12 +38,16 @@ public:
 
     static std::optional<SourceList> parseToSourceMention(const std::string& reply);
     static std::optional<SourceList> parseToSource(const std::string& reply);
+    // The same with every "@name" left as it is (letters: the reply's name map is not applied).
+    static std::optional<SourceList> parseToSourcePrMsg(const std::string& reply);
     static std::optional<qqUserList> parseToUser(const std::string& reply);
     static std::shared_ptr<qqUser> dicToqqUser(const ns::Value& item);
     // One tweet or letter; `names` maps account names to nicks.
     static std::shared_ptr<Source> dicToSource_userDic(const ns::Value& item, const NickMap& names);
     static std::shared_ptr<Video> dicToVideo(const ns::Value& item);
     static std::shared_ptr<Music> dicToMusic(const ns::Value& item);
+    // A hot topic item: its "name" and, as the search text, its "keywords".
+    static std::shared_ptr<Topic> dicToTopic(const ns::Value& item);
 
     static std::shared_ptr<Status> SourceToStatus(const std::shared_ptr<Source>& source);
     static std::shared_ptr<User> SourceToUser(const std::shared_ptr<Source>& source);

@@ -46,6 +46,22 @@ TEST(JsonSourceTest, ReadsATimelineWithNamesAndEarlierTweets) {
     EXPECT_EQ(mentions->size(), 2u);
 }
 
+TEST(JsonSourceTest, LettersKeepTheirMentionsAndTopicsTakeTheirKeywords) {
+    auto letters = JsonSource::parseToSourcePrMsg(kTimeline);
+    ASSERT_TRUE(letters);
+    ASSERT_EQ(letters->size(), 3u);
+    EXPECT_EQ((*letters)[0]->text, "转给@abc 和 @ab 看，@abcd 不在名单里");
+    EXPECT_EQ((*letters)[2]->text, "看这个 http://url.cn/abc 不错");
+    EXPECT_FALSE(JsonSource::parseToSourcePrMsg(R"({"ret":3,"data":{"info":[]}})"));
+
+    auto topic = JsonSource::dicToTopic(*ns::parseJson(R"({"name":"双十一","keywords":"双十一 购物","id":5})"));
+    EXPECT_EQ(topic->name, "双十一");
+    EXPECT_EQ(topic->query, "双十一 购物");
+    auto empty = JsonSource::dicToTopic(*ns::parseJson(R"({"name":7})"));
+    EXPECT_FALSE(empty->name);
+    EXPECT_FALSE(empty->query);
+}
+
 TEST(JsonSourceTest, RepliesThatDoNotCount) {
     const struct {
         const char* reply;

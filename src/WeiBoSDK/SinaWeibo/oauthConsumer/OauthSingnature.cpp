@@ -44,15 +44,31 @@ std::string OauthSingnature::_signatureBaseString() const {
                                      kit::oauth::normalizedParameters(pairs));
 }
 
-std::string OauthSingnature::getSingnatureString() {
+std::vector<std::pair<std::string, std::string>> OauthSingnature::signedOAuthPairs() {
     signature_ = kit::HmacSha1SignatureProvider::sign(_signatureBaseString(),
                                                       kit::oauth::signingKey(consumer_.secret, token_.secret));
-    std::string header = "OAuth realm=\"" + encode(realm_) + "\", oauth_consumer_key=\"" + encode(consumer_.key) + "\", ";
-    if (!token_.key.empty()) header += "oauth_token=\"" + encode(token_.key) + "\", ";
-    header += std::string("oauth_signature_method=\"") + kit::HmacSha1SignatureProvider::name +
-              "\", oauth_signature=\"" + encode(signature_) + "\", oauth_timestamp=\"" + timestamp_ +
-              "\", oauth_nonce=\"" + nonce_ + "\", oauth_version=\"1.0\"";
-    for (const auto& [name, value] : extraOAuthParameters_)
-        header += ", " + encode(name) + "=\"" + encode(value) + "\"";
+    std::vector<std::pair<std::string, std::string>> pairs{{"oauth_consumer_key", consumer_.key}};
+    if (!token_.key.empty()) pairs.emplace_back("oauth_token", token_.key);
+    pairs.emplace_back("oauth_signature_method", kit::HmacSha1SignatureProvider::name);
+    pairs.emplace_back("oauth_signature", signature_);
+    pairs.emplace_back("oauth_timestamp", timestamp_);
+    pairs.emplace_back("oauth_nonce", nonce_);
+    pairs.emplace_back("oauth_version", "1.0");
+    for (const auto& [name, value] : extraOAuthParameters_) pairs.emplace_back(name, value);
+    return pairs;
+}
+
+std::string OauthSingnature::getSingnatureString() {
+    std::string header = "OAuth realm=\"" + encode(realm_) + "\"";
+    for (const auto& [name, value] : signedOAuthPairs()) header += ", " + encode(name) + "=\"" + encode(value) + "\"";
     return header;
+}
+
+std::string OauthSingnature::getEMString() { return getSingnatureString(); }
+
+std::string OauthSingnature::getQueryString() {
+    std::string query;
+    for (const auto& [name, value] : signedOAuthPairs())
+        query += (query.empty() ? "" : "&") + encode(name) + "=" + encode(value);
+    return query;
 }

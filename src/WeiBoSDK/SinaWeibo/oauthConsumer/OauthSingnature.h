@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The "Authorization" header of one OAuth 1.0 request signed with HMAC-SHA1 (RFC 5849). A
@@ -21,6 +22,10 @@ public:
 
     // Signs anew and gives the header value.
     std::string getSingnatureString();
+    // The same header value.
+    std::string getEMString();
+    // Signs anew and gives the header's OAuth pairs (realm aside) as a query text, each name and value encoded.
+    std::string getQueryString();
     // A further "oauth_" parameter such as "oauth_verifier"; an empty name or value adds nothing.
     void setOAuthParameterName_withValue(const std::string& name, const std::string& value);
 
@@ -34,6 +39,8 @@ public:
 
 private:
     std::string httpMethodName() const;
+    // Signs anew: the OAuth pairs of the request in the header's order.
+    std::vector<std::pair<std::string, std::string>> signedOAuthPairs();
 
     std::string url_;
     kit::OAuthConsumer consumer_;

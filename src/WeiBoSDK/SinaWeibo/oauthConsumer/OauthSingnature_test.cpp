@@ -24,6 +24,11 @@ TEST(OauthSingnatureTest, SignsParametersTwiceEncodedInTheBaseString) {
               "oauth_timestamp=\"1700000000\", oauth_nonce=\"0B1C2D3E-4F50-6172-8394-A5B6C7D8E9F0\", "
               "oauth_version=\"1.0\"");
     EXPECT_EQ(signer.signature(), "Z6H1/TVzzidmunGpISN+qlQZPUo=");
+    EXPECT_EQ(signer.getEMString(), signer.getSingnatureString());
+    EXPECT_EQ(signer.getQueryString(),
+              "oauth_consumer_key=demo-sina-key-1&oauth_token=tok%20en&oauth_signature_method=HMAC-SHA1&"
+              "oauth_signature=Z6H1%2FTVzzidmunGpISN%2BqlQZPUo%3D&oauth_timestamp=1700000000&"
+              "oauth_nonce=0B1C2D3E-4F50-6172-8394-A5B6C7D8E9F0&oauth_version=1.0");
 }
 
 TEST(OauthSingnatureTest, WithoutATokenThereIsNoTokenPairAndTheKeyEndsInAmpersand) {
@@ -43,6 +48,8 @@ TEST(OauthSingnatureTest, FurtherOAuthParametersAreSignedAndFollowTheVersion) {
     EXPECT_NE(signer._signatureBaseString().find("oauth_verifier%3Dv%25201"), std::string::npos);
     EXPECT_EQ(header.substr(header.find("oauth_version")), "oauth_version=\"1.0\", oauth_verifier=\"v%201\"");
     EXPECT_EQ(header.find("oauth_empty"), std::string::npos);
+    const std::string query = signer.getQueryString();
+    EXPECT_EQ(query.substr(query.find("oauth_version")), "oauth_version=1.0&oauth_verifier=v%201");
 }
 
 TEST(OauthSingnatureTest, FreshSignersNeverShareANonce) {
