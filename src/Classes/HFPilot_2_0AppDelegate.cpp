@@ -106,9 +106,8 @@ bool HFPilot_2_0AppDelegate::application_didFinishLaunchingWithOptions(ui::Appli
     if (!window) window = std::make_shared<ui::Window>();
     NetType = Service::isNetWork();
     installStatusComposers();
-    // The stored login's requests start first, so the screens are built while they are under way.
-    initWindow();
     initAllView();
+    initWindow();
     themeObserver_ = ns::NotificationCenter::defaultCenter().addObserver(
         "theme_used", [this](const ns::Notification&) { updateTheme(); });
     changeTheme();

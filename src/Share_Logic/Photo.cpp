@@ -1,5 +1,6 @@
 #include "Share_Logic/Photo.h"
 
+#include "foundation/Crypto.h"
 #include "graphics/Context.h"
 
 namespace {
@@ -73,4 +74,14 @@ gfx::Image::Ptr Photo::scaleImageFrame_ScaleFrame(const gfx::Image& image, gfx::
         height = static_cast<int>(bound.width * ih / iw);
     }
     return scaleImage_toWidth_toHeight(image, width, height);
+}
+
+std::string Photo::image2String(const gfx::Image& image) {
+    const std::vector<std::uint8_t> jpeg = image.jpegData(0.3);
+    return ns::base64Encode(std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()));
+}
+
+gfx::Image::Ptr Photo::string2Image(const std::string& text) {
+    const auto bytes = ns::base64Decode(text);
+    return bytes ? gfx::Image::decode(std::string_view(*bytes)) : nullptr;
 }

@@ -3,6 +3,8 @@
 #include "graphics/Geometry.h"
 #include "graphics/Image.h"
 
+#include <string>
+
 // Picture scaling and rounded corners. Every picture returned is drawn upright at scale 1, so its size in
 // points is its size in pixels; nothing when there is nothing to draw.
 class Photo {
@@ -16,4 +18,8 @@ public:
     static gfx::Image::Ptr scaleImage_toWidth_toHeight(const gfx::Image& image, int width, int height);
     // The picture fitted inside the bounding size, keeping its proportions; never enlarged.
     static gfx::Image::Ptr scaleImageFrame_ScaleFrame(const gfx::Image& image, gfx::Size bound);
+    // The picture as a JPEG of quality 0.3 in Base64 text, and such a text back as a picture (nothing for a text
+    // that is not Base64 or bytes that are no picture).
+    static std::string image2String(const gfx::Image& image);
+    static gfx::Image::Ptr string2Image(const std::string& text);
 };

@@ -1,5 +1,7 @@
 #include "Share_Logic/Photo.h"
 
+#include "foundation/Crypto.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,6 +76,20 @@ TEST(Photo, RoundedPictureIsTransparentOutsideItsCorners) {
     EXPECT_EQ(result->pixelAt(25, 25).a, 1);
     EXPECT_EQ(result->pixelAt(25, 0).a, 1);
     EXPECT_FALSE(Photo::createRoundedRectImage_size(*gfx::Image::blank(4, 4), {0, 10}));
+}
+
+TEST(Photo, APictureTravelsAsBase64TextOfASmallJpeg) {
+    const auto picture = gfx::Image::blank(40, 30);
+    const std::string text = Photo::image2String(*picture);
+    const auto jpeg = ns::base64Decode(text);
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->substr(0, 3), "\xFF\xD8\xFF");
+    const auto back = Photo::string2Image(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pixelWidth(), 40);
+    EXPECT_EQ(back->pixelHeight(), 30);
+    EXPECT_FALSE(Photo::string2Image("not base64!"));
+    EXPECT_FALSE(Photo::string2Image(ns::base64Encode("no picture")));
 }
 
 }  // namespace
