@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <numbers>
 
 #include "GPUImageFilter/JQDBase/StoredText.h"
 #include "foundation/Crypto.h"
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
+#include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/ScrollView.h"
 #include "ui/Window.h"
@@ -218,6 +221,30 @@ TEST(FilterViewController, APictureTakenTurnedIsMadeUprightFirst) {
     drive::tapText("确定");
     drive::advance(1);
     EXPECT_EQ(screen.editor->currentImage()->pixels(), shown(turned));
+}
+
+TEST(FilterViewController, AFilterThatCannotRunSaysSoAndLeavesThePictureAsItWas) {
+    // Program texts enciphered with another key than the build's: no filter program can be built.
+    const std::string settings = ns::appendPathComponent(ns::temporaryFolder(), "other-key.json");
+    std::ofstream(settings) << R"({"cipher_key": "another-16b-key!"})";
+    ::setenv("HFPILOT_SETTINGS", settings.c_str(), 1);
+    FilterScreen screen(patterned(120, 90));
+    ASSERT_TRUE(screen.filters);
+    const auto unfiltered = screen.filters->imageView()->image();
+    for (const char* tap : {"粉红记忆", "确定"}) {
+        SCOPED_TRACE(tap);
+        ASSERT_TRUE(drive::tapText(tap));
+        drive::settle();
+        const auto alerts = drive::visibleAlerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0]->message(), "滤镜处理失败");
+        ASSERT_TRUE(drive::pressAlertButton("确定"));
+        drive::advance(1);
+        EXPECT_TRUE(drive::visibleAlerts().empty());
+        EXPECT_EQ(screen.filters->imageView()->image(), unfiltered);
+    }
+    EXPECT_EQ(screen.editor->currentViewController(), screen.filters) << "the filter screen stays for another try";
+    EXPECT_EQ(screen.editor->imageArray().size(), 1u);
 }
 
 TEST(CurveMaps, EveryCatalogueEntryHasItsMapAndIconAndEncipheredMapsRead) {
