@@ -17,6 +17,7 @@
 #include "foundation/Json.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
+#include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "support/StandIn.h"
 #include "ui/AlertView.h"
@@ -77,6 +78,17 @@ struct Offline : ::testing::Test {
 
     std::string status(DownloadInfoViewController& screen, std::size_t row) {
         return screen.rows()[row]["status"].stringValue();
+    }
+
+    // With the server out of reach, selects a finished row: its item list, once it shows the saved first page.
+    std::shared_ptr<SourcesInformationViewController> openOffline(DownloadInfoViewController& screen, int row) {
+        standIn.script("product_api_host", R"({"path": "/api/index.php", "count": 50, "drop": true})");
+        screen.tableView_didSelectRowAtIndexPath(*screen.table(), {0, row});
+        t::advance(1.0);
+        auto list = std::dynamic_pointer_cast<SourcesInformationViewController>(
+            shell.app->downInfoNavigat->topViewController());
+        if (!list || !t::waitFor([&] { return !list->sourceArray().empty(); })) return nullptr;
+        return list;
     }
 
     // Switches on the categories of the rows given, through the switch screen, and leaves it.
@@ -155,13 +167,8 @@ TEST_F(Offline, ADownloadedCategoryIsReadWithTheServerUnreachable) {
     EXPECT_EQ(stored[0]["ImageUrl"].stringValue(), "ImageUrl");
 
     // The server cannot be reached: the finished row opens the saved first page.
-    standIn.script("product_api_host", R"({"path": "/api/index.php", "count": 50, "drop": true})");
-    screen.tableView_didSelectRowAtIndexPath(*screen.table(), {0, 0});
-    t::advance(1.0);
-    auto list = std::dynamic_pointer_cast<SourcesInformationViewController>(
-        shell.app->downInfoNavigat->topViewController());
+    const auto list = openOffline(screen, 0);
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(t::waitFor([&] { return !list->sourceArray().empty(); }));
     EXPECT_EQ(list->sourceArray().size(), 21u);
     EXPECT_EQ(list->sourceArray()[0]["content"].stringValue(), "新春快乐，万事如意，阖家幸福！");
 }
@@ -216,6 +223,45 @@ TEST_F(Offline, PauseAndContinue) {
     EXPECT_EQ(screen.rows().size(), 2u);
     EXPECT_EQ(status(screen, 0), "100.000000");
     EXPECT_TRUE(screen.queue().empty());
+}
+
+TEST_F(Offline, ThePageOfAnEarlierStartThatComesLastReplacesNeitherTheRowNorTheSavedCopy) {
+    switchOn({0});
+    auto& screen = runner();
+    const auto pagesAsked = [&] {
+        const auto log = ns::parseJson(standIn.log("product_api")).value_or(ns::Value::array());
+        std::size_t asked = 0;
+        for (const auto& entry : log.items())
+            asked += ns::base64Decode(entry["body_base64"].stringValue()).value_or("").find("mod=library") !=
+                     std::string::npos;
+        return asked;
+    };
+    // The first start's page is held at the server and then answered with the category as it was before it changed.
+    standIn.clearLog();
+    standIn.script("product_api_host", R"({"path": "/time/index.php", "hold": true, "status": 200,
+        "body": "{\"rowset\":[{\"cid\":\"900\",\"content\":\"replaced since\"}]}"})");
+    t::tap(*rowButton(screen, 0));
+    ASSERT_TRUE(t::waitFor([&] {
+        t::advance(1.0);
+        return pagesAsked() == 1;
+    }));
+    // Paused and continued meanwhile: the category starts again and finishes with the page as it is now.
+    t::tap(*rowButton(screen, 0));
+    t::tap(*rowButton(screen, 0));
+    ASSERT_TRUE(t::waitFor([&] {
+        t::advance(1.0);
+        return status(screen, 0) == "100.000000";
+    }));
+    standIn.release();
+    ASSERT_TRUE(t::waitFor([] { return ns::runningWorkers() == 0; }));
+    t::settle();
+    EXPECT_EQ(status(screen, 0), "100.000000");
+    EXPECT_EQ(rowButton(screen, 0)->currentTitle(), "更新");
+
+    // Read later without the network, the category shows the page as it is now.
+    const auto list = openOffline(screen, 0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->sourceArray()[0]["content"].stringValue(), "新春快乐，万事如意，阖家幸福！");
 }
 
 TEST_F(Offline, AnIdStoredAsOtherTextIsAskedForAndSavedAsItsInteger) {

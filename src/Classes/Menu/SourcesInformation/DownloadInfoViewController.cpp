@@ -41,6 +41,9 @@ std::shared_ptr<ui::Label> statusLabel(const gfx::Rect& frame, double size, cons
     return label;
 }
 
+// The server and the item list know a category by its integer id only.
+std::string pageFileName(const std::string& id) { return std::to_string(ns::Value(id).intValue()); }
+
 }  // namespace
 
 DownloadInfoViewController::~DownloadInfoViewController() {
@@ -129,8 +132,7 @@ void DownloadInfoViewController::getDownLoadInfo() {
 
 void DownloadInfoViewController::beginDownload(const std::string& id) {
     const unsigned run = ++runs_[id];
-    // The server and the item list know a category by its integer id only.
-    const std::string tid = std::to_string(ns::Value(id).intValue());
+    const std::string tid = pageFileName(id);
     const auto data = OverallData::sharedOverallData();
     const bool own = data->bCheckHFAccount() && !data->usedUserDic().isAbsent();
     const std::string account =
@@ -156,25 +158,26 @@ DownloadInfoViewController::Page DownloadInfoViewController::load(const std::str
         const ns::Value items = Service::getContentLibrary_Tid_Page_Offset_nType_ErrorMsg(
             account, id, "1", std::to_string(offset), nType, &page.error);
         if (!items.isArray()) return page;
-        if (!OverallMsg::sharedOverallMsg().saveData_fileName(items, id)) {
-            page.error = "离线内容保存失败";
-            return page;
-        }
-        page.arrived = true;
         for (const auto& item : items.items())
             if (const auto address = LibraryItem::thumbnailAddress(item)) page.thumbnails.push_back(*address);
+        page.items = items;
     } catch (const std::exception& e) {
         ns::log::warn("offline page: {}", e.what());
-        page.arrived = false;
     }
     return page;
 }
 
-void DownloadInfoViewController::pageArrived(const std::string& id, unsigned run, const Page& page) {
+void DownloadInfoViewController::pageArrived(const std::string& id, unsigned run, Page page) {
+    // A page of an earlier start of the category is older than the one of the start that counts: it is dropped
+    // before it is saved, so it never replaces the saved copy.
     if (runs_[id] != run) return;
     const auto row = rowOf(id);
     if (!row) return;
-    if (!page.arrived) {
+    if (page.items && !OverallMsg::sharedOverallMsg().saveData_fileName(*page.items, pageFileName(id))) {
+        page.items.reset();
+        page.error = "离线内容保存失败";
+    }
+    if (!page.items) {
         // The row waits for the user to continue it; the queue goes on.
         setRow(*row, "DownLoadStatus", "1");
         setRow(*row, "StartAll", "1");

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,14 +79,14 @@ protected:
 
 private:
     struct Page {
-        bool arrived = false;
+        std::optional<ns::Value> items;  // as the server gave them; none when the request failed
         std::string error;
         std::vector<std::string> thumbnails;
     };
     std::shared_ptr<DownloadInfoViewController> self();
     void beginDownload(const std::string& id);
     static Page load(const std::string& id, const std::string& account, int offset, int nType);
-    void pageArrived(const std::string& id, unsigned run, const Page& page);
+    void pageArrived(const std::string& id, unsigned run, Page page);
     void thumbnailDone(const std::string& url);
     void continueImage(std::size_t row);
     void requestThumbnail(const std::string& url);
