@@ -35,7 +35,7 @@ AuthorizeWebViewController::AuthorizeWebViewController(std::string title, std::s
     : title_(std::move(title)), openingLabel_(std::move(openingLabel)) {}
 
 AuthorizeWebViewController::~AuthorizeWebViewController() {
-    if (wbrequest_) wbrequest_->setDelegate({});
+    if (wbrequest) wbrequest->setDelegate({});
     if (panel_) {
         panel_->setDelegate({});
         panel_->removeFromSuperview();
@@ -75,6 +75,10 @@ void AuthorizeWebViewController::viewDidLoad() {
 
 void AuthorizeWebViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
+    beginLoadWeb();
+}
+
+void AuthorizeWebViewController::beginLoadWeb() {
     showPanel(openingLabel_);
     startWorker([this] { loadWeb(); });
 }
@@ -100,7 +104,7 @@ void AuthorizeWebViewController::loadWeb() {
         ns::UrlRequest request;
         request.url = *page;
         self->webView_->loadRequest(std::move(request));
-        self->didHandOverPage();
+        self->endLoadWeb();
     });
 }
 
@@ -151,7 +155,7 @@ bool AuthorizeWebViewController::webView_shouldStartLoadWithRequest_navigationTy
 }
 
 void AuthorizeWebViewController::requestAccessTokenWithAuthorizeCode(const std::string& query) {
-    if (wbrequest_) wbrequest_->setDelegate({});
+    if (wbrequest) wbrequest->setDelegate({});
     // Only the code is taken from the callback, so nothing else the page put into it reaches the token request;
     // it is the code the navigation watch saw, the first one.
     const std::string code = ns::percentDecode(valueForKey_ofQuery("code", query).value_or("")).value_or("");
@@ -161,15 +165,15 @@ void AuthorizeWebViewController::requestAccessTokenWithAuthorizeCode(const std::
                                 {"grant_type", "authorization_code"},
                                 {"redirect_uri", client.redirectUri},
                                 {"code", code}};
-    wbrequest_ = kit::FormDataRequest::requestWithURL(setting("sina_v2_host") + "/oauth2/access_token" +
+    wbrequest = kit::FormDataRequest::requestWithURL(setting("sina_v2_host") + "/oauth2/access_token" +
                                                       WeiboClientBase::generateParameterString(parameters));
-    wbrequest_->setRequestMethod("POST");
-    wbrequest_->setDelegate(std::static_pointer_cast<AuthorizeWebViewController>(shared_from_this()));
-    wbrequest_->startAsynchronous();
+    wbrequest->setRequestMethod("POST");
+    wbrequest->setDelegate(std::static_pointer_cast<AuthorizeWebViewController>(shared_from_this()));
+    wbrequest->startAsynchronous();
 }
 
 void AuthorizeWebViewController::requestFinished(kit::FormDataRequest& request) {
-    wbrequest_.reset();
+    wbrequest.reset();
     std::string error;
     const auto text = request.responseString();
     const auto reply = text ? ns::parseJson(*text, &error) : std::nullopt;
@@ -185,7 +189,7 @@ void AuthorizeWebViewController::requestFinished(kit::FormDataRequest& request) 
 }
 
 void AuthorizeWebViewController::requestFailed(kit::FormDataRequest& request) {
-    wbrequest_.reset();
+    wbrequest.reset();
     ns::log::debug("error:{}", request.error() == kit::RequestError::timedOut ? "timed out" : "connection failure");
     codeExchangeFailed();
 }

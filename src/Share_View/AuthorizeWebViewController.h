@@ -74,6 +74,8 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
+    // Each appearance: the panel with the opening label, and the page opened on a worker.
+    void beginLoadWeb();
     // The worker that deletes the service's cookies and hands the page to the web view.
     void loadWeb();
     // Starts the code exchange for the code of a callback query; a running one is cancelled.
@@ -115,7 +117,7 @@ protected:
     virtual std::optional<std::string> authorizePage() = 0;
     virtual std::string callbackAddress() const = 0;
     // The page request was handed to the web view.
-    virtual void didHandOverPage() {}
+    virtual void endLoadWeb() {}
     // A verifier arrived (web view hidden, panel showing the exchange label); start the exchange.
     virtual void didReceiveVerifier(const std::string& verifier) = 0;
     // The code exchange's granted reply, on the main thread: a dictionary with a non-empty "access_token" and a
@@ -146,7 +148,7 @@ private:
     std::string openingLabel_;
     std::shared_ptr<ui::WebView> webView_;
     std::shared_ptr<kit::ProgressOverlay> panel_;
-    std::shared_ptr<kit::FormDataRequest> wbrequest_;
+    std::shared_ptr<kit::FormDataRequest> wbrequest;
 
     // No page to open, or the page failed: the panel goes and the failure alert shows.
     void pageFailed();

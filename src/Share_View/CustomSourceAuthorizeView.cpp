@@ -35,7 +35,7 @@ std::string CustomSourceAuthorizeView::callbackAddress() const {
     return Type == 0 ? QQWeibo::tokenKit().callbackUrl() : oauth2Client().redirectUri;
 }
 
-void CustomSourceAuthorizeView::didHandOverPage() { hidePanel(); }
+void CustomSourceAuthorizeView::endLoadWeb() { hidePanel(); }
 
 void CustomSourceAuthorizeView::didReceiveVerifier(const std::string&) { beginauthorize({}); }
 

@@ -33,7 +33,7 @@ protected:
     std::optional<std::string> authorizePage() override;
     std::string callbackAddress() const override;
     OAuth2Client oauth2Client() const override;
-    void didHandOverPage() override;
+    void endLoadWeb() override;
     void didReceiveVerifier(const std::string& verifier) override;
     void request_didFinishLoadingWithResult(const ns::Value& result) override;
 

@@ -47,7 +47,7 @@ std::string CustomSourceWebViewController::callbackAddress() const {
     return Type == 0 ? QQWeibo::tokenKit().callbackUrl() : sinaV1CallbackAddress();
 }
 
-void CustomSourceWebViewController::didHandOverPage() { hidePanel(); }
+void CustomSourceWebViewController::endLoadWeb() { hidePanel(); }
 
 void CustomSourceWebViewController::didReceiveVerifier(const std::string& verifier) {
     startWorker([this, verifier] {

@@ -73,7 +73,7 @@ std::string MultiPlatformAuthorize::callbackAddress() const {
     return Type == 0 ? SohuWeibo::apiBase() + "oauth/callback" : std::string();
 }
 
-void MultiPlatformAuthorize::didHandOverPage() { hidePanel(); }
+void MultiPlatformAuthorize::endLoadWeb() { hidePanel(); }
 
 void MultiPlatformAuthorize::didReceiveVerifier(const std::string& verifier) {
     exchanging_ = true;

@@ -41,7 +41,7 @@ std::string WebViewController::callbackAddress() const {
     return Type == 0 ? QQWeibo::tokenKit().callbackUrl() : sinaV1CallbackAddress();
 }
 
-void WebViewController::didHandOverPage() { panel()->hide(true, 2.0); }
+void WebViewController::endLoadWeb() { panel()->hide(true, 2.0); }
 
 void WebViewController::didReceiveVerifier(const std::string& verifier) {
     startWorker([this, verifier] { authorize(verifier); });

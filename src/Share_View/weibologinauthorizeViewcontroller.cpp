@@ -51,7 +51,7 @@ std::string weibologinauthorizeViewcontroller::callbackAddress() const {
     return Type == 0 ? QQWeibo::tokenKit().callbackUrl() : oauth2Client().redirectUri;
 }
 
-void weibologinauthorizeViewcontroller::didHandOverPage() { hidePanel(); }
+void weibologinauthorizeViewcontroller::endLoadWeb() { hidePanel(); }
 
 void weibologinauthorizeViewcontroller::didReceiveVerifier(const std::string& verifier) {
     startWorker([this, verifier] { authorizeWeibo(verifier); });

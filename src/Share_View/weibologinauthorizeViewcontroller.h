@@ -31,7 +31,7 @@ protected:
     std::vector<std::string> cookieDomains() const override;
     std::optional<std::string> authorizePage() override;
     std::string callbackAddress() const override;
-    void didHandOverPage() override;
+    void endLoadWeb() override;
     void didReceiveVerifier(const std::string& verifier) override;
     void request_didFinishLoadingWithResult(const ns::Value& result) override;
     void followOfficialAccount() override;

@@ -69,22 +69,26 @@ void AddSoureViewController::beginAddSource() {
     const std::string name = appNameField->text(), key = appKeyField->text(), secret = appSecretField->text(),
                       url = appUrlField->text();
     const int platform = OverallData::sharedOverallData()->nUsedType();
-    std::weak_ptr<ui::Responder> weak = weak_from_this();
-    ns::startWorker([weak, name, key, secret, url, platform] {
-        std::string error;
-        const bool added =
-            Service::addNewSource_appKey_appSecret_nType_Platform_bindUrl_ErrorMsg(name, key, secret, 0, platform,
-                                                                                   url, &error);
-        if (added) {
-            const auto data = OverallData::sharedOverallData();
-            data->getSourceArray(data->usedUserDic());
-        }
-        ns::performOnMainAndWait([&] {
-            auto self = std::static_pointer_cast<AddSoureViewController>(weak.lock());
-            if (!self) return;
-            if (!added) return self->endSource(error);
-            if (auto* navigation = self->navigationController()) navigation->popViewController(true);
-        });
+    ns::startWorker([form = weak_from_this(), name, key, secret, url, platform] {
+        addSource(form, name, key, secret, url, platform);
+    });
+}
+
+void AddSoureViewController::addSource(std::weak_ptr<ui::Responder> form, const std::string& name,
+                                       const std::string& key, const std::string& secret, const std::string& url,
+                                       int platform) {
+    std::string error;
+    const bool added = Service::addNewSource_appKey_appSecret_nType_Platform_bindUrl_ErrorMsg(name, key, secret, 0,
+                                                                                              platform, url, &error);
+    if (added) {
+        const auto data = OverallData::sharedOverallData();
+        data->getSourceArray(data->usedUserDic());
+    }
+    ns::performOnMainAndWait([&] {
+        auto self = std::static_pointer_cast<AddSoureViewController>(form.lock());
+        if (!self) return;
+        if (!added) return self->endSource(error);
+        if (auto* navigation = self->navigationController()) navigation->popViewController(true);
     });
 }
 

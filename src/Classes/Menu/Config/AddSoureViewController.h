@@ -31,4 +31,9 @@ public:
 
 protected:
     void viewDidLoad() override;
+
+private:
+    // The registration (worker): after a refusal the server's text, "网络异常" when it could not be reached.
+    static void addSource(std::weak_ptr<ui::Responder> form, const std::string& name, const std::string& key,
+                          const std::string& secret, const std::string& url, int platform);
 };

@@ -101,14 +101,15 @@ void LoginFormViewController::addMicroblogButtons(double labelY, double buttonsY
     }
 }
 
-ui::TextField& LoginFormViewController::addField(const gfx::Rect& frame, bool secure, const std::string& placeholder) {
+std::shared_ptr<ui::TextField> LoginFormViewController::addField(const gfx::Rect& frame, bool secure,
+                                                                 const std::string& placeholder) {
     auto field = std::make_shared<ui::TextField>(frame);
     field->setSecureTextEntry(secure);
     field->setPlaceholder(placeholder);
     field->setBorderStyle(ui::TextBorderStyle::None);
     formView->addSubview(field);
     fields_.push_back(field);
-    return *field;
+    return field;
 }
 
 ui::TextField* LoginFormViewController::field(std::size_t index) const {

@@ -35,6 +35,7 @@ public:
     // Sina (tag 1) or Tencent (tag 0).
     virtual void authorizeButtonbuttonClick(int tag) = 0;
 
+    // The form's fields in their order.
     ui::TextField* field(std::size_t index) const;
     bool isPanelShown() const;
 
@@ -46,7 +47,7 @@ protected:
     void buildChrome(const std::string& rightTitle, std::function<void()> rightAction);
     // The "你还可以从以下微博登陆" line at labelY and the two service buttons at buttonsY.
     void addMicroblogButtons(double labelY, double buttonsY);
-    ui::TextField& addField(const gfx::Rect& frame, bool secure, const std::string& placeholder);
+    std::shared_ptr<ui::TextField> addField(const gfx::Rect& frame, bool secure, const std::string& placeholder);
     // Back to the "返回" state with the label at x.
     void showBackState(double labelX);
     void resignFields();

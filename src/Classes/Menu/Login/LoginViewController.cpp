@@ -56,8 +56,8 @@ void LoginViewController::viewDidLoad() {
         label->setFont(gfx::Font::systemFontOfSize(18));
         formView->addSubview(label);
     }
-    addField({83, 25, 218, 35}, false, "");
-    addField({83, 75, 218, 35}, true, "");
+    userName = addField({83, 25, 218, 35}, false, "");
+    userPassWord = addField({83, 75, 218, 35}, true, "");
     auto login = std::make_shared<ui::Button>(gfx::Rect{85, 132, 150, 40});
     login->setBackgroundImage(gfx::imageNamed("login_button.png"));
     login->addTarget([this](ui::Control&) { loginButtonClick(); }, ui::ControlEventTouchUpInside, weak_from_this());
@@ -84,7 +84,7 @@ void LoginViewController::viewWillDisappear(bool animated) {
 void LoginViewController::loginButtonClick() {
     resignFields();
     showPanel("登录中");
-    login(fields_[0]->text(), fields_[1]->text());
+    login(userName->text(), userPassWord->text());
 }
 
 void LoginViewController::login(const std::string& userName, const std::string& password) {

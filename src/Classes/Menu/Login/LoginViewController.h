@@ -25,6 +25,9 @@ public:
     void authorizeButtonbuttonClick(int tag) override;
 
     bool bWeiCheck = false;
+    std::shared_ptr<ui::TextField> userName;
+    std::shared_ptr<ui::TextField> userPassWord;
+    ui::ScrollView* loginScrollView() const { return formView.get(); }
 
 protected:
     void viewDidLoad() override;

@@ -63,9 +63,9 @@ void RegistrationViewController::viewDidLoad() {
         label->setTextColor(gfx::Color::gray());
         formView->addSubview(label);
     }
-    addField({80, 23, 230, 31}, false, "4-15个字之间");
-    addField({80, 67, 230, 31}, false, "您常用的邮箱");
-    addField({80, 109, 230, 31}, true, "密码(6-16字之间)");
+    userNameTextField = addField({80, 23, 230, 31}, false, "4-15个字之间");
+    emailTextField = addField({80, 67, 230, 31}, false, "您常用的邮箱");
+    passwordTextField = addField({80, 109, 230, 31}, true, "密码(6-16字之间)");
     auto submit = std::make_shared<ui::Button>(gfx::Rect{85, 154, 150, 40});
     submit->setImage(gfx::imageNamed("registration_button.png"));
     submit->addTarget([this](ui::Control&) { RegistrationButtonClick(); }, ui::ControlEventTouchUpInside,
@@ -76,7 +76,7 @@ void RegistrationViewController::viewDidLoad() {
 
 void RegistrationViewController::RegistrationButtonClick() {
     showPanel("发送信息中");
-    registration(fields_[0]->text(), fields_[1]->text(), fields_[2]->text());
+    registration(userNameTextField->text(), emailTextField->text(), passwordTextField->text());
 }
 
 void RegistrationViewController::registration(const std::string& name, const std::string& email,

@@ -28,6 +28,10 @@ public:
     // Presented by the login screen rather than pushed by the welcome screen.
     bool bCheck = false;
     bool bCheckBangDing = false;
+    std::shared_ptr<ui::TextField> userNameTextField;
+    std::shared_ptr<ui::TextField> emailTextField;
+    std::shared_ptr<ui::TextField> passwordTextField;
+    ui::ScrollView* regisScrollView() const { return formView.get(); }
 
 protected:
     void viewDidLoad() override;

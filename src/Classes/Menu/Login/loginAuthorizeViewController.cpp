@@ -67,7 +67,7 @@ std::string loginAuthorizeViewController::callbackAddress() const {
     return Type == 0 ? QQWeibo::tokenKit().callbackUrl() : sinaRedirectAddress();
 }
 
-void loginAuthorizeViewController::didHandOverPage() { hidePanel(); }
+void loginAuthorizeViewController::endLoadWeb() { hidePanel(); }
 
 void loginAuthorizeViewController::didReceiveVerifier(const std::string& verifier) {
     Weak weak = weak_from_this();
