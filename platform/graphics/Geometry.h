@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace gfx {
 
@@ -88,5 +89,9 @@ struct AffineTransform {
     Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     friend bool operator==(const AffineTransform&, const AffineTransform&) = default;
 };
+
+// For logs and debugging: "width:%f, height:%f" and "x:%f,y:%f,w:%f,h:%f", six decimals each.
+std::string stringFromCGSize(Size size);
+std::string stringFromCGRect(const Rect& rect);
 
 }  // namespace gfx
