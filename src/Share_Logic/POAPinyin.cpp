@@ -72,3 +72,19 @@ std::string POAPinyin::firstLetterGroup(std::string_view name) {
                       initials[1] >= 0xDC00 && initials[1] <= 0xDFFF;
     return ns::textFromUtf16(initials.substr(0, pair ? 2 : 1));
 }
+
+char pinyinFirstLetter(char16_t unit) {
+    // A syllable's first letter is an upper-case ASCII letter.
+    if (const PinyinRow* row = firstRowOf(unit)) return static_cast<char>(row->syllable[0] - 'A' + 'a');
+    return static_cast<char>(unit & 0xFF);
+}
+
+int compareEx(std::string_view text, std::string_view other) {
+    auto initials = [](std::string_view of) {
+        std::string letters;
+        for (const char16_t unit : ns::utf16Units(of)) letters += pinyinFirstLetter(unit);
+        return letters;
+    };
+    const int order = initials(text).compare(initials(other));
+    return (order > 0) - (order < 0);
+}

@@ -21,3 +21,11 @@ public:
     // Whether a UTF-16 unit is a Han character of GB 2312's two levels (its GB 18030 code starts with 0xB0 to 0xF7).
     static bool isHanCharacter(char16_t unit);
 };
+
+// The lower-case initial of a Han character's reading for U+4E00 to U+9FA5 (the first syllable listing it); for
+// every other unit, and for the few characters of that block no syllable lists, the unit's low eight bits.
+char pinyinFirstLetter(char16_t unit);
+
+// Orders two texts by their pinyin initials: each UTF-16 unit through pinyinFirstLetter, the two results compared
+// byte by byte. <0, 0 or >0.
+int compareEx(std::string_view text, std::string_view other);

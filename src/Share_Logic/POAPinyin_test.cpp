@@ -132,4 +132,31 @@ TEST(SearchList, TheTwoOtherFiltersMatchAllOnEmptyTextAndNarrowByPrefixOrByConta
     }
 }
 
+TEST(PinyinFirstLetter, HanCharactersOfTheBlockGiveTheirLowerCaseInitialAndEveryOtherUnitItsLowEightBits) {
+    const struct {
+        char16_t unit;
+        char letter;
+    } cases[] = {
+        {u'a', 'a'},   {u'Z', 'Z'},   {u'7', '7'},
+        {u'张', 'z'},  {u'一', 'y'},  {u'龥', 'y'},  // the block's first and last characters
+        {u'龍', 'l'},  // the whole block counts, whatever its GB 18030 lead byte
+        {u'长', 'c'},  // the first of its syllables
+        {u'\u00E9', static_cast<char>(0xE9)}, {u'\u0141', 'A'}, {u'\u9FA6', static_cast<char>(0xA6)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pinyinFirstLetter(c.unit), c.letter) << int(c.unit);
+}
+
+TEST(PinyinFirstLetter, CompareExOrdersTextsByTheirInitialsBytePerByte) {
+    const struct {
+        const char* text;
+        const char* other;
+        int order;
+    } cases[] = {
+        {"张三", "李四", 1}, {"李四", "张三", -1}, {"张三", "zs", 0},  {"张三", "赵四", 0},
+        {"Zs", "zs", -1},    {"啊", "b", -1},      {"", "a", -1},     {"李", "李四", -1},
+        {"", "", 0},         {"z", "\u00E9", -1},  // é counts as the byte 0xE9, above every ASCII letter
+    };
+    for (const auto& c : cases) EXPECT_EQ(compareEx(c.text, c.other), c.order) << c.text << " / " << c.other;
+}
+
 }  // namespace
