@@ -15,6 +15,7 @@
 #include "ui/Application.h"
 #include "ui/DesktopHost.h"
 #include "ui/ImagePickerController.h"
+#include "ui/MemoryWatch.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
     }
     if (login && snapshots.empty()) return usageError("--login goes with --snapshots");
     if (!handedOver.empty() && !snapshots.empty()) return usageError("an address is not handed to the tour");
+    ui::watchResidentSize();
     if (!snapshots.empty()) {
         if (!environment("HFPILOT_MEASURE").empty()) ns::RunLoop::main().setTimingTasks(true);
         return tour::runSnapshots(snapshots, user, password);

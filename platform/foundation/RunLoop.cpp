@@ -31,6 +31,7 @@ RunLoop& RunLoop::main() {
             made->virtualNow_ = 0;
             made->stopped_ = false;
             made->taskTimes_.reset();
+            made->idle_ = nullptr;
         });
         return made;
     }();
@@ -146,6 +147,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeco
     for (;;) {
         runUntilIdle();
         if (done()) return true;
+        if (isMainThread() && idle_) idle_();
         std::unique_lock lock(mutex_);
         if (Clock::now() >= deadline) return false;
         // done() may turn true without a post (a worker's flag), so it is looked at again every few milliseconds.
@@ -158,6 +160,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeco
 void RunLoop::run() {
     for (;;) {
         runUntilIdle();
+        if (isMainThread() && idle_) idle_();
         std::unique_lock lock(mutex_);
         if (stopped_) {
             stopped_ = false;  // a stop() that came before run() still ends it
@@ -183,6 +186,8 @@ void RunLoop::run() {
         ++wakeups_;
     }
 }
+
+void RunLoop::setIdleHandler(std::function<void()> handler) { idle_ = std::move(handler); }
 
 void RunLoop::setSource(RunLoopSource* source) {
     std::lock_guard lock(mutex_);

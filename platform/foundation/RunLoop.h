@@ -75,6 +75,9 @@ public:
     std::uint64_t wakeups() const;
     // Seconds until the earliest task that is not cancelled is due: 0 when one is due, infinity when none waits.
     double secondsToNextTask() const;
+    // Called whenever run() or runUntil() on the main thread has done what was due and is about to wait (never
+    // from a pump on another thread); it must be cheap. One handler, set on the main thread; an empty one removes it.
+    void setIdleHandler(std::function<void()> handler);
 
     // How long each task run took (its captures' release included), while timing is on; off by default, so a
     // task costs no clock reads. Turning it on starts afresh. Null while off.
@@ -113,6 +116,7 @@ private:
     RunLoopSource* source_ = nullptr;
     std::uint64_t wakeups_ = 0;
     std::unique_ptr<TaskTimes> taskTimes_;
+    std::function<void()> idle_;  // the main thread's only
 };
 
 }  // namespace ns

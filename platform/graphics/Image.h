@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -67,6 +69,10 @@ public:
 
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }
+    // The memory its decoded pixels take, every frame of an animation counted.
+    std::size_t pixelBytes() const {
+        return std::size_t(width_) * std::size_t(height_) * 4 * std::max<std::size_t>(1, frames_.size());
+    }
     double scale() const { return scale_; }
     Orientation orientation() const { return orientation_; }
     // Size in points, as shown (width and height swap for the quarter-turn orientations).

@@ -1,11 +1,13 @@
 #include "graphics/ScaledImageCache.h"
 
+#include "foundation/Configuration.h"
+
 namespace gfx {
 
 namespace {
 
 std::size_t bytesOf(const Image::Ptr& image) {
-    return image ? std::size_t(image->pixelWidth()) * std::size_t(image->pixelHeight()) * 4 : 0;
+    return image ? image->pixelBytes() : 0;
 }
 
 }  // namespace
@@ -75,7 +77,8 @@ void ScaledImageCache::erase(std::list<Entry>::iterator it) {
 }
 
 void ScaledImageCache::trim() {
-    while (!entries_.empty() && (bytes_ > kMaxBytes || entries_.size() > kMaxEntries)) erase(std::prev(entries_.end()));
+    const std::size_t budget = ns::budgets().pictureBytes;
+    while (!entries_.empty() && (bytes_ > budget || entries_.size() > kMaxEntries)) erase(std::prev(entries_.end()));
 }
 
 }  // namespace gfx

@@ -2,7 +2,8 @@
 // Scaling a picture down while drawing it is the dearest thing a frame does (the filter reads every source pixel
 // for each one it writes), and lists draw the same thumbnails at the same size frame after frame. The cache keeps
 // a copy of a picture scaled to the pixel size it is drawn at, once that size was asked for twice in a row, so a
-// picture whose drawn size keeps changing (an animation) is not copied every frame.
+// picture whose drawn size keeps changing (an animation) is not copied every frame. The copies stay within the
+// pictures' budget; the least recently drawn go first.
 
 #include <cstddef>
 #include <list>
@@ -30,7 +31,6 @@ private:
         Image::Ptr copy;
         bool building = false;  // the copy is being made (by drawing the picture, which asks here again)
     };
-    static constexpr std::size_t kMaxBytes = 32u << 20;
     static constexpr std::size_t kMaxEntries = 512;
 
     std::mutex mutex_;

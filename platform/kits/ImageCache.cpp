@@ -1,5 +1,6 @@
 #include "kits/ImageCache.h"
 
+#include "foundation/Configuration.h"
 #include "foundation/RunLoop.h"
 #include "foundation/TestingReset.h"
 #include "services/DataCache.h"
@@ -29,21 +30,12 @@ private:
     Show show_;
 };
 
-namespace {
-
-std::size_t pixelBytes(const gfx::Image& image) {
-    const std::size_t frames = std::max<std::size_t>(1, image.frames().size());
-    return static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight()) * 4 * frames;
-}
-
-}  // namespace
-
 ImageCache& ImageCache::shared() {
     static ns::SharedInstance<ImageCache> cache([] { return std::unique_ptr<ImageCache>(new ImageCache); });
     return cache.get();
 }
 
-ImageCache::ImageCache() {
+ImageCache::ImageCache() : memory_(ns::budgets().pictureBytes) {
     memoryWarning_ = ns::NotificationCenter::defaultCenter().addObserver(
         ui::kApplicationDidReceiveMemoryWarningNotification, [this](const ns::Notification&) { clearMemory(); });
 }
@@ -78,10 +70,8 @@ void ImageCache::setImageWithURL(ui::Button& button, const std::string& url, gfx
 void ImageCache::cancelCurrentImageLoad(const ui::View& view) { cancel(&view); }
 
 gfx::Image::Ptr ImageCache::memoryImage(const std::string& url) {
-    auto kept = memory_.find(url);
-    if (kept == memory_.end()) return nullptr;
-    uses_.splice(uses_.begin(), uses_, kept->second.use);
-    return kept->second.image;
+    const gfx::Image::Ptr* kept = memory_.find(url);
+    return kept ? *kept : nullptr;
 }
 
 gfx::Image::Ptr ImageCache::cachedImage(const std::string& url) {
@@ -93,7 +83,7 @@ gfx::Image::Ptr ImageCache::cachedImage(const std::string& url) {
         DataCache::shared().removeURL(url);
         return nullptr;
     }
-    remember(url, image);
+    memory_.insert(url, image, image->pixelBytes());
     return image;
 }
 
@@ -169,7 +159,7 @@ void ImageCache::decodeNext() {
 void ImageCache::decoded(const Decode& job, const gfx::Image::Ptr& image) {
     // Bytes that are no picture (an error page, say) are not kept, so the next try loads again.
     if (image)
-        remember(job.url, image);
+        memory_.insert(job.url, image, image->pixelBytes());
     else
         DataCache::shared().removeURL(job.url);
     auto pending = pending_.find(job.owner);
@@ -179,29 +169,6 @@ void ImageCache::decoded(const Decode& job, const gfx::Image::Ptr& image) {
     fetch->show(image);
 }
 
-void ImageCache::remember(const std::string& url, const gfx::Image::Ptr& image) {
-    const std::size_t bytes = pixelBytes(*image);
-    if (bytes > kMemoryBudgetBytes) return;
-    if (auto old = memory_.find(url); old != memory_.end()) {
-        memoryBytes_ -= old->second.bytes;
-        uses_.erase(old->second.use);
-        memory_.erase(old);
-    }
-    uses_.push_front(url);
-    memory_[url] = {image, bytes, uses_.begin()};
-    memoryBytes_ += bytes;
-    while (memoryBytes_ > kMemoryBudgetBytes) {
-        auto oldest = memory_.find(uses_.back());
-        memoryBytes_ -= oldest->second.bytes;
-        memory_.erase(oldest);
-        uses_.pop_back();
-    }
-}
-
-void ImageCache::clearMemory() {
-    memory_.clear();
-    uses_.clear();
-    memoryBytes_ = 0;
-}
+void ImageCache::clearMemory() { memory_.clear(); }
 
 }  // namespace kit

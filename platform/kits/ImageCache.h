@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/LruCache.h"
 #include "foundation/NotificationCenter.h"
 #include "graphics/Image.h"
 #include "ui/Control.h"
@@ -7,7 +8,6 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,10 +52,8 @@ public:
     void downloadWithURL(const std::string& url, const std::weak_ptr<WebImageManagerDelegate>& delegate);
     void cancelForDelegate(const WebImageManagerDelegate* delegate);
 
-    bool isInMemory(const std::string& url) const { return memory_.count(url) > 0; }
+    bool isInMemory(const std::string& url) { return memory_.find(url) != nullptr; }
     void clearMemory();
-    // Decoded pictures kept in memory, in pixel bytes; the least recently used go beyond it.
-    static constexpr std::size_t kMemoryBudgetBytes = 48u << 20;
 
 private:
     class Fetch;
@@ -67,7 +65,6 @@ private:
     void cancel(const void* owner);
     void finish(const void* owner, const Fetch* fetch, const std::string& url, const std::string* data);
     gfx::Image::Ptr memoryImage(const std::string& url);
-    void remember(const std::string& url, const gfx::Image::Ptr& image);
 
     // Bytes waiting to be decoded for a pending load.
     struct Decode {
@@ -79,14 +76,7 @@ private:
     void decodeNext();
     void decoded(const Decode& job, const gfx::Image::Ptr& image);
 
-    struct Kept {
-        gfx::Image::Ptr image;
-        std::size_t bytes;
-        std::list<std::string>::iterator use;
-    };
-    std::map<std::string, Kept> memory_;
-    std::list<std::string> uses_;  // most recently used first
-    std::size_t memoryBytes_ = 0;
+    ns::LruCache<std::string, gfx::Image::Ptr> memory_;  // decoded pictures within the pictures' budget
     std::map<const void*, std::shared_ptr<Fetch>> pending_;
     std::deque<Decode> decodes_;
     bool decoding_ = false;

@@ -6,6 +6,7 @@
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
+#include "foundation/testing/ConfigurationChange.h"
 #include "foundation/testing/TestHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,25 @@ TEST(DiskCache, EntriesExpireAndAreSweptAndFilesAreNamedByHash) {
     EXPECT_EQ(cache.dataForKey("long-lived").value_or(""), "kept");
     cache.clear();
     EXPECT_TRUE(ns::folderContents(cache.folder()).empty());
+}
+
+TEST(DiskCache, AWriteBeyondTheCapLetsTheLeastRecentlyUsedGoUntilAQuarterIsFree) {
+    ns::Clock::set(1'700'000'000);
+    kit::DiskCache cache("CappedCache", 3600, 100);
+    const std::string bytes(30, 'x');
+    for (const char* key : {"a", "b", "c"}) {
+        ASSERT_TRUE(cache.setData(key, bytes));
+        ns::Clock::advance(1);
+    }
+    ASSERT_TRUE(cache.dataForKey("a"));  // now the most recently used
+    ns::Clock::advance(1);
+    ASSERT_TRUE(cache.setData("d", bytes));
+    for (const auto& [key, kept] : std::vector<std::pair<std::string, bool>>{{"a", true}, {"b", false}, {"c", false}, {"d", true}})
+        EXPECT_EQ(cache.hasKey(key), kept) << key;
+    EXPECT_EQ(cache.totalBytes(), 60u);
+    EXPECT_FALSE(cache.setData("huge", std::string(101, 'x')));
+    EXPECT_FALSE(cache.hasKey("huge"));
+    EXPECT_EQ(kit::DiskCache("CappedCache", 3600, 100).totalBytes(), 60u) << "counted from the folder";
 }
 
 struct Sink : kit::DataCacheDelegate {
@@ -63,6 +83,28 @@ TEST(DataCache, AnswersFromMemoryAtOnceAndFromDiskLaterWithoutASecondRequest) {
 
     cache.requestURL("file:///etc/passwd", sink);
     EXPECT_EQ(sink->failed, 1);
+}
+
+TEST(DataCache, KeepsBytesInMemoryWithinItsBudgetLeastRecentlyUsedFirst) {
+    ns::test::ConfigurationChange small([](ns::Configuration& c) { c.budgets.fetchedBytes = 13; });
+    ns::test::TestHttpServer server;
+    for (const char* path : {"/a", "/b", "/c"}) server.script(path, {200, {}, "SIX..."});
+    auto& cache = kit::DataCache::shared();
+    auto sink = std::make_shared<Sink>();
+    // Answered inside the call means kept in memory.
+    const auto ask = [&](const char* path) {
+        const std::size_t before = sink->finished.size();
+        cache.requestURL(server.url(path), sink);
+        const bool atOnce = sink->finished.size() > before;
+        EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return sink->finished.size() > before; }, 20)) << path;
+        return atOnce;
+    };
+    EXPECT_FALSE(ask("/a"));
+    EXPECT_FALSE(ask("/b"));
+    EXPECT_TRUE(ask("/a"));
+    EXPECT_FALSE(ask("/c"));  // two fit: "/b", the least recently used, goes
+    EXPECT_TRUE(ask("/a"));
+    EXPECT_FALSE(ask("/b"));
 }
 
 TEST(DataCache, ARequestThatSkipsTheCacheFetchesAgainAndOneFetchAnswersEveryoneWaiting) {

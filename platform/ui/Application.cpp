@@ -7,6 +7,7 @@
 #include "foundation/TestingReset.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
+#include "ui/MainThreadCheck.h"
 #include "ui/Screen.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -69,6 +70,7 @@ void Application::terminate() {
 }
 
 void Application::receiveMemoryWarning() {
+    requireMainThread(typeid(*this));  // screens answer it by letting their views go
     if (delegate_) delegate_->applicationDidReceiveMemoryWarning(*this);
     ViewController::broadcastMemoryWarning();
     post(kApplicationDidReceiveMemoryWarningNotification);

@@ -7,6 +7,7 @@
 
 #include "foundation/RunLoop.h"
 #include "graphics/Context.h"
+#include "ui/Application.h"
 #include "ui/Label.h"
 #include "ui/Renderer.h"
 #include "ui/ViewController.h"
@@ -39,6 +40,8 @@ TEST(MainThreadCheckDeathTest, CreatingChangingDrawingOrAnimatingOffTheMainThrea
          },
          "ui::Label used off the main thread by .*ui::renderView"},
         {[] { ui::View::animate(0.2, [] {}); }, "ui::Animator used off the main thread by .*ui::View::animate"},
+        {[] { ui::Application::shared().receiveMemoryWarning(); },
+         "ui::Application used off the main thread by .*receiveMemoryWarning"},
     };
     for (const auto& c : cases) EXPECT_DEATH(offTheMainThread(c.work), c.message);
 }

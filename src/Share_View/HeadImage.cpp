@@ -2,32 +2,31 @@
 
 #include "Share_Logic/Photo.h"
 #include "Share_View/ScreenWork.h"
+#include "foundation/Configuration.h"
+#include "foundation/LruCache.h"
 #include "foundation/TestingReset.h"
-
-#include <map>
 
 namespace {
 
 // Rounded avatars by address, so that a row built again shows its avatar without drawing it again. Main thread
-// only; forgotten all at once when it holds too many.
+// only; within the pictures' budget, the least recently shown going first.
 class RoundedAvatars {
 public:
     static RoundedAvatars& shared() {
         static ns::SharedInstance<RoundedAvatars> avatars([] { return std::make_unique<RoundedAvatars>(); });
         return avatars.get();
     }
-    gfx::Image::Ptr find(const std::string& url) const {
-        const auto kept = avatars_.find(url);
-        return kept == avatars_.end() ? nullptr : kept->second;
+    gfx::Image::Ptr find(const std::string& url) {
+        const gfx::Image::Ptr* kept = avatars_.find(url);
+        return kept ? *kept : nullptr;
     }
     void keep(const std::string& url, gfx::Image::Ptr avatar) {
-        if (avatars_.size() >= kKept) avatars_.clear();
-        avatars_[url] = std::move(avatar);
+        const std::size_t bytes = avatar->pixelBytes();
+        avatars_.insert(url, std::move(avatar), bytes);
     }
 
 private:
-    static constexpr std::size_t kKept = 256;
-    std::map<std::string, gfx::Image::Ptr> avatars_;
+    ns::LruCache<std::string, gfx::Image::Ptr> avatars_{ns::budgets().pictureBytes};
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Classes/Menu/PhotoGarally/LocalImage/Photos.h"
 
 #include "Share_Logic/GlobalMethods.h"
+#include "foundation/Configuration.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
@@ -23,7 +24,9 @@ bool writeJpeg(const gfx::Image::Ptr& image, const std::string& folder, const st
 Photos::Photos()
     : documentPath_(ns::appendPathComponent(ns::cachesFolder(), "MyLibraryCache")),
       photosPath_(ns::appendPathComponent(documentPath_, "images")),
-      thumbnailsPath_(ns::appendPathComponent(documentPath_, "thumbnails")) {}
+      thumbnailsPath_(ns::appendPathComponent(documentPath_, "thumbnails")),
+      photoCache_(ns::budgets().pictureBytes),
+      thumbnailCache_(ns::budgets().pictureBytes) {}
 
 std::string Photos::newPhotoName() const {
     for (;;) {
@@ -99,11 +102,11 @@ bool Photos::answers(Operation operation) const {
            operation == Operation::DeleteImage;
 }
 
-gfx::Image::Ptr Photos::imageAtPath_cache(const std::string& path, std::map<std::string, gfx::Image::Ptr>& cache) {
-    if (const auto cached = cache.find(path); cached != cache.end()) return cached->second;
+gfx::Image::Ptr Photos::imageAtPath_cache(const std::string& path, PictureCache& cache) {
+    if (const gfx::Image::Ptr* cached = cache.find(path)) return *cached;
     // A file that is not a picture shows nothing and is tried again next time.
     gfx::Image::Ptr image = gfx::Image::fromFile(path);
-    if (image) cache.emplace(path, image);
+    if (image) cache.insert(path, image, image->pixelBytes());
     return image;
 }
 

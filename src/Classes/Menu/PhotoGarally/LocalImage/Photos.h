@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Classes/Menu/KTPhotoBrowser/KTPhotoBrowserDataSource.h"
+#include "foundation/LruCache.h"
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,9 +58,10 @@ private:
     std::weak_ptr<PhotosDelegate> delegate_;
     std::string documentPath_, photosPath_, thumbnailsPath_;
     std::optional<std::vector<std::string>> fileNames_;
-    std::map<std::string, gfx::Image::Ptr> photoCache_, thumbnailCache_;
+    using PictureCache = ns::LruCache<std::string, gfx::Image::Ptr>;  // within the pictures' budget
+    PictureCache photoCache_, thumbnailCache_;
 
-    gfx::Image::Ptr imageAtPath_cache(const std::string& path, std::map<std::string, gfx::Image::Ptr>& cache);
+    gfx::Image::Ptr imageAtPath_cache(const std::string& path, PictureCache& cache);
     std::optional<std::string> fileNameAt(int index);
     void releasePhotoList() { fileNames_.reset(); }
     void sendDidFinishSaveNotification();
