@@ -147,7 +147,8 @@ TEST_F(RunLoopTest, WhatAWorkerCapturedEndsOnTheMainThreadEvenWhenTheWorkerHeldI
         std::atomic<int>* endedOn;
         ~Held() { endedOn->store(ns::isMainThread() ? 1 : 2); }
     };
-    static std::atomic<int> endedOn{0};
+    static std::atomic<int> endedOn;
+    endedOn = 0;  // a repeated run starts afresh, or it would end before the worker let go of letGo
     auto held = std::make_shared<Held>(&endedOn);
     std::atomic<bool> letGo{false};
     ns::startWorker([held, &letGo] {
