@@ -1,6 +1,7 @@
 // The NetEase and Sohu clients against the stand-in: the token legs, the own profile and posts with and without
 // a picture, each signature checked by the stand-in's independent verifier.
 #include "WeiBoSDK/MultiPlat/multiPlatWeibo.h"
+#include "WeiBoSDK/MultiPlat/MicroBlogRequest.h"
 
 #include "weibo/ClientLog.h"
 
@@ -155,6 +156,47 @@ TEST(Sohu, ErrorsOfTheReply) {
     EXPECT_FALSE(client.statusUpload_pic("网页", ""));
     standIn.closePort("sohu_host");
     EXPECT_FALSE(client.statusUpload_pic("端口关了", ""));
+}
+
+TEST(Sohu, TheOneCallRequestSignsAndSendsEachKind) {
+    hftest::StandIn standIn;
+    MicroBlogOauthKey key;
+    key.consumerKey = BuildSettings::shared().string("sohu_app_key");
+    key.consumerSecret = BuildSettings::shared().string("sohu_app_secret");
+    key.tokenKey = "sohu-token-300000001";
+    key.tokenSecret = "sohu-secret-300000001";
+    const std::string base = SohuWeibo::apiBase();
+
+    const auto profile =
+        MicroBlogRequest::syncRequestWithUrl_httpMethod_oauthKey_parameters_files(base + "users/show.json", "GET", key, {}, {});
+    ASSERT_TRUE(profile);
+    EXPECT_EQ((*ns::parseJson(*profile))["id"].stringValue(), "300000001");
+
+    const kit::oauth::Parameters status{{"status", kit::oauth::encode("一次发出")}};
+    const auto text = MicroBlogRequest::syncRequestWithUrl_httpMethod_oauthKey_parameters_files(
+        base + "statuses/update.json", "POST", key, status, {});
+    ASSERT_TRUE(text);
+    EXPECT_FALSE(SohuWeibo::getErr(text)) << *text;
+
+    const std::string path = ns::appendPathComponent(ns::temporaryFolder(), "one-call.jpg");
+    ASSERT_TRUE(ns::writeFileAtomically(path, weibotest::pictureBytes()));
+    const kit::oauth::Parameters withPicture{{"status", kit::oauth::encode("一次发出带图")}};
+    const auto upload = MicroBlogRequest::syncRequestWithUrl_httpMethod_oauthKey_parameters_files(
+        base + "statuses/upload.json", "POST", key, withPicture, {{"pic", path}});
+    ASSERT_TRUE(upload);
+    EXPECT_FALSE(SohuWeibo::getErr(upload)) << *upload;
+    const auto uploads = requestsTo(standIn, "/statuses/upload.json");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_NE(uploads[0].body.find("name=\"pic\"; filename=\"one-call.jpg\""), std::string::npos);
+
+    // Nothing is sent without an address or a method, or with a file that cannot be read.
+    EXPECT_FALSE(MicroBlogRequest::syncRequestWithUrl_httpMethod_oauthKey_parameters_files("", "GET", key, {}, {}));
+    EXPECT_FALSE(MicroBlogRequest::syncRequestWithUrl_httpMethod_oauthKey_parameters_files(base + "users/show.json", "",
+                                                                                           key, {}, {}));
+    EXPECT_FALSE(MicroBlogRequest::syncRequestWithUrl_httpMethod_oauthKey_parameters_files(
+        base + "statuses/upload.json", "POST", key, withPicture, {{"pic", path + ".missing"}}));
+    EXPECT_EQ(requestsTo(standIn, "/statuses/upload.json").size(), 1u);
+    EXPECT_EQ(requestsTo(standIn, "/users/show.json").size(), 1u);
 }
 
 }  // namespace

@@ -12,6 +12,35 @@ std::string MicroBlogOauth::generateNonce() const {
     return std::to_string(ns::randomInteger(123400, 123400 + 9876599 - 1));
 }
 
+std::string MicroBlogOauth::normalizedRequestParameters(const kit::oauth::Parameters& parameters) {
+    std::string text;
+    for (const auto& [name, value] : parameters) text += (text.empty() ? "" : "&") + name + "=" + value;
+    return text;
+}
+
+std::string MicroBlogOauth::generateSignatureBaseWithUrl_httpMethod_parameters_normalizedUrl_normalizedRequestParameters(
+    const std::string& url, const std::string& method, const kit::oauth::Parameters& parameters,
+    std::string* normalizedUrl, std::string* normalizedRequestParameters) const {
+    kit::oauth::Parameters all = kit::oauth::queryParameters(url);
+    all.insert(all.end(), parameters.begin(), parameters.end());
+    const std::string address = kit::oauth::baseStringUri(url);
+    const std::string pairs = kit::oauth::normalizedParameters(all);
+    if (normalizedUrl) *normalizedUrl = address;
+    if (normalizedRequestParameters) *normalizedRequestParameters = pairs;
+    return kit::oauth::signatureBase(method, address, pairs);
+}
+
+std::string MicroBlogOauth::
+    generateSignatureWithUrl_customeSecret_tokenSecret_httpMethod_parameters_normalizedUrl_normalizedRequestParameters(
+        const std::string& url, const std::string& consumerSecret, const std::string& tokenSecret,
+        const std::string& method, const kit::oauth::Parameters& parameters, std::string* normalizedUrl,
+        std::string* normalizedRequestParameters) const {
+    return kit::HmacSha1SignatureProvider::sign(
+        generateSignatureBaseWithUrl_httpMethod_parameters_normalizedUrl_normalizedRequestParameters(
+            url, method, parameters, normalizedUrl, normalizedRequestParameters),
+        kit::oauth::signingKey(consumerSecret, tokenSecret));
+}
+
 std::string MicroBlogOauth::
     getOauthUrl_httpMethod_consumerKey_consumerSecret_tokenKey_tokenSecret_verify_callbackUrl_parameters_queryString(
         const std::string& url, const std::string& method, const std::string& consumerKey,

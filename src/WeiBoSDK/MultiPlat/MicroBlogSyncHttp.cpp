@@ -1,12 +1,38 @@
 #include "WeiBoSDK/MultiPlat/MicroBlogSyncHttp.h"
 
 #include "foundation/Text.h"
+#include "foundation/Url.h"
 #include "services/OAuthConsumer.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
 // Only a web address is ever requested; anything else is left empty and fails to send.
 std::string webAddress(const std::string& text) { return ns::smartURLForString(text).value_or(""); }
+
+// The query's fields, then one part named "data" with its own header lines. The form's own boundary serves unless
+// a part holds it; then one that occurs in no part does.
+ns::UrlRequest dataForm(const std::string& url, const std::string& query, const std::string& dataHeader,
+                        const std::string& bytes) {
+    std::vector<std::string> parts;
+    for (const auto& [name, value] : kit::oauth::formPairs(query)) parts.push_back(kit::fieldPart(name, value));
+    parts.push_back(dataHeader + "\r\n\r\n" + bytes + "\r\n");
+    bool first = true;
+    const kit::MultipartForm form = kit::multipartForm(parts, [&first] {
+        if (!std::exchange(first, false)) return kit::randomBoundary();
+        return std::string("Boundary-F6498E90-F191-467C-8E0A-054D38F30478");
+    });
+    ns::UrlRequest request;
+    request.url = webAddress(url);
+    request.method = "POST";
+    request.addHeader("Content-Type", form.contentType);
+    request.body = form.body;
+    request.timeoutSeconds = MicroBlogMutableURLRequest::kTimeoutSeconds;
+    return request;
+}
 
 }  // namespace
 
@@ -40,6 +66,36 @@ ns::UrlRequest MicroBlogMutableURLRequest::requestPostWithFile_url_queryString(c
     return request;
 }
 
+ns::UrlRequest MicroBlogMutableURLRequest::phoenixRequestPost_queryString(const std::string& url,
+                                                                          const std::string& query) {
+    ns::UrlRequest request;
+    // Taken as it is: only an http or https address is sent at all.
+    request.url = ns::isWebAddress(url) ? url : "";
+    request.method = "POST";
+    request.addHeader("Content-Type", "application/x-www-form-urlencoded");
+    std::string pairs = query;
+    std::replace(pairs.begin(), pairs.end(), '&', ',');
+    request.addHeader("Authorization", "OAuth " + pairs);
+    request.timeoutSeconds = kTimeoutSeconds;
+    return request;
+}
+
+ns::UrlRequest MicroBlogMutableURLRequest::requestPostWithImageData_url_queryString(const std::string& bytes,
+                                                                                   const std::string& url,
+                                                                                   const std::string& query) {
+    return dataForm(url, query,
+                    "Content-Disposition: form-data; name=\"data\"; filename=header.jpg \r\nContent-Type:image/jpeg ",
+                    bytes);
+}
+
+ns::UrlRequest MicroBlogMutableURLRequest::requestPostWithData_url_queryString(const std::string& bytes,
+                                                                              const std::string& url,
+                                                                              const std::string& query) {
+    return dataForm(url, query,
+                    "Content-Disposition: form-data; name=\"data\"; \r\nContent-Type: \"application/octet-stream\"",
+                    bytes);
+}
+
 std::optional<std::string> MicroBlogSyncHttp::getResponseWithRequest(const ns::UrlRequest& request) const {
     return ns::validUtf8(ns::UrlLoader::send(request).body);
 }
@@ -58,4 +114,9 @@ std::optional<std::string> MicroBlogSyncHttp::httpPostWithFile_url_queryString(c
                                                                                const std::string& url,
                                                                                const std::string& query) const {
     return getResponseWithRequest(MicroBlogMutableURLRequest::requestPostWithFile_url_queryString(file, url, query));
+}
+
+std::optional<std::string> MicroBlogSyncHttp::phoenixHttpPost_queryString(const std::string& url,
+                                                                          const std::string& query) const {
+    return getResponseWithRequest(MicroBlogMutableURLRequest::phoenixRequestPost_queryString(url, query));
 }
