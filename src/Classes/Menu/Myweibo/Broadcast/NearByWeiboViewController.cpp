@@ -25,7 +25,7 @@ void NearByWeiboViewController::viewDidLoad() {
         endloadData();
         return;
     }
-    pageInfo_.clear();
+    setPageInfo("");
     getLocation();
 }
 
@@ -67,6 +67,10 @@ void NearByWeiboViewController::locationProvider_didUpdateToLocation_fromLocatio
 void NearByWeiboViewController::locationProvider_didFailWithError(kit::LocationProvider&, const std::string&) {
     stopLocating();
     if (HUD) HUD->hide(true);
+    AlterViewShow();
+}
+
+void NearByWeiboViewController::AlterViewShow() {
     OverallMsg::sharedOverallMsg().showPrompt_delegatetag(kLocationFailed, sharedAs<ui::AlertViewDelegate>());
 }
 
@@ -96,7 +100,7 @@ void NearByWeiboViewController::beginLoaData(int kind) {
             [ticket, fresh](NearByWeiboViewController& screen, std::optional<TencentNearbyPage> page) {
                 const bool counts = screen.loads_.finish(ticket, 0);
                 if (counts && page) {
-                    screen.pageInfo_ = page->pageInfo;
+                    screen.setPageInfo(std::move(page->pageInfo));
                     mergePage(screen.rows_.tencent, std::move(page->items), fresh, false);
                 }
                 screen.endloadData();

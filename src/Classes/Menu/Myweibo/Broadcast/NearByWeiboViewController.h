@@ -25,7 +25,10 @@ public:
     static constexpr const char* kLoadFailed = "获取信息错误";
 
     const std::string& pageInfo() const { return pageInfo_; }
+    void setPageInfo(std::string pageInfo) { pageInfo_ = std::move(pageInfo); }
     void getLocation();
+    // The alert that no position could be had; its button goes back.
+    void AlterViewShow();
     void beginLoaData(int kind);
 
     void locationProvider_didUpdateToLocation_fromLocation(kit::LocationProvider& provider, const kit::Location& now,
