@@ -157,6 +157,29 @@ TEST_F(LoginForm, ARegistrationOpenedHereClosesByEitherBarItemAndItsSuccessPopsT
     EXPECT_EQ(shell->layers().back(), shell->app->loginNavigat.get()) << "the overlay stays";
 }
 
+TEST_F(LoginForm, ARegistrationPushedByTheWelcomeScreenPushesTheLoginAndPopsBack) {
+    stack().popToRootViewController(false);
+    t::settle();
+    ASSERT_TRUE(t::tapPicture("registbutton.png"));
+    t::advance(1.0);
+    auto registration = std::dynamic_pointer_cast<RegistrationViewController>(stack().topViewController());
+    ASSERT_TRUE(registration);
+    EXPECT_FALSE(registration->bCheck);
+    EXPECT_FALSE(stack().isNavigationBarHidden());
+
+    t::tap(*registration->navigationItem().rightBarButtonItem()->customView());
+    t::advance(1.0);
+    EXPECT_TRUE(login()) << "登录 pushes a login screen";
+    EXPECT_EQ(stack().viewControllers().size(), 3u);
+    stack().popViewController(false);
+    t::settle();
+
+    t::tap(backImage(*registration));
+    t::advance(1.0);
+    EXPECT_EQ(stack().viewControllers().size(), 1u) << "返回 pops it";
+    EXPECT_TRUE(stack().isNavigationBarHidden()) << "the welcome screen is full screen again";
+}
+
 TEST_F(LoginForm, AfterAMicroblogButtonTheOverlaysBarDrawsNoThemedBackground) {
     auto screen = login();
     EXPECT_NE(stack().navigationBar().tag(), -1);
