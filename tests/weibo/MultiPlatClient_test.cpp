@@ -9,6 +9,8 @@
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
 #include "foundation/Text.h"
+#include "foundation/Json.h"
+#include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -158,13 +160,19 @@ TEST(Sohu, ErrorsOfTheReply) {
     EXPECT_FALSE(client.statusUpload_pic("端口关了", ""));
 }
 
-TEST(Sohu, TheOneCallRequestSignsAndSendsEachKind) {
-    hftest::StandIn standIn;
+// The credentials of the stand-in's demo Sohu account.
+MicroBlogOauthKey demoSohuKey() {
     MicroBlogOauthKey key;
     key.consumerKey = BuildSettings::shared().string("sohu_app_key");
     key.consumerSecret = BuildSettings::shared().string("sohu_app_secret");
     key.tokenKey = "sohu-token-300000001";
     key.tokenSecret = "sohu-secret-300000001";
+    return key;
+}
+
+TEST(Sohu, TheOneCallRequestSignsAndSendsEachKind) {
+    hftest::StandIn standIn;
+    const MicroBlogOauthKey key = demoSohuKey();
     const std::string base = SohuWeibo::apiBase();
 
     const auto profile =
@@ -197,6 +205,44 @@ TEST(Sohu, TheOneCallRequestSignsAndSendsEachKind) {
         base + "statuses/upload.json", "POST", key, withPicture, {{"pic", path + ".missing"}}));
     EXPECT_EQ(requestsTo(standIn, "/statuses/upload.json").size(), 1u);
     EXPECT_EQ(requestsTo(standIn, "/users/show.json").size(), 1u);
+}
+
+struct RecordingConnectionDelegate : MicroBlogAsyncHttpDelegate {
+    std::vector<std::optional<std::string>> replies;
+    bool onMain = true;
+    void connectionDidFinish(MicroBlogConnection&, const std::optional<std::string>& reply) override {
+        onMain = onMain && ns::isMainThread();
+        replies.push_back(reply);
+    }
+};
+
+TEST(Sohu, TheBackgroundRequestTellsItsDelegateOnTheMainThread) {
+    hftest::StandIn standIn;
+    const MicroBlogOauthKey key = demoSohuKey();
+    const std::string profile = SohuWeibo::apiBase() + "users/show.json";
+    auto delegate = std::make_shared<RecordingConnectionDelegate>();
+
+    const auto connection = MicroBlogRequest::asyncRequestWithUrl_httpMethod_oauthKey_parameters_files_delegate(
+        profile, "GET", key, {}, {}, delegate);
+    ASSERT_TRUE(connection);
+    EXPECT_EQ(connection->request().url.rfind(profile + "?", 0), 0u);
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return delegate->replies.size() == 1; }, 10));
+    ASSERT_TRUE(delegate->replies[0]);
+    EXPECT_EQ((*ns::parseJson(*delegate->replies[0]))["id"].stringValue(), "300000001");
+    EXPECT_FALSE(MicroBlogRequest::asyncRequestWithUrl_httpMethod_oauthKey_parameters_files_delegate(profile, "", key,
+                                                                                                   {}, {}, delegate));
+
+    // A delegate that has gone is not told; a request that gets no reply tells an empty text.
+    auto gone = std::make_shared<RecordingConnectionDelegate>();
+    std::weak_ptr<MicroBlogConnection> orphan =
+        MicroBlogAsyncHttp().httpGet_queryString_delegate(profile, "", gone);
+    gone.reset();
+    standIn.closePort("sohu_host");
+    MicroBlogAsyncHttp::httpPostWithImageData_url_queryString_delegate("JPEG", SohuWeibo::apiBase() + "statuses/upload.json",
+                                                                       "status=x", delegate);
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return delegate->replies.size() == 2 && orphan.expired(); }, 10));
+    EXPECT_EQ(delegate->replies[1], std::optional<std::string>(""));
+    EXPECT_TRUE(delegate->onMain);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "WeiBoSDK/MultiPlat/MicroBlogSyncHttp.h"
+
 #include "services/OAuthConsumer.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,4 +37,9 @@ public:
     static std::optional<std::string> syncRequestWithUrl_httpMethod_oauthKey_parameters_files(
         const std::string& url, const std::string& method, const MicroBlogOauthKey& key,
         const kit::oauth::Parameters& parameters, const Files& files);
+    // The same request started in the background, its delegate told on the main thread; null when nothing is sent.
+    static std::shared_ptr<MicroBlogConnection> asyncRequestWithUrl_httpMethod_oauthKey_parameters_files_delegate(
+        const std::string& url, const std::string& method, const MicroBlogOauthKey& key,
+        const kit::oauth::Parameters& parameters, const Files& files,
+        std::weak_ptr<MicroBlogAsyncHttpDelegate> delegate);
 };

@@ -1,5 +1,6 @@
 #include "WeiBoSDK/MultiPlat/MicroBlogSyncHttp.h"
 
+#include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "foundation/Url.h"
 #include "services/OAuthConsumer.h"
@@ -119,4 +120,46 @@ std::optional<std::string> MicroBlogSyncHttp::httpPostWithFile_url_queryString(c
 std::optional<std::string> MicroBlogSyncHttp::phoenixHttpPost_queryString(const std::string& url,
                                                                           const std::string& query) const {
     return getResponseWithRequest(MicroBlogMutableURLRequest::phoenixRequestPost_queryString(url, query));
+}
+
+std::shared_ptr<MicroBlogConnection> MicroBlogConnection::start(ns::UrlRequest request,
+                                                                std::weak_ptr<MicroBlogAsyncHttpDelegate> delegate) {
+    std::shared_ptr<MicroBlogConnection> connection(new MicroBlogConnection(std::move(request), std::move(delegate)));
+    ns::startWorker([connection] {
+        auto reply = MicroBlogSyncHttp().getResponseWithRequest(connection->request_);
+        ns::performOnMain([connection, reply = std::move(reply)] {
+            if (auto told = connection->delegate_.lock()) told->connectionDidFinish(*connection, reply);
+        });
+    });
+    return connection;
+}
+
+std::shared_ptr<MicroBlogConnection> MicroBlogAsyncHttp::httpGet_queryString_delegate(const std::string& url,
+                                                                                      const std::string& query,
+                                                                                      Delegate delegate) const {
+    return MicroBlogConnection::start(MicroBlogMutableURLRequest::requestGet_queryString(url, query), delegate);
+}
+
+std::shared_ptr<MicroBlogConnection> MicroBlogAsyncHttp::httpPost_queryString_delegate(const std::string& url,
+                                                                                       const std::string& query,
+                                                                                       Delegate delegate) const {
+    return MicroBlogConnection::start(MicroBlogMutableURLRequest::requestPost_queryString(url, query), delegate);
+}
+
+std::shared_ptr<MicroBlogConnection> MicroBlogAsyncHttp::httpPostWithFile_url_queryString_delegate(
+    const kit::FormFile& file, const std::string& url, const std::string& query, Delegate delegate) const {
+    return MicroBlogConnection::start(MicroBlogMutableURLRequest::requestPostWithFile_url_queryString(file, url, query),
+                                      delegate);
+}
+
+std::shared_ptr<MicroBlogConnection> MicroBlogAsyncHttp::httpPostWithData_url_queryString_delegate(
+    const std::string& bytes, const std::string& url, const std::string& query, Delegate delegate) {
+    return MicroBlogConnection::start(MicroBlogMutableURLRequest::requestPostWithData_url_queryString(bytes, url, query),
+                                      delegate);
+}
+
+std::shared_ptr<MicroBlogConnection> MicroBlogAsyncHttp::httpPostWithImageData_url_queryString_delegate(
+    const std::string& bytes, const std::string& url, const std::string& query, Delegate delegate) {
+    return MicroBlogConnection::start(
+        MicroBlogMutableURLRequest::requestPostWithImageData_url_queryString(bytes, url, query), delegate);
 }

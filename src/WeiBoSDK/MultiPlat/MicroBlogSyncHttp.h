@@ -4,6 +4,7 @@
 
 #include "foundation/UrlLoader.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -38,4 +39,52 @@ public:
     std::optional<std::string> phoenixHttpPost_queryString(const std::string& url, const std::string& query) const;
     std::optional<std::string> httpPostWithFile_url_queryString(const kit::FormFile& file, const std::string& url,
                                                                 const std::string& query) const;
+};
+
+class MicroBlogConnection;
+
+// Told on the main thread how an asynchronous Sohu request ended. A connection holds its delegate weakly: a
+// delegate that has gone away is not told.
+class MicroBlogAsyncHttpDelegate {
+public:
+    virtual ~MicroBlogAsyncHttpDelegate() = default;
+    // The reply body whatever the status: "" when nothing came back, nothing when it is not UTF-8.
+    virtual void connectionDidFinish(MicroBlogConnection& connection, const std::optional<std::string>& reply) = 0;
+};
+
+// One built request sent on a worker. It keeps itself alive until its delegate has been told.
+class MicroBlogConnection : public std::enable_shared_from_this<MicroBlogConnection> {
+public:
+    static std::shared_ptr<MicroBlogConnection> start(ns::UrlRequest request,
+                                                      std::weak_ptr<MicroBlogAsyncHttpDelegate> delegate);
+    const ns::UrlRequest& request() const { return request_; }
+
+private:
+    MicroBlogConnection(ns::UrlRequest request, std::weak_ptr<MicroBlogAsyncHttpDelegate> delegate)
+        : request_(std::move(request)), delegate_(std::move(delegate)) {}
+
+    ns::UrlRequest request_;
+    std::weak_ptr<MicroBlogAsyncHttpDelegate> delegate_;
+};
+
+// Starts a Sohu request of each form in the background; each gives its connection.
+class MicroBlogAsyncHttp {
+public:
+    using Delegate = std::weak_ptr<MicroBlogAsyncHttpDelegate>;
+
+    std::shared_ptr<MicroBlogConnection> httpGet_queryString_delegate(const std::string& url, const std::string& query,
+                                                                      Delegate delegate) const;
+    std::shared_ptr<MicroBlogConnection> httpPost_queryString_delegate(const std::string& url,
+                                                                       const std::string& query,
+                                                                       Delegate delegate) const;
+    std::shared_ptr<MicroBlogConnection> httpPostWithFile_url_queryString_delegate(const kit::FormFile& file,
+                                                                                   const std::string& url,
+                                                                                   const std::string& query,
+                                                                                   Delegate delegate) const;
+    static std::shared_ptr<MicroBlogConnection> httpPostWithData_url_queryString_delegate(const std::string& bytes,
+                                                                                          const std::string& url,
+                                                                                          const std::string& query,
+                                                                                          Delegate delegate);
+    static std::shared_ptr<MicroBlogConnection> httpPostWithImageData_url_queryString_delegate(
+        const std::string& bytes, const std::string& url, const std::string& query, Delegate delegate);
 };
