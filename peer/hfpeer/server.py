@@ -216,8 +216,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if req.path.startswith("/__"):
             self._send(server.control.answer(server.service.name, req, self.connection))
             return
-        server.control.record(server.service.name, server.server_address[1], req)
+        # The rule is taken before the request shows in the log: a release sent once the log shows a held request
+        # reaches it.
         rule = server.control.take_rule(server.service.name, req)
+        server.control.record(server.service.name, server.server_address[1], req)
         if rule and rule["delay"] > 0:
             time.sleep(rule["delay"])
         if rule and rule.get("hold") and not server.control.wait_for_release(rule):

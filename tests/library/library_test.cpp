@@ -21,7 +21,6 @@
 #include "Share_Logic/Service.h"
 #include "foundation/Clock.h"
 #include "foundation/Json.h"
-#include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/NamedImages.h"
@@ -122,8 +121,7 @@ TEST_F(Library, TheCategoryTabsListTheServersCategoriesAndAPressedTabListsItsOwn
     EXPECT_EQ(first->titleLabel().text(), categories[0]["name"].stringValue());
     EXPECT_EQ(first->alpha(), 1.0) << "the first category is current";
     EXPECT_EQ(list->sourceType(), categories[0]["tid"].intValue());
-    ASSERT_TRUE(t::waitFor([] { return ns::runningWorkers() == 0; }));
-    t::settle();
+    ASSERT_TRUE(t::waitForWorkers());
 
     t::tap(*third);
     EXPECT_EQ(first->alpha(), 0.5);

@@ -17,7 +17,6 @@
 #include "foundation/Json.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
-#include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "support/StandIn.h"
 #include "ui/AlertView.h"
@@ -253,8 +252,7 @@ TEST_F(Offline, ThePageOfAnEarlierStartThatComesLastReplacesNeitherTheRowNorTheS
         return status(screen, 0) == "100.000000";
     }));
     standIn.release();
-    ASSERT_TRUE(t::waitFor([] { return ns::runningWorkers() == 0; }));
-    t::settle();
+    ASSERT_TRUE(t::waitForWorkers());
     EXPECT_EQ(status(screen, 0), "100.000000");
     EXPECT_EQ(rowButton(screen, 0)->currentTitle(), "更新");
 

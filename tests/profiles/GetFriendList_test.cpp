@@ -146,11 +146,13 @@ TEST_P(FriendList, AnEmptyListShowsNoRowsAndAFollowedUserOpensTheProfile) {
 }
 
 TEST_P(FriendList, APageThatArrivesAfterTheAccountChangedIsDropped) {
-    standIn.script(hostKey(), ns::toJson(ns::Value::dictionary({{"path", path()}, {"delay", 1.0}})));
+    standIn.script(hostKey(), ns::toJson(ns::Value::dictionary({{"path", path()}, {"hold", true}})));
     stack->pushViewController(list, false);
     // The page is held at the stand-in while the account changes.
     ASSERT_TRUE(t::waitFor([&] { return asked().size() == 1; }));
     useDemoAccount(GetParam(), true);
+    standIn.release();
+    ASSERT_TRUE(t::waitForWorkers());
     settle();
     EXPECT_TRUE(list->users().empty());
     EXPECT_FALSE(list->hasMoreRow());

@@ -111,12 +111,13 @@ TEST_P(MyInfo, ASwitchHereOrInAnotherTabShowsTheNewAccountOnce) {
 TEST_P(MyInfo, ALateProfileOfTheEarlierAccountNeverShows) {
     standIn.script(tencent() ? "tencent_api_host" : "sina_v2_host",
                    ns::toJson(ns::Value::dictionary(
-                       {{"path", tencent() ? "/api/user/other_info" : "/2/users/show.json"}, {"delay", 1.0}})));
+                       {{"path", tencent() ? "/api/user/other_info" : "/2/users/show.json"}, {"hold", true}})));
     tab->changeAccount();
     // The earlier account's request is held at the stand-in while the account changes.
     ASSERT_TRUE(t::waitFor([&] { return asked().size() == 2; }));
     useDemoAccount(GetParam(), true);
     tab->changeAccount();
+    standIn.release();
     settle();
     EXPECT_EQ(asked().size(), 3u);
     EXPECT_EQ(shownName(), otherNick());

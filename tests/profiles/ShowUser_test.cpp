@@ -232,12 +232,14 @@ TEST_P(Profile, AnUnknownUserOrOneFetchedForTheEarlierAccountLeavesTheScreenEmpt
     const auto asked = [&] { return queriesTo(standIn, tencent() ? "tencent_api" : "sina_v2", path).size(); };
     const std::size_t before = asked();
     standIn.script(tencent() ? "tencent_api_host" : "sina_v2_host",
-                   ns::toJson(ns::Value::dictionary({{"path", path}, {"delay", 1.0}})));
+                   ns::toJson(ns::Value::dictionary({{"path", path}, {"hold", true}})));
     profile = std::make_shared<ShowUserViewController>();
     profile->setTUserName(otherUser());
     stack->pushViewController(profile, false);
     ASSERT_TRUE(t::waitFor([&] { return asked() == before + 1; }));
     useDemoAccount(GetParam(), true);
+    standIn.release();
+    ASSERT_TRUE(t::waitForWorkers());
     ASSERT_TRUE(waitForProfile(*profile));
     EXPECT_FALSE(profile->table_list);
     EXPECT_FALSE(profile->HUD->isShowing());

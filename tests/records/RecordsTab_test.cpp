@@ -15,7 +15,6 @@
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
-#include "foundation/RunLoop.h"
 #include "ui/AlertView.h"
 #include "ui/DatePicker.h"
 #include "ui/ScrollView.h"
@@ -337,14 +336,17 @@ TEST_F(RecordsTab, TheStripHoldsTheThreeListsLabelsAndNothingElse) {
 TEST_F(RecordsTab, ADaysListThatComesLateDoesNotLandInTheNextDaysList) {
     storeTimedPost("今天的", 16);
     open();
-    standIn.script("product_api_host", R"({"path": "/time/index.php", "count": 1, "delay": 1.5})");
+    const auto asked = [&] { return received(standIn, "product_api", "/time/index.php").size(); };
+    const std::size_t before = asked();
+    standIn.script("product_api_host", R"({"path": "/time/index.php", "count": 1, "hold": true})");
     ASSERT_TRUE(t::tapText("定时记录"));
+    ASSERT_TRUE(t::waitFor([&] { return asked() > before; })) << "today's list is held at the server";
     // The next day is asked for while today's list is still on its way.
     tab->rightButtonClick();
     ASSERT_TRUE(settled());
-    // Today's list, dropped, still comes back after the next day's shows.
-    ASSERT_TRUE(t::waitFor([] { return ns::runningWorkers() == 0; }));
-    t::settle();
+    // Today's list, dropped, comes back after the next day's shows.
+    standIn.release();
+    ASSERT_TRUE(t::waitForWorkers());
     EXPECT_EQ(tab->datestr(), "2027-03-11");
     EXPECT_EQ(timedRows(), std::vector<std::string>{"更多"});
     EXPECT_EQ(received(standIn, "product_api", "/time/index.php").size(), 4u) << "both lists came";

@@ -201,25 +201,29 @@ TEST_P(UrlRepost, OnlyTheLinkConfirmedLastFillsTheCard) {
     const Linked second = ownPost(false);
     ASSERT_FALSE(first.id.empty());
     const std::string path = tencent() ? "/api/t/show" : "/2/statuses/queryid.json";
-    standIn.script(tencent() ? "tencent_api_host" : "sina_v2_host",
-                   R"({"path": ")" + path + R"(", "delay": 1.5})");
+    standIn.script(tencent() ? "tencent_api_host" : "sina_v2_host", R"({"path": ")" + path + R"(", "hold": true})");
     ASSERT_TRUE(t::typeInto(*screen->userName, first.link));
     t::tapPicture("mwb_url_Ok.png");
     EXPECT_TRUE(screen->isResolving());
+    ASSERT_TRUE(t::waitFor([&] { return lookUps() == 1; })) << "the first link's status is held at the server";
     EXPECT_EQ(confirm(second.link), "");
     EXPECT_EQ(lookUps(), 2u);
+    // The first link's status comes last.
+    standIn.release();
+    ASSERT_TRUE(t::waitForWorkers());
     EXPECT_EQ(screen->contentLabel->text(), second.text);
     EXPECT_EQ(screen->contentDic["weiId"].stringValue(), second.id);
 
     // A status found after a change of account is not shown under the other account.
-    standIn.script(tencent() ? "tencent_api_host" : "sina_v2_host",
-                   R"({"path": ")" + path + R"(", "delay": 1.5})");
+    standIn.script(tencent() ? "tencent_api_host" : "sina_v2_host", R"({"path": ")" + path + R"(", "hold": true})");
     screen->userName->setText("");
     ASSERT_TRUE(t::typeInto(*screen->userName, first.link));
     t::tapPicture("mwb_url_Ok.png");
+    ASSERT_TRUE(t::waitFor([&] { return lookUps() == 3; }));
     timelinetest::useDemoAccount(GetParam(), true);
+    standIn.release();
     ASSERT_TRUE(t::waitFor([&] { return !screen->isResolving(); }));
-    t::settle();
+    ASSERT_TRUE(t::waitForWorkers());
     EXPECT_TRUE(t::visibleAlerts().empty());
     EXPECT_TRUE(screen->contentLabel->text().empty());
     EXPECT_FALSE(screen->HUD->isShowing());

@@ -158,7 +158,7 @@ TEST(InAppBrowser, GoesBackAndForwardReloadsAndRefusesOtherSchemes) {
 
 TEST(InAppBrowser, StopEndsALoadAndShowsTheRefreshItem) {
     Settings settings;
-    settings.standIn.script("product_mobile_host", R"({"path": "/slow", "status": 200, "delay": 5,
+    settings.standIn.script("product_mobile_host", R"({"path": "/slow", "status": 200, "hold": true,
         "headers": [["Content-Type", "text/html; charset=utf-8"]], "body": "<html><head><title>慢</title></head></html>"})");
     auto browser = std::make_shared<MoiveWebViewController>(settings.standIn.url("product_mobile_host", "/slow"));
     settings.stack().pushViewController(browser, false);
@@ -167,10 +167,16 @@ TEST(InAppBrowser, StopEndsALoadAndShowsTheRefreshItem) {
         const auto slot = browser->toolbar()->items()[MoiveWebViewController::kLoadSlot];
         return dynamic_cast<ui::ActivityIndicatorView*>(slot->customView().get()) != nullptr;
     }));
+    const auto asked = [&] { return settings.standIn.log("product_mobile").find("/slow") != std::string::npos; };
+    ASSERT_TRUE(ui::testing::waitFor(asked)) << "the page is held at the server";
     browser->stop();
+    // The page that was stopped arrives after all and changes nothing.
+    settings.standIn.release();
+    ASSERT_TRUE(ui::testing::waitForWorkers());
     EXPECT_FALSE(browser->webView()->isLoading());
     EXPECT_EQ(browser->toolbar()->items()[MoiveWebViewController::kLoadSlot]->systemItem(),
               ui::BarButtonSystemItem::Refresh);
+    EXPECT_FALSE(ui::testing::findByText(settings.stack().navigationBar(), "慢"));
 }
 
 TEST(AboutScreen, ItsRowsAndItsOwnOfferServeATableGivenToIt) {

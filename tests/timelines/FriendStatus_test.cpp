@@ -125,12 +125,15 @@ TEST_P(FriendTimeline, AFailedPageKeepsTheRowsForAnotherTryAndThePullsHeaderClos
 }
 
 TEST_P(FriendTimeline, ADeletedPostsNoticeWhileALoadRunsLoadsTheListAgain) {
-    standIn.script(hostKey(), ns::toJson(ns::Value::dictionary({{"path", path()}, {"delay", 1.0}})));
+    standIn.script(hostKey(), ns::toJson(ns::Value::dictionary({{"path", path()}, {"hold", true}})));
     tapMore();
     ASSERT_TRUE(t::waitFor([&] { return asked().size() == 2; }));
     ns::NotificationCenter::defaultCenter().post("deleteDone");
     ASSERT_TRUE(t::waitFor([&] { return asked().size() == 3; }));
+    // The older page, dropped, comes back after the list was loaded again.
     settle();
+    standIn.release();
+    ASSERT_TRUE(t::waitForWorkers());
     EXPECT_EQ(screen->postCount(), 20u);
     EXPECT_TRUE(hasMoreRow());
     if (tencent())

@@ -13,7 +13,6 @@
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/RunLoop.h"
 #include "kits/ProgressOverlay.h"
 #include "timelines/TimelineFixture.h"
 #include "ui/Button.h"
@@ -164,7 +163,7 @@ TEST_P(HomeTimeline, ASwitchOfAccountDropsTheLoadStillRunningForTheOldOne) {
     const std::string body = GetParam().service == Service::sinaV2 ? R"({"statuses":)" + lateBody + "}" : lateBody;
     standIn.script(std::string(GetParam().log) + "_host",
                    ns::toJson(ns::Value::dictionary(
-                       {{"path", GetParam().path}, {"delay", 1.0}, {"status", 200}, {"body", body}})));
+                       {{"path", GetParam().path}, {"hold", true}, {"status", 200}, {"body", body}})));
     pullToRefresh(*window, *home->table_list);
     // The old account's request is at the stand-in (and held there) before the switch.
     ASSERT_TRUE(t::waitFor([&] { return asked().size() == 2; }));
@@ -173,9 +172,9 @@ TEST_P(HomeTimeline, ASwitchOfAccountDropsTheLoadStillRunningForTheOldOne) {
     settleLoads();
     ASSERT_TRUE(t::waitFor([&] { return asked().size() == 3; }));
     settleLoads();
-    // The old account's reply, dropped, still comes back.
-    ASSERT_TRUE(t::waitFor([] { return ns::runningWorkers() == 0; }));
-    t::settle();
+    // The old account's reply, dropped, comes back last.
+    standIn.release();
+    ASSERT_TRUE(t::waitForWorkers());
     EXPECT_EQ(home->accountRemeber(), tencent() ? "zhangwei88" : "1850000002");
     EXPECT_EQ(home->postCount(), 50u);
     for (std::size_t row = 0; row < home->postCount(); ++row) EXPECT_NE(home->postAt(row)->text, "旧账号的微博");
@@ -253,7 +252,7 @@ TEST_P(HomeTimeline, AnOwnPostDeletedAfterItsPageWasLeftLeavesTheList) {
 
     const std::string deletePath = tencent() ? "/api/t/del" : "/2/statuses/destroy.json";
     const std::string deleteLog = tencent() ? "tencent_api" : "sina_v2";
-    standIn.script(deleteLog + "_host", ns::toJson(ns::Value::dictionary({{"path", deletePath}, {"delay", 1.0}})));
+    standIn.script(deleteLog + "_host", ns::toJson(ns::Value::dictionary({{"path", deletePath}, {"hold", true}})));
     ASSERT_TRUE(t::tapText("更多"));
     ASSERT_TRUE(t::pressActionSheetButton("删除"));
     t::pressAlertButton("确定");
@@ -264,6 +263,7 @@ TEST_P(HomeTimeline, AnOwnPostDeletedAfterItsPageWasLeftLeavesTheList) {
     const std::weak_ptr<DetialWeiboViewController> gone = page;
     page.reset();
     ASSERT_TRUE(gone.expired());
+    standIn.release();
     ASSERT_TRUE(t::waitFor([&] { return asked().size() == 2 && !home->isLoading(); }));
     t::settle();
     EXPECT_FALSE(ids().contains(id));

@@ -13,7 +13,6 @@
 #include "Classes/Menu/Myweibo/Privateletter/PrivateletterSentViewController.h"
 #include "Classes/Menu/Myweibo/Privateletter/PrivateletterViewController.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/RunLoop.h"
 #include "timelines/TimelineFixture.h"
 #include "Share_Logic/TitleViewLabel.h"
 #include "ui/AlertView.h"
@@ -231,18 +230,18 @@ TEST_F(LetterInbox, ASinaAccountIsToldItHasNoLetters) {
 }
 
 TEST_F(LetterInbox, ASwitchOfAccountDropsTheOldAccountsLettersStillLoading) {
-    standIn.script("tencent_api_host", R"([{"path": "/api/private/recv", "delay": 1.0, "status": 200,
+    standIn.script("tencent_api_host", R"([{"path": "/api/private/recv", "hold": true, "status": 200,
         "body": "{\"ret\":0,\"msg\":\"ok\",\"data\":{\"hasnext\":1,\"info\":[{\"id\":\"77\",\"text\":\"旧账号的私信\",\"name\":\"oldpeer\",\"nick\":\"旧\",\"timestamp\":1700000000}]}}"}])");
     pullToRefresh(*window, *inbox->table_list);
     ASSERT_TRUE(t::waitFor([&] { return asked("/api/private/recv").size() == 2; }));
     useDemoAccount(Service::tencent, true);
     ns::NotificationCenter::defaultCenter().post("ChangeBase_weiboprivate");
+    // The old account's letters, dropped, come back after the switch.
+    standIn.release();
     settleLoads();
     ASSERT_TRUE(t::waitFor([&] { return asked("/api/private/send").size() == 3; }));
     settleLoads();
-    // The old account's letters, dropped, still come back.
-    ASSERT_TRUE(t::waitFor([] { return ns::runningWorkers() == 0; }));
-    t::settle();
+    ASSERT_TRUE(t::waitForWorkers());
     EXPECT_EQ(inbox->letters()->accountRemeber(), "zhangwei88");
     EXPECT_FALSE(inbox->letters()->conversations()->thread("oldpeer"));
     EXPECT_FALSE(peers().empty());

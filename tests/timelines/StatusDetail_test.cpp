@@ -422,8 +422,8 @@ TEST_P(MessagesTab, APullWithNothingNewOrAFailedPageKeepsTheMoreRowAndOnlyAnEmpt
 }
 
 TEST_P(MessagesTab, ASwitchOfAccountLetsGoOfTheOverlayWhileTheOldAccountsLoadIsStillAnswered) {
-    // The old account's refresh is held at the stand-in far longer than the switch takes.
-    standIn.script(log() + "_host", ns::toJson(ns::Value::dictionary({{"path", path()}, {"delay", 20.0}})));
+    // The old account's refresh is held at the stand-in until the test ends.
+    standIn.script(log() + "_host", ns::toJson(ns::Value::dictionary({{"path", path()}, {"hold", true}})));
     pullToRefresh(*window, *tab->table_list);
     ASSERT_TRUE(t::waitFor([&] { return queriesTo(standIn, log(), path()).size() == 2; }));
     EXPECT_TRUE(overlayShown());
@@ -435,6 +435,8 @@ TEST_P(MessagesTab, ASwitchOfAccountLetsGoOfTheOverlayWhileTheOldAccountsLoadIsS
     EXPECT_FALSE(overlayShown());
     t::tap(*tab->conmentButton);
     EXPECT_EQ(tab->nButtonTag(), MentioneViewController::kComments) << "the buttons take touches again";
+    standIn.release();
+    EXPECT_TRUE(t::waitForWorkers());
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, MessagesTab, ::testing::Values(Service::sinaV2, Service::tencent),

@@ -50,6 +50,12 @@ bool waitFor(const std::function<bool()>& done, double seconds) {
         seconds);
 }
 
+bool waitForWorkers(double seconds) {
+    const bool ended = waitFor([] { return ns::runningWorkers() == 0; }, seconds);
+    settle();
+    return ended;
+}
+
 bool isShown(const View& view) {
     for (const View* v = &view; v; v = v->superviewPointer())
         if (v->isHidden() || v->alpha() <= 0) return false;

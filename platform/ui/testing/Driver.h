@@ -31,6 +31,9 @@ void settle();
 void advance(double seconds);
 // Settles until `done` holds, for at most `seconds` of real time: for what waits on a worker thread or a server.
 bool waitFor(const std::function<bool()>& done, double seconds = 30);
+// Settles until every worker has ended and what the workers handed to the main thread has run: for a reply that
+// is let through late and must still be dropped.
+bool waitForWorkers(double seconds = 30);
 
 // The first visible view (depth first) showing `text`: a label's text, a button's title, a text field's or search
 // bar's text or placeholder, a text view's text.
