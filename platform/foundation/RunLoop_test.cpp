@@ -134,7 +134,8 @@ TEST_F(RunLoopTest, WorkerExceptionIsCaughtAtItsTopLevel) {
         std::atomic<bool>* finished;
         ~Guard() { ns::performOnMain([f = finished] { f->store(true); }); }
     };
-    static std::atomic<bool> finished{false};
+    static std::atomic<bool> finished;
+    finished = false;  // a repeated run starts afresh
     auto guard = std::make_shared<Guard>(Guard{&finished});
     ns::startWorker([guard] { throw std::runtime_error("worker failure"); });
     guard.reset();
@@ -223,12 +224,14 @@ TEST_F(RunLoopTest, RealTimeRunServesTimersUntilAWorkerStopsIt) {
 struct SleepingSource : ns::RunLoopSource {
     std::mutex mutex;
     std::condition_variable woken;
+    std::condition_variable waiting;
     bool pending = false;
     std::vector<double> timeouts;
 
     void wait(double timeoutSeconds) override {
         std::unique_lock lock(mutex);
         timeouts.push_back(timeoutSeconds);
+        waiting.notify_all();
         const auto limit = timeoutSeconds < 0 ? std::chrono::hours(1)
                                               : std::chrono::duration_cast<std::chrono::nanoseconds>(
                                                     std::chrono::duration<double>(timeoutSeconds));
@@ -240,6 +243,11 @@ struct SleepingSource : ns::RunLoopSource {
         pending = true;
         woken.notify_all();
     }
+    // Another thread: returns once the loop has begun a wait with no limit.
+    void awaitEndlessWait() {
+        std::unique_lock lock(mutex);
+        waiting.wait(lock, [&] { return !timeouts.empty() && timeouts.back() < 0; });
+    }
 };
 
 TEST_F(RunLoopTest, RealTimeRunSleepsInItsSourceUntilATimerIsDueOrAWorkerHandsOver) {
@@ -249,8 +257,9 @@ TEST_F(RunLoopTest, RealTimeRunSleepsInItsSourceUntilATimerIsDueOrAWorkerHandsOv
     const auto before = loop.wakeups();
     ns::performAfter(0.05, [&] {
         order.push_back("timer");
-        // Waits with no limit from here: only the worker's hand-over can end it.
-        ns::startWorker([this] {
+        // Waits with no limit from here: only the worker's hand-over, made once that wait began, can end it.
+        ns::startWorker([this, &source] {
+            source.awaitEndlessWait();
             ns::performOnMain([this] {
                 order.push_back("handed over");
                 loop.stop();

@@ -51,15 +51,20 @@ template <class Owner, class Page>
 void fetchOnWorker(std::weak_ptr<Owner> owner, std::function<std::optional<Page>()> fetch,
                    std::function<void(Owner&, std::optional<Page>)> deliver) {
     ns::startWorker([owner = std::move(owner), fetch = std::move(fetch), deliver = std::move(deliver)]() mutable {
-        std::optional<Page> page;
-        try {
-            page = fetch();
-        } catch (const std::exception& e) {
-            // The clients' exceptions describe no request; the what() text is safe to log.
-            ns::log::debug("list load failed: {}", e.what());
-        } catch (...) {
-            ns::log::debug("list load failed");
-        }
+        // The page is returned, not assigned inside the try: GCC 12's optimiser drops an empty optional's
+        // initialisation when an assignment that may throw follows, so a raised fetch handed on an engaged garbage
+        // page (a refused delete read as done).
+        std::optional<Page> page = [&]() -> std::optional<Page> {
+            try {
+                return fetch();
+            } catch (const std::exception& e) {
+                // The clients' exceptions describe no request; the what() text is safe to log.
+                ns::log::debug("list load failed: {}", e.what());
+            } catch (...) {
+                ns::log::debug("list load failed");
+            }
+            return std::nullopt;
+        }();
         ns::performOnMain([owner = std::move(owner), deliver = std::move(deliver), page = std::move(page)]() mutable {
             if (auto alive = owner.lock()) deliver(*alive, std::move(page));
         });
