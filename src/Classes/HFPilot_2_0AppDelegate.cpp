@@ -34,6 +34,7 @@
 #include "Settings/BuildSettings.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
+#include "foundation/Text.h"
 #include "foundation/Url.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/Image.h"
@@ -139,8 +140,21 @@ bool HFPilot_2_0AppDelegate::application_handleOpenURL(ui::Application&, const s
     return kit::ChatShareKit::shared().handleOpenURL(url, weak_from_this());
 }
 
+std::optional<ns::Value> HFPilot_2_0AppDelegate::creatDicForLibiary(const std::string& text) {
+    const std::string prefix = std::string(OpenViewController::kScheme) + "://";
+    if (text.rfind(prefix, 0) != 0) return std::nullopt;
+    const auto parts = ns::splitText(ns::replaceAll(text, prefix, ""), "+");
+    if (parts.size() < 5 || !OpenViewController::isCallbackScheme(parts[4])) return std::nullopt;
+    return ns::Value::dictionary(
+        {{"content", ns::Value(parts[0])},
+         {"picture", ns::Value::dictionary({{"name", ns::Value(parts[1])},
+                                            {"path", ns::Value(parts[2])},
+                                            {"type", ns::Value(parts[3])}})},
+         {"openurl", ns::Value(parts[4])}});
+}
+
 bool HFPilot_2_0AppDelegate::openHandOver(const std::string& url) {
-    auto record = OpenViewController::recordFromUrl(url);
+    auto record = creatDicForLibiary(url);
     if (!record) {
         ns::log::warn("hand-over refused: it needs five parts and the caller's own scheme");
         return false;

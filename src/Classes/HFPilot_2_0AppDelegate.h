@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/NotificationCenter.h"
@@ -75,6 +76,11 @@ public:
     // The first-use guide over everything; nothing in the program calls it. Closing the guide shows the welcome
     // screen (LoginShow), which takes the guide off.
     void showNewerPageinWindow();
+
+    // The hand-over record of an address "revodez://content+name+path+type+callback" (parts taken as written):
+    // {"content", "picture": {"name", "path", "type"}, "openurl"}. Nothing for fewer than five parts or a
+    // callback that is not a scheme of another program.
+    static std::optional<ns::Value> creatDicForLibiary(const std::string& text);
 
     // Sections that open without a current microblog account.
     static bool sectionOpensWithoutAccount(int section);

@@ -11,6 +11,39 @@
 
 using shelltest::Shell;
 
+TEST(HandOverRecord, TakesFivePartsAsWrittenAndRefusesTheRest) {
+    const auto record = HFPilot_2_0AppDelegate::creatDicForLibiary("revodez://春天来了%20+花+pic/1.jpg+jpg+demoapp+extra");
+    ASSERT_TRUE(record);
+    EXPECT_EQ((*record)["content"].stringValue(), "春天来了%20");
+    EXPECT_EQ((*record)["picture"]["name"].stringValue(), "花");
+    EXPECT_EQ((*record)["picture"]["path"].stringValue(), "pic/1.jpg");
+    EXPECT_EQ((*record)["picture"]["type"].stringValue(), "jpg");
+    EXPECT_EQ((*record)["picture"].size(), 3u);
+    EXPECT_EQ((*record)["openurl"].stringValue(), "demoapp");
+
+    struct Case {
+        const char* url;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"revodez://text++++my.app-2", true},      // empty parts are parts
+        {"revodez://text+name+path+type+x+y", true},
+        {"revodez://text+name+path+type", false},  // too few parts
+        {"revodez://", false},
+        {"other://text+name+path+type+demoapp", false},
+        {"revodez://text+name+path+type+http", false},
+        {"revodez://text+name+path+type+HTTPS", false},
+        {"revodez://text+name+path+type+file", false},
+        {"revodez://text+name+path+type+revodez", false},
+        {"revodez://text+name+path+type+2app", false},
+        {"revodez://text+name+path+type+", false},
+        {"revodez://text+name+path+type+app/x", false},
+        {"revodez://text+name+path+type+app:evil", false},
+        {"revodez://text+name+path+type+应用", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HFPilot_2_0AppDelegate::creatDicForLibiary(c.url).has_value(), c.accepted) << c.url;
+}
+
 TEST(SectionGate, SectionsThatNeedACurrentAccount) {
     for (int section = -1; section <= 8; ++section) {
         const bool free = section == 0 || section == 3 || section == 4 || section == 6 || section == 7;

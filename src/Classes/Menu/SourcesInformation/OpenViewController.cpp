@@ -8,19 +8,6 @@
 #include <algorithm>
 #include <array>
 
-std::optional<ns::Value> OpenViewController::recordFromUrl(const std::string& url) {
-    const std::string prefix = std::string(kScheme) + "://";
-    if (url.rfind(prefix, 0) != 0) return std::nullopt;
-    const auto parts = ns::splitText(ns::replaceAll(url, prefix, ""), "+");
-    if (parts.size() < 5 || !isCallbackScheme(parts[4])) return std::nullopt;
-    return ns::Value::dictionary(
-        {{"content", ns::Value(parts[0])},
-         {"picture", ns::Value::dictionary({{"name", ns::Value(parts[1])},
-                                            {"path", ns::Value(parts[2])},
-                                            {"type", ns::Value(parts[3])}})},
-         {"openurl", ns::Value(parts[4])}});
-}
-
 bool OpenViewController::isCallbackScheme(const std::string& scheme) {
     const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };

@@ -12,10 +12,6 @@ class OpenViewController : public SourcesEditSentViewController {
 public:
     OpenViewController() = default;
 
-    // The hand-over record of an address "revodez://content+name+path+type+callback" (parts taken as written):
-    // {"content", "picture": {"name", "path", "type"}, "openurl"}. Nothing for fewer than five parts or a
-    // callback that is not a scheme of another program.
-    static std::optional<ns::Value> recordFromUrl(const std::string& url);
     // Whether `scheme` may be called back: a scheme's form, and not a web, file or this program's own scheme.
     static bool isCallbackScheme(const std::string& scheme);
     // "<scheme>://<text>" escaped as a whole address.
