@@ -1,6 +1,6 @@
 // Pictures from anywhere (downloads, the picture library, the drafts' files): JPEG with its EXIF orientation,
-// PNG, GIF with every frame. What decodes has the size it claims and encodes again; a picture decoded when
-// needed has the pixels its header claims, whatever follows the header.
+// PNG, GIF with every frame. What decodes has the size it claims and encodes again as PNG and JPEG; a picture
+// decoded when needed has the pixels its header claims, whatever follows the header.
 #include "graphics/Image.h"
 
 #include <cstdint>
@@ -18,6 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!image) return 0;
     const auto pixels = pixelCount(*image);
     if (image->pixels().size() != pixels) std::abort();
-    if (pixels <= 256 * 256) (void)image->pngData();
+    if (pixels > 256 * 256) return 0;
+    // What encodes comes back upright at its size; a picture too long to turn upright encodes to nothing.
+    const auto png = image->pngData();
+    const auto jpeg = image->jpegData(0.5);
+    if (png.empty() != jpeg.empty()) std::abort();
+    for (const auto& encoded : {png, jpeg}) {
+        if (encoded.empty()) continue;
+        const auto again = gfx::Image::decode(std::span<const std::uint8_t>(encoded));
+        if (!again || again->size() != image->size()) std::abort();
+    }
     return 0;
 }

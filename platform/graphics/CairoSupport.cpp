@@ -19,7 +19,9 @@ cairo_surface_t* surfaceFor(const Image& image) {
     auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels().data()));
     cairo_surface_t* surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, image.pixelWidth(),
                                                                    image.pixelHeight(), image.pixelWidth() * 4);
-    cairo_surface_set_user_data(surface, &kImageKey, new Image::Ptr(image.shared_from_this()), releaseImage);
+    auto* held = new Image::Ptr(image.shared_from_this());
+    // A surface in error (a side longer than cairo allows) takes nothing, so nothing would let go of it.
+    if (cairo_surface_set_user_data(surface, &kImageKey, held, releaseImage) != CAIRO_STATUS_SUCCESS) delete held;
     return surface;
 }
 

@@ -126,6 +126,8 @@ struct Context::Impl {
     // Draws with the current alpha, blend mode and shadow. `paint` draws onto the context it is given,
     // which has this context's transform; it may be called twice (shadow, then the drawing itself).
     void render(const std::function<void(cairo_t*)>& paint) {
+        // A bitmap too large to be made draws nothing; cairo would make objects for the drawing that nobody frees.
+        if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return;
         if (state.shadow && state.blend == BlendMode::Normal) renderShadow(paint);
         cairo_set_operator(cr, cairoOperator(state.blend));
         if (state.alpha < 1 && state.blend == BlendMode::Normal) {

@@ -122,6 +122,7 @@ Image::Ptr Image::withScale(double scale) const {
 Image::Ptr Image::resized(Size size, double scale) const {
     if (size.width <= 0 || size.height <= 0) return nullptr;
     Context context(size, scale);
+    if (context.pixelWidth() == 0) return nullptr;  // a side longer than a bitmap may have: it has no pixels
     context.drawImage(*this, Rect({0, 0}, size));
     return context.image();
 }

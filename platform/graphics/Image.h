@@ -62,6 +62,7 @@ public:
     static Ptr animated(const std::vector<Ptr>& frames, const std::vector<double>& durations);
 
     // Encodings of the upright picture. Quality 0…1. JPEG has no alpha: transparent parts come out black.
+    // Empty when the picture cannot be turned upright (a side longer than a bitmap may be).
     std::vector<std::uint8_t> jpegData(double quality) const;
     std::vector<std::uint8_t> pngData() const;
     // Writes PNG, or JPEG at quality 0.9 for ".jpg"/".jpeg", atomically; false with a reason on failure.
@@ -84,7 +85,8 @@ public:
     // Same pixels, another orientation or scale.
     Ptr withOrientation(Orientation o) const;
     Ptr withScale(double scale) const;
-    // The picture drawn upright into a bitmap of `size` points at `scale` (stretched to fill).
+    // The picture drawn upright into a bitmap of `size` points at `scale` (stretched to fill); nothing when a side
+    // is longer than a bitmap may have.
     Ptr resized(Size size, double scale = 1) const;
     // The stored pixels inside `pixelRect` (made integral), cut to the picture; nothing when nothing is left.
     // The result is Up, at this picture's scale.

@@ -352,6 +352,7 @@ Image::Ptr Image::decode(std::span<const std::uint8_t> bytes, std::string* error
 
 std::vector<std::uint8_t> Image::jpegData(double quality) const {
     const Ptr upright = orientation_ == Orientation::Up ? shared_from_this() : resized(size(), scale_);
+    if (!upright) return {};
     jpeg_compress_struct cinfo;
     JpegError err;
     unsigned char* buffer = nullptr;
@@ -410,6 +411,7 @@ void pngWarning(png_structp, png_const_charp) {}
 // An opaque picture is written without its alpha channel.
 std::vector<std::uint8_t> Image::pngData() const {
     const Ptr upright = orientation_ == Orientation::Up ? shared_from_this() : resized(size(), scale_);
+    if (!upright) return {};
     std::jmp_buf jump;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &jump, pngError, pngWarning);
     if (!png) return {};

@@ -16,6 +16,7 @@ namespace {
 using testing::near;
 using testing::picture;
 using testing::Pixel;
+using testing::withExifOrientation;
 
 TEST(Image, PngRoundTripKeepsEveryPixel) {
     // Translucent pictures keep their alpha channel; opaque ones are written without it and come back the same.
@@ -53,15 +54,6 @@ TEST(Image, JpegQualityTradesSizeForFidelity) {
     EXPECT_TRUE(near(decoded->pixelAt(4, 4), Color::rgb255(200, 30, 90), 0.03));
 }
 
-// Puts an EXIF block with the given orientation right after the JPEG start marker.
-std::vector<std::uint8_t> withExifOrientation(std::vector<std::uint8_t> jpeg, std::uint8_t orientation) {
-    const std::vector<std::uint8_t> app1 = {0xff, 0xe1, 0x00, 34, 'E', 'x', 'i', 'f', 0, 0,   'M', 'M',
-                                            0x00, 0x2a, 0,    0,  0,   8,   0,   1,   1, 0x12, 0,   3,
-                                            0,    0,    0,    1,  0,   orientation, 0, 0, 0, 0, 0, 0};
-    jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
-    return jpeg;
-}
-
 TEST(Image, ExifOrientationSixTurnsPictureUpright) {
     // 16 × 8 pixels: red on the left half, blue on the right (large blocks survive JPEG).
     std::vector<std::uint32_t> px = picture(16, 8, Color::red())->pixels();
@@ -80,6 +72,17 @@ TEST(Image, ExifOrientationSixTurnsPictureUpright) {
     EXPECT_TRUE(near(upright->pixelAt(4, 12), Color::blue(), 0.05));
     // Encoding writes the upright picture.
     EXPECT_EQ(Image::decode(decoded->pngData())->size(), (Size{8, 16}));
+}
+
+// Turned upright, the picture would need a bitmap with a side longer than any may have: it is not written.
+TEST(Image, APictureTooLongToTurnUprightIsNotWritten) {
+    const auto jpeg = testing::jpegTooLongToTurn();
+    const auto decoded = Image::decode(jpeg);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->size(), (Size{1, 40000}));
+    EXPECT_TRUE(decoded->pngData().empty());
+    EXPECT_TRUE(decoded->jpegData(0.9).empty());
+    EXPECT_FALSE(decoded->writeFile(ns::appendPathComponent(ns::temporaryFolder(), "long.png")));
 }
 
 TEST(Image, EveryOrientationDrawsUpright) {

@@ -189,7 +189,8 @@ std::optional<std::string> GlobalMethods::savePhoto(const gfx::Image& image) {
     std::string path;
     do path = ns::appendPathComponent(folder, name());
     while (ns::fileExists(path));
-    if (!ns::writeFileAtomically(path, image.jpegData(1.0))) return std::nullopt;
+    const auto jpeg = image.jpegData(1.0);
+    if (jpeg.empty() || !ns::writeFileAtomically(path, jpeg)) return std::nullopt;
     return path;
 }
 

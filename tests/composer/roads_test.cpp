@@ -1,7 +1,7 @@
 // The roads of a post besides the immediate broadcast, against the stand-in: the timed broadcast with its one
 // upload, a picture upload that fails a timed post, the immediate post to the current account with and without a
-// place, the timed post of a picture already on the image host or on another host, a picture that cannot be had,
-// and the size a picture address may give.
+// place, the timed post of a picture already on the image host or on another host, a picture that cannot be had
+// or written, and the size a picture address may give.
 #include "composer/ComposerFixture.h"
 
 #include "Classes/Menu/Sent/SentPicture.h"
@@ -10,6 +10,7 @@
 #include "foundation/Clock.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Text.h"
+#include "graphics/testing/PixelTesting.h"
 
 #include <map>
 
@@ -170,6 +171,31 @@ TEST_F(Roads, APictureAddressGivesAtMostTenMegabytes) {
         } else {
             EXPECT_FALSE(downloaded) << size;
         }
+    }
+}
+
+// A picture whose upright form is too long a line to be written: every road refuses it before anything goes out.
+TEST_F(Roads, APictureThatCannotBeWrittenFailsTheSendAndKeepsThePost) {
+    const auto jpeg = gfx::testing::jpegTooLongToTurn();
+    const ns::Bytes picture(jpeg.begin(), jpeg.end());
+    for (const std::string road : {"now", "timed", "broadcast"}) {
+        composer->setDataImage(picture);
+        if (road == "timed") composer->CustomTimingPickerBtnClicked(2, ns::Clock::now() + 3600);
+        composer->textView()->setText("");
+        ASSERT_TRUE(t::typeInto(*composer->textView(), "一条线"));
+        if (road == "broadcast") chooseAllAccounts();
+        standIn.clearLog();
+        tapSend();
+        EXPECT_EQ(alertAfterSend(), "图片获取失败，请重试！") << road;
+        ASSERT_TRUE(t::waitFor([&] { return !composer->isSending(); }));
+        EXPECT_EQ(composer->textView()->text(), "一条线") << road;
+        EXPECT_TRUE(composer->dataImage()) << road;
+        const auto log = ns::parseJson(standIn.log());
+        ASSERT_TRUE(log);
+        // Nothing went out; pictures the screens show may still be fetched.
+        for (const ns::Value& request : log->items())
+            if (request["service"].stringValue() != "product_image")
+                ADD_FAILURE() << road << ": " << request["service"].stringValue() << request["path"].stringValue();
     }
 }
 

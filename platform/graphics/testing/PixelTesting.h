@@ -39,4 +39,18 @@ inline ::testing::AssertionResult near(const Color& actual, const Color& expecte
                                          << expected.g << ", " << expected.b << ", " << expected.a << ")";
 }
 
+// Puts an EXIF block with the given orientation right after the JPEG start marker.
+inline std::vector<std::uint8_t> withExifOrientation(std::vector<std::uint8_t> jpeg, std::uint8_t orientation) {
+    const std::vector<std::uint8_t> app1 = {0xff, 0xe1, 0x00, 34, 'E', 'x', 'i', 'f', 0, 0,   'M', 'M',
+                                            0x00, 0x2a, 0,    0,  0,   8,   0,   1,   1, 0x12, 0,   3,
+                                            0,    0,    0,    1,  0,   orientation, 0, 0, 0, 0, 0, 0};
+    jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
+    return jpeg;
+}
+
+// A JPEG one pixel high and far wider than a bitmap may be, whose EXIF orientation stands it upright.
+inline std::vector<std::uint8_t> jpegTooLongToTurn() {
+    return withExifOrientation(picture(40000, 1, Color::rgb255(90, 120, 200))->jpegData(0.5), 6);
+}
+
 }  // namespace gfx::testing

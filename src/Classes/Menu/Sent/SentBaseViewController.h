@@ -203,7 +203,8 @@ protected:
     // On the main thread: the outcome's alert.
     virtual void showSendOutcome(const std::string& message, bool sent);
     // The picture of a send: the attached data, else the picture at the attached address, downloaded here.
-    // Nothing when there is none; throws PictureUnavailable when one is attached but cannot be had.
+    // Nothing when there is none; throws PictureUnavailable when one is attached but cannot be had or made ready
+    // for its upload.
     static std::optional<ns::Bytes> pictureOf(const Draft& draft);
     struct PictureUnavailable {};
 

@@ -129,12 +129,15 @@ void SentBaseViewController::finishSend(const std::string& message, bool cleared
 }
 
 std::optional<ns::Bytes> SentBaseViewController::pictureOf(const Draft& draft) {
-    if (draft.image) return draft.image;
-    const auto& url = draft.libraryUrl ? draft.libraryUrl : draft.detialimageUrl;
-    if (!url) return std::nullopt;
-    auto downloaded = SentPicture::download(*url);
-    if (!downloaded) throw PictureUnavailable{};
-    return downloaded;
+    std::optional<ns::Bytes> picture = draft.image;
+    if (!picture) {
+        const auto& url = draft.libraryUrl ? draft.libraryUrl : draft.detialimageUrl;
+        if (!url) return std::nullopt;
+        picture = SentPicture::download(*url);
+    }
+    // A picture that cannot be made ready for its upload is no more use than one that cannot be had.
+    if (!picture || !UploadForms::of(*picture)->image()) throw PictureUnavailable{};
+    return picture;
 }
 
 void SentBaseViewController::sendWeiboImmediately(const Draft& draft, int nType) {
@@ -147,10 +150,6 @@ void SentBaseViewController::sendWeiboImmediately(const Draft& draft, int nType)
     }
     const auto forms = image ? UploadForms::of(*image) : nullptr;
     const bool picture = forms != nullptr;
-    if (forms && !forms->image()) {
-        finishSend(SentOutcome::kFailed, false);
-        return;
-    }
     const auto data = OverallData::sharedOverallData();
     const bool place = hasPlace(draft.lat, draft.lon);
     if (nType == 1) {
