@@ -2,6 +2,7 @@
 
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -76,7 +77,8 @@ void appendUtf8(std::string& out, std::uint32_t code) {
 // for all the compiler knows, and every step would wait for it to come back from memory.
 class JsonReader {
 public:
-    explicit JsonReader(std::string_view text) : begin_(text.data()), end_(text.data() + text.size()) {}
+    explicit JsonReader(std::string_view text)
+        : begin_(text.data()), end_(text.data() + text.size()), roomLeft_(text.size() / kMinItemBytes) {}
 
     std::optional<Value> read(std::string* error) {
         // The whole text is checked first, so that the bytes of its strings can then be taken as they stand.
@@ -172,7 +174,7 @@ private:
     const char* readArray(const char* p, std::size_t depth, std::size_t kind, Value& made) {
         bool more = false;
         p = open(p, depth, ']', more);
-        Value::Array items = pool_.items(expectedSizes_[kind].guess());
+        Value::Array items = pool_.items(roomFor(kind, p, kMinItemBytes));
         const auto place = [&items](auto&&... made) { items.emplace_back(std::forward<decltype(made)>(made)...); };
         const std::size_t itemKind = (kind + 1) % kKinds;  // the items of arrays of one kind are alike
         while (p && more) {
@@ -188,7 +190,7 @@ private:
     const char* readObject(const char* p, std::size_t depth, std::size_t kind, Value& made) {
         bool more = false;
         p = open(p, depth, '}', more);
-        Value::Members members = pool_.members(expectedSizes_[kind].guess());
+        Value::Members members = pool_.members(roomFor(kind, p, kMinMemberBytes));
         while (p && more) {
             p = readMember(p, depth, members);
             if (p) p = readSeparator(p, '}', more, "expected ',' or '}'");
@@ -214,6 +216,16 @@ private:
             members.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(name)),
                                  std::forward_as_tuple(std::forward<decltype(made)>(made)...));
         });
+    }
+
+    // The room to set aside for a container's items from `p` on: the guess for its kind, but never more than the text
+    // left could fill, nor more in all than the whole text could. Containers under one name may nest, each opening
+    // before the one around it has closed, so each would otherwise set aside what an earlier large one took.
+    std::size_t roomFor(std::size_t kind, const char* p, std::size_t minBytes) {
+        const std::size_t room =
+            std::min({expectedSizes_[kind].guess(), static_cast<std::size_t>(end_ - p) / minBytes, roomLeft_});
+        roomLeft_ -= room;
+        return room;
     }
 
     // A quick mark of a name (its size and its first and last bytes): names that share it only share a guess.
@@ -390,8 +402,7 @@ private:
     std::string decoded_;
     Value::Pool pool_;  // the storage of the long texts and the containers
     // The sizes of the last two containers of a kind. The larger and an eighth is the guess: objects of one kind
-    // often differ by a few optional members. Each size is a guess at most twice, so what is set aside and not taken
-    // stays within a few times the room the reply's items take, whatever the reply.
+    // often differ by a few optional members.
     struct Sizes {
         std::size_t last = 0;
         std::size_t before = 0;
@@ -403,6 +414,10 @@ private:
     };
     static constexpr std::size_t kKinds = 64;
     std::array<Sizes, kKinds> expectedSizes_{};
+    std::size_t roomLeft_;  // items that may still be set aside before they are read
+    // The fewest bytes an item takes with its separator: "0," in an array, "\"\":0," in an object.
+    static constexpr std::size_t kMinItemBytes = 2;
+    static constexpr std::size_t kMinMemberBytes = 5;
 };
 
 

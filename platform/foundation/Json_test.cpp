@@ -243,3 +243,28 @@ TEST(Json, ContainersUnderOneNameMayDifferInSize) {
     EXPECT_EQ(list[5]["k"].keys(), (std::vector<std::string>{"m0", "m1", "m2"}));
     EXPECT_EQ(toJson(*v), text);
 }
+
+// The room a reply takes stays in proportion to its size, however containers under one name follow a large one:
+// nested in one another, each opens before the one around it has told its size.
+TEST(Json, RoomSetAsideStaysInProportionToTheReply) {
+    const auto repeated = [](const std::string& piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += piece;
+        return out;
+    };
+    const std::string large = "[" + repeated("0,", 20000) + "0]";
+    const struct {
+        std::string name;
+        std::string text;
+    } replies[] = {
+        {"nested objects", "{\"a\":" + large + ",\"b\":" + repeated("{\"a\":", 400) + "{}" + repeated("}", 400) + "}"},
+        {"nested arrays", "{\"a\":" + large + ",\"b\":" + repeated("[", 400) + repeated("]", 400) + "}"},
+        {"many small ones", "{\"a\":" + large + ",\"b\":[" + repeated("{\"a\":[]},", 2000) + "{}]}"},
+    };
+    for (const auto& reply : replies) {
+        const auto v = parseJson(reply.text);
+        ASSERT_TRUE(v) << reply.name;
+        EXPECT_LE(v->poolBytes(), 100 * reply.text.size()) << reply.name << ": " << v->poolBytes();
+        EXPECT_GT(v->poolBytes(), 0u) << reply.name;
+    }
+}

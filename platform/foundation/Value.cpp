@@ -138,9 +138,11 @@ struct Value::Arena : SharedBlock {
 
     Piece* pieces = nullptr;
     Container* toDestroy = nullptr;
+    std::size_t bytes = 0;  // of all pieces
 
     // Of `bytes` bytes after its header, which links it to the others.
     char* newPiece(std::size_t bytes) {
+        this->bytes += kPieceHeader + bytes;
         auto* piece = static_cast<Piece*>(::operator new(kPieceHeader + bytes));
         piece->next = pieces;
         pieces = piece;
@@ -215,6 +217,12 @@ Value::SharedBlock* Value::counter() const noexcept {
     return part;
 }
 
+std::size_t Value::poolBytes() const noexcept {
+    if (!isShared()) return 0;
+    const SharedBlock* block = counter();
+    return block->isArena ? static_cast<const Arena*>(block)->bytes : 0;
+}
+
 void Value::retain() const noexcept { counter()->holders.fetch_add(1, std::memory_order_relaxed); }
 
 void Value::release() noexcept {
@@ -277,6 +285,7 @@ void Value::Pool::startBlock(std::size_t bytes) {
         free_ = reinterpret_cast<char*>(first) + Arena::kPieceHeader;
         arena_ = new (free_) Arena;
         arena_->isArena = true;
+        arena_->bytes = Arena::kPieceHeader + blockBytes_;
         arena_->holders.store(kArenaCharge, std::memory_order_relaxed);
         first->next = nullptr;
         arena_->pieces = first;

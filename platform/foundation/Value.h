@@ -174,6 +174,10 @@ public:
     // integer of exactly its value; dictionaries compare by keys, not order.
     friend bool operator==(const Value& a, const Value& b) noexcept;
 
+    // The bytes a reader's pool took for the value it made (the room of its long texts and containers, used or
+    // set aside); 0 for a value not made in a pool.
+    std::size_t poolBytes() const noexcept;
+
 private:
     // A text of up to this many bytes is held in the value itself; a longer one, bytes, arrays and dictionaries
     // live in a shared block that counts its holders.
