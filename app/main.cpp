@@ -5,6 +5,7 @@
 #include "Classes/Menu/SourcesInformation/OpenViewController.h"
 #include "Settings/AppConfiguration.h"
 #include "Settings/BuildSettings.h"
+#include "foundation/FileLock.h"
 #include "foundation/LocalChannel.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
@@ -17,10 +18,12 @@
 #include "ui/ImagePickerController.h"
 #include "ui/MemoryWatch.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitized build leaves out what system libraries keep for the life of the process, as the tests do.
@@ -56,6 +59,26 @@ void setUpDevices() {
 
 // Where this user's running program listens for addresses handed to a second start: its private folder.
 std::string handOverSocket() { return ns::appendPathComponent(ns::temporaryFolder(), "hfpilot.sock"); }
+
+// Held by the one program that uses the home's stores, for as long as it runs.
+std::string homeLock() { return ns::appendPathComponent(ns::temporaryFolder(), "hfpilot.lock"); }
+
+// A second start for a home in use: its address goes to the program that runs there, which may still be opening
+// its window; it opens nothing of its own.
+int handOverToRunningProgram(const std::string& address) {
+    if (address.empty()) {
+        std::cerr << "hfpilot: hfpilot already runs for " << ns::homeFolder() << "\n";
+        return 1;
+    }
+    std::string error;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (ns::LocalChannel::send(handOverSocket(), address, &error)) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::cerr << "hfpilot: the address cannot be handed to the hfpilot that runs for " << ns::homeFolder() << ": "
+              << error << "\n";
+    return 1;
+}
 
 bool isHandOverAddress(const std::string& url) { return ns::urlScheme(url) == OpenViewController::kScheme; }
 
@@ -134,12 +157,14 @@ int main(int argc, char** argv) {
     }
     if (login && snapshots.empty()) return usageError("--login goes with --snapshots");
     if (!handedOver.empty() && !snapshots.empty()) return usageError("an address is not handed to the tour");
+    // One program per home: two would write the same stores.
+    const auto lock = ns::FileLock::tryLock(homeLock());
+    if (!lock) return handOverToRunningProgram(handedOver);
     ui::watchResidentSize();
     if (!snapshots.empty()) {
         if (!environment("HFPILOT_MEASURE").empty()) ns::RunLoop::main().setTimingTasks(true);
         return tour::runSnapshots(snapshots, user, password);
     }
-    if (!handedOver.empty() && ns::LocalChannel::send(handOverSocket(), handedOver)) return 0;
 
     std::shared_ptr<HFPilot_2_0AppDelegate> app;
     std::unique_ptr<ns::LocalChannel> channel;

@@ -10,11 +10,13 @@ namespace ns {
 // (put it in a private folder). Used to hand one running program what a second start of it was given.
 class LocalChannel {
 public:
-    static constexpr std::size_t kMaxMessage = 64 * 1024;
+    // Beyond what one command-line argument may hold (128 KB), so any address a start is given can be handed on.
+    static constexpr std::size_t kMaxMessage = 1024 * 1024;
 
     // Listens at `path` and hands each message to `received` on the main run loop. A socket left by a process
     // that ended is replaced; nothing (with a reason) when another process listens there or the path is unusable.
-    // Empty messages are not handed on. Messages from another user, longer than kMaxMessage or not sent whole within two seconds are dropped.
+    // Empty messages are not handed on. Messages from another user, longer than kMaxMessage or not sent whole within
+    // two seconds are dropped.
     static std::unique_ptr<LocalChannel> listen(const std::string& path, std::function<void(std::string)> received,
                                                 std::string* error = nullptr);
     // Sends one message to the process listening at `path`; false when nobody listens there.

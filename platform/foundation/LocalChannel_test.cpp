@@ -38,12 +38,16 @@ TEST(LocalChannel, HandsEachMessageToTheMainLoopOfTheOneListener) {
     EXPECT_NE(error.find("another process"), std::string::npos) << error;
 
     const std::string big(40000, 'x');
+    // As long as the longest argument a command line can pass.
+    const std::string longest = "revodez://" + std::string(128 * 1024, 'y');
     EXPECT_TRUE(ns::LocalChannel::send(path, "revodez://一+二+三+四+app"));
     EXPECT_TRUE(ns::LocalChannel::send(path, big));
+    EXPECT_TRUE(ns::LocalChannel::send(path, longest));
     EXPECT_FALSE(ns::LocalChannel::send(path, std::string(ns::LocalChannel::kMaxMessage + 1, 'x')));
-    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return received.size() == 2; }, 10));
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return received.size() == 3; }, 10));
     EXPECT_EQ(received[0], "revodez://一+二+三+四+app");
     EXPECT_TRUE(received[1] == big) << received[1].size();
+    EXPECT_TRUE(received[2] == longest) << received[2].size();
 
     channel.reset();
     EXPECT_FALSE(std::filesystem::exists(path));

@@ -41,28 +41,56 @@ expect "address to the tour" 2 "" "an address is not handed to the tour" -- \
 expect "address without display" 1 "" "it needs a display" -- env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
   timeout 60 "$hfpilot" "revodez://a+b+c+d+demoapp"
 
-# A program this user runs listens in the home's private folder: the address goes to it whole and nothing starts.
+# A program this user runs holds the home's lock and listens in its private folder: an address goes to it whole,
+# however long a command line may make it, and nothing starts; without a listener, or without an address, a second
+# start says why and opens none of the stores.
+export HFPILOT_HOME="$work/running-home"
 mkdir -p "$HFPILOT_HOME/tmp"
-/usr/bin/python3 - "$HFPILOT_HOME/tmp/hfpilot.sock" "$work/handed" <<'PY' &
-import socket, sys
+# running LISTEN: holds the lock until killed; with LISTEN, also takes one message into $work/handed.
+running() {
+  /usr/bin/python3 - "$HFPILOT_HOME/tmp" "$work/handed" "$1" <<'PY' &
+import fcntl, os, socket, sys, time
+folder, handed, listen = sys.argv[1], sys.argv[2], sys.argv[3] == "listen"
+lock = open(os.path.join(folder, "hfpilot.lock"), "w")
+fcntl.flock(lock, fcntl.LOCK_EX)
+if not listen:
+    open(os.path.join(folder, "ready"), "w").close()
+    time.sleep(120)
 server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-server.bind(sys.argv[1])
+server.bind(os.path.join(folder, "hfpilot.sock"))
 server.listen(1)
 server.settimeout(60)
+open(os.path.join(folder, "ready"), "w").close()
 connection, _ = server.accept()
 data = b""
-while chunk := connection.recv(4096):
+while chunk := connection.recv(65536):
     data += chunk
-open(sys.argv[2], "wb").write(data)
+open(handed, "wb").write(data)
+os.unlink(os.path.join(folder, "hfpilot.sock"))
 PY
-listener=$!
-for _ in $(seq 1 100); do [ -S "$HFPILOT_HOME/tmp/hfpilot.sock" ] && break; sleep 0.1; done
-url="revodez://好歌推荐+歌+pic/1.jpg+jpg+demoapp"
-expect "handed to the running program" 0 "" "" -- env -u DISPLAY -u WAYLAND_DISPLAY "$hfpilot" "$url"
-wait "$listener"
-if [ "$(cat "$work/handed" 2>/dev/null)" != "$url" ]; then
+  holder=$!
+  for _ in $(seq 1 100); do [ -e "$HFPILOT_HOME/tmp/ready" ] && break; sleep 0.1; done
+  rm -f "$HFPILOT_HOME/tmp/ready"
+}
+for url in "revodez://好歌推荐+歌+pic/1.jpg+jpg+demoapp" \
+    "revodez://$(head -c 100000 /dev/zero | tr '\0' 'a')+歌+pic/1.jpg+jpg+demoapp"; do
+  running listen
+  expect "handed to the running program (${#url} bytes)" 0 "" "" -- env -u DISPLAY -u WAYLAND_DISPLAY "$hfpilot" "$url"
+  wait "$holder"
+  if [ "$(cat "$work/handed" 2>/dev/null)" != "$url" ]; then
+    failures=$((failures + 1))
+    echo "FAILED: the running program was not handed the address (${#url} bytes)"
+  fi
+  rm -f "$work/handed"
+done
+running hold
+expect "second start" 1 "" "already runs for" -- env -u DISPLAY -u WAYLAND_DISPLAY "$hfpilot"
+expect "nobody to hand to" 1 "" "cannot be handed" -- env -u DISPLAY -u WAYLAND_DISPLAY "$hfpilot" "revodez://a+b+c+d+x"
+kill "$holder"
+wait "$holder" 2>/dev/null
+if [ -e "$HFPILOT_HOME/Library" ] || [ -e "$HFPILOT_HOME/Documents" ]; then
   failures=$((failures + 1))
-  echo "FAILED: the running program was not handed the address"
+  echo "FAILED: a second start opened the stores"
 fi
 
 [ "$failures" -eq 0 ]
