@@ -5,6 +5,7 @@
 #include "foundation/Paths.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -39,9 +40,27 @@ void syncFolder(const std::string& folder) {
     ::close(fd);
 }
 
+constexpr std::string_view kUniqueSuffix = ".XXXXXX";  // mkstemp's
+constexpr std::size_t kRandomHexDigits = 32;        // uniqueTemporaryPath's
+
+bool isAlphanumeric(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+bool isHex(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+}
+
+// Whether a name is that of an atomic write's temporary file: "." + the file's name + mkstemp's unique part.
+bool isUnfinishedWrite(std::string_view name) {
+    const std::size_t unique = kUniqueSuffix.size() - 1;
+    return name.size() > 1 + kUniqueSuffix.size() && name.front() == '.' &&
+           name[name.size() - kUniqueSuffix.size()] == '.' && isAlphanumeric(name.substr(name.size() - unique));
+}
+
 bool writeReplacing(const std::string& path, std::string_view bytes, mode_t mode, bool durable) {
     const std::string folder = deleteLastPathComponent(path);
-    std::string temporary = appendPathComponent(folder, "." + lastPathComponent(path) + ".XXXXXX");
+    std::string temporary = appendPathComponent(folder, "." + lastPathComponent(path) + std::string(kUniqueSuffix));
     const int fd = ::mkstemp(temporary.data());  // created 0600 with a unique name, never an existing file
     if (fd < 0) {
         log::warn("cannot write {}: {}", path, std::strerror(errno));
@@ -96,7 +115,7 @@ std::optional<std::string> readFile(const std::string& path) {
 
 std::string uniqueTemporaryPath(std::string_view prefix, std::string_view suffix) {
     std::string name(prefix);
-    name += hexString(randomBytes(16));
+    name += hexString(randomBytes(kRandomHexDigits / 2));
     name += suffix;
     return appendPathComponent(temporaryFolder(), name);
 }
@@ -156,6 +175,33 @@ std::vector<std::string> folderContents(const std::string& path) {
         names.push_back(it->path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+bool removeFileChangedBefore(const std::string& path, fs::file_time_type before) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(path, ec)) || ec) return false;
+    const auto changed = fs::last_write_time(path, ec);
+    if (ec || changed >= before || !fs::remove(path, ec)) return false;
+    log::info("removed {}, left by a run that ended", path);
+    return true;
+}
+
+void removeUnfinishedWrites(const std::string& folder, fs::file_time_type before) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (isUnfinishedWrite(it->path().filename().string())) removeFileChangedBefore(it->path().string(), before);
+    }
+}
+
+void removeTemporaryFiles(std::string_view prefix, std::string_view suffix, fs::file_time_type before) {
+    std::error_code ec;
+    for (fs::directory_iterator it(temporaryFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + kRandomHexDigits + suffix.size() && name.starts_with(prefix) &&
+            name.ends_with(suffix) && isHex(std::string_view(name).substr(prefix.size(), kRandomHexDigits)))
+            removeFileChangedBefore(it->path().string(), before);
+    }
 }
 
 }  // namespace ns

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -36,5 +37,14 @@ bool removeItem(const std::string& path);    // a file, or a folder with its con
 std::optional<std::uint64_t> fileSize(const std::string& path);
 // The names (not paths) of the entries of a folder, sorted; empty when it is not a folder.
 std::vector<std::string> folderContents(const std::string& path);
+
+// Removes the file at `path` when it is a plain file (not a link) last changed before `before`; true when it did.
+bool removeFileChangedBefore(const std::string& path, std::filesystem::file_time_type before);
+// Removes below `folder` the temporary files of atomic writes that their process never renamed (".NAME.XXXXXX",
+// last changed before `before`, so none that a write of this process has under way). Links are not followed.
+void removeUnfinishedWrites(const std::string& folder, std::filesystem::file_time_type before);
+// Removes the files of the temporary folder that uniqueTemporaryPath(prefix, suffix) named and that were last
+// changed before `before`: what a process that ended left there.
+void removeTemporaryFiles(std::string_view prefix, std::string_view suffix, std::filesystem::file_time_type before);
 
 }  // namespace ns

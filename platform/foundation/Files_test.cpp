@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -131,6 +133,53 @@ TEST(Files, FolderHelpersAndUniqueTemporaryNames) {
     EXPECT_TRUE(ns::lastPathComponent(one).starts_with("sohu-"));
     EXPECT_TRUE(one.ends_with(".png"));
     EXPECT_FALSE(ns::fileExists(one));
+}
+
+// What a run that ended midway left: the temporary files of its unfinished writes anywhere below the home, and the
+// files it named in the temporary folder. Only files changed before the start go; links are not followed.
+TEST(Files, LeftoversOfARunThatEndedAreRemovedAndNothingElse) {
+    namespace fs = std::filesystem;
+    const auto start = fs::file_time_type::clock::now();
+    const std::string deep = ns::appendPathComponent(ns::cachesFolder(), "UnsendList");
+    ASSERT_TRUE(ns::createFolder(deep));
+    const std::string outside = ns::appendPathComponent(::testing::TempDir(), "outside-" + std::to_string(::getpid()));
+    ASSERT_TRUE(ns::createFolder(outside));
+    const std::string outsideFile = ns::appendPathComponent(outside, ".kept.AbC123");
+    ASSERT_TRUE(ns::writeFileAtomically(outsideFile, std::string_view("not the home's")));
+    ASSERT_EQ(::symlink(outside.c_str(), ns::appendPathComponent(ns::documentsFolder(), "linked").c_str()), 0);
+    ASSERT_EQ(::symlink(outsideFile.c_str(), ns::appendPathComponent(ns::documentsFolder(), ".link.XyZ789").c_str()), 0);
+    const std::string picture = "picture-" + std::string(32, 'a') + ".png";
+    const struct {
+        std::string path;
+        bool old;
+        bool removed;
+    } files[] = {
+        {ns::appendPathComponent(ns::preferencesFolder(), ".defaults.plist.AbC123"), true, true},
+        {ns::appendPathComponent(deep, ".list.plist.0aZ9bY"), true, true},
+        {ns::appendPathComponent(ns::homeFolder(), ".top.q1w2e3"), true, true},
+        {ns::appendPathComponent(deep, ".being-written.plist.AbC123"), false, false},
+        {ns::appendPathComponent(deep, ".list.plist.AbC12"), true, false},
+        {ns::appendPathComponent(deep, "list.plist.AbC123"), true, false},
+        {ns::appendPathComponent(deep, ".plist"), true, false},
+        {ns::appendPathComponent(ns::temporaryFolder(), picture), true, true},
+        {ns::appendPathComponent(ns::temporaryFolder(), "picture-" + std::string(32, 'b') + ".png"), false, false},
+        {ns::appendPathComponent(ns::temporaryFolder(), "picture-" + std::string(31, 'a') + ".png"), true, false},
+        {ns::appendPathComponent(ns::temporaryFolder(), "picture-" + std::string(32, 'g') + ".png"), true, false},
+        {ns::appendPathComponent(ns::temporaryFolder(), "photo-" + std::string(32, 'a') + ".png"), true, false},
+        {ns::appendPathComponent(ns::documentsFolder(), picture), true, false},
+    };
+    for (const auto& file : files) {
+        ASSERT_TRUE(ns::writeFileAtomically(file.path, std::string_view("x"))) << file.path;
+        if (file.old) fs::last_write_time(file.path, start - std::chrono::hours(1));
+    }
+    fs::last_write_time(outsideFile, start - std::chrono::hours(1));
+
+    ns::removeUnfinishedWrites(ns::homeFolder(), start);
+    ns::removeTemporaryFiles("picture-", ".png", start);
+    for (const auto& file : files) EXPECT_EQ(ns::fileExists(file.path), !file.removed) << file.path;
+    EXPECT_TRUE(ns::fileExists(outsideFile)) << "links are not followed out of the home";
+    EXPECT_TRUE(fs::is_symlink(ns::appendPathComponent(ns::documentsFolder(), ".link.XyZ789")));
+    fs::remove_all(outside);
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 #include "ui/View.h"
 
 #include <algorithm>
+#include <cctype>
+#include <set>
+#include <string_view>
 #include <fmt/format.h>
 
 #include <mutex>
@@ -51,6 +54,15 @@ bool writeUnsendList(const ns::Value& list) {
 
 std::string draftPictureFolder() {
     return ns::appendPathComponent(ns::appendPathComponent(ns::cachesFolder(), "unsendPic"), "images");
+}
+
+// Whether a name is one GlobalMethods::name() gives: "picture-" and five digits or more, ".jpg".
+bool isDraftPictureName(std::string_view name) {
+    constexpr std::string_view kPrefix = "picture-", kSuffix = ".jpg";
+    if (name.size() < kPrefix.size() + 5 + kSuffix.size() || !name.starts_with(kPrefix) || !name.ends_with(kSuffix))
+        return false;
+    const std::string_view number = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+    return std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 // Removes the picture file of a draft that left the list, unless a draft still in it shows the same file. Only
@@ -192,6 +204,20 @@ std::optional<std::string> GlobalMethods::savePhoto(const gfx::Image& image) {
     const auto jpeg = image.jpegData(1.0);
     if (jpeg.empty() || !ns::writeFileAtomically(path, jpeg)) return std::nullopt;
     return path;
+}
+
+void GlobalMethods::removeDraftPicturesWithoutDraft(std::filesystem::file_time_type before) {
+    ns::Value list;
+    if (readUnsendList(list) == ListState::unreadable) return;
+    // Known by name, so a home moved elsewhere keeps its drafts' pictures.
+    std::set<std::string> shown;
+    for (const ns::Value& draft : list.items())
+        if (const auto path = draft["localpicture"].asString()) shown.insert(ns::lastPathComponent(*path));
+    const std::string folder = draftPictureFolder();
+    for (const std::string& name : ns::folderContents(folder)) {
+        if (!shown.contains(name) && isDraftPictureName(name))
+            ns::removeFileChangedBefore(ns::appendPathComponent(folder, name), before);
+    }
 }
 
 std::string GlobalMethods::name() {

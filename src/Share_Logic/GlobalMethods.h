@@ -6,6 +6,7 @@
 #include "graphics/Image.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -54,4 +55,8 @@ public:
     static std::optional<std::string> savePhoto(const gfx::Image& image);
     // The next picture name, "picture-00001.jpg" and so on, from the persistent counter "nextNumber".
     static std::string name();
+    // Removes the drafts' picture files that no draft shows and that were last changed before `before`: a run that
+    // ended between writing a draft's picture and keeping the draft left them. Nothing goes while the drafts cannot
+    // be read.
+    static void removeDraftPicturesWithoutDraft(std::filesystem::file_time_type before);
 };

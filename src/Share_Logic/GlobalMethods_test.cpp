@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <vector>
 
 #include <csignal>
@@ -144,6 +146,40 @@ TEST(GlobalMethods, ADraftReplacedOrDeletedTakesItsOwnPictureFileWithIt) {
     EXPECT_TRUE(ns::fileExists(climbing));
     ASSERT_EQ(drafts().size(), 1u);
     EXPECT_EQ(drafts()[0]["content"], ns::Value("replaced"));
+}
+
+// A run that ended between writing a draft's picture and keeping the draft left a picture of no draft: the next
+// start removes it, and keeps every picture a draft shows, any file not named as the drafts' pictures are, and
+// everything while the drafts cannot be read.
+TEST(GlobalMethods, PicturesOfNoDraftLeftByAnEndedRunAreRemoved) {
+    namespace fs = std::filesystem;
+    const auto kept = GlobalMethods::savePhoto(*gfx::Image::blank(8, 8));
+    const auto orphan = GlobalMethods::savePhoto(*gfx::Image::blank(8, 8));
+    ASSERT_TRUE(kept && orphan);
+    const std::string other = ns::appendPathComponent(ns::deleteLastPathComponent(*kept), "mine.jpg");
+    ASSERT_TRUE(ns::writeFileAtomically(other, "mine"));
+    // The start, with the margin the program leaves for the file system's clock.
+    const auto start = fs::file_time_type::clock::now() - std::chrono::seconds(1);
+    for (const std::string& path : {*kept, *orphan, other}) fs::last_write_time(path, start - std::chrono::hours(1));
+    const auto recent = GlobalMethods::savePhoto(*gfx::Image::blank(8, 8));
+    ASSERT_TRUE(recent);
+    ns::Value record = draft("with its picture");
+    record.set("localpicture", *kept);
+    GlobalMethods::saveUnsendWeibo_Index(record, -1);
+
+    const std::string list = GlobalMethods::getLoadDataPath("unsendList");
+    const auto stored = ns::readFile(list);
+    ASSERT_TRUE(stored);
+    ASSERT_TRUE(ns::writeFileAtomically(list, "not a property list"));
+    GlobalMethods::removeDraftPicturesWithoutDraft(start);
+    EXPECT_TRUE(ns::fileExists(*orphan)) << "nothing goes while the drafts cannot be read";
+
+    ASSERT_TRUE(ns::writeFileAtomically(list, *stored));
+    GlobalMethods::removeDraftPicturesWithoutDraft(start);
+    EXPECT_TRUE(ns::fileExists(*kept));
+    EXPECT_FALSE(ns::fileExists(*orphan));
+    EXPECT_TRUE(ns::fileExists(*recent)) << "this run's own, its draft perhaps on its way";
+    EXPECT_TRUE(ns::fileExists(other));
 }
 
 TEST(GlobalMethods, AProcessKilledWhileSavingDraftsLeavesEveryDraftItFinished) {

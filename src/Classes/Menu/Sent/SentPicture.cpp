@@ -44,12 +44,16 @@ std::optional<std::string> SentPicture::libraryPath(const std::string& url) {
 TemporaryPicture::TemporaryPicture(const gfx::Image& image) : TemporaryPicture(image.pngData()) {}
 
 TemporaryPicture::TemporaryPicture(std::span<const std::uint8_t> bytes) {
-    const std::string path = ns::uniqueTemporaryPath("picture-", ".png");
+    const std::string path = ns::uniqueTemporaryPath(kPrefix, kSuffix);
     if (ns::writeScratchFile(path, bytes)) path_ = path;
 }
 
 TemporaryPicture::~TemporaryPicture() {
     if (!path_.empty()) ns::removeItem(path_);
+}
+
+void TemporaryPicture::removeLeftFiles(std::filesystem::file_time_type before) {
+    ns::removeTemporaryFiles(kPrefix, kSuffix, before);
 }
 
 namespace {

@@ -3,10 +3,12 @@
 #include "foundation/Value.h"
 #include "graphics/Image.h"
 
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 // A post's picture on its way out.
@@ -38,7 +40,11 @@ public:
     // The file's path; "" when it could not be written.
     const std::string& path() const { return path_; }
 
+    // Removes the files of such pictures last changed before `before`: a run that ended left them.
+    static void removeLeftFiles(std::filesystem::file_time_type before);
+
 private:
+    static constexpr std::string_view kPrefix = "picture-", kSuffix = ".png";
     std::string path_;
 };
 
