@@ -238,12 +238,14 @@ void performOnMainAndWait(std::function<void()> fn) {
         bool done = false;
         std::exception_ptr error;
 
+        // The failure moves in under the lock and the waiting thread takes it out, so the exception is only ever
+        // the waiting thread's once handed over: no other thread lets go of it while that thread reads it.
         void finish(std::exception_ptr failure) {
             {
                 std::lock_guard lock(mutex);
                 if (done) return;
                 done = true;
-                error = failure;
+                error = std::move(failure);
             }
             finished.notify_all();
         }
@@ -260,12 +262,12 @@ void performOnMainAndWait(std::function<void()> fn) {
         } catch (...) {
             error = std::current_exception();
         }
-        handover->finish(error);
+        handover->finish(std::move(error));
     });
     dropped.reset();
     std::unique_lock lock(handover->mutex);
     handover->finished.wait(lock, [&] { return handover->done; });
-    if (handover->error) std::rethrow_exception(handover->error);
+    if (std::exception_ptr error = std::move(handover->error)) std::rethrow_exception(error);
 }
 
 TimerToken performAfter(double seconds, std::function<void()> fn) {

@@ -198,6 +198,45 @@ TEST_F(RunLoopTest, WaitingHandOverRunsInlineOnMainAndPassesExceptionsBack) {
     EXPECT_TRUE(caught);
 }
 
+// The exception that a hand-over passes back (the task's own, or the one for a task dropped unrun) is read by the
+// waiting worker while the main thread goes on: ThreadSanitizer holds the two sides apart.
+TEST_F(RunLoopTest, AWaitingWorkerReadsTheExceptionHandedBackWhileTheMainThreadGoesOn) {
+    std::vector<std::string> messages;
+    std::atomic<bool> workerDone{false};
+    ns::startWorker([&] {
+        for (int i = 0; i < 20; ++i) {
+            try {
+                ns::performOnMainAndWait([i] { throw std::runtime_error("refused " + std::to_string(i)); });
+            } catch (const std::exception& e) {
+                messages.push_back(e.what());
+            }
+        }
+        workerDone = true;
+    });
+    ASSERT_TRUE(loop.runUntil([&] { return workerDone.load(); }, 30));
+    ASSERT_EQ(messages.size(), 20u);
+    EXPECT_EQ(messages.back(), "refused 19");
+    // The worker's end hands what it captured to the main loop: that task goes first, so the next one queued is
+    // the hand-over.
+    ASSERT_TRUE(loop.runUntil([] { return ns::runningWorkers() == 0; }, 30));
+    loop.runUntilIdle();
+
+    std::string dropped;
+    workerDone = false;
+    ns::startWorker([&] {
+        try {
+            ns::performOnMainAndWait([] {});
+        } catch (const std::exception& e) {
+            dropped = e.what();
+        }
+        workerDone = true;
+    });
+    while (loop.secondsToNextTask() != 0) std::this_thread::yield();
+    loop.discardTasks();
+    ASSERT_TRUE(loop.runUntil([&] { return workerDone.load(); }, 30));
+    EXPECT_EQ(dropped, "the main run loop dropped the task");
+}
+
 TEST_F(RunLoopTest, RunUntilGivesUpAfterItsTimeoutWithoutMovingVirtualTime) {
     const double start = loop.now();
     ns::performAfter(0.5, note("later"));
