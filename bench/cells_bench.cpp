@@ -2,15 +2,11 @@
 // and the heights of 200 rows, with the pinned fonts. The pictures are kept by the caches, as while scrolling.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "Settings/AppConfiguration.h"
-#include "Settings/BuildSettings.h"
+#include "BenchTimeline.h"
 #include "Share_Logic/OVerallimage.h"
-#include "Share_Logic/OverallData.h"
 #include "Share_View/CustomTableCellView.h"
 #include "WeiBoSDK/SinaWeibo/adt/Status.h"
 #include "graphics/Context.h"
@@ -34,21 +30,10 @@ std::string png(std::uint32_t argb, int side) {
 
 // A private home whose caches hold the avatar and the picture, and the session's display settings.
 void prepare() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::string home = (std::filesystem::temp_directory_path() / "hfpilot-bench-XXXXXX").string();
-    ::setenv("HFPILOT_HOME", ::mkdtemp(home.data()), 1);
-    ns::configure(appConfiguration(BuildSettings::shared()));
+    if (!bench::startTimelineSession()) return;
     auto& disk = kit::DataCache::shared().disk();
     disk.setData("http://pics.example/avatar.png", png(0xFF3366CCu, 50));
     disk.setData("http://pics.example/picture.png", png(0xFFEE8844u, 120));
-    const auto session = OverallData::sharedOverallData();
-    session->setNFontSize(15);
-    session->setBCheckSet(false);
-    session->setBCheckloadPic(true);
-    for (auto load : {&OVerallimage::getMyWeibo, &OVerallimage::getBroadImage})
-        (OVerallimage::sharedOVerallimage().*load)();
 }
 
 // Post `i` of a timeline; `round` makes every text one never measured before.

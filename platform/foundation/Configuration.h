@@ -9,7 +9,7 @@ namespace ns {
 struct Budgets {
     std::size_t fetchedBytes = 8u << 20;      // downloaded bodies the data download-and-cache keeps in memory
     std::size_t diskCacheBytes = 128u << 20;  // the files of each disk cache; the least recently used go first
-    std::size_t pictureBytes = 24u << 20;     // each cache of decoded or scaled pictures
+    std::size_t pictureBytes = 8u << 20;      // each cache of decoded or scaled pictures
     // The resident size past which the program is told that memory runs short; 0: never told.
     std::size_t residentBytes = 96u << 20;
 };

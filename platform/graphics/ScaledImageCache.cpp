@@ -76,6 +76,11 @@ void ScaledImageCache::erase(std::list<Entry>::iterator it) {
     entries_.erase(it);
 }
 
+std::size_t ScaledImageCache::bytes() {
+    std::lock_guard lock(mutex_);
+    return bytes_;
+}
+
 void ScaledImageCache::trim() {
     const std::size_t budget = ns::budgets().pictureBytes;
     while (!entries_.empty() && (bytes_ > budget || entries_.size() > kMaxEntries)) erase(std::prev(entries_.end()));

@@ -22,6 +22,7 @@ public:
     // the way (first request of a size, or no scaling down).
     Image::Ptr copyOf(const Image& image, int pixelWidth, int pixelHeight);
     void removeAll();
+    std::size_t bytes();  // what the copies hold, in pixel bytes
 
 private:
     struct Entry {

@@ -54,6 +54,7 @@ public:
 
     bool isInMemory(const std::string& url) { return memory_.find(url) != nullptr; }
     void clearMemory();
+    std::size_t memoryBytes() const { return memory_.bytes(); }  // the decoded pictures kept, in pixel bytes
 
 private:
     class Fetch;

@@ -38,6 +38,7 @@ public:
     void cancelForDelegate(const DataCacheDelegate* delegate);
 
     void clearMemory();  // on a memory warning
+    std::size_t memoryBytes() const { return memory_.bytes(); }  // the bodies kept in memory
     // Forgets one address's kept data (bytes that turned out unusable), in memory and on disk.
     void removeURL(const std::string& url);
     bool clearDisk();  // safe from any thread; false when a file could not be removed

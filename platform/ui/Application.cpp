@@ -5,6 +5,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/TestingReset.h"
+#include "graphics/ScaledImageCache.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/MainThreadCheck.h"
@@ -74,6 +75,7 @@ void Application::receiveMemoryWarning() {
     if (delegate_) delegate_->applicationDidReceiveMemoryWarning(*this);
     ViewController::broadcastMemoryWarning();
     post(kApplicationDidReceiveMemoryWarningNotification);
+    gfx::ScaledImageCache::shared().removeAll();  // the drawing's own copies, made again as pictures are drawn
 }
 
 bool Application::handleOpenURL(const std::string& url, const std::string& sourceApplication,

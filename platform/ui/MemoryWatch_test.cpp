@@ -4,6 +4,8 @@
 #include "foundation/ProcessMemory.h"
 #include "foundation/RunLoop.h"
 #include "foundation/testing/ConfigurationChange.h"
+#include "graphics/Context.h"
+#include "graphics/ScaledImageCache.h"
 #include "ui/Application.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,15 @@ TEST(MemoryWatch, TheApplicationIsWarnedOnceTheResidentSizePassesTheBudget) {
     EXPECT_EQ(warnings, 0) << "looked at from the main loop";
     ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return warnings > 0; }, 20));
     EXPECT_EQ(warnings, 1);
+}
+
+TEST(MemoryWatch, AWarningLetsGoOfTheScaledCopiesThatDrawingKeeps) {
+    const auto picture = gfx::Image::fromPixels(200, 200, std::vector<std::uint32_t>(200 * 200, 0xFF3366CCu));
+    gfx::Context context({50, 50}, 2);
+    for (int i = 0; i < 2; ++i) context.drawImage(*picture, {0, 0, 50, 50});  // the second asks for a copy
+    ASSERT_GT(gfx::ScaledImageCache::shared().bytes(), 0u);
+    ui::Application::shared().receiveMemoryWarning();
+    EXPECT_EQ(gfx::ScaledImageCache::shared().bytes(), 0u);
 }
 
 TEST(MemoryWatch, AfterAWarningTheNextWaitsForAnotherQuarterOfTheBudgetOrANewPass) {

@@ -4,14 +4,19 @@
 #include "Share_View/ScreenWork.h"
 #include "foundation/Configuration.h"
 #include "foundation/LruCache.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/TestingReset.h"
+#include "ui/Application.h"
 
 namespace {
 
 // Rounded avatars by address, so that a row built again shows its avatar without drawing it again. Main thread
-// only; within the pictures' budget, the least recently shown going first.
+// only; within the pictures' budget, the least recently shown going first, and all of them on a memory warning.
 class RoundedAvatars {
 public:
+    RoundedAvatars()
+        : memoryWarning_(ns::NotificationCenter::defaultCenter().addObserver(
+              ui::kApplicationDidReceiveMemoryWarningNotification, [this](const ns::Notification&) { avatars_.clear(); })) {}
     static RoundedAvatars& shared() {
         static ns::SharedInstance<RoundedAvatars> avatars([] { return std::make_unique<RoundedAvatars>(); });
         return avatars.get();
@@ -27,6 +32,7 @@ public:
 
 private:
     ns::LruCache<std::string, gfx::Image::Ptr> avatars_{ns::budgets().pictureBytes};
+    ns::ObserverToken memoryWarning_;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "foundation/RunLoop.h"
 #include "foundation/testing/TestHttpServer.h"
+#include "ui/Application.h"
 
 namespace {
 
@@ -50,6 +51,14 @@ TEST(HeadImage, ShowsThePlaceholderThenTheRoundedAvatarAndAKeptOneAtOnce) {
     second->downloadWithURL_placeholderImage(server.url("/avatar"), placeholder);
     EXPECT_TRUE(showsRoundedAvatar(*second)) << "a drawn avatar is shown inside the call";
     EXPECT_EQ(server.requests().size(), 1u);
+
+    // A memory warning lets go of the drawn avatars: the next view draws its avatar again.
+    ui::Application::shared().receiveMemoryWarning();
+    auto third = std::make_shared<HeadImage>(gfx::Rect{0, 0, 40, 40});
+    third->downloadWithURL_placeholderImage(server.url("/avatar"), placeholder);
+    EXPECT_EQ(third->image(), placeholder);
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return third->image() != placeholder; }, 20));
+    EXPECT_TRUE(showsRoundedAvatar(*third));
 }
 
 TEST(HeadImage, BytesAreDecodedOnAWorkerAndShownOnlyWhileTheViewWaitsForTheirAddress) {
