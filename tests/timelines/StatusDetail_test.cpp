@@ -421,6 +421,52 @@ TEST_P(MessagesTab, APullWithNothingNewOrAFailedPageKeepsTheMoreRowAndOnlyAnEmpt
     EXPECT_FALSE(hasMoreRow());
 }
 
+// The cursors each load asks from: none for a list's first page, the last row for older items, the first row for
+// newer ones; the comments list starts again from none.
+TEST_P(MessagesTab, EachLoadAsksFromItsListsCursors) {
+    ASSERT_TRUE(hasMoreRow());
+    const auto last = tab->postAt(tab->postCount() - 1);
+    tapMoreRow();
+    const auto first = tab->postAt(0);
+    tab->getTop();
+    pullToRefresh(*window, *tab->table_list);
+    settle();
+    t::tap(*tab->conmentButton);
+    settle();
+
+    // Tencent asks for both lists at one path, the comments by their type.
+    auto asked = queriesTo(standIn, log(), path());
+    if (!tencent()) {
+        const auto comments = queriesTo(standIn, log(), "/2/comments/to_me.json");
+        asked.insert(asked.end(), comments.begin(), comments.end());
+    }
+    ASSERT_EQ(asked.size(), 4u);
+    for (const Query& query : asked) EXPECT_EQ(query.at(tencent() ? "reqnum" : "count"), "20");
+    if (tencent()) {
+        const std::vector<std::vector<std::string>> cursors{  // pageflag, pagetime, lastid, type
+            {"0", "0", "0", "0"},
+            {"1", last->created_at.value_or(""), std::to_string(last->aid), "0"},
+            {"2", first->created_at.value_or(""), std::to_string(first->aid), "0"},
+            {"0", "0", "0", "64"}};
+        for (std::size_t i = 0; i < asked.size(); ++i)
+            EXPECT_EQ((std::vector<std::string>{asked[i].at("pageflag"), asked[i].at("pagetime"), asked[i].at("lastid"),
+                                                asked[i].at("type")}),
+                      cursors[i])
+                << i;
+        return;
+    }
+    auto bound = [](const Query& query, const char* key) {
+        return query.count(key) ? query.at(key) : std::string("none");
+    };
+    const std::vector<std::vector<std::string>> cursors{  // since_id, max_id
+        {"none", "none"},
+        {"none", std::to_string(last->aid - 1)},
+        {std::to_string(first->aid), "none"},
+        {"none", "none"}};
+    for (std::size_t i = 0; i < asked.size(); ++i)
+        EXPECT_EQ((std::vector<std::string>{bound(asked[i], "since_id"), bound(asked[i], "max_id")}), cursors[i]) << i;
+}
+
 TEST_P(MessagesTab, ASwitchOfAccountLetsGoOfTheOverlayWhileTheOldAccountsLoadIsStillAnswered) {
     // The old account's refresh is held at the stand-in until the test ends.
     standIn.script(log() + "_host", ns::toJson(ns::Value::dictionary({{"path", path()}, {"hold", true}})));
