@@ -129,6 +129,19 @@ TEST_P(MentionPicker, ListsTheFollowedGroupedKeepsThemAndMentionsTheOneChosen) {
     EXPECT_EQ(names(*picker), expected);
 }
 
+TEST_P(MentionPicker, TheBackItemClosesThePickerAndLeavesTheTextAsItWas) {
+    composer->textView()->setText("周末见");
+    auto picker = openPicker();
+    ASSERT_TRUE(picker);
+    const auto back = picker->navigationItem().leftBarButtonItem();
+    ASSERT_TRUE(back && back->customView());
+    t::tap(*back->customView());
+    t::advance(1);
+    EXPECT_EQ(composer->navigationController()->presentedViewController(), nullptr);
+    EXPECT_EQ(composer->textView()->text(), "周末见");
+    EXPECT_FALSE(composer->textView()->isFirstResponder());
+}
+
 TEST_P(MentionPicker, SearchesByInitialsOrCharactersThenAtTheService) {
     auto picker = openPicker();
     ASSERT_TRUE(picker);

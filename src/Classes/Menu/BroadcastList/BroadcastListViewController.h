@@ -27,7 +27,8 @@ public:
     static constexpr int kSinaPage = 200;
     static constexpr double kRowHeight = 60;
 
-    void cancelButtonClick();
+    // Pops the list; a picker presented on its own dismisses itself instead.
+    virtual void cancelButtonClick();
     void reslfhButtonClick();
     void changeAccount();
     void accountListButton() override;

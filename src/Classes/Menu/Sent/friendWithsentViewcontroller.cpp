@@ -12,7 +12,7 @@ std::string friendWithsentViewcontroller::mentioned(const std::string& pending, 
 
 void friendWithsentViewcontroller::viewDidLoad() {
     BroadcastListViewController::viewDidLoad();
-    navigationItem().setLeftBarButtonItem(backArrowItem([this] { cancelPicker(); }, weak_from_this()));
+    navigationItem().setLeftBarButtonItem(backArrowItem([this] { cancelButtonClick(); }, weak_from_this()));
     beginLoadData(false);
 }
 
@@ -22,7 +22,7 @@ void friendWithsentViewcontroller::viewWillAppear(bool animated) {
     if (table_list) table_list->reloadData();
 }
 
-void friendWithsentViewcontroller::cancelPicker() {
+void friendWithsentViewcontroller::cancelButtonClick() {
     if (auto* navigation = navigationController()) navigation->dismissViewController(true);
 }
 
@@ -35,5 +35,5 @@ void friendWithsentViewcontroller::tableView_didSelectRowAtIndexPath(ui::TableVi
     const std::string name = contact[sina ? "name" : "uid"].stringValue();
     Service::setText(mentioned(Service::getText().value_or(""), name, bCheckMention_));
     rememberList(contact);
-    cancelPicker();
+    cancelButtonClick();
 }

@@ -14,7 +14,7 @@ public:
     bool bCheckMention() const { return bCheckMention_; }
     void setBCheckMention(bool inFront) { bCheckMention_ = inFront; }
 
-    void cancelPicker();
+    void cancelButtonClick() override;
     void tableView_didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
     // The pending text with the mention of `name` added.
