@@ -17,6 +17,10 @@ void EditBroadViewController::viewDidLoad() {
     friendButton->setFrame({25, 5, 30, 30});
     topicButton->setFrame({140, 5, 30, 30});
     expressionButton->setFrame({255, 5, 30, 30});
+    getloadData();
+}
+
+void EditBroadViewController::getloadData() {
     Service::setText(weiboInfoDic_["content"].stringValue());
     loadMoment(weiboInfoDic_["sendtime"].stringValue());
     bCheckDate = true;

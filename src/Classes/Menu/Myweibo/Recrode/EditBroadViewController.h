@@ -13,6 +13,8 @@ public:
 
     const ns::Value& weiboInfoDic() const { return weiboInfoDic_; }
     void setWeiboInfoDic(ns::Value record) { weiboInfoDic_ = std::move(record); }
+    // The record's comment becomes the pending text; the editor starts timed at the record's own moment.
+    void getloadData();
 
 protected:
     void viewDidLoad() override;
