@@ -2,7 +2,6 @@
 #include "Classes/ApplicationLaunch.h"
 #include "tour/Tour.h"
 #include "Classes/HFPilot_2_0AppDelegate.h"
-#include "Classes/Menu/SourcesInformation/OpenViewController.h"
 #include "Settings/AppConfiguration.h"
 #include "Settings/BuildSettings.h"
 #include "foundation/FileLock.h"
@@ -35,8 +34,7 @@ extern "C" const char* __lsan_default_options() {
 namespace {
 
 void printSettings() {
-    for (const auto& [key, value] : BuildSettings::shared().maskedEntries())
-        std::cout << key << " = " << value << "\n";
+    for (const auto& [key, value] : BuildSettings::shared().maskedEntries()) std::cout << key << " = " << value << "\n";
 }
 
 std::string environment(const char* name) {
@@ -80,9 +78,9 @@ int handOverToRunningProgram(const std::string& address) {
     return 1;
 }
 
-bool isHandOverAddress(const std::string& url) { return ns::urlScheme(url) == OpenViewController::kScheme; }
+bool isAddress(const std::string& text) { return !ns::urlScheme(text).empty(); }
 
-// A handed address needs the session, so it waits for the launch to be done.
+// A handed address goes to the application once its launch is done: the chat application's kit is ready by then.
 void handOverWhenLaunched(const std::weak_ptr<HFPilot_2_0AppDelegate>& app, const std::string& url) {
     const auto alive = app.lock();
     if (!alive) return;
@@ -95,12 +93,12 @@ void handOverWhenLaunched(const std::weak_ptr<HFPilot_2_0AppDelegate>& app, cons
 
 constexpr const char* kUsage =
     "usage: hfpilot [--snapshots DIR [--login NAME PASSWORD]]\n"
-    "       hfpilot revodez://CONTENT+NAME+PATH+TYPE+CALLBACK\n"
+    "       hfpilot ADDRESS\n"
     "       hfpilot --version | --settings | --help\n"
     "\n"
     "Without options hfpilot opens its window, which needs a display.\n"
-    "  revodez://...          content another program hands over: it opens in the posting screen of the program\n"
-    "                         this user runs, or in a new one\n"
+    "  ADDRESS                an address the desktop opens with hfpilot, such as the chat application's hand-back:\n"
+    "                         it goes to the program this user runs, or to a new one\n"
     "  --snapshots DIR        no window: launch, show the first screen (log in with --login), then the home page,\n"
     "                         the side menu, a broadcast from the composer, the account's profile, a followed\n"
     "                         user's profile, the square and the topic list, and write each screen to DIR as PNG\n"
@@ -149,7 +147,7 @@ int main(int argc, char** argv) {
             password = argv[++i];
             login = true;
         } else if (!option.starts_with("-") && handedOver.empty()) {
-            if (!isHandOverAddress(option)) return usageError("only revodez: addresses are handed over");
+            if (!isAddress(option)) return usageError("'" + option + "' is not an address");
             handedOver = option;
         } else {
             return usageError("unknown option '" + option + "'");
@@ -169,14 +167,7 @@ int main(int argc, char** argv) {
     std::shared_ptr<HFPilot_2_0AppDelegate> app;
     std::unique_ptr<ns::LocalChannel> channel;
     std::string error;
-    ui::DesktopHost::Options options;
-    // The one other address opened on the desktop: the call back the hand-over screen has just built.
-    options.alsoOpens = [](const std::string& url) {
-        const auto delegate = HFPilot_2_0AppDelegate::shared();
-        return delegate && delegate->sendweibo && url == delegate->sendweibo->openUrl();
-    };
     const bool shown = ui::DesktopHost::run(
-        options,
         [&] {
             app = startApplication();
             const std::weak_ptr<HFPilot_2_0AppDelegate> weak = app;
@@ -184,7 +175,7 @@ int main(int argc, char** argv) {
             channel = ns::LocalChannel::listen(
                 handOverSocket(),
                 [weak](std::string url) {
-                    if (isHandOverAddress(url)) handOverWhenLaunched(weak, url);
+                    if (isAddress(url)) handOverWhenLaunched(weak, url);
                 },
                 &why);
             if (!channel) ns::log::warn("addresses handed to a second start will not arrive: {}", why);

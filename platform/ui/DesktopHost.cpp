@@ -162,7 +162,7 @@ bool DesktopHost::handToOpener(const std::string& url) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool DesktopHost::run(const Options& options, const std::function<void()>& started, std::string* error) {
+bool DesktopHost::run(const std::function<void()>& started, std::string* error) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
         if (error) *error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
         return false;
@@ -199,10 +199,7 @@ bool DesktopHost::run(const Options& options, const std::function<void()>& start
         return false;
     }
     SDL_StopTextInput();
-    Application::shared().setURLOpener([also = options.alsoOpens](const std::string& url) {
-        if (also && also(url)) return handToOpener(url);
-        return openOnDesktop(url);
-    });
+    Application::shared().setURLOpener(openOnDesktop);
     if (started) started();
     {
         DisplayLink link([&host] { host.paint(); });

@@ -13,13 +13,9 @@ namespace ui {
 // is closed. Addresses the application opens outside (http, https, mailto) go to the desktop's opener.
 class DesktopHost {
 public:
-    struct Options {
-        // Addresses of other schemes the application vouches for, handed to the desktop's opener too.
-        std::function<bool(const std::string&)> alsoOpens;
-    };
     // Opens the window, calls `started`, then runs until the window closes; false with a reason, before
     // `started`, when there is no display to open a window on.
-    static bool run(const Options& options, const std::function<void()>& started, std::string* error = nullptr);
+    static bool run(const std::function<void()>& started, std::string* error = nullptr);
     // Hands an address to xdg-open without a shell; false for anything but http, https and mailto.
     static bool openOnDesktop(const std::string& url);
 

@@ -35,7 +35,6 @@
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
-#include "foundation/Url.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/Image.h"
 #include "services/ChatShareKit.h"
@@ -136,7 +135,6 @@ void HFPilot_2_0AppDelegate::applicationDidEnterBackground(ui::Application&) {
 }
 
 bool HFPilot_2_0AppDelegate::application_handleOpenURL(ui::Application&, const std::string& url) {
-    if (ns::urlScheme(url) == OpenViewController::kScheme) return openHandOver(url);
     return kit::ChatShareKit::shared().handleOpenURL(url, weak_from_this());
 }
 
@@ -151,28 +149,6 @@ std::optional<ns::Value> HFPilot_2_0AppDelegate::creatDicForLibiary(const std::s
                                             {"path", ns::Value(parts[2])},
                                             {"type", ns::Value(parts[3])}})},
          {"openurl", ns::Value(parts[4])}});
-}
-
-bool HFPilot_2_0AppDelegate::openHandOver(const std::string& url) {
-    auto record = creatDicForLibiary(url);
-    if (!record) {
-        ns::log::warn("hand-over refused: it needs five parts and the caller's own scheme");
-        return false;
-    }
-    if (OverallData::sharedOverallData()->usedUserDic().isAbsent()) {
-        OverallMsg::sharedOverallMsg().showPrompt_delegatetag("当前无账号,请登录账号使用", {});
-        return false;
-    }
-    ui::ViewController* front = nullptr;
-    if (!window) return false;
-    for (const auto& view : window->subviews())
-        if (view->viewController() && !view->isHidden()) front = view->viewController();
-    if (!front) return false;
-    while (front->presentedViewController()) front = front->presentedViewController().get();
-    sendweibo = std::make_shared<OpenViewController>();
-    sendweibo->setSourcesEditDic(std::move(*record));
-    front->presentViewController(std::make_shared<ui::NavigationController>(sendweibo), true);
-    return true;
 }
 
 void HFPilot_2_0AppDelegate::applicationDidReceiveMemoryWarning(ui::Application&) {

@@ -39,8 +39,8 @@ public:
     bool application_didFinishLaunchingWithOptions(ui::Application& app, const ns::Value& options) override;
     void applicationWillEnterForeground(ui::Application& app) override;
     void applicationDidEnterBackground(ui::Application& app) override;
-    // A hand-over address of this program's scheme opens the hand-over posting screen over what is in front;
-    // every other address goes to the chat application's kit.
+    // Every address, a hand-over address of this program's scheme too, goes to the chat application's kit, whose
+    // answer this is.
     bool application_handleOpenURL(ui::Application& app, const std::string& url) override;
     void applicationDidReceiveMemoryWarning(ui::Application& app) override;
     void application_didRegisterForRemoteNotificationsWithDeviceToken(ui::Application& app,
@@ -79,7 +79,8 @@ public:
 
     // The hand-over record of an address "revodez://content+name+path+type+callback" (parts taken as written):
     // {"content", "picture": {"name", "path", "type"}, "openurl"}. Nothing for fewer than five parts or a
-    // callback that is not a scheme of another program.
+    // callback that is not a scheme of another program. Nothing in the program calls it: every incoming address
+    // goes to the chat application's kit.
     static std::optional<ns::Value> creatDicForLibiary(const std::string& text);
 
     // Sections that open without a current microblog account.
@@ -100,7 +101,8 @@ public:
     std::shared_ptr<DownloadInfoViewController> downInfo;
     std::shared_ptr<ui::NavigationController> downInfoNavigat;
     std::shared_ptr<NewerShowPageViewController> newerPage;
-    // The hand-over posting screen last opened, kept until its success alert has been answered.
+    // The hand-over posting screen while one is open; nothing in the program opens one. Entering the background
+    // clears it.
     std::shared_ptr<OpenViewController> sendweibo;
     int NetType = 0;
     std::string DriveToken;
@@ -115,5 +117,4 @@ private:
     // The view a section number puts on the window, or null.
     ui::View* sectionView(int section) const;
     void showFirstScreen(bool loggedIn);
-    bool openHandOver(const std::string& url);
 };

@@ -35,7 +35,7 @@ expect "hosts shown" 0 "^tencent_token_host = http://" "" -- "$hfpilot" --settin
 expect "application keys shown" 0 "^sina_app_key = demo-sina-key-1$" "" -- "$hfpilot" --settings
 expect "no display" 1 "" "it needs a display" -- env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
   timeout 60 "$hfpilot"
-expect "foreign scheme" 2 "" "only revodez: addresses are handed over" -- "$hfpilot" "https://example.com/x"
+expect "not an address" 2 "" "'example.com/x' is not an address" -- "$hfpilot" "example.com/x"
 expect "address to the tour" 2 "" "an address is not handed to the tour" -- \
   "$hfpilot" --snapshots "$work/shots" "revodez://a+b+c+d+demoapp"
 expect "address without display" 1 "" "it needs a display" -- env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \

@@ -1,11 +1,14 @@
-// Content another program hands over through the product's scheme, posted as a person would, and the calls back.
+// The screen for content another program hands over, opened with the record the delegate reads from a hand-over
+// address, posted as a person would, and the calls back; and what becomes of such an address handed to the program.
 #include <gtest/gtest.h>
 
+#include "Classes/HFPilot_2_0AppDelegate.h"
 #include "Classes/Menu/SourcesInformation/OpenViewController.h"
 #include "Settings/BuildSettings.h"
 #include "Share_Logic/OverallData.h"
 #include "composer/ComposerFixture.h"
 #include "foundation/UserDefaults.h"
+#include "services/ChatShareKit.h"
 #include "settings/SettingsFixture.h"
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
@@ -28,10 +31,15 @@ struct HandOver {
         settings = std::make_unique<Settings>();
     }
 
+    // The screen opened over the settings section with the record of `url`.
     std::shared_ptr<OpenViewController> open(const std::string& url) {
-        ui::Application::shared().handleOpenURL(url);
+        auto record = HFPilot_2_0AppDelegate::creatDicForLibiary(url);
+        if (!record) return nullptr;
+        auto screen = std::make_shared<OpenViewController>();
+        screen->setSourcesEditDic(std::move(*record));
+        settings->stack().presentViewController(std::make_shared<ui::NavigationController>(screen), true);
         t::advance(1.0);
-        return settings->shell.app->sendweibo;
+        return screen;
     }
 
     static void tapSend(OpenViewController& screen) {
@@ -112,13 +120,22 @@ TEST(HandOverScreen, APathIsAnAddressOnlyWithAnHttpOrHttpsPrefix) {
               BuildSettings::shared().string("product_image_host") + "/attachment/weibo/photos/httpd.jpg");
 }
 
-TEST(HandOverScreen, RefusedAddressesOpenNothing) {
+TEST(HandOverScreen, AHandOverAddressGoesToTheChatKitLikeAnyOtherAndOpensNothing) {
     HandOver handOver("1850000001");
-    for (const char* url : {"revodez://文字+名+路径+jpg", "revodez://文字+名+路径+jpg+https",
-                            "revodez://文字+名+路径+jpg+revodez", "revodez://文字+名+路径+jpg+a/b"}) {
-        EXPECT_FALSE(ui::Application::shared().handleOpenURL(url)) << url;
-        t::advance(1.0);
-        EXPECT_EQ(handOver.settings->shell.app->sendweibo, nullptr) << url;
-        EXPECT_FALSE(handOver.settings->shell.app->accountNavigat->presentedViewController()) << url;
-    }
+    auto& chat = kit::ChatShareKit::shared();
+    chat.clearRecords();
+    // The kit's answer is the program's: it takes its own hand-back and nothing else.
+    const std::string chatReturn = chat.appId() + "://oauth?code=1";
+    for (const char* url : {"revodez://好歌推荐给大家++++demoapp", "revodez://文字+名+路径+jpg"})
+        EXPECT_FALSE(ui::Application::shared().handleOpenURL(url, "demoapp")) << url;
+    EXPECT_TRUE(ui::Application::shared().handleOpenURL(chatReturn));
+    // A hand-over address reaches the kit itself, not the posting screen.
+    chat.registerApp(OpenViewController::kScheme);
+    const std::string handOverAddress = "revodez://好歌推荐给大家++++demoapp";
+    EXPECT_TRUE(ui::Application::shared().handleOpenURL(handOverAddress));
+    t::advance(1.0);
+    EXPECT_EQ(chat.handledURLs(), (std::vector<std::string>{chatReturn, handOverAddress}));
+    EXPECT_EQ(handOver.settings->shell.app->sendweibo, nullptr);
+    EXPECT_FALSE(handOver.settings->stack().presentedViewController());
+    EXPECT_TRUE(HandOver::opened().empty());
 }
