@@ -37,9 +37,9 @@ expect "no display" 1 "" "it needs a display" -- env -u DISPLAY -u WAYLAND_DISPL
   timeout 60 "$hfpilot"
 expect "not an address" 2 "" "'example.com/x' is not an address" -- "$hfpilot" "example.com/x"
 expect "address to the tour" 2 "" "an address is not handed to the tour" -- \
-  "$hfpilot" --snapshots "$work/shots" "revodez://a+b+c+d+demoapp"
+  "$hfpilot" --snapshots "$work/shots" "demo-chat-app://oauth?code=1"
 expect "address without display" 1 "" "it needs a display" -- env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
-  timeout 60 "$hfpilot" "revodez://a+b+c+d+demoapp"
+  timeout 60 "$hfpilot" "demo-chat-app://oauth?code=1"
 
 # A program this user runs holds the home's lock and listens in its private folder: an address goes to it whole,
 # however long a command line may make it, and nothing starts; without a listener, or without an address, a second
@@ -72,8 +72,8 @@ PY
   for _ in $(seq 1 100); do [ -e "$HFPILOT_HOME/tmp/ready" ] && break; sleep 0.1; done
   rm -f "$HFPILOT_HOME/tmp/ready"
 }
-for url in "revodez://好歌推荐+歌+pic/1.jpg+jpg+demoapp" \
-    "revodez://$(head -c 100000 /dev/zero | tr '\0' 'a')+歌+pic/1.jpg+jpg+demoapp"; do
+for url in "demo-chat-app://share?text=好歌推荐" \
+    "demo-chat-app://share?text=$(head -c 100000 /dev/zero | tr '\0' 'a')"; do
   running listen
   expect "handed to the running program (${#url} bytes)" 0 "" "" -- env -u DISPLAY -u WAYLAND_DISPLAY "$hfpilot" "$url"
   wait "$holder"
@@ -85,7 +85,7 @@ for url in "revodez://好歌推荐+歌+pic/1.jpg+jpg+demoapp" \
 done
 running hold
 expect "second start" 1 "" "already runs for" -- env -u DISPLAY -u WAYLAND_DISPLAY "$hfpilot"
-expect "nobody to hand to" 1 "" "cannot be handed" -- env -u DISPLAY -u WAYLAND_DISPLAY "$hfpilot" "revodez://a+b+c+d+x"
+expect "nobody to hand to" 1 "" "cannot be handed" -- env -u DISPLAY -u WAYLAND_DISPLAY "$hfpilot" "demo-chat-app://oauth?code=1"
 kill "$holder"
 wait "$holder" 2>/dev/null
 if [ -e "$HFPILOT_HOME/Library" ] || [ -e "$HFPILOT_HOME/Documents" ]; then
