@@ -17,9 +17,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMaxRedirects = 20;
-// No reply the application reads comes near this; a longer one (an endless or decompressed-to-huge body) fails
-// the exchange instead of exhausting memory.
-constexpr std::size_t kMaxBodyBytes = 64 * 1024 * 1024;
 
 bool sameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
@@ -53,6 +50,7 @@ std::string trim(const std::string& text) {
 struct Transfer {
     UrlResponse response;
     double timeoutSeconds = 60;
+    std::size_t maxBodyBytes = 0;
     Clock::time_point lastActivity = Clock::now();
     curl_off_t bytesMoved = 0;
     bool timedOut = false;
@@ -60,7 +58,8 @@ struct Transfer {
 
 size_t onBody(char* data, size_t size, size_t count, void* context) {
     auto* transfer = static_cast<Transfer*>(context);
-    if (size * count > kMaxBodyBytes - transfer->response.body.size()) return 0;  // curl then ends the transfer
+    // An endless or decompressed-to-huge body stops at the cap instead of exhausting memory.
+    if (size * count > transfer->maxBodyBytes - transfer->response.body.size()) return 0;  // curl then ends it
     transfer->response.body.append(data, size * count);
     transfer->lastActivity = Clock::now();
     return size * count;
@@ -119,7 +118,7 @@ struct Exchange {
     std::string redirectUrl;
 };
 
-Exchange perform(const Hop& hop, const UrlRequest& request) {
+Exchange perform(const Hop& hop, const UrlRequest& request, std::optional<Clock::time_point> deadline) {
     Exchange out;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(detail::newSharedCurlHandle(), curl_easy_cleanup);
     if (!curl) {
@@ -129,6 +128,7 @@ Exchange perform(const Hop& hop, const UrlRequest& request) {
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(headerList(hop), curl_slist_free_all);
     Transfer transfer;
     transfer.timeoutSeconds = request.timeoutSeconds > 0 ? request.timeoutSeconds : 60.0;
+    transfer.maxBodyBytes = request.maxBodyBytes;
 
     CURL* h = curl.get();
     curl_easy_setopt(h, CURLOPT_URL, hop.url.c_str());
@@ -141,6 +141,14 @@ Exchange perform(const Hop& hop, const UrlRequest& request) {
     const std::string caFile = configuration().caFile;
     if (!caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, caFile.c_str());
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(transfer.timeoutSeconds * 1000));
+    if (deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+        if (left <= 0) {
+            out.response.error = UrlError::timedOut;
+            return out;
+        }
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
+    }
     curl_easy_setopt(h, CURLOPT_MAXAGE_CONN, static_cast<long>(std::max(request.keepAliveSeconds, 0.0)));
     if (request.acceptCompressed) curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
@@ -155,7 +163,11 @@ Exchange perform(const Hop& hop, const UrlRequest& request) {
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     } else if (hop.method == "HEAD") {
         curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
-    } else {
+    }
+    // A declared length over the cap fails before any of the body is read; only a HEAD reply has none to read.
+    if (hop.method != "HEAD")
+        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+    if (sendsBody(hop.method)) {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, hop.body.data());
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hop.body.size()));
@@ -249,9 +261,13 @@ UrlResponse UrlLoader::send(const UrlRequest& request) {
     if (!methodIsToken || !std::all_of(request.headers.begin(), request.headers.end(), isSafeHeader))
         return failure();
 
+    std::optional<Clock::time_point> deadline;
+    if (request.deadlineSeconds > 0)
+        deadline = Clock::now() +
+                   std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(request.deadlineSeconds));
     Hop hop{request.url, request.method, request.headers, sendsBody(request.method) ? request.body : ""};
     for (int hops = 0;; ++hops) {
-        Exchange exchange = perform(hop, request);
+        Exchange exchange = perform(hop, request, deadline);
         const int status = exchange.response.status;
         if (!isRedirect(status) || exchange.redirectUrl.empty()) return std::move(exchange.response);
         if (request.shouldFollowRedirect && !request.shouldFollowRedirect(exchange.redirectUrl))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,6 +21,9 @@ struct UrlRequest {
     HeaderList headers{};
     std::string body{};                // bytes; not sent with GET or HEAD
     double timeoutSeconds = 60.0;      // the exchange fails when this long passes without any progress
+    double deadlineSeconds = 0;        // the whole exchange, redirects included, fails when it takes longer; 0: none
+    // A reply body longer than this fails the exchange: refused on its Content-Length, else cut off at the cap.
+    std::size_t maxBodyBytes = 64u << 20;
     double keepAliveSeconds = 60.0;    // how long an idle kept-alive connection may be reused
     bool acceptCompressed = false;     // ask for gzip/deflate replies and hand back the decoded bytes
     // Asked before each redirect hop is followed, with the address it leads to; false stops there and the
@@ -29,7 +33,7 @@ struct UrlRequest {
     void addHeader(std::string name, std::string value) { headers.emplace_back(std::move(name), std::move(value)); }
 };
 
-enum class UrlError { none, timedOut, failed };
+enum class UrlError { none, timedOut, failed };  // timedOut: the inactivity time-out or the deadline
 
 struct UrlResponse {
     int status = 0;          // 0 when the exchange failed

@@ -199,6 +199,50 @@ TEST_F(UrlLoaderTest, TimesOutWhenNothingMoves) {
     EXPECT_TRUE(response.body.empty());
 }
 
+TEST_F(UrlLoaderTest, ADeadlineEndsAnExchangeThatKeepsMoving) {
+    TestHttpServer server;
+    server.script("/trickle", {.body = std::string(100, 'x'), .trickleSeconds = 0.1});
+    const auto response = UrlLoader::send({.url = server.url("/trickle"), .timeoutSeconds = 5, .deadlineSeconds = 0.5});
+    EXPECT_EQ(response.status, 0);
+    EXPECT_EQ(response.error, UrlError::timedOut);
+    EXPECT_TRUE(response.body.empty());
+    EXPECT_LT(server.requests().at(0).bodyBytesSent, 100u);
+}
+
+// The reading stops at the cap: the server gets to write little more than the cap (what the connection's
+// buffers hold), never the whole body.
+TEST_F(UrlLoaderTest, ABodyOverTheCapFailsWithoutBeingReadWhole) {
+    constexpr std::size_t kCap = 1u << 20;
+    const std::string piece(64u << 10, 'p');
+    struct Case {
+        const char* name;
+        ScriptedReply reply;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"declared length over the cap", {.body = piece, .copies = 1024}, false},
+        {"no declared length, endless", {.body = piece, .copies = 1024, .unsized = true}, false},
+        {"declared length at the cap", {.body = piece, .copies = 16}, true},
+        {"no declared length, at the cap", {.body = piece, .copies = 16, .unsized = true}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHttpServer server;
+        server.script("/big", c.reply);
+        const auto response = UrlLoader::send({.url = server.url("/big"), .maxBodyBytes = kCap});
+        const std::size_t sent = server.requests().at(0).bodyBytesSent;
+        if (c.fits) {
+            EXPECT_EQ(response.status, 200);
+            EXPECT_EQ(response.body.size(), kCap);
+        } else {
+            EXPECT_EQ(response.status, 0);
+            EXPECT_EQ(response.error, UrlError::failed);
+            EXPECT_TRUE(response.body.empty());
+            EXPECT_LT(sent, 16 * kCap) << "of " << 1024 * piece.size();
+        }
+    }
+}
+
 TEST_F(UrlLoaderTest, DecodesCompressedRepliesOnlyWhenAsked) {
     TestHttpServer server;
     server.script("/z", {.body = "compressed text", .gzip = true, .repeat = true});

@@ -185,9 +185,10 @@ std::string TestHttpServer::url(const std::string& path, const std::string& host
 void TestHttpServer::script(const std::string& path, const ScriptedReply& reply) {
     json headers = json::array();
     for (const auto& [name, value] : reply.headers) headers.push_back({toWire(name), toWire(value)});
-    const json command{{"cmd", "reply"},       {"path", toWire(path)},      {"status", reply.status},
-                       {"headers", headers},   {"body", toWire(reply.body)}, {"stall", reply.stallSeconds},
-                       {"drop", reply.drop},   {"gzip", reply.gzip},         {"repeat", reply.repeat}};
+    const json command{{"cmd", "reply"},         {"path", toWire(path)},       {"status", reply.status},
+                       {"headers", headers},     {"body", toWire(reply.body)}, {"stall", reply.stallSeconds},
+                       {"drop", reply.drop},     {"gzip", reply.gzip},         {"repeat", reply.repeat},
+                       {"copies", reply.copies}, {"unsized", reply.unsized},   {"trickle", reply.trickleSeconds}};
     call(command.dump());
 }
 
@@ -204,6 +205,7 @@ std::vector<RecordedRequest> TestHttpServer::requests() {
         request.raw = fromWire(r.at("raw"));
         request.connection = r.at("connection").get<int>();
         request.form = headersFrom(r.at("form"));
+        request.bodyBytesSent = r.at("sent").get<std::size_t>();
         for (const auto& p : r.at("parts")) {
             request.parts.push_back(RecordedPart{headersFrom(p.at("headers")), optionalText(p.at("name")).value_or(""),
                                                  optionalText(p.at("filename")), optionalText(p.at("content_type")),

@@ -3,6 +3,7 @@
 // Test support: a scripted loopback HTTP(S) server in a child process (test_http_server.py beside this file).
 // It answers with queued replies and records every request as received, raw bytes included.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,6 +23,9 @@ struct ScriptedReply {
     bool drop = false;        // close the connection without an answer
     bool gzip = false;        // send the body gzip-compressed, with Content-Encoding
     bool repeat = false;      // keep answering with this reply once it is the last one queued
+    int copies = 1;           // send the body this many times over
+    bool unsized = false;     // send no Content-Length: the body ends with the connection
+    double trickleSeconds = 0;  // send the body one byte at a time, this long apart
 };
 
 struct RecordedPart {
@@ -42,6 +46,7 @@ struct RecordedRequest {
     int connection = 0;  // requests on one kept-alive connection share this number
     std::vector<std::pair<std::string, std::string>> form;  // a URL-encoded body, decoded
     std::vector<RecordedPart> parts;                         // a multipart body, parsed
+    std::size_t bodyBytesSent = 0;                           // of the reply, written to the connection so far
 
     std::optional<std::string> header(const std::string& name) const;  // first match, case-insensitive
 };

@@ -7,15 +7,19 @@ each answered by one JSON line on stdout, and it exits when stdin closes (so it 
 
 Commands:
   {"cmd": "reply", "path": "/a", "status": 200, "headers": [["Name", "value"], ...], "body": "...",
-   "stall": 0.0, "drop": false, "gzip": false, "repeat": false}
+   "stall": 0.0, "drop": false, "gzip": false, "repeat": false, "copies": 1, "unsized": false,
+   "trickle": 0.0}
       Queues a reply for requests whose path (without the query) is "path"; "*" matches every path.
       Queued replies are used once each, in order ("repeat" keeps the last one). "stall" waits that many
       seconds before answering, "drop" closes the connection without an answer, "gzip" compresses the body.
+      "copies" sends the body that many times over, "unsized" sends no Content-Length (the body ends with the
+      connection), "trickle" sends the body one byte at a time, that many seconds apart.
       Unscripted requests get 200 with the body "ok".
   {"cmd": "log"}    -> {"requests": [...]}: every request so far, in order of arrival, with method, target,
                        path, headers (as received, in order), body, raw (the whole request as
-                       received), connection (a number per connection), form (URL-encoded bodies) and
-                       parts (multipart bodies: headers, name, filename, content_type, body).
+                       received), connection (a number per connection), form (URL-encoded bodies),
+                       parts (multipart bodies: headers, name, filename, content_type, body) and sent (the
+                       reply's body bytes written so far).
   {"cmd": "reset"}  -> forgets scripted replies and the log.
 Every text in commands and answers (paths, headers, bodies, form fields) stands for bytes: each character is
 the byte of the same number (ISO-8859-1), so binary bodies and UTF-8 texts travel unchanged.
@@ -121,6 +125,18 @@ def next_reply(path):
     return {"status": 200, "body": text(b"ok")}
 
 
+def body_pieces(body, reply):
+    """The body as it goes on the wire: whole, in copies, or byte by byte when it trickles."""
+    copies = max(1, int(reply.get("copies", 1)))
+    if reply.get("trickle"):
+        for _ in range(copies):
+            for index in range(len(body)):
+                yield body[index:index + 1]
+    else:
+        for _ in range(copies):
+            yield body
+
+
 def answer(conn, request, reply):
     if reply.get("stall"):
         time.sleep(reply["stall"])
@@ -131,12 +147,22 @@ def answer(conn, request, reply):
     if reply.get("gzip"):
         body = gzip.compress(body)
         headers.append(["Content-Encoding", "gzip"])
-    if header_value(headers, "Content-Length") is None:
-        headers.append(["Content-Length", str(len(body))])
+    unsized = reply.get("unsized", False)
+    if unsized:
+        headers.append(["Connection", "close"])
+    elif header_value(headers, "Content-Length") is None:
+        headers.append(["Content-Length", str(len(body) * max(1, int(reply.get("copies", 1))))])
     status = reply.get("status", 200)
     head = "HTTP/1.1 %d %s\r\n" % (status, reply.get("reason", "Scripted"))
     head += "".join("%s: %s\r\n" % (k, v) for k, v in headers) + "\r\n"
-    conn.sendall(head.encode("iso-8859-1") + (b"" if request["method"] == "HEAD" else body))
+    conn.sendall(head.encode("iso-8859-1"))
+    if request["method"] != "HEAD":
+        for index, piece in enumerate(body_pieces(body, reply)):
+            if index and reply.get("trickle"):
+                time.sleep(reply["trickle"])
+            conn.sendall(piece)
+            with lock:
+                request["sent"] += len(piece)
     close = (header_value(headers, "Connection") or "").lower() == "close"
     return not close
 
@@ -155,6 +181,7 @@ def serve(conn, tls):
             if request is None:
                 break
             request["connection"] = number
+            request["sent"] = 0
             with lock:
                 log.append(request)
             if not answer(conn, request, next_reply(request["path"])):
@@ -183,7 +210,7 @@ def command(message):
             scripts.setdefault(message.get("path", "*"), []).append(message)
             return {"ok": True}
         if cmd == "log":
-            return {"requests": list(log)}
+            return {"requests": [dict(request) for request in log]}
         if cmd == "reset":
             scripts, log = {}, []
             return {"ok": True}
