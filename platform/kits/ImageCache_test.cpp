@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using kit::ImageCache;
@@ -23,16 +25,6 @@ std::uint32_t argbOf(const gfx::Image::Ptr& image) { return image ? image->pixel
 bool runUntil(const std::function<bool()>& done) { return ns::RunLoop::main().runUntil(done, 20); }
 
 constexpr std::uint32_t kRed = 0xffff0000, kGreen = 0xff00ff00;
-
-// The data cache fetches one address at a time in the order asked, so once a picture asked for last (from a
-// server of its own) has arrived, every earlier load has been answered: no waiting for a time that is enough.
-bool waitForEarlierLoads() {
-    TestHttpServer marker;
-    marker.script("/marker.png", {200, {}, pngOf(kGreen)});
-    auto view = std::make_shared<ui::ImageView>();
-    ImageCache::shared().setImageWithURL(*view, marker.url("/marker.png"));
-    return runUntil([&] { return view->image() != nullptr; });
-}
 
 TEST(ImageCache, AKeptPictureShowsWithoutASecondRequestEvenAfterAMemoryWarning) {
     TestHttpServer server;
@@ -62,6 +54,30 @@ TEST(ImageCache, AKeptPictureShowsWithoutASecondRequestEvenAfterAMemoryWarning) 
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
+struct Receiver : kit::WebImageManagerDelegate {
+    std::vector<gfx::Image::Ptr> images;
+    std::vector<std::string> failed;
+    void webImageManager_didFinishWithImage(ImageCache&, const gfx::Image::Ptr& image) override {
+        images.push_back(image);
+    }
+    void webImageManager_didFailWithURL(ImageCache&, const std::string& url) override { failed.push_back(url); }
+};
+
+// Every load of these addresses asked for earlier has been answered once a delegate asking for them now has heard:
+// one fetch answers everyone waiting for its address, and pictures decode in the order asked. No waiting for a
+// time that is enough.
+bool waitForEarlierLoadsOf(const std::vector<std::string>& urls) {
+    std::vector<std::shared_ptr<Receiver>> witnesses;
+    for (const auto& url : urls) {
+        witnesses.push_back(std::make_shared<Receiver>());
+        ImageCache::shared().downloadWithURL(url, witnesses.back());
+    }
+    return runUntil([&] {
+        return std::all_of(witnesses.begin(), witnesses.end(),
+                           [](const auto& w) { return !w->images.empty() || !w->failed.empty(); });
+    });
+}
+
 TEST(ImageCache, ThePlaceholderStaysWhenTheLoadFails) {
     TestHttpServer server;
     server.script("/missing.png", {404, {}, "not found"});
@@ -76,7 +92,7 @@ TEST(ImageCache, ThePlaceholderStaysWhenTheLoadFails) {
         views.push_back(std::make_shared<ui::ImageView>());
         cache.setImageWithURL(*views.back(), url, placeholder);
     }
-    ASSERT_TRUE(waitForEarlierLoads());
+    ASSERT_TRUE(waitForEarlierLoadsOf({urls[0], urls[1]}));
     for (std::size_t i = 0; i < urls.size(); ++i) EXPECT_EQ(views[i]->image(), placeholder) << urls[i];
     EXPECT_EQ(server.requests().size(), 2u) << "only http and https addresses are asked for";
 
@@ -95,18 +111,9 @@ TEST(ImageCache, ANewAddressCancelsTheViewsPendingLoad) {
     cache.setImageWithURL(*view, server.url("/slow.png"));
     cache.setImageWithURL(*view, server.url("/fast.png"));
     ASSERT_TRUE(runUntil([&] { return view->image() != nullptr; }));
-    ASSERT_TRUE(waitForEarlierLoads());
+    ASSERT_TRUE(waitForEarlierLoadsOf({server.url("/slow.png")}));
     EXPECT_EQ(argbOf(view->image()), kGreen);
 }
-
-struct Receiver : kit::WebImageManagerDelegate {
-    std::vector<gfx::Image::Ptr> images;
-    std::vector<std::string> failed;
-    void webImageManager_didFinishWithImage(ImageCache&, const gfx::Image::Ptr& image) override {
-        images.push_back(image);
-    }
-    void webImageManager_didFailWithURL(ImageCache&, const std::string& url) override { failed.push_back(url); }
-};
 
 TEST(ImageCache, DelegatesHearOfLoadsAndKeptPicturesAlike) {
     TestHttpServer server;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(DiskCache, EntriesExpireAndAreSweptAndFilesAreNamedByHash) {
@@ -130,15 +132,43 @@ TEST(DataCache, ARequestThatSkipsTheCacheFetchesAgainAndOneFetchAnswersEveryoneW
 TEST(DataCache, ACancelledDelegateHearsNothing) {
     ns::test::TestHttpServer server;
     server.script("/slow", {200, {}, "late", 0.3});
-    auto sink = std::make_shared<Sink>();
+    auto sink = std::make_shared<Sink>(), witness = std::make_shared<Sink>();
     kit::DataCache::shared().requestURL(server.url("/slow"), sink);
+    kit::DataCache::shared().requestURL(server.url("/slow"), witness);
     kit::DataCache::shared().cancelForDelegate(sink.get());
-    // Addresses are fetched one at a time in the order asked: once a later one is answered, so was this one.
-    server.script("/later", {200, {}, "next"});
-    auto later = std::make_shared<Sink>();
-    kit::DataCache::shared().requestURL(server.url("/later"), later);
-    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return !later->finished.empty(); }, 20));
+    // The one fetch answers everyone still waiting for the address.
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return !witness->finished.empty(); }, 20));
     EXPECT_TRUE(sink->finished.empty());
+}
+
+TEST(DataCache, OneSlowAddressHoldsBackNoneOfTheOthers) {
+    ns::test::TestHttpServer server;
+    server.script("/slow", {.body = std::string(30, 's'), .trickleSeconds = 1});
+    auto& cache = kit::DataCache::shared();
+    auto slow = std::make_shared<Sink>();
+    cache.requestURL(server.url("/slow"), slow);
+    std::vector<std::shared_ptr<Sink>> others;
+    for (int i = 0; i < 2 * static_cast<int>(kit::DataCache::kFetchesAtOnce); ++i) {
+        others.push_back(std::make_shared<Sink>());
+        cache.requestURL(server.url("/other" + std::to_string(i)), others.back());
+    }
+    ASSERT_TRUE(ns::RunLoop::main().runUntil(
+        [&] { return std::all_of(others.begin(), others.end(), [](const auto& o) { return !o->finished.empty(); }); },
+        20));
+    EXPECT_TRUE(slow->finished.empty());
+    EXPECT_EQ(slow->failed, 0);
+}
+
+TEST(DataCache, ADownloadPastTheDeadlineFailsAndKeepsNothing) {
+    const ns::test::ConfigurationChange shortDeadline([](ns::Configuration& c) { c.downloadDeadlineSeconds = 0.5; });
+    ns::test::TestHttpServer server;
+    server.script("/trickle", {.body = std::string(100, 't'), .trickleSeconds = 0.1});
+    auto sink = std::make_shared<Sink>();
+    const std::string url = server.url("/trickle");
+    kit::DataCache::shared().requestURL(url, sink);
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return sink->failed == 1; }, 20));
+    EXPECT_TRUE(sink->finished.empty());
+    EXPECT_FALSE(kit::DataCache::shared().disk().dataForKey(url));
 }
 
 struct Watcher : kit::ImageLoaderObserver {

@@ -73,10 +73,11 @@ void DataCache::startRead(const std::string& url) {
 void DataCache::startFetch(const std::string& url) {
     fetching_.insert(url);
     std::weak_ptr<bool> alive = alive_;
-    ns::startWorker([this, alive, disk = disk_, url] {
+    ns::startWorker([this, alive, disk = disk_, url, deadline = ns::configuration().downloadDeadlineSeconds] {
         ns::UrlRequest request;
         request.url = url;
         request.timeoutSeconds = 15;
+        request.deadlineSeconds = deadline;
         auto response = ns::UrlLoader::send(request);
         Bytes data;
         if (response.status >= 200 && response.status < 300) {

@@ -45,7 +45,8 @@ public:
     void sweepExpired();
     DiskCache& disk() { return *disk_; }
 
-    static constexpr std::size_t kFetchesAtOnce = 1;
+    // A few at once, so one slow address holds back none of the others; each fetch ends by the configured deadline.
+    static constexpr std::size_t kFetchesAtOnce = 4;
     static constexpr std::size_t kReadsAtOnce = 2;
 
 private:
