@@ -186,6 +186,20 @@ TEST(StandIn, ScriptedRepliesDelaysAndDroppedConnectionsHappenOnce) {
     standIn.script("product_mobile_host", R"({"path": "/iphonewap/wer.txt", "cut": 2})");
     EXPECT_EQ(standIn.send("product_mobile_host", "GET", "/iphonewap/wer.txt").status, 0);
     EXPECT_EQ(standIn.send("product_mobile_host", "GET", "/iphonewap/wer.txt").body, "1.70");
+
+    // A body sent over and over, with or without its length; the log counts what went out.
+    standIn.script("product_mobile_host", R"([{"path": "/x", "status": 200, "body": "ab", "copies": 3},
+                                              {"path": "/x", "status": 200, "body": "cd", "copies": 2, "unsized": true,
+                                               "trickle": 0.01}])");
+    standIn.clearLog();
+    EXPECT_EQ(standIn.send("product_mobile_host", "GET", "/x").body, "ababab");
+    const auto unsized = standIn.send("product_mobile_host", "GET", "/x");
+    EXPECT_EQ(unsized.body, "cdcd");
+    EXPECT_FALSE(unsized.header("Content-Length"));
+    const auto log = parsed(standIn.log("product_mobile"));
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0]["sent"], 6);
+    EXPECT_EQ(log[1]["sent"], 4);
 }
 
 TEST(StandIn, AHeldRequestWaitsForTheReleaseAndAResetEndsItUnserved) {

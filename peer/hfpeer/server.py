@@ -43,6 +43,7 @@ class Control:
     # -- log -------------------------------------------------------------------------------
 
     def record(self, service, port, req):
+        """Logs the request; the entry is returned so that the reply's bytes can be counted into it."""
         entry = {
             "service": service,
             "port": port,
@@ -53,14 +54,20 @@ class Control:
             "headers": [[key, value] for key, value in req.headers],
             "body_base64": base64.b64encode(req.body).decode("ascii"),
             "time": self.world.now(),
+            "sent": 0,
         }
         with self._lock:
             self._log.append(entry)
             del self._log[:-MAX_LOG_ENTRIES]
+        return entry
+
+    def count_sent(self, entry, count):
+        with self._lock:
+            entry["sent"] += count
 
     def log(self, service=None):
         with self._lock:
-            return [entry for entry in self._log if service in (None, entry["service"])]
+            return [dict(entry) for entry in self._log if service in (None, entry["service"])]
 
     def clear_log(self):
         with self._lock:
@@ -69,7 +76,8 @@ class Control:
     # -- scripted replies -----------------------------------------------------------------
 
     def add_rule(self, rule, default_service):
-        """A rule: {service, method, path, count, status, headers, body|body_base64, delay, hold, drop, cut}."""
+        """A rule: {service, method, path, count, status, headers, body|body_base64, delay, hold, drop, cut, copies,
+        unsized, trickle}."""
         if not isinstance(rule, dict) or not isinstance(rule.get("path", ""), str):
             raise ValueError("a rule is a JSON object")
         rule = dict(rule)
@@ -78,6 +86,8 @@ class Control:
         rule["delay"] = float(rule.get("delay", 0))
         if "cut" in rule:
             rule["cut"] = max(0, int(rule["cut"]))
+        rule["copies"] = max(1, int(rule.get("copies", 1)))
+        rule["trickle"] = float(rule.get("trickle", 0))
         if "status" in rule:
             rule["status"] = int(rule["status"])
         with self._lock:
@@ -219,7 +229,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         # The rule is taken before the request shows in the log: a release sent once the log shows a held request
         # reaches it.
         rule = server.control.take_rule(server.service.name, req)
-        server.control.record(server.service.name, server.server_address[1], req)
+        entry = server.control.record(server.service.name, server.server_address[1], req)
         if rule and rule["delay"] > 0:
             time.sleep(rule["delay"])
         if rule and rule.get("hold") and not server.control.wait_for_release(rule):
@@ -235,7 +245,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if rule and "cut" in rule:
             self._send_cut(reply, rule["cut"])
             return
+        if rule and (rule["copies"] > 1 or rule["trickle"] > 0 or rule.get("unsized")):
+            self._send_streamed(reply, rule, entry)
+            return
         self._send(reply)
+        server.control.count_sent(entry, 0 if self.command == "HEAD" else len(reply.body))
 
     do_GET = do_POST = do_PUT = do_DELETE = do_HEAD = do_OPTIONS = do_PATCH = _dispatch
 
@@ -290,11 +304,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.rfile.readline(8)
 
     def _head(self, reply, length):
+        """The reply's head; a length of None sends no Content-Length."""
         lines = ["HTTP/1.1 %d %s" % (reply.status, reply.reason())]
         names = {key.lower() for key, _ in reply.headers}
         for key, value in reply.headers:
             lines.append("%s: %s" % (key, value))
-        if "content-length" not in names:
+        if "content-length" not in names and length is not None:
             lines.append("Content-Length: %d" % length)
         if "date" not in names:
             lines.append("Date: %s" % self.date_time_string())
@@ -313,6 +328,31 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(self._head(reply, len(reply.body)) + reply.body[:keep])
         self.wfile.flush()
         self._drop()
+
+    def _send_streamed(self, reply, rule, entry):
+        """Sends the body `copies` times over, one byte each `trickle` seconds when it trickles; `unsized`: with no
+        Content-Length, the body ending with the connection. Stops when the client goes away."""
+        copies, trickle = rule["copies"], rule["trickle"]
+        if rule.get("unsized"):
+            self.close_connection = True
+        try:
+            self.wfile.write(self._head(reply, None if rule.get("unsized") else len(reply.body) * copies))
+            self.wfile.flush()
+            if self.command == "HEAD":
+                return
+            step = 1 if trickle > 0 else max(1, len(reply.body))
+            pieces = (reply.body[start:start + step] for _ in range(copies)
+                      for start in range(0, len(reply.body), step))
+            for index, piece in enumerate(pieces):
+                if trickle > 0 and index:
+                    time.sleep(trickle)
+                self.wfile.write(piece)
+                self.wfile.flush()
+                self.server.control.count_sent(entry, len(piece))
+        except OSError:
+            pass
+        if self.close_connection:
+            self._drop()
 
     def _drop(self):
         self.close_connection = True

@@ -10,6 +10,7 @@
 #include "foundation/Clock.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Text.h"
+#include "foundation/testing/ConfigurationChange.h"
 #include "graphics/testing/PixelTesting.h"
 
 #include <map>
@@ -156,7 +157,9 @@ TEST_F(Roads, ATimedPostOfAPictureFromAnotherHostFetchesAndUploadsIt) {
     EXPECT_FALSE(has(body(saves[0]), "elsewhere"));
 }
 
-TEST_F(Roads, APictureAddressGivesAtMostTenMegabytes) {
+// The reading stops at the cap and at the deadline: of an endless picture the stand-in gets to send little more
+// than the cap (what the connection's buffers hold), and one that trickles in is given up.
+TEST_F(Roads, APictureAddressGivesAtMostTenMegabytesInTime) {
     const ns::Bytes jpeg = gfx::Image::blank(24, 24)->jpegData(0.9);
     for (const std::size_t size : {SentPicture::kMaxBytes, SentPicture::kMaxBytes + 1}) {
         // A picture with trailing bytes after its end, which decoders pass over.
@@ -172,6 +175,26 @@ TEST_F(Roads, APictureAddressGivesAtMostTenMegabytes) {
             EXPECT_FALSE(downloaded) << size;
         }
     }
+
+    const std::string picture(jpeg.begin(), jpeg.end());
+    std::string piece = picture;
+    piece.resize(64u << 10, '\0');
+    standIn.script("product_image_host", R"({"path": "/endless.jpg", "status": 200, "copies": 4096, "unsized": true,
+                                             "body_base64": ")" + ns::base64Encode(piece) + R"("})");
+    EXPECT_FALSE(SentPicture::download(standIn.url("product_image_host", "/endless.jpg")));
+    const auto log = ns::parseJson(standIn.log("product_image"));
+    ASSERT_TRUE(log);
+    std::size_t sent = 0;
+    for (const ns::Value& request : log->items())
+        if (request["path"].stringValue() == "/endless.jpg")
+            sent = static_cast<std::size_t>(request["sent"].intValue());
+    EXPECT_GT(sent, SentPicture::kMaxBytes);
+    EXPECT_LT(sent, 3 * SentPicture::kMaxBytes) << "of " << 4096 * piece.size();
+
+    const ns::test::ConfigurationChange shortDeadline([](ns::Configuration& c) { c.downloadDeadlineSeconds = 0.5; });
+    standIn.script("product_image_host", R"({"path": "/trickle.jpg", "status": 200, "trickle": 0.1,
+                                             "body_base64": ")" + ns::base64Encode(picture) + R"("})");
+    EXPECT_FALSE(SentPicture::download(standIn.url("product_image_host", "/trickle.jpg")));
 }
 
 // A picture whose upright form is too long a line to be written: every road refuses it before anything goes out.

@@ -3,6 +3,7 @@
 #include "Settings/BuildSettings.h"
 #include "Share_Logic/GlobalMethods.h"
 #include "Share_Logic/OverallData.h"
+#include "foundation/Configuration.h"
 #include "foundation/Files.h"
 #include "foundation/Guarded.h"
 #include "foundation/RunLoop.h"
@@ -21,9 +22,11 @@ std::optional<ns::Bytes> SentPicture::download(const std::string& url) {
     ns::UrlRequest request;
     request.url = url;
     request.timeoutSeconds = 15;
+    request.deadlineSeconds = ns::configuration().downloadDeadlineSeconds;
+    request.maxBodyBytes = kMaxBytes;
     request.shouldFollowRedirect = [](const std::string& next) { return ns::isWebAddress(next); };
     const auto response = ns::UrlLoader::send(request);
-    if (response.status != 200 || response.body.empty() || response.body.size() > kMaxBytes) return std::nullopt;
+    if (response.status != 200 || response.body.empty()) return std::nullopt;
     if (!gfx::Image::decode(std::string_view(response.body))) return std::nullopt;
     return ns::Bytes(response.body.begin(), response.body.end());
 }
