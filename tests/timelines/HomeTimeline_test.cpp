@@ -1,6 +1,6 @@
 // The home timeline as a person reads it against the stand-in, for a Sina account on API version 2, one on
 // version 1 and a Tencent account: the newest posts, a pull for what is new, "更多" for older posts; a page that
-// fails, and a switch of account while a load runs.
+// fails, a switch of account while a load runs, and a picture address that never answers.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -12,6 +12,7 @@
 #include "Share_View/ImageShowView/EGOPhotoViewController.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
+#include "foundation/Crypto.h"
 #include "foundation/NotificationCenter.h"
 #include "kits/ProgressOverlay.h"
 #include "timelines/TimelineFixture.h"
@@ -230,6 +231,45 @@ TEST_P(HomeTimeline, APictureOpensTheViewerOnlyWhenThePostHasItsFullSize) {
     auto viewer = std::dynamic_pointer_cast<EGOPhotoViewController>(navigation->topViewController());
     ASSERT_TRUE(viewer);
     EXPECT_EQ(viewer->photoSource()->photoAtIndex(0)->URL(), full);
+}
+
+TEST_P(HomeTimeline, APictureAddressThatNeverAnswersHoldsBackNoneOfTheOtherRowsPictures) {
+    if (GetParam().service != Service::sinaV2) GTEST_SKIP() << "the rows' pictures load alike for every service";
+    const ns::Bytes jpeg = gfx::Image::blank(33, 33)->jpegData(0.9);
+    const std::string picture = ns::base64Encode(std::string(jpeg.begin(), jpeg.end()));
+    std::string posts;
+    ns::Value rules = ns::Value::array();
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = "/media/row" + std::to_string(i) + ".jpg";
+        // The first row's picture is held at the stand-in for the whole test.
+        rules.append(
+            ns::Value::dictionary({{"path", path}, {"status", 200}, {"hold", i == 0}, {"body_base64", picture}}));
+        posts += fmt::format(
+            R"({}{{"id":{},"text":"第{}张","created_at":"Tue May 31 17:4{}:55 +0800 2011","thumbnail_pic":"{}",)"
+            R"("user":{{"id":1850000002,"name":"张伟","screen_name":"张伟"}}}})",
+            i ? "," : "", 90 - i, i, 5 - i, standIn.url("sina_v2_host", path));
+    }
+    rules.append(ns::Value::dictionary(
+        {{"path", GetParam().path}, {"status", 200}, {"body", R"({"statuses":[)" + posts + "]}"}}));
+    standIn.script("sina_v2_host", ns::toJson(rules));
+    OverallData::sharedOverallData()->setBCheckloadPic(true);
+    pullToRefresh(*window, *home->table_list);
+    settleLoads();
+    ASSERT_EQ(home->postCount(), 3u);
+    const auto pictureOf = [&](int row) -> gfx::Image::Ptr {
+        auto cell = home->table_list->cellForRowAtIndexPath({0, row});
+        if (!cell) return nullptr;
+        for (auto* view : t::findAll<ui::ImageView>(*cell))
+            if (view->frame().size == gfx::Size{80, 80}) return view->image();
+        return nullptr;
+    };
+    const auto arrived = [&](int row) {
+        const auto image = pictureOf(row);
+        return image && image->pixelWidth() == 33;
+    };
+    ASSERT_TRUE(t::waitFor([&] { return arrived(1) && arrived(2); }));
+    EXPECT_TRUE(pictureOf(0));
+    EXPECT_FALSE(arrived(0)) << "the first row keeps its placeholder";
 }
 
 TEST_P(HomeTimeline, AnOwnPostDeletedAfterItsPageWasLeftLeavesTheList) {
