@@ -1,6 +1,6 @@
 // The home timeline as a person reads it against the stand-in, for a Sina account on API version 2, one on
 // version 1 and a Tencent account: the newest posts, a pull for what is new, "更多" for older posts; a page that
-// fails, a switch of account while a load runs, and a picture address that never answers.
+// fails, a switch of account while a load runs, and a picture address that does not answer.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -233,7 +233,7 @@ TEST_P(HomeTimeline, APictureOpensTheViewerOnlyWhenThePostHasItsFullSize) {
     EXPECT_EQ(viewer->photoSource()->photoAtIndex(0)->URL(), full);
 }
 
-TEST_P(HomeTimeline, APictureAddressThatNeverAnswersHoldsBackNoneOfTheOtherRowsPictures) {
+TEST_P(HomeTimeline, APictureAddressThatDoesNotAnswerHoldsBackNoneOfTheOtherRowsPictures) {
     if (GetParam().service != Service::sinaV2) GTEST_SKIP() << "the rows' pictures load alike for every service";
     const ns::Bytes jpeg = gfx::Image::blank(33, 33)->jpegData(0.9);
     const std::string picture = ns::base64Encode(std::string(jpeg.begin(), jpeg.end()));
@@ -241,7 +241,7 @@ TEST_P(HomeTimeline, APictureAddressThatNeverAnswersHoldsBackNoneOfTheOtherRowsP
     ns::Value rules = ns::Value::array();
     for (int i = 0; i < 3; ++i) {
         const std::string path = "/media/row" + std::to_string(i) + ".jpg";
-        // The first row's picture is held at the stand-in for the whole test.
+        // The first row's picture is held at the stand-in until the others have arrived.
         rules.append(
             ns::Value::dictionary({{"path", path}, {"status", 200}, {"hold", i == 0}, {"body_base64", picture}}));
         posts += fmt::format(
@@ -270,6 +270,9 @@ TEST_P(HomeTimeline, APictureAddressThatNeverAnswersHoldsBackNoneOfTheOtherRowsP
     ASSERT_TRUE(t::waitFor([&] { return arrived(1) && arrived(2); }));
     EXPECT_TRUE(pictureOf(0));
     EXPECT_FALSE(arrived(0)) << "the first row keeps its placeholder";
+    // Its load was still waiting all along, beside the others: let go, its picture comes too.
+    standIn.release();
+    EXPECT_TRUE(t::waitFor([&] { return arrived(0); }));
 }
 
 TEST_P(HomeTimeline, AnOwnPostDeletedAfterItsPageWasLeftLeavesTheList) {
