@@ -199,6 +199,9 @@ def serve(conn, tls):
 def accept_loop(listener, tls):
     while True:
         conn, _ = listener.accept()
+        # A reply's head and body go out in separate writes: without this the body waits for the client's
+        # delayed acknowledgement (some 40 ms) on every kept-alive exchange.
+        conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         threading.Thread(target=serve, args=(conn, tls), daemon=True).start()
 
 
