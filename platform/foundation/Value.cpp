@@ -494,7 +494,12 @@ Value Value::dictionary(Members&& members, Pool& pool) {
     if (!pool.namesAreUnique(members)) dropRepeats(members);
     // Members in other room than the pool's are let go of when the arena goes.
     bool holdsOutside = members.get_allocator() != Allocator<Member>(pool);
-    for (auto& [name, value] : members) holdsOutside |= pool.adopt(name.text_) | pool.adopt(value);
+    for (auto& [name, value] : members) {
+        // Both are adopted whatever the first answers.
+        const bool nameOutside = pool.adopt(name.text_);
+        const bool valueOutside = pool.adopt(value);
+        holdsOutside = holdsOutside || nameOutside || valueOutside;
+    }
     return madeInPool(Kind::Dictionary, std::move(members), holdsOutside, pool);
 }
 
