@@ -8,6 +8,8 @@
 #include "Classes/Menu/Sent/SynchronousSent.h"
 #include "Classes/Menu/Sent/friendWithsentViewcontroller.h"
 #include "Settings/BuildSettings.h"
+#include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
+#include "WeiBoSDK/TencentWeibo/QQWeibo.h"
 #include "Share_View/faceview/FacialView.h"
 #include "foundation/Paths.h"
 #include "foundation/Text.h"
@@ -326,6 +328,31 @@ TEST_F(Broadcast, AnAccountWithoutAChosenIdentityPostsWithItsOwnTokenAfterOneTha
     EXPECT_TRUE(has(received(standIn, "tencent_api", "/t/add").at(0), BuildSettings::shared().string("tencent_app_key_2")));
     EXPECT_EQ(formOf(received(standIn, "sina_v2", "/statuses/update.json").at(0))["access_token"],
               label(data->sinaAccountList(), "key"));
+}
+
+TEST_F(Broadcast, EachTargetsClientIsMadeAfreshWithThatAccountsPostingIdentity) {
+    const auto data = OverallData::sharedOverallData();
+    const ns::Value sina = data->sinaAccountList()[std::size_t{0}];
+    const ns::Value tencent = data->tencentAccountList()[std::size_t{0}];
+    SynchronousSent engine;
+    ASSERT_TRUE(engine.setWeiboTools(tencent));
+    ASSERT_NE(engine.tencentWeibo(), nullptr);
+    EXPECT_EQ(engine.tencentWeibo()->appKey(), "demo-tencent-key-2");
+    EXPECT_EQ(engine.sinaWeibo2(), nullptr);
+
+    ASSERT_TRUE(engine.setWeiboTools(sina));
+    ASSERT_NE(engine.sinaWeibo2(), nullptr);
+    EXPECT_EQ(engine.sinaWeibo2()->_consumerKey(), "demo-sina-key-2");
+    EXPECT_EQ(engine.sinaWeibo2()->Keyaccess_token(), ownSinaToken);
+    EXPECT_EQ(engine.tencentWeibo(), nullptr) << "the Tencent account's client is not left for a later target";
+
+    // Without a chosen identity a Sina account posts under the built-in one with its own token.
+    ns::Value identities = data->SinaAcountSourceDic();
+    identities.set("1850000001", ns::Value::dictionary());
+    data->setSinaAcountSourceDic(identities);
+    ASSERT_TRUE(engine.setWeiboTools(sina));
+    EXPECT_EQ(engine.sinaWeibo2()->_consumerKey(), BuildSettings::shared().string("sina_app_key"));
+    EXPECT_EQ(engine.sinaWeibo2()->Keyaccess_token(), sina["key"].stringValue());
 }
 
 TEST_F(Broadcast, TheEngineSendsAnAccountListedTwiceOnceAndTwoServicesBindingsOfOneIdToEach) {

@@ -1,4 +1,5 @@
 #include "Classes/HFPilot_2_0AppDelegate.h"
+#include "Classes/Menu/Config/CustomHFsourceViewController.h"
 #include "Classes/Menu/Sent/SentBaseViewController.h"
 #include "Classes/Menu/Sent/SentOutcome.h"
 #include "Classes/Menu/Sent/SentPicture.h"
@@ -22,6 +23,7 @@
 #include "foundation/RunLoop.h"
 #include "graphics/NamedImages.h"
 #include "kits/ProgressOverlay.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/ImageView.h"
@@ -334,10 +336,16 @@ void SentBaseViewController::sourceButtonShow() {
 }
 
 void SentBaseViewController::sourceButtonClick() {
-    if (!OverallData::sharedOverallData()->bCheckHFAccount())
+    if (!OverallData::sharedOverallData()->bCheckHFAccount()) {
         OverallMsg::sharedOverallMsg().showSelectPromptWithTage_delegatetag_tag(
             "微博账号登录不支持自定义来源功能，请选择鹤帆账号登录！",
             std::static_pointer_cast<SentBaseViewController>(shared_from_this()), kIdentityAlertTag);
+        return;
+    }
+    auto* navigation = navigationController();
+    if (!navigation) return;
+    navigationItem().setBackBarButtonItem(std::make_shared<ui::BarButtonItem>("返回"));
+    navigation->pushViewController(std::make_shared<CustomHFsourceViewController>(), true);
 }
 
 void SentBaseViewController::MoreButtonClick() {

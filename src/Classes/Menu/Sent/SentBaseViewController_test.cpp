@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Classes/Menu/Config/CustomHFsourceViewController.h"
 #include "Classes/Menu/Sent/TimedMoment.h"
 #include "Share_Logic/GlobalMethods.h"
 #include "Share_Logic/OVerallimage.h"
@@ -424,6 +425,17 @@ TEST_F(Composer, TheIdentityButtonShowsTheChosenIdentityAndNeedsTheProductAccoun
     ASSERT_FALSE(t::visibleAlerts().empty());
     EXPECT_EQ(t::visibleAlerts().back()->message(), "微博账号登录不支持自定义来源功能，请选择鹤帆账号登录！");
     EXPECT_EQ(t::visibleAlerts().back()->tag(), SentBaseViewController::kIdentityAlertTag);
+    t::pressAlertButton("取消");
+
+    // Signed in to the product account, the button opens the identity picker, "返回" leading back.
+    data->setBCheckHFAccount(true);
+    t::tap(*identity);
+    t::settle();
+    EXPECT_TRUE(t::visibleAlerts().empty());
+    auto& stack = *composer->navigationController();
+    EXPECT_NE(std::dynamic_pointer_cast<CustomHFsourceViewController>(stack.topViewController()), nullptr);
+    ASSERT_NE(composer->navigationItem().backBarButtonItem(), nullptr);
+    EXPECT_EQ(composer->navigationItem().backBarButtonItem()->title(), "返回");
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ void identifyMultiPlat(Client& client, const std::string& service, const ns::Val
 
 }  // namespace
 
+SynchronousSent::SynchronousSent() = default;
+SynchronousSent::~SynchronousSent() = default;
+
 SynchronousSent::Bound SynchronousSent::searchAccount(const ns::Value& target, ns::Value* record) {
     const auto kind = SynchronousAccountList::boundService(target, record);
     if (!kind) return kUnbound;
@@ -63,6 +66,29 @@ ns::Value SynchronousSent::getAccountSources(const ns::Value& record) {
         if (identity["selectType"].intValue() != 0) return identity;
     return OverallData::builtInIdentity(tencent ? OverallData::Platform::tencent : OverallData::Platform::sina,
                                         record["key"], record["secret"], record["name"], true);
+}
+
+bool SynchronousSent::setWeiboTools(const ns::Value& record) {
+    const bool tencent = record["type"].asString() == "QQ";
+    // A client of an earlier target never posts for this one.
+    sinaWeibo2_.reset();
+    tencentWeibo_.reset();
+    const ns::Value identity = getAccountSources(record);
+    if (!identity.isDictionary()) return false;
+    if (tencent) {
+        tencentWeibo_ = std::make_unique<QQWeibo>();
+        tencentWeibo_->setAppKey(::text(identity["appkey"]));
+        tencentWeibo_->setAppSecret(::text(identity["appSerice"]));
+        tencentWeibo_->setTokenKey(::text(identity["token"]));
+        tencentWeibo_->setTokenSecret(::text(identity["tokenSerice"]));
+        return true;
+    }
+    sinaWeibo2_ = std::make_unique<sinaWeibo20>();
+    sinaWeibo2_->set_consumerKey(::text(identity["appkey"]));
+    sinaWeibo2_->set_consumerSecret(::text(identity["appSerice"]));
+    sinaWeibo2_->setKeyaccess_token(::text(identity["token"]));
+    sinaWeibo2_->set_userid(static_cast<std::uint64_t>(identity["uid"].longLongValue()));
+    return true;
 }
 
 bool SynchronousSent::hasPlace() const {
@@ -112,26 +138,19 @@ bool SynchronousSent::sendWeiboImmediately_ImageData_nType_Account(const std::st
                                                                    UploadForms* picture, int nType,
                                                                    const ns::Value& record) {
     if (picture && !picture->image()) return false;
-    const ns::Value identity = getAccountSources(record);
+    // A record whose own type is not of the service it is bound to gets no client.
+    if (!setWeiboTools(record) || (nType == kSinaCode ? !sinaWeibo2_ : !tencentWeibo_)) return false;
     const double latitude = hasPlace() ? dlat : 200.0;
     const double longitude = hasPlace() ? dlon : 200.0;
     if (nType == kSinaCode) {
-        sinaWeibo20 client;
-        client.set_consumerKey(::text(identity["appkey"]));
-        client.set_consumerSecret(::text(identity["appSerice"]));
-        client.setKeyaccess_token(::text(identity["token"]));
-        client.set_userid(static_cast<std::uint64_t>(identity["uid"].longLongValue()));
+        sinaWeibo20& client = *sinaWeibo2_;
         if (picture)
             client.statusUpload_pic_latitude_longitude(text, picture->jpeg(), latitude, longitude);
         else
             client.statusUpdate_inReplyToStatusId_latitude_longitude(text, 0, latitude, longitude);
         return true;
     }
-    QQWeibo client;
-    client.setAppKey(::text(identity["appkey"]));
-    client.setAppSecret(::text(identity["appSerice"]));
-    client.setTokenKey(::text(identity["token"]));
-    client.setTokenSecret(::text(identity["tokenSerice"]));
+    QQWeibo& client = *tencentWeibo_;
     if (picture) {
         const std::string path = picture->pngFile();
         if (path.empty()) return false;

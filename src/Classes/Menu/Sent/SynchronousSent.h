@@ -2,10 +2,13 @@
 
 #include "foundation/Value.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
+class QQWeibo;
 class UploadForms;
+class sinaWeibo20;
 
 // Sends one post to every account of a broadcast target list, one after the other in stored order, and writes one
 // result line per target ("<label>:<outcome>\n") into errSynchronousMsg; an account listed twice (the same service
@@ -15,6 +18,8 @@ class UploadForms;
 // It runs on the worker of a send and blocks for each request; nothing it calls ends the broadcast early.
 class SynchronousSent {
 public:
+    SynchronousSent();
+    ~SynchronousSent();
     // The result of resolving a target.
     enum Bound { kUnbound = -1, kSina = 1, kTencent = 2, kNetEase = 3, kSohu = 4 };
 
@@ -32,6 +37,12 @@ public:
     // The posting identity a Sina or Tencent account posts with: its selected one, else the built-in one with the
     // account's own token.
     static ns::Value getAccountSources(const ns::Value& record);
+    // Makes the engine's Sina (API version 2) or Tencent client afresh for the account record ("type" "QQ":
+    // Tencent) and gives it the account's posting identity; false, with no client left, when there is none.
+    bool setWeiboTools(const ns::Value& record);
+    // The clients the last Sina and Tencent targets set; null before any.
+    const sinaWeibo20* sinaWeibo2() const { return sinaWeibo2_.get(); }
+    const QQWeibo* tencentWeibo() const { return tencentWeibo_.get(); }
     // Stores the picture (turned upright, JPEG of quality 0.5) on the product's image host for platform code
     // `nType`; its path there, or nothing when it does not decode or the upload fails.
     static std::optional<std::string> sendImage_nType(const ns::Bytes& imageData, int nType);
@@ -59,6 +70,8 @@ private:
     bool hasPlace() const;
 
     std::string errSynchronousMsg_;
+    std::unique_ptr<sinaWeibo20> sinaWeibo2_;
+    std::unique_ptr<QQWeibo> tencentWeibo_;
     int successCount_ = 0;
     std::optional<std::string> libraryUrl_;
 };
