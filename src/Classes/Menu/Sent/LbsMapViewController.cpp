@@ -88,8 +88,6 @@ std::shared_ptr<ui::TableViewCell> LbsMapViewController::tableView_cellForRowAtI
 }
 
 void LbsMapViewController::tableView_didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
-    const ns::Value place = locarray[static_cast<std::size_t>(indexPath.row)];
-    // Back on the composer first, so that the place lands on the screen that shows.
+    ns::NotificationCenter::defaultCenter().post("RefreshLocal", {}, locarray[static_cast<std::size_t>(indexPath.row)]);
     cancelButtonClick();
-    ns::NotificationCenter::defaultCenter().post("RefreshLocal", {}, place);
 }

@@ -5,6 +5,8 @@
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/TitleViewLabel.h"
 #include "Share_View/BarItems.h"
+#include "Share_View/CustomTableCellView.h"
+#include "Share_View/NewBaseAccountListViewController.h"
 #include "foundation/Text.h"
 #include "foundation/Url.h"
 #include "graphics/NamedImages.h"
@@ -109,10 +111,10 @@ ns::Value SynchronousAccountListViewController::boundList(int section) const {
     return {};
 }
 
-bool SynchronousAccountListViewController::isTicked(const ns::Value& target) const {
-    const ns::Value account = OverallData::sharedOverallData()->usedUserDic();
-    const ns::Value current = SynchronousAccountList::targetOf(account, currentKind(account));
-    return SynchronousAccountList::sameTarget(target, current) || CheckAccount_AccountList(target, accountArray_);
+bool SynchronousAccountListViewController::isTicked(const ns::Value& record, Kind kind) const {
+    // The current account's tile is ticked by its name, whatever its binding is now.
+    return NewBaseAccountListViewController::checkUsingAccount(record) ||
+           CheckAccount_AccountList(SynchronousAccountList::targetOf(record, kind), accountArray_);
 }
 
 bool SynchronousAccountListViewController::CheckAccount_AccountList(const ns::Value& record, const ns::Value& list) {
@@ -207,7 +209,7 @@ std::shared_ptr<ui::Button> SynchronousAccountListViewController::tile(int secti
     name->setUserInteractionEnabled(false);
     button->addSubview(name);
 
-    if (isTicked(SynchronousAccountList::targetOf(record, kind))) {
+    if (isTicked(record, kind)) {
         auto mark = std::make_shared<ui::ImageView>(gfx::Rect{-3, 35, 19, 19});
         mark->setImage(gfx::imageNamed("user_btn.png"));
         mark->setUserInteractionEnabled(false);
@@ -219,12 +221,13 @@ std::shared_ptr<ui::Button> SynchronousAccountListViewController::tile(int secti
 std::shared_ptr<ui::TableViewCell> SynchronousAccountListViewController::tableView_cellForRowAtIndexPath(
     ui::TableView& table, const ui::IndexPath& indexPath) {
     auto cell = table.dequeueReusableCellWithIdentifier("Cell");
-    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "Cell");
+    if (!cell) cell = std::make_shared<CustomTableCellView>(ui::TableViewCellStyle::Default, "Cell");
     cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
     auto& content = cell->contentView();
     content.setBackgroundColor(kRowGrey);
     for (const auto& old : std::vector<std::shared_ptr<ui::View>>(content.subviews())) old->removeFromSuperview();
     cell->textLabel().setText("");
+    cell->imageView().setImage(nullptr);
 
     const int section = indexPath.section;
     auto strip = std::make_shared<ui::View>(gfx::Rect{0, 0, 16, 74});

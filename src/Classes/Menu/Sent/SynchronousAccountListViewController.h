@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/Menu/Sent/SynchronousAccountList.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
@@ -52,7 +53,7 @@ protected:
 
 private:
     ns::Value boundList(int section) const;
-    bool isTicked(const ns::Value& target) const;
+    bool isTicked(const ns::Value& record, SynchronousAccountList::ServiceKind kind) const;
     // Ticks or unticks the record at `tag` of service `section` (0 Sina, 1 Tencent, 2 NetEase, 3 Sohu).
     void toggleTile(int section, int tag);
     std::shared_ptr<ui::Button> tile(int section, int index, const ns::Value& record);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Share_Logic/OverallData.h"
+#include "Share_View/CustomTableCellView.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/NamedImages.h"
 #include "ui/BarButtonItem.h"
@@ -86,6 +87,15 @@ TEST_F(Chooser, StartsWithTheCurrentAccountAloneAndStoresNothingForIt) {
     done();
     EXPECT_NE(stack->topViewController(), chooser);
     EXPECT_TRUE(storedBids().empty());
+}
+
+TEST_F(Chooser, TheCurrentAccountsTileIsTickedByItsNameInTheSharedRowCell) {
+    // The session's record of the current account carries a binding renewed since the list was read.
+    OverallData::sharedOverallData()->setUsedUser(account("185", "SINA", "9"));
+    open();
+    EXPECT_EQ(ticks(0), 1);
+    EXPECT_NE(std::dynamic_pointer_cast<CustomTableCellView>(chooser->accoutTable()->cellForRowAtIndexPath({0, 0})),
+              nullptr);
 }
 
 TEST_F(Chooser, TicksAreStoredInTheirOrderAndAnUntickedAccountComesBackAtTheEnd) {
