@@ -114,6 +114,8 @@ public:
     void deletePhotoButtonClick();
     void showPhotoButtonClick();
     void CaremaButtonClick();
+    // A one-shot fix of the best accuracy, answered to the composer.
+    void getLocation();
     void goToMapView();
 
     // -- Emoticons.

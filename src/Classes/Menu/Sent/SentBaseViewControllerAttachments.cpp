@@ -105,6 +105,10 @@ void SentBaseViewController::CaremaButtonClick() {
         HUD->setDetailsLabelText("请稍后...");
         HUD->show(true);
     }
+    getLocation();
+}
+
+void SentBaseViewController::getLocation() {
     locMan = kit::LocationProvider::create();
     locMan->setDelegate(std::static_pointer_cast<SentBaseViewController>(shared_from_this()));
     locMan->desiredAccuracy = kit::LocationProvider::kAccuracyBest;
