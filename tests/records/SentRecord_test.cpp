@@ -3,8 +3,13 @@
 // the timed-post editor opened from a record.
 #include "records/RecordsFixture.h"
 
+#include <algorithm>
+
 #include "Classes/Menu/sentRecord/EditorRecordViewController.h"
 #include "Classes/Menu/sentRecord/SentRecordViewController.h"
+#include "Share_Logic/OVerallimage.h"
+#include "foundation/NotificationCenter.h"
+#include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/TableViewCell.h"
 #include "ui/TextView.h"
@@ -39,6 +44,19 @@ struct DayRecords : RecordsScreen {
         auto stack = std::dynamic_pointer_cast<ui::NavigationController>(
             screen->navigationController()->presentedViewController());
         return stack ? std::dynamic_pointer_cast<EditorRecordViewController>(stack->topViewController()) : nullptr;
+    }
+    // Saves the editor as a person does and answers its alert, which must say it saved; the one save request.
+    std::string saveOnce(EditorRecordViewController& edit) {
+        standIn.clearLog();
+        save(edit);
+        EXPECT_EQ(alertAfterSend(), "发送成功");
+        const auto saves = received(standIn, "product_api", "/api/index.php");
+        EXPECT_EQ(saves.size(), 1u);
+        return saves.empty() ? std::string() : saves[0];
+    }
+    // A save's moment on the server's clock, "yyyy-MM-dd HH:mm".
+    static std::string savedMoment(const std::string& save) {
+        return field(save, "date") + " " + field(save, "hour") + ":" + field(save, "minute");
     }
 };
 
@@ -156,9 +174,6 @@ TEST_F(DayRecords, TheEditorDeletesThePictureAndTurnsTimingOffKeepingTheConfirme
     ASSERT_TRUE(t::pressAlertButton("确定"));
     t::settle();
     edit->SetTimeButtonClick();
-    // The picker opens on the record's own moment.
-    EXPECT_EQ(edit->timechooseViewController()->timingPicker().date(),
-              TimedMoment::fromText("2027-03-10,16,30")->secondsSince1970());
     edit->timechooseViewController()->timingPicker().setDate(kMorning + 5 * 3600, false);
     t::tapText("确定");
     EXPECT_TRUE(t::findByText(*edit->view(), " 03-10 \n 15:00 "));
@@ -173,6 +188,95 @@ TEST_F(DayRecords, TheEditorDeletesThePictureAndTurnsTimingOffKeepingTheConfirme
     EXPECT_EQ(field(saves[0], "istimer"), "0");
     EXPECT_EQ(field(saves[0], "hour"), "22");
     EXPECT_TRUE(t::waitFor([&] { return editor() == nullptr; }));
+}
+
+TEST_F(DayRecords, TheEditorsPickerProposesLikeEveryComposersAndOnlyACancelFreesTheLocationButton) {
+    storeTimedPost("看时间", 16);
+    open();
+    const auto edit = editFirstRecord();
+    ASSERT_NE(edit, nullptr);
+    const auto& picker = edit->timechooseViewController()->timingPicker();
+    auto* location = dynamic_cast<ui::Button*>(t::findByImage(*edit->view(), gfx::imageNamed("1_12.png")));
+    ASSERT_NE(location, nullptr);
+    EXPECT_FALSE(location->isEnabled());
+
+    // Each opening proposes 90 seconds after what the picker showed last, from the present on, whatever the
+    // record's moment.
+    edit->SetTimeButtonClick();
+    EXPECT_EQ(picker.date(), kMorning + 90);
+    ASSERT_TRUE(t::tapText("确定"));
+    EXPECT_FALSE(location->isEnabled());
+    edit->SetTimeButtonClick();
+    EXPECT_EQ(picker.date(), kMorning + 180);
+    ASSERT_TRUE(t::tapText("取消"));
+    EXPECT_TRUE(location->isEnabled());
+    EXPECT_NE(t::findByImage(*edit->view(), gfx::imageNamed("19_2_1.png")), nullptr);
+    edit->SetTimeButtonClick();
+    ASSERT_TRUE(t::tapText("确定"));
+    EXPECT_TRUE(location->isEnabled()) << "a confirmed moment leaves the location button as it was";
+    EXPECT_TRUE(t::findByText(*edit->view(), " 03-10 \n 10:04 "));
+
+    const std::string saved = saveOnce(*edit);
+    EXPECT_EQ(field(saved, "istimer"), "1");
+    EXPECT_EQ(savedMoment(saved), "2027-03-10 17:04");
+}
+
+TEST_F(DayRecords, ATencentRecordsEditUploadsANewPictureAndSavesOnTheTencentPathWithTimingTurnedOff) {
+    const auto data = OverallData::sharedOverallData();
+    const ns::Value tencent = data->tencentAccountList()[std::size_t{0}];
+    ASSERT_EQ(tencent["name"].stringValue(), "linxiaoyu");
+    const auto moment = TimedMoment::fromText("2027-03-10,16,30")->onServer();
+    std::string error;
+    ASSERT_TRUE(Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_ErrorMsg(
+        "linxiaoyu", "腾讯的定时", "", moment.date(), moment.hour(), moment.minute(), 0, "1", &error))
+        << error;
+    data->setUsingAccount_AccountSourceDic(tencent, data->TencentAcountSourceDic()["linxiaoyu"]["我的应用"]);
+    data->setUsingAccount(tencent);
+    ASSERT_EQ(data->nUsedType(), 0);
+    open();
+    const auto edit = editFirstRecord();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->textView()->text(), "腾讯的定时");
+    EXPECT_EQ(t::findByImage(*edit->view(), gfx::imageNamed("close.png")), nullptr) << "no picture to delete";
+    // The identity button keeps its first face although the account posts under an own identity; the broadcast
+    // button shows no target list.
+    auto& images = OVerallimage::sharedOVerallimage();
+    EXPECT_NE(t::findByImage(*edit->view(), images.st_hfImage()), nullptr);
+    EXPECT_EQ(t::findByImage(*edit->view(), images.st_hfcumstoreImage()), nullptr);
+    EXPECT_NE(t::findByImage(*edit->view(), gfx::imageNamed("19_2_5.png")), nullptr);
+
+    // A picture from the local picture store, and the picker opened and cancelled.
+    ns::NotificationCenter::defaultCenter().post("GetMyLibraryPicture", {},
+                                                 ns::Value::bytes(gfx::Image::blank(40, 30)->jpegData(0.9)));
+    t::settle();
+    edit->SetTimeButtonClick();
+    ASSERT_TRUE(t::tapText("取消"));
+    EXPECT_EQ(t::findByText(*edit->view(), "03-10\n16:30"), nullptr);
+    const std::string saved = saveOnce(*edit);
+    // The new picture went up once, to the Tencent side of the timed posts (the day's list reloads meanwhile).
+    const auto uploads = [&](const std::string& side) {
+        const auto requests = received(standIn, "product_api", side);
+        return std::count_if(requests.begin(), requests.end(), [](const auto& r) { return has(r, "action=upload"); });
+    };
+    EXPECT_EQ(uploads("/timer/index.php"), 1);
+    EXPECT_EQ(uploads("/time/index.php"), 0);
+    EXPECT_TRUE(has(saved, "type=tencent"));
+    EXPECT_TRUE(has(saved, "account=linxiaoyu"));
+    EXPECT_EQ(field(saved, "content"), "腾讯的定时");
+    EXPECT_EQ(field(saved, "istimer"), "0");
+    EXPECT_EQ(savedMoment(saved), "2027-03-10 23:30");
+    EXPECT_EQ(field(saved, "uploadpic").rfind("weibo/", 0), 0u) << field(saved, "uploadpic");
+    EXPECT_TRUE(t::waitFor([&] { return editor() == nullptr; }));
+}
+
+TEST_F(DayRecords, TheMomentGivenToTheEditorIsTheOneSavedWhileNoneIsConfirmed) {
+    storeTimedPost("换个时间", 16);
+    open();
+    const auto edit = editFirstRecord();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->strTime(), "2027-03-10 16:30:00");
+    edit->setStrTime("2027-03-11 09:05:00");
+    EXPECT_EQ(savedMoment(saveOnce(*edit)), "2027-03-11 16:05");
 }
 
 TEST_F(DayRecords, TheEditorsBackArrowClosesItWithoutAnyCall) {

@@ -62,8 +62,6 @@ void CustomTimingPickerViewController::PickerBtnClicked(int tag) {
     if (auto delegate = delegate_.lock()) delegate->CustomTimingPickerBtnClicked(tag);
 }
 
-void CustomTimingPickerViewController::proposeNext(double date) { timingPicker().setDate(date - kProposalStep, false); }
-
 void CustomTimingPickerViewController::openOn(ui::View& host) {
     view()->removeFromSuperview();
     picker_->setDate(picker_->date() + kProposalStep, true);

@@ -37,8 +37,6 @@ public:
     void PickerBtnClicked(int tag);
     // Puts the panel on top of `host`, proposing a moment 90 seconds after the one it showed last.
     void openOn(ui::View& host);
-    // The moment the next opening proposes, in place of one 90 seconds after the last.
-    void proposeNext(double date);
 
     static constexpr double kProposalStep = 90;
 

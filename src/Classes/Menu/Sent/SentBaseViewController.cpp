@@ -187,6 +187,9 @@ void SentBaseViewController::initView() {
 
     sourceButton = makeButton({107, 0, 107, 95}, nullptr);
     sourceButton->setBackgroundColor(gfx::Color::clear());
+    auto& images = OVerallimage::sharedOVerallimage();
+    images.getSentImage();
+    sourceButton->setImage(images.st_hfImage());
     sourceButton->addTarget([this](ui::Control&) { sourceButtonClick(); }, ui::ControlEventTouchUpInside, self);
     faceBackImgview->addSubview(sourceButton);
 

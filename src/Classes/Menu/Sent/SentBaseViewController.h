@@ -102,7 +102,8 @@ public:
     const std::shared_ptr<CustomTimingPickerViewController>& timechooseViewController() const {
         return timechooseViewController_;
     }
-    void sourceButtonShow();
+    // The identity and broadcast buttons' pictures for the current account.
+    virtual void sourceButtonShow();
     void sourceButtonClick();
     void SynchronousButtonClick();
     // Shows the extra-options strip when it is hidden and hides it when it shows; no control of the screen calls it.

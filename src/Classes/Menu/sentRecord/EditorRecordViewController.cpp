@@ -37,9 +37,12 @@ void EditorRecordViewController::getloadData() {
 
 void EditorRecordViewController::viewWillAppear(bool animated) {
     TimedRecordEditor::viewWillAppear(animated);
-    // The editor never broadcasts: its broadcast button always shows the face of no target list.
-    synchronousButton->setImage(gfx::imageNamed("19_2_5.png"));
     sendbarButton->setEnabled(true);
+}
+
+void EditorRecordViewController::sourceButtonShow() {
+    // The editor never broadcasts: its broadcast button always shows the face of no target list.
+    if (synchronousButton) synchronousButton->setImage(gfx::imageNamed("19_2_5.png"));
 }
 
 void EditorRecordViewController::alertView_clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {

@@ -16,6 +16,7 @@ public:
     void setEditorRecordDic(ns::Value record) { editorRecordDic_ = std::move(record); }
 
     void alertView_clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
+    void sourceButtonShow() override;
 
 protected:
     void viewDidLoad() override;

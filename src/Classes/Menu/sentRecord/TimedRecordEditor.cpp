@@ -9,11 +9,8 @@
 void TimedRecordEditor::loadMoment(const std::string& sendtime) {
     strTime_ = sendtime;
     timechooseViewController()->view()->removeFromSuperview();
-    if (const auto moment = TimedMoment::fromText(strTime_)) {
+    if (const auto moment = TimedMoment::fromText(strTime_))
         TimedRecord::showMoment(*timeButton, *moment, false, timeFontSize_);
-        // The picker opens on the record's own moment.
-        timechooseViewController()->proposeNext(moment->secondsSince1970());
-    }
     setIsTime("1");
 }
 
@@ -37,8 +34,11 @@ void TimedRecordEditor::sendButtonClick() {
 }
 
 void TimedRecordEditor::CustomTimingPickerBtnClicked(int tag, double date) {
+    // A confirmed moment leaves the location button as it was; only a cancel enables it.
+    const bool locationEnabled = photoButton->isEnabled();
     SentBaseViewController::CustomTimingPickerBtnClicked(tag, date);
     if (tag == CustomTimingPickerViewController::kConfirmTag) {
+        photoButton->setEnabled(locationEnabled);
         bCheckeditTime = true;
         TimedRecord::showMoment(*timeButton, TimedMoment::fromDate(date), true, timeFontSize_);
     }

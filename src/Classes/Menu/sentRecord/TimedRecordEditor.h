@@ -12,7 +12,9 @@
 // once confirmed, that one is saved even if the picker is cancelled later (which only turns timing off).
 class TimedRecordEditor : public SentBaseViewController {
 public:
+    // The record's own moment ("yyyy-MM-dd HH:mm:ss"), saved until a new one is confirmed.
     const std::string& strTime() const { return strTime_; }
+    void setStrTime(std::string sendtime) { strTime_ = std::move(sendtime); }
 
     void cancelButtonClick() override;
     void sendButtonClick() override;
@@ -25,8 +27,7 @@ public:
 protected:
     explicit TimedRecordEditor(double timeFontSize) : timeFontSize_(timeFontSize) {}
 
-    // Takes the record's moment ("yyyy-MM-dd HH:mm:ss"), shows it on the time button and has the timing picker
-    // open on it.
+    // Takes the record's moment ("yyyy-MM-dd HH:mm:ss") and shows it on the time button.
     void loadMoment(const std::string& sendtime);
     // The moment a save sends, on the product server's clock; nothing when the record's own text is malformed and
     // no moment was confirmed.
