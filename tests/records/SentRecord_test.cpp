@@ -54,6 +54,17 @@ struct DayRecords : RecordsScreen {
         EXPECT_EQ(saves.size(), 1u);
         return saves.empty() ? std::string() : saves[0];
     }
+    // Saves the editor as a person does when the save must fail: the alert's message. Nothing was stored and the
+    // editor stays open.
+    std::string failedSave(EditorRecordViewController& edit) {
+        standIn.clearLog();
+        save(edit);
+        const std::string message = alertAfterSend();
+        EXPECT_TRUE(received(standIn, "product_api", "/api/index.php").empty());
+        EXPECT_TRUE(t::waitFor([&] { return !edit.isSending(); }));
+        EXPECT_EQ(editor().get(), &edit);
+        return message;
+    }
     // A save's moment on the server's clock, "yyyy-MM-dd HH:mm".
     static std::string savedMoment(const std::string& save) {
         return field(save, "date") + " " + field(save, "hour") + ":" + field(save, "minute");
@@ -252,6 +263,11 @@ TEST_F(DayRecords, ATencentRecordsEditUploadsANewPictureAndSavesOnTheTencentPath
     edit->SetTimeButtonClick();
     ASSERT_TRUE(t::tapText("取消"));
     EXPECT_EQ(t::findByText(*edit->view(), "03-10\n16:30"), nullptr);
+    // A picture that cannot be uploaded fails the save, which sends nothing and keeps the edit for another try.
+    standIn.script("product_api_host", R"({"path": "/timer/index.php", "status": 500, "body": "x"})");
+    EXPECT_EQ(failedSave(*edit), "网络异常");
+    EXPECT_NE(t::findByImage(*edit->view(), gfx::imageNamed("close.png")), nullptr) << "the picture stays";
+
     const std::string saved = saveOnce(*edit);
     // The new picture went up once, to the Tencent side of the timed posts (the day's list reloads meanwhile).
     const auto uploads = [&](const std::string& side) {
@@ -275,6 +291,10 @@ TEST_F(DayRecords, TheMomentGivenToTheEditorIsTheOneSavedWhileNoneIsConfirmed) {
     const auto edit = editFirstRecord();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->strTime(), "2027-03-10 16:30:00");
+    // A moment that cannot be read is refused before anything is sent, and the editor stays.
+    edit->setStrTime("明天上午");
+    EXPECT_EQ(failedSave(*edit), "定时时间格式不正确");
+
     edit->setStrTime("2027-03-11 09:05:00");
     EXPECT_EQ(savedMoment(saveOnce(*edit)), "2027-03-11 16:05");
 }

@@ -279,6 +279,34 @@ TEST(UrlRepostCard, ALongStatusScrollsAndAShortOneFitsItsText) {
     EXPECT_EQ(screens.stack().viewControllers().size(), 1u);
 }
 
+// A Tencent status whose picture list is missing, null, empty or holds no address shows its text alone.
+TEST(UrlRepostCard, ATencentStatusWithoutAPictureAddressShowsNoPicture) {
+    RepostScreens screens;
+    screens.start(Service::tencent);
+    auto screen = std::make_shared<UrlBroadcastViewController>();
+    screens.stack().pushViewController(screen, false);
+    t::settle();
+    // The status as the service's reply gives it, with the picture list's entry `image`.
+    const auto reply = [](const std::string& image) {
+        return R"({"path": "/api/t/show", "status": 200, "body": "{\"ret\":0,\"msg\":\"ok\",\"data\":{)"
+               R"(\"id\":\"77\",\"origtext\":\"没有图\",\"name\":\"linxiaoyu\",\"nick\":\"林小雨\")" +
+               image + R"(}}"})";
+    };
+    for (const std::string image : {"", R"(,\"image\":null)", R"(,\"image\":[])", R"(,\"image\":[null])"}) {
+        screens.standIn.script("tencent_api_host", reply(image));
+        screen->userName->setText("http://t.qq.com/p/t/77");
+        screen->confimBtnPressed();
+        ASSERT_TRUE(t::waitFor([&] { return !screen->isResolving(); }));
+        t::settle();
+        EXPECT_TRUE(t::visibleAlerts().empty()) << image;
+        EXPECT_EQ(screen->contentLabel->text(), "没有图") << image;
+        EXPECT_EQ(screen->picImageView->superviewPointer(), nullptr) << image;
+        const double textHeight = std::floor(screen->contentLabel->frame().size.height);
+        EXPECT_EQ(screen->replyBgView->frame().size.height, 10 + textHeight + 10) << image;
+        EXPECT_EQ(screen->contentDic["weiId"].stringValue(), "77") << image;
+    }
+}
+
 TEST(UrlRepostLinks, TheLastPartOfALinkOfTheServicesShapeIsTheStatusKey) {
     struct Case {
         const char* link;
