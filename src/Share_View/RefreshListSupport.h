@@ -89,6 +89,8 @@ public:
     }
     // The service said no further page follows.
     void endList() { more_ = false; }
+    // The more row follows the items, whatever the last page held.
+    void continueList() { more_ = true; }
     // Takes one item out (a deleted post); the more row stays as it was.
     void removeAt(std::size_t index) {
         if (index < items_.size()) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));

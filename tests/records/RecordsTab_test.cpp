@@ -3,6 +3,7 @@
 // the month calendar; a day's list that comes late; the sent posts with their delete; the drafts with
 // swipe-to-delete; the tab strip's taps.
 #include "records/RecordsFixture.h"
+#include "timelines/TimelineFixture.h"
 
 #include <ctime>
 
@@ -13,6 +14,7 @@
 #include "Share_Logic/GlobalMethods.h"
 #include "WeiBoSDK/SinaWeibo/adt/Status.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
+#include "WeiBoSDK/TencentWeibo/QQWeibo.h"
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
 #include "ui/AlertView.h"
@@ -78,7 +80,7 @@ TEST_F(RecordsTab, ATimedBroadcastShowsInItsDaysRecordsAndShowsSentAfterTheTicke
     EXPECT_EQ(tab->postAt(0)->text, "三小时后的广播");
 }
 
-TEST_F(RecordsTab, AWaitingRecordIsChangedInItsEditorOrDeletedAndAFailedDeleteSaysSo) {
+TEST_F(RecordsTab, AWaitingRecordIsChangedInItsEditorOrDeletedAndAFailedDeleteSaysWhy) {
     storeTimedPost("等着发", 16);
     storeTimedPost("也在等", 17);
     open();
@@ -111,7 +113,7 @@ TEST_F(RecordsTab, AWaitingRecordIsChangedInItsEditorOrDeletedAndAFailedDeleteSa
     tapRow(0);
     ASSERT_EQ(sheetButtons().size(), 3u);
     ASSERT_TRUE(t::pressActionSheetButton("删除"));
-    EXPECT_EQ(alertAfterSend(), "删除失败！");
+    EXPECT_EQ(alertAfterSend(), "网络异常");
     EXPECT_EQ(timedRows().size(), 3u);
 
     tapRow(0);
@@ -119,7 +121,7 @@ TEST_F(RecordsTab, AWaitingRecordIsChangedInItsEditorOrDeletedAndAFailedDeleteSa
     ASSERT_TRUE(t::waitFor([&] { return timedRows() == std::vector<std::string>{"改成这样|待发送", "更多"}; }));
 }
 
-TEST_F(RecordsTab, AWaitingRepostIsChangedInTheRepostEditorOrDeleted) {
+TEST_F(RecordsTab, AWaitingRepostIsChangedInTheRepostEditorOrDeletedAndAnEmptyDayListsNothing) {
     const auto original = OverallData::sharedOverallData()->sinaWeibo2_tools()
                               ->statusUpdate_inReplyToStatusId_latitude_longitude("原帖", 0, 200.0, 200.0);
     ASSERT_NE(original, nullptr);
@@ -144,9 +146,17 @@ TEST_F(RecordsTab, AWaitingRepostIsChangedInTheRepostEditorOrDeleted) {
     ASSERT_TRUE(t::waitFor([&] { return presented<EditBroadViewController>() == nullptr; }));
     ASSERT_TRUE(t::waitFor([&] { return timedRows() == std::vector<std::string>{"改过的转播|待发送", "更多"}; }));
 
+    standIn.script("product_api_host", R"({"path": "/time/index.php", "method": "POST", "status": 200,
+        "headers": [["Content-Type", "application/json; charset=utf-8"]], "body": "{\"error\":true,\"msg\":\"转播不存在\"}"})");
     tapRow(0);
     t::pressActionSheetButton("删除");
-    ASSERT_TRUE(t::waitFor([&] { return timedRows() == std::vector<std::string>{"更多"}; }));
+    EXPECT_EQ(alertAfterSend(), "转播不存在");
+    ASSERT_EQ(timedRows().size(), 2u);
+
+    tapRow(0);
+    t::pressActionSheetButton("删除");
+    // The list of reposts ends where a page brought none: the day is empty, without a more row.
+    ASSERT_TRUE(t::waitFor([&] { return timedRows().empty() && !tab->isBusy(); }));
 }
 
 TEST_F(RecordsTab, TheDateBarStepsADayAndTheCalendarMarksTheDaysWithTimedPosts) {
@@ -225,7 +235,63 @@ TEST_F(RecordsTab, ASentPostIsDeletedFromItsServiceAndLeavesTheList) {
     EXPECT_EQ(received(standIn, "sina_v2", "/statuses/user_timeline.json").size(), 0u);
 }
 
-TEST_F(RecordsTab, APostTheServiceCannotDeleteSaysSoOnEitherServiceAndStaysListed) {
+TEST_F(RecordsTab, TheSentListEndsInItsMoreRowAfterEveryPageAndAFailedRefreshKeepsItsPosts) {
+    open();
+    const std::size_t listed = tab->postCount();
+    ASSERT_GT(listed, 0u);
+    const auto rowCount = [&] { return tab->tableView_numberOfRowsInSection(*tab->table_list, 0); };
+    ASSERT_EQ(rowCount(), static_cast<int>(listed) + 1);
+
+    for (const char* host : {"sina_v1_host", "sina_v2_host"})
+        standIn.script(host, R"([{"path": "/statuses/user_timeline.json", "status": 200, "body": "[]"},
+                                 {"path": "/2/statuses/user_timeline.json", "status": 200, "body": "{\"statuses\": []}"}])");
+    tapRow(static_cast<int>(listed));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(tab->postCount(), listed);
+    ASSERT_EQ(rowCount(), static_cast<int>(listed) + 1) << "an empty page keeps the more row";
+
+    standIn.script("sina_v2_host",
+                   R"({"path": "/2/statuses/user_timeline.json", "hold": true, "status": 500, "body": "x"})");
+    tab->table_list->setContentOffset({0, 0}, false);
+    standIn.clearLog();
+    timelinetest::pullToRefresh(*shell->window, *tab->table_list);
+    ASSERT_TRUE(t::waitFor([&] { return !received(standIn, "sina_v2", "/statuses/user_timeline.json").empty(); }));
+    const ui::View* label = t::findByText(*tab->navigationController()->view(), "获取微博信息");
+    EXPECT_TRUE(label && t::isShown(*label));
+    standIn.release();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(tab->postCount(), listed) << "a refresh that failed keeps the posts";
+    EXPECT_EQ(rowCount(), static_cast<int>(listed) + 1);
+}
+
+TEST_F(RecordsTab, TencentPagesAskWithTheFlagOfHowTheListStarted) {
+    // The service checks the signature's time against its own clock.
+    ns::Clock::set(static_cast<double>(std::time(nullptr)));
+    timelinetest::useDemoAccount(timelinetest::Service::tencent);
+    open();
+    const std::size_t listed = tab->postCount();
+    ASSERT_GT(listed, 0u);
+    ASSERT_TRUE(OverallData::sharedOverallData()->tencentWeibo_tools()->sendWeibo("刚发的一条"));
+
+    // A pull asks for what came since the first listed post and puts it on top of the list.
+    timelinetest::pullToRefresh(*shell->window, *tab->table_list);
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(tab->postCount(), listed + 1);
+    EXPECT_EQ(tab->postAt(0)->text, "刚发的一条");
+
+    tab->changeAccount();
+    ASSERT_TRUE(settled());
+    chooseTab("草稿箱");
+    chooseTab("已发送");
+
+    const auto asked = timelinetest::queriesTo(standIn, "tencent_api", "/api/statuses/user_timeline");
+    std::vector<std::string> flags;
+    for (const auto& query : asked) flags.push_back(query.at("pageflag") + "/" + (query.at("pagetime") == "0" ? "0" : "t"));
+    // Set-up, the pull, the account change, the tab chosen again.
+    EXPECT_EQ(flags, (std::vector<std::string>{"0/0", "2/t", "1/0", "0/0"}));
+}
+
+TEST_F(RecordsTab, APostTheServiceCannotDeleteStaysListedAndOnlySinaSaysSo) {
     auto client = OverallData::sharedOverallData()->sinaWeibo2_tools();
     ASSERT_NE(client->statusUpdate_inReplyToStatusId_latitude_longitude("还在的", 0, 200.0, 200.0), nullptr);
     open();
@@ -233,14 +299,18 @@ TEST_F(RecordsTab, APostTheServiceCannotDeleteSaysSoOnEitherServiceAndStaysListe
     ASSERT_GT(before, 0u);
     auto unknown = std::make_shared<Status>(*tab->postAt(0));
     unknown->aid = 987654321;
-    using Delete = void (RecordWeiboViewController::*)(const std::shared_ptr<Status>&);
-    for (const Delete remove : {&RecordWeiboViewController::deleteSinaWeibo, &RecordWeiboViewController::deleteTencWeibo}) {
-        ((*tab).*remove)(unknown);
-        ASSERT_TRUE(t::waitFor([] { return !t::visibleAlerts().empty(); }));
-        EXPECT_EQ(t::visibleAlerts().back()->message(), RecordWeiboViewController::kDeleteFailed);
-        t::pressAlertButton("确定");
-        EXPECT_EQ(tab->postCount(), before);
-    }
+    tab->deleteSinaWeibo(unknown);
+    ASSERT_TRUE(t::waitFor([] { return !t::visibleAlerts().empty(); }));
+    EXPECT_EQ(t::visibleAlerts().back()->message(), RecordWeiboViewController::kDeleteFailed);
+    t::pressAlertButton("确定");
+    EXPECT_EQ(tab->postCount(), before);
+
+    tab->deleteTencWeibo(unknown);
+    ASSERT_TRUE(t::waitForWorkers());
+    t::settle();
+    EXPECT_TRUE(t::visibleAlerts().empty());
+    EXPECT_FALSE(tab->isBusy());
+    EXPECT_EQ(tab->postCount(), before);
 }
 
 TEST_F(RecordsTab, DraftsAreListedAndASwipeDeletesOneFromTheDraftList) {
@@ -330,6 +400,7 @@ TEST_F(RecordsTab, TheStripHoldsTheThreeListsLabelsAndNothingElse) {
     std::vector<std::string> labels;
     for (const auto& label : tab->labelArray()) labels.push_back(label->text());
     EXPECT_EQ(labels, (std::vector<std::string>{"已发送", "定时记录", "草稿箱"}));
+    for (const auto& label : tab->labelArray()) EXPECT_EQ(label->delegate().get(), tab.get());
     EXPECT_FALSE(t::findByText(*tab->view(), "发送记录")) << "no label opens one day's timed records";
 }
 

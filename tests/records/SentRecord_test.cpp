@@ -119,14 +119,14 @@ TEST_F(DayRecords, DeletingASentRecordWithItsPostRemovesBoth) {
     EXPECT_EQ(field(deletes[0], "record"), "0");
 }
 
-TEST_F(DayRecords, AFailedDeleteSaysSoAndKeepsTheRecord) {
+TEST_F(DayRecords, AFailedDeleteSaysWhyAndKeepsTheRecord) {
     storeTimedPost("删不掉", 16);
     open();
-    standIn.script("product_api_host",
-                   R"({"path": "/time/index.php", "method": "POST", "status": 200, "body": "{\"error\":true,\"msg\":\"记录不存在\"}"})");
+    standIn.script("product_api_host", R"({"path": "/time/index.php", "method": "POST", "status": 200,
+        "headers": [["Content-Type", "application/json; charset=utf-8"]], "body": "{\"error\":true,\"msg\":\"记录不存在\"}"})");
     tapRow(0);
     t::pressActionSheetButton("删除");
-    EXPECT_EQ(alertAfterSend(), "删除失败！");
+    EXPECT_EQ(alertAfterSend(), "记录不存在");
     EXPECT_EQ(rows(), (std::vector<std::string>{"删不掉|待发送", "更多"}));
     EXPECT_FALSE(screen->isBusy());
 }
@@ -145,6 +145,34 @@ TEST_F(DayRecords, AnotherDayFromThePickerLoadsFromItsFirstPage) {
     EXPECT_EQ(rows(), (std::vector<std::string>{"更多"}));
     EXPECT_EQ(daysAsked(received(standIn, "product_api", "/time/index.php")),
               (std::vector<std::string>{"2027-03-11/1", "2027-03-12/1"}));
+}
+
+TEST_F(DayRecords, PushedOverAnotherScreenItKeepsTheMenuItemAndAfterAViewUnloadShowsTodayAgain) {
+    auto stack = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    shell->window->setRootViewController(stack);
+    screen = std::make_shared<SentRecordViewController>();
+    stack->pushViewController(screen, false);
+    t::settle();
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(t::tapText("选择日期"));
+    screen->timechooseViewController()->timingPicker().setDate(kMorning + 86400, false);
+    ASSERT_TRUE(t::tapText("确定"));
+    ASSERT_TRUE(loaded());
+    stack->pushViewController(std::make_shared<ui::ViewController>(), false);
+    t::settle();
+    ui::ViewController::broadcastMemoryWarning();
+    ASSERT_FALSE(screen->isViewLoaded());
+    standIn.clearLog();
+    stack->popViewController(false);
+    t::settle();
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(daysAsked(received(standIn, "product_api", "/time/index.php")),
+              (std::vector<std::string>{"2027-03-10/1", "2027-03-11/1"}));
+
+    EXPECT_EQ(screen->navigationItem().leftBarButtonItem()->title(), "菜单");
+    t::tap(*screen->navigationItem().leftBarButtonItem()->customView());
+    t::settle();
+    EXPECT_EQ(stack->topViewController(), screen);
 }
 
 TEST_F(DayRecords, TheEditorSavesTheRecordsOwnMomentAndPictureUntouchedAndClosesOnSuccess) {

@@ -47,6 +47,8 @@ protected:
     virtual bool pageArrived(int kind, std::optional<std::size_t> count) {
         return count && (kind == kRefresh || *count > 0);
     }
+    // A list whose more row follows every page that arrived, even an empty one.
+    virtual bool moreRowAfterEveryPage() const { return false; }
     virtual double postHeight(const Status& post) = 0;
     virtual void fillPostCell(CustomTableCellView& cell, const Status& post, int row) = 0;
     // The post's detail page, pushed without the tab bar.
@@ -70,6 +72,9 @@ private:
         const bool more = pageArrived(kind, page ? std::optional<std::size_t>(page->size()) : std::nullopt);
         if (!page) return;
         mergePage(timeline, std::move(*page), kind == kRefresh, refreshKeepsOlderPosts());
-        if (!more) timeline.endList();
+        if (moreRowAfterEveryPage())
+            timeline.continueList();
+        else if (!more)
+            timeline.endList();
     }
 };

@@ -7,12 +7,12 @@
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/OverallMsg.h"
 #include "Share_Logic/Service.h"
-#include "Share_View/BarItems.h"
 #include "Share_View/CustomTableCellView.h"
 #include "foundation/Clock.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/BarButtonItem.h"
 #include "ui/DatePicker.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 
 namespace {
@@ -45,14 +45,6 @@ SentRecordViewController::~SentRecordViewController() {
 void SentRecordViewController::viewDidLoad() {
     BaseMenuViewController::viewDidLoad();
     initView();
-    // Pushed over another screen, it goes back to that screen instead of uncovering the side menu.
-    auto* navigation = navigationController();
-    if (navigation && navigation->viewControllers().front().get() != this)
-        navigationItem().setLeftBarButtonItem(backArrowItem(
-            [this] {
-                if (auto* stack = navigationController()) stack->popViewController(true);
-            },
-            weak_from_this()));
 }
 
 void SentRecordViewController::initView() {
@@ -73,8 +65,8 @@ void SentRecordViewController::initView() {
         timechooseViewController_ = std::make_shared<CustomTimingPickerViewController>();
         timechooseViewController_->setBChangeDateType(1);
         timechooseViewController_->setDelegate(sharedAs<CustomTimingPickerDelegate>());
-        timeDate_ = ns::Clock::now();
     }
+    timeDate_ = ns::Clock::now();
     ns::NotificationCenter::defaultCenter().addObserver(weak_from_this(), "ChangeBase_record",
                                                         [this](const ns::Notification&) { changeAccount(); });
 }
@@ -125,8 +117,8 @@ void SentRecordViewController::beginLoadData(int kind) {
                 return;
             }
             self.sentRecordArrary_.pageFailed();
-            self.endLoadData();
             OverallMsg::sharedOverallMsg().showPromptMain(page && !page->error.empty() ? page->error : "网络异常");
+            self.endLoadData();
         });
 }
 
@@ -184,6 +176,8 @@ void SentRecordViewController::tableView_didSelectRowAtIndexPath(ui::TableView& 
         auto actions = std::make_shared<ui::ActionSheet>(std::nullopt, sharedAs<ui::ActionSheetDelegate>(), "取消",
                                                          std::nullopt,
                                                          std::vector<std::string>{sheet.first, sheet.second});
+        if (auto* navigation = navigationController())
+            actions->actionSheetStyle = navigation->navigationBar().barStyle();
         actions->showInView(view());
         return;
     }
@@ -209,16 +203,20 @@ void SentRecordViewController::deleteRecord(const ns::Value& record, const std::
         HUD->setLabelText("获取信息");
         HUD->show(true);
     }
-    fetchOnWorker<SentRecordViewController, bool>(
+    // What the server said when the record was not deleted; none when it was.
+    using Refusal = std::optional<std::string>;
+    fetchOnWorker<SentRecordViewController, Refusal>(
         std::static_pointer_cast<SentRecordViewController>(shared_from_this()),
         [account = ListLoads::currentAccount(), cid = record["cid"].stringValue(), deleteType,
-         nType = platformCode()]() -> std::optional<bool> {
-            return Service::deleteSenDRecords_RecordID_DeleteType_nType_ErrorMsg(account, cid, deleteType, nType,
-                                                                                 nullptr);
+         nType = platformCode()]() -> std::optional<Refusal> {
+            std::string error;
+            const bool deleted =
+                Service::deleteSenDRecords_RecordID_DeleteType_nType_ErrorMsg(account, cid, deleteType, nType, &error);
+            return deleted ? Refusal{} : Refusal{error};
         },
-        [](SentRecordViewController& self, std::optional<bool> deleted) {
-            if (deleted.value_or(false)) return self.beginLoadData(kFirstPage);
+        [](SentRecordViewController& self, std::optional<Refusal> refusal) {
+            if (refusal && !*refusal) return self.beginLoadData(kFirstPage);
             if (self.HUD) self.HUD->hide(true);
-            OverallMsg::sharedOverallMsg().showPromptMain(kDeleteFailed);
+            OverallMsg::sharedOverallMsg().showPromptMain(refusal ? **refusal : "网络异常");
         });
 }

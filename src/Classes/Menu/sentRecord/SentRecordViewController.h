@@ -25,7 +25,6 @@ public:
     ~SentRecordViewController() override;
 
     enum LoadKind { kFirstPage = 0, kNextPage = 1 };
-    static constexpr const char* kDeleteFailed = "删除失败！";
 
     std::shared_ptr<ui::TableView> table_list;
 

@@ -37,7 +37,7 @@ void TimedRecordPages::clear() {
     more_ = false;
 }
 
-void TimedRecordPages::appendPage(const ns::Value& records) {
+void TimedRecordPages::appendPage(const ns::Value& records, bool more) {
     for (const ns::Value& record : records.items()) {
         if (!record.isDictionary()) continue;
         const auto after = std::upper_bound(records_.begin(), records_.end(), sendtimeOf(record),
@@ -46,5 +46,5 @@ void TimedRecordPages::appendPage(const ns::Value& records) {
                                             });
         records_.insert(after, record);
     }
-    more_ = true;
+    more_ = more;
 }

@@ -8,8 +8,9 @@
 #include "foundation/Value.h"
 
 // The timed records of one day of the device as a list screen shows them, a page at a time: the records in the
-// order of their moments, then the more row after every page that arrived, whatever its size. A page that failed
-// leaves the records and takes the more row away until the list starts again.
+// order of their moments, then the more row after every page that arrived, whatever its size, unless the screen
+// ends its list there. A page that failed leaves the records and takes the more row away until the list starts
+// again.
 class TimedRecordPages {
 public:
     static constexpr const char* kMoreRow = "更多";
@@ -33,8 +34,9 @@ public:
     std::size_t recordCount() const { return records_.size(); }
 
     void clear();
-    // A page that arrived: its records among the listed ones by their moments, then the more row.
-    void appendPage(const ns::Value& records);
+    // A page that arrived: its records among the listed ones by their moments, then the more row unless `more`
+    // says the list ends here.
+    void appendPage(const ns::Value& records, bool more = true);
     // A page that did not arrive: the records stay, the more row goes.
     void pageFailed() { more_ = false; }
 

@@ -73,6 +73,7 @@ public:
     }
     // No further page follows the ones listed.
     void endList() { rows_.endList(); }
+    void continueList() { rows_.continueList(); }
 
 private:
     PagedList<Ptr> rows_;

@@ -18,6 +18,7 @@ class MyLabel : public ui::Label {
 public:
     explicit MyLabel(const gfx::Rect& frame);
 
+    std::shared_ptr<MyLabelDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<MyLabelDelegate> delegate) { delegate_ = std::move(delegate); }
 
     void touchesBegan(const ui::TouchSet&, const ui::Event&) override {}

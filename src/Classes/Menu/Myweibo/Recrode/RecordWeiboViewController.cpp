@@ -25,6 +25,7 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 
@@ -54,6 +55,7 @@ void RecordWeiboViewController::viewDidLoad() {
     center.addObserver(weak_from_this(), "ChangeBase_myweibo_record", [this](const ns::Notification&) { changeAccount(); });
     center.addObserver(weak_from_this(), "deleteDone", [this](const ns::Notification&) { changeAccount(); });
     oldUserName = ListLoads::currentAccount();
+    emptyLists(0);
     currentTag_ = kSentTab;
     labelchoose(kSentTab);
 }
@@ -65,11 +67,10 @@ void RecordWeiboViewController::initView() {
     strip_ = std::make_shared<ui::ScrollView>(gfx::Rect{0, 0, width, kStripHeight});
     strip_->setBackgroundColor(gfx::Color::rgb255(230, 230, 230));
     strip_->showsHorizontalScrollIndicator = false;
-    strip_->setContentSize({labelX(std::size(kLabels)), kStripHeight});
     selectBackgroudView = std::make_shared<ui::ImageView>(gfx::Rect{labelX(0), 0, kLabelWidth, kStripHeight});
     selectBackgroudView->setImage(gfx::imageNamed("14_1_2.png"));
     strip_->addSubview(selectBackgroudView);
-    auto holder = std::make_shared<ui::View>(gfx::Rect{0, 0, labelX(std::size(kLabels)), kStripHeight});
+    auto holder = std::make_shared<ui::View>(gfx::Rect{0, 0, width, kStripHeight});
     labelArray_.clear();
     for (int tag = 0; tag < static_cast<int>(std::size(kLabels)); ++tag) {
         auto label = std::make_shared<MyLabel>(gfx::Rect{labelX(tag), 0, kLabelWidth, kStripHeight});
@@ -123,6 +124,7 @@ void RecordWeiboViewController::buildDateBar() {
 void RecordWeiboViewController::viewWillAppear(bool animated) {
     StatusListTab::viewWillAppear(animated);
     if (oldUserName != ListLoads::currentAccount()) {
+        emptyLists(0);
         oldUserName = ListLoads::currentAccount();
         labelchoose(currentTag_);
     } else if (nButtonTag_ == kDraftsMode) {
@@ -153,12 +155,23 @@ void RecordWeiboViewController::showDay(double date) {
 
 void RecordWeiboViewController::myLabel_touchesWtihTag(MyLabel&, int tag) {
     if (tag == currentTag_) return;
+    emptyLists(0);
     labelchoose(tag);
-    ui::View::animate(0.15, [this, tag] {
-        currentTag_ = tag;
-        resetLabel(tag);
-        selectBackgroudView->setFrame({labelX(tag), 0, kLabelWidth, kStripHeight});
-    });
+    ui::View::beginAnimations("SetSelectBackground");
+    ui::View::setAnimationDuration(0.15);
+    currentTag_ = tag;
+    resetLabel(tag);
+    selectBackgroudView->setFrame({labelX(tag), 0, kLabelWidth, kStripHeight});
+    ui::View::commitAnimations();
+}
+
+void RecordWeiboViewController::emptyLists(int pageFlag) {
+    loads_.startOver();
+    rows_.clear();
+    timedLoads_.startOver();
+    timedRows_.clear();
+    aPageFlag = pageFlag;
+    if (table_list) table_list->reloadData();
 }
 
 void RecordWeiboViewController::resetLabel(int tag) {
@@ -187,14 +200,17 @@ void RecordWeiboViewController::labelchoose(int tag) {
     } else if (timedModes()) {
         loadShownDay(true);
     } else {
-        startOver();
+        if (HUD) HUD->setLabelText("获取微博信息");
+        beginLoadData(kRefresh);
     }
 }
 
 void RecordWeiboViewController::reloadTableViewDataSource() {
     weiboBaseViewController::reloadTableViewDataSource();
-    if (timedModes())
+    if (nButtonTag_ == kTimedMode)
         refreshSendRecord();
+    else if (nButtonTag_ == kRepostsMode)
+        getSendRecordList(true);
     else
         labelchoose(currentTag_);
     _reloading = false;
@@ -207,14 +223,10 @@ void RecordWeiboViewController::accountListButton() {
 
 void RecordWeiboViewController::changeAccount() {
     if (calendar_) calendar_->removeFromSuperview();
+    emptyLists(1);
     oldUserName = ListLoads::currentAccount();
     // The selected tab loads again; a timed list keeps its day.
-    if (timedModes())
-        loadShownDay(true);
-    else if (nButtonTag_ == kDraftsMode)
-        getUnsendList();
-    else
-        startOver();
+    reloadTableViewDataSource();
 }
 
 void RecordWeiboViewController::showOverlay(const std::string& label) {
@@ -246,14 +258,18 @@ void RecordWeiboViewController::loadSina(int kind, const ListLoadTicket& ticket)
 void RecordWeiboViewController::loadTencent(int kind, const ListLoadTicket& ticket) {
     const auto& rows = rows_.tencent;
     const bool refresh = kind == kRefresh;
-    const int pageFlag = refresh ? (rows.empty() ? 0 : 2) : 1;
+    // A first page after a tab was chosen asks with flag 0, after an account change with 1; newer posts with 2.
+    const int pageFlag = refresh ? (rows.empty() ? aPageFlag : 2) : 1;
     const std::string pageTime = refresh ? newerPageTime(rows) : olderPageTime(rows);
     const std::string lastId = refresh ? newerLastId(rows) : olderLastId(rows);
     fetchTencentPage(kind, ticket,
                      [client = OverallData::sharedOverallData()->tencentWeibo_tools(), name = ticket.account, pageFlag,
-                      pageTime, lastId] {
-                         return client->getUserTimeLine_pageflag_pagetime_reqnum_lastid_type(name, pageFlag, pageTime,
-                                                                                            20, lastId, "1");
+                      pageTime, lastId]() -> std::optional<SourceList> {
+                         // No items from the service adds nothing; the list still ends in its more row.
+                         return client
+                             ->getUserTimeLine_pageflag_pagetime_reqnum_lastid_type(name, pageFlag, pageTime, 20,
+                                                                                    lastId, "1")
+                             .value_or(SourceList{});
                      });
 }
 
@@ -271,31 +287,33 @@ void RecordWeiboViewController::openPost(const std::shared_ptr<Status>& post) {
 
 void RecordWeiboViewController::deleteSinaWeibo(const std::shared_ptr<Status>& post) {
     const auto data = OverallData::sharedOverallData();
-    deleteOnWorker(post, [post, v1 = readsThroughSinaVersion1(*data), v1Client = data->sinaWeibo_tools(),
-                          v2Client = data->sinaWeibo2_tools()]() -> std::optional<bool> {
-        return (v1 ? v1Client->statusDestroy(post->aid) : v2Client->statusDestroy(post->aid)) != nullptr;
-    });
+    deleteOnWorker(post, true,
+                   [post, v1 = readsThroughSinaVersion1(*data), v1Client = data->sinaWeibo_tools(),
+                    v2Client = data->sinaWeibo2_tools()]() -> std::optional<bool> {
+                       return (v1 ? v1Client->statusDestroy(post->aid) : v2Client->statusDestroy(post->aid)) != nullptr;
+                   });
 }
 
 void RecordWeiboViewController::deleteTencWeibo(const std::shared_ptr<Status>& post) {
-    deleteOnWorker(post, [post, qq = OverallData::sharedOverallData()->tencentWeibo_tools()]() -> std::optional<bool> {
-        return qq->delWeibo(std::to_string(post->aid));
-    });
+    deleteOnWorker(post, false,
+                   [post, qq = OverallData::sharedOverallData()->tencentWeibo_tools()]() -> std::optional<bool> {
+                       return qq->delWeibo(std::to_string(post->aid));
+                   });
 }
 
-void RecordWeiboViewController::deleteOnWorker(const std::shared_ptr<Status>& post,
+void RecordWeiboViewController::deleteOnWorker(const std::shared_ptr<Status>& post, bool sayWhenFailed,
                                                std::function<std::optional<bool>()> destroy) {
     if (!post) return;
     fetchOnWorker<RecordWeiboViewController, bool>(
         std::static_pointer_cast<RecordWeiboViewController>(shared_from_this()), std::move(destroy),
-        [post](RecordWeiboViewController& self, std::optional<bool> deleted) {
+        [post, sayWhenFailed](RecordWeiboViewController& self, std::optional<bool> deleted) {
             if (deleted.value_or(false)) {
                 self.rows_.removePost(*post);
                 self.endLoadData();
                 return;
             }
             if (self.HUD) self.HUD->hide(true);
-            OverallMsg::sharedOverallMsg().showPromptMain(kDeleteFailed);
+            if (sayWhenFailed) OverallMsg::sharedOverallMsg().showPromptMain(kDeleteFailed);
         });
 }
 
@@ -328,11 +346,12 @@ void RecordWeiboViewController::loadDay(bool first, bool reposts) {
         [account = ticket.account, nType = platformCode(), page = aPageFlag, day = datestr_, reposts] {
             return TimedRecordPages::fetch(account, nType, page, day, reposts);
         },
-        [ticket](RecordWeiboViewController& self, std::optional<TimedRecordPages::Page> page) {
+        [ticket, reposts](RecordWeiboViewController& self, std::optional<TimedRecordPages::Page> page) {
             if (!self.timedLoads_.finish(ticket, self.currentTag_)) return self.endLoadData();
             if (page && page->records) {
                 if (page->served) ++self.aPageFlag;
-                self.timedRows_.appendPage(*page->records);
+                // The repost list ends where a page brought nothing.
+                self.timedRows_.appendPage(*page->records, !reposts || page->served);
                 self.endLoadData();
                 return;
             }
@@ -357,7 +376,7 @@ void RecordWeiboViewController::timeButtonClick() {
         calendar_ = std::make_shared<kit::MonthCalendarView>();
         calendar_->setDelegate(sharedAs<kit::MonthCalendarDelegate>());
     }
-    showOverlay("获取微博信息");
+    if (HUD) HUD->show(true);
     getCalendarList();
 }
 
@@ -428,18 +447,23 @@ void RecordWeiboViewController::deleteRecord() { removeRecord(false); }
 void RecordWeiboViewController::deleteRelayRecord() { removeRecord(true); }
 
 void RecordWeiboViewController::removeRecord(bool reposts) {
-    fetchOnWorker<RecordWeiboViewController, bool>(
+    // What the server said when the record was not deleted; none when it was.
+    using Refusal = std::optional<std::string>;
+    fetchOnWorker<RecordWeiboViewController, Refusal>(
         std::static_pointer_cast<RecordWeiboViewController>(shared_from_this()),
         [reposts, account = ListLoads::currentAccount(), cid = sheetRecord_["cid"].stringValue(),
-         nType = platformCode()]() -> std::optional<bool> {
-            return reposts ? Service::deleteRelayRecords_RecordID_DeleteType_nType_ErrorMsg(account, cid, "1", nType,
-                                                                                             nullptr)
-                           : Service::deleteSenDRecords_RecordID_DeleteType_nType_ErrorMsg(account, cid, "1", nType,
-                                                                                            nullptr);
+         nType = platformCode()]() -> std::optional<Refusal> {
+            std::string error;
+            const bool deleted =
+                reposts ? Service::deleteRelayRecords_RecordID_DeleteType_nType_ErrorMsg(account, cid, "1", nType,
+                                                                                          &error)
+                        : Service::deleteSenDRecords_RecordID_DeleteType_nType_ErrorMsg(account, cid, "1", nType,
+                                                                                         &error);
+            return deleted ? Refusal{} : Refusal{error};
         },
-        [tag = currentTag_](RecordWeiboViewController& self, std::optional<bool> deleted) {
-            if (!deleted.value_or(false)) {
-                OverallMsg::sharedOverallMsg().showPromptMain(kDeleteFailed);
+        [tag = currentTag_](RecordWeiboViewController& self, std::optional<Refusal> refusal) {
+            if (!refusal || *refusal) {
+                OverallMsg::sharedOverallMsg().showPromptMain(refusal ? **refusal : "网络异常");
                 return;
             }
             // The list starts again at today, unless the user has gone to another tab meanwhile.
@@ -497,11 +521,7 @@ std::shared_ptr<ui::TableViewCell> RecordWeiboViewController::tableView_cellForR
     if (!timedModes() && nButtonTag_ != kDraftsMode)
         return StatusListTab::tableView_cellForRowAtIndexPath(table, indexPath);
     const char* identifier = nButtonTag_ == kDraftsMode ? "unsendCell" : "Cell";
-    auto cell = std::dynamic_pointer_cast<CustomTableCellView>(table.dequeueReusableCellWithIdentifier(identifier));
-    if (!cell) {
-        cell = std::make_shared<CustomTableCellView>(ui::TableViewCellStyle::Default, identifier);
-        cell->selectionStyle = ui::TableViewCellSelectionStyle::None;
-    }
+    auto cell = CustomTableCellView::dequeue(table, identifier);
     cell->contentView().setBackgroundColor(GlobalMethods::backgroundColor());
     const auto row = static_cast<std::size_t>(indexPath.row);
     if (nButtonTag_ == kDraftsMode) {
@@ -526,6 +546,7 @@ std::shared_ptr<ui::TableViewCell> RecordWeiboViewController::tableView_cellForR
 
 void RecordWeiboViewController::tableView_didSelectRowAtIndexPath(ui::TableView& table,
                                                                  const ui::IndexPath& indexPath) {
+    if (HUD) HUD->setLabelText("获取微博信息");
     if (nButtonTag_ == kDraftsMode) return openDraft(indexPath.row);
     if (!timedModes()) return StatusListTab::tableView_didSelectRowAtIndexPath(table, indexPath);
     const auto row = static_cast<std::size_t>(indexPath.row);
@@ -559,7 +580,9 @@ void RecordWeiboViewController::showSheet(const std::vector<std::string>& button
     nCheckSheet = kind;
     auto sheet = std::make_shared<ui::ActionSheet>(std::nullopt, sharedAs<ui::ActionSheetDelegate>(), "取消",
                                                    std::nullopt, buttons);
-    sheet->showInView(view());
+    if (auto* navigation = navigationController()) sheet->actionSheetStyle = navigation->navigationBar().barStyle();
+    // In the key window.
+    sheet->showInView(nullptr);
 }
 
 void RecordWeiboViewController::actionSheet_clickedButtonAtIndex(ui::ActionSheet&, int buttonIndex) {

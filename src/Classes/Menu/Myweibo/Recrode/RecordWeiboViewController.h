@@ -55,14 +55,15 @@ public:
     void resetLabel(int tag);
     // The shown day's timed posts again from their first page, behind the overlay.
     void refreshSendRecord();
-    // Deletes the post on the account's service; a deleted post leaves the list, a failure says "删除失败！".
+    // Deletes the post on the account's service; a deleted post leaves the list. A Sina failure says "删除失败！", a
+    // Tencent one only hides the overlay.
     void deleteSinaWeibo(const std::shared_ptr<Status>& post);
     void deleteTencWeibo(const std::shared_ptr<Status>& post);
     // The shown day's timed posts, or its waiting timed reposts, from their first page (`first`) or the next one.
     void RecordloadData(bool first);
     void getSendRecordList(bool first);
     // Deletes the record of the open sheet on the product server: a timed post, or a timed repost; the list then
-    // starts again at today.
+    // starts again at today. A refusal shows the server's text.
     void deleteRecord();
     void deleteRelayRecord();
     // Marks the dates (seconds since 1970) on the month calendar and shows it on top of the screen.
@@ -103,6 +104,7 @@ protected:
 
     int listKind() const override { return currentTag_; }
     bool refreshKeepsOlderPosts() const override;
+    bool moreRowAfterEveryPage() const override { return true; }
     void loadSina(int kind, const ListLoadTicket& ticket) override;
     void loadTencent(int kind, const ListLoadTicket& ticket) override;
     double postHeight(const Status& post) override;
@@ -112,6 +114,9 @@ protected:
 
 private:
     void initView();
+    // Empties the sent and timed lists, drops their running loads and sets the page flag: 0 after a tab was
+    // chosen, 1 after an account change.
+    void emptyLists(int pageFlag);
     void buildDateBar();
     void showDay(double date);
     bool timedModes() const { return nButtonTag_ == kTimedMode || nButtonTag_ == kRepostsMode; }
@@ -142,7 +147,8 @@ private:
     int nButtonTag_ = kSentMode;
     std::string datestr_;
     double timedate_ = 0;
-    int aPageFlag = 1;
+    // Sent list, Tencent: the flag of a first page into the empty list (0 or 1). Timed lists: the next page.
+    int aPageFlag = 0;
     std::string oldUserName;
     TimedRecordPages timedRows_;
     ListLoads timedLoads_;
@@ -152,6 +158,7 @@ private:
     int nCheckSheet = 0;
     ns::Value sheetRecord_;
     std::shared_ptr<Status> sheetPost_;
-    // Runs a post's deletion on a worker; a deleted post leaves the list.
-    void deleteOnWorker(const std::shared_ptr<Status>& post, std::function<std::optional<bool>()> destroy);
+    // Runs a post's deletion on a worker; a deleted post leaves the list, a failure is said only when asked to.
+    void deleteOnWorker(const std::shared_ptr<Status>& post, bool sayWhenFailed,
+                        std::function<std::optional<bool>()> destroy);
 };
