@@ -57,8 +57,10 @@ protected:
     void willRemoveSubview(View* view) override;
 
 private:
-    std::shared_ptr<ViewController> root_;
+    // Declared before the root, so it outlives the root's views: one that holds the keyboard takes the keyboard
+    // off this window as it goes.
     std::vector<std::pair<const View*, WindowLevel>> raised_;
+    std::shared_ptr<ViewController> root_;
     bool visible_ = false;
     std::map<int, std::shared_ptr<Touch>> touches_;
     struct LastTap {

@@ -41,6 +41,7 @@ SentBaseViewController::SentBaseViewController() { Service::ClearText(); }
 
 SentBaseViewController::~SentBaseViewController() {
     ns::NotificationCenter::defaultCenter().removeObserver(this);
+    ns::NotificationCenter::defaultCenter().removeObserver(&observing_);
     if (locMan) locMan->stopUpdatingLocation();
     if (EditorTextView) EditorTextView->setDelegate({});
     if (Service::getText()) Service::ClearText();
@@ -81,19 +82,24 @@ SentBaseViewController::KeyboardFrames SentBaseViewController::keyboardFrames(Ke
 
 void SentBaseViewController::viewDidLoad() {
     BaseMenuViewController::viewDidLoad();
-    auto& center = ns::NotificationCenter::defaultCenter();
-    const auto self = weak_from_this();
-    center.addObserver(self, "RefreshPicture", [this](const ns::Notification& notice) { refreshPic(notice); });
-    center.addObserver(self, "GetMyLibraryPicture",
-                       [this](const ns::Notification& notice) { getMyLibraryPic(notice); });
-    center.addObserver(self, "AddTopic", [this](const ns::Notification& notice) { addTopic(notice); });
-    center.addObserver(self, "RefreshLocal", [this](const ns::Notification& notice) { refreshLocalinfo(notice); });
+    if (observing_.expired()) observe();
     initView();
     initFaceviewVal();
     bCheckClear = true;
+}
+
+void SentBaseViewController::observe() {
+    observing_ = std::shared_ptr<const void>(shared_from_this(), &observing_);
+    auto& center = ns::NotificationCenter::defaultCenter();
+    center.addObserver(observing_, "RefreshPicture", [this](const ns::Notification& notice) { refreshPic(notice); });
+    center.addObserver(observing_, "GetMyLibraryPicture",
+                       [this](const ns::Notification& notice) { getMyLibraryPic(notice); });
+    center.addObserver(observing_, "AddTopic", [this](const ns::Notification& notice) { addTopic(notice); });
+    center.addObserver(observing_, "RefreshLocal",
+                       [this](const ns::Notification& notice) { refreshLocalinfo(notice); });
     for (const char* name : {ui::kKeyboardWillShowNotification, ui::kKeyboardWillChangeFrameNotification})
-        center.addObserver(self, name, [this](const ns::Notification& notice) { keyboardwillchange(notice); });
-    center.addObserver(self, ui::kKeyboardWillHideNotification,
+        center.addObserver(observing_, name, [this](const ns::Notification& notice) { keyboardwillchange(notice); });
+    center.addObserver(observing_, ui::kKeyboardWillHideNotification,
                        [this](const ns::Notification& notice) { keyboardWillHide(notice); });
 }
 
@@ -261,7 +267,6 @@ void SentBaseViewController::viewWillDisappear(bool animated) {
 }
 
 void SentBaseViewController::viewDidUnload() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
     releaseFacialView();
     btnView.reset();
     faceBackImgview.reset();
@@ -275,6 +280,8 @@ void SentBaseViewController::viewDidUnload() {
     if (EditorTextView) EditorTextView->setDelegate({});
     EditorTextView.reset();
     customLargeFacialView.reset();
+    _QQFacialDataDic.clear();
+    _sinaFacialDataDic.clear();
     sendbarButton.reset();
     confirmbarButton.reset();
     BaseMenuViewController::viewDidUnload();
@@ -365,7 +372,8 @@ void SentBaseViewController::getMyLibraryPic(const ns::Notification& notice) {
     const auto* data = notice.userInfo.asBytes();
     if (!data) return;
     setDataImage(*data);
-    showPicture(gfx::Image::decode(std::span<const std::uint8_t>(*dataImage_)));
+    // Without a view the picture shows when the composer comes on screen again.
+    if (PhotoShowImageView) showPicture(gfx::Image::decode(std::span<const std::uint8_t>(*dataImage_)));
 }
 
 void SentBaseViewController::refreshPic(const ns::Notification& notice) {
@@ -374,6 +382,7 @@ void SentBaseViewController::refreshPic(const ns::Notification& notice) {
     libraryUrl_ = *url;
     detialimageUrl_ = *url;
     setDataImage(std::nullopt);
+    if (!PhotoShowImageView) return;
     showPicture(nullptr);
     kit::ImageCache::shared().setImageWithURL(*PhotoShowImageView, *url);
     // A picture still loading is fetched again when the post is sent.

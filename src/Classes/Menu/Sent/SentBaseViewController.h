@@ -14,6 +14,7 @@
 #include "ui/TextView.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -219,8 +220,8 @@ protected:
     void rest();
     void placeFacialPanel(bool up);
     // The preview bubble with its backdrop and the cell's picture at the given frames, or away.
-    void showFacialPreview(gfx::Point point, int tag, bool hide, const gfx::Rect& backFrame,
-                           const gfx::Rect& faceFrame);
+    void showFacialPreview(gfx::Point point, bool hide, const gfx::Rect& backFrame, const gfx::Rect& faceFrame,
+                           const gfx::Image::Ptr& face);
 
     // Fields of the screen (names as the composer's other screens know them).
     std::shared_ptr<ui::View> btnView;
@@ -245,6 +246,10 @@ protected:
     // Which pages of each table the panel holds.
     std::array<bool, 3> QQPageLoad{};
     std::array<bool, 3> SinaPageLoad{};
+    // Each table's emoticon pictures by code, copied from its first page and kept while the view lives: the
+    // preview reads them.
+    std::map<std::string, gfx::Image::Ptr> _QQFacialDataDic;
+    std::map<std::string, gfx::Image::Ptr> _sinaFacialDataDic;
     std::shared_ptr<ui::ScrollView> scrollView;
     std::shared_ptr<ui::PageControl> scrollVewPageCtl;
     std::shared_ptr<CustonLargeFacialView> customLargeFacialView;
@@ -269,6 +274,9 @@ protected:
     bool keepsContentAfterBroadcast = false;
 
 private:
+    // Listens from the first view set-up until the composer goes: a picture or place handed in while the view is
+    // unloaded is kept for the next appearance, and a reloaded view does not listen twice.
+    void observe();
     void initView();
     void initFaceviewVal();
     void refreshPic(const ns::Notification& notice);
@@ -291,4 +299,7 @@ private:
     std::optional<std::string> unSenddateStr_;
     std::shared_ptr<CustomTimingPickerViewController> timechooseViewController_;
     std::string isTime_ = "0";
+    // The owner of the composer's observers: it lives as long as the composer but has an identity of its own, so
+    // the base's unloading step, which ends the base's observing, leaves these in place.
+    std::weak_ptr<const void> observing_;
 };
