@@ -95,6 +95,8 @@ void FacialView::touchesBegan(const ui::TouchSet& touches, const ui::Event&) {
 
 void FacialView::touchesMoved(const ui::TouchSet& touches, const ui::Event&) {
     setPanelScrolling(false);
+    // A finger that left the page keeps the preview where it was.
+    if (touches.empty() || !bounds().contains(touches.front()->locationInView(this))) return;
     ui::View* cell = cellUnder(touches);
     if (!cell) {
         if (globalTag_ != -1) showPreview({}, globalTag_, true);

@@ -58,14 +58,14 @@ void FaceTable::loadPictures() {
 
 QQFacialFeed::QQFacialFeed() { load(kTencentRows); }
 
-std::optional<std::string> QQFacialFeed::codeOfCell(int cell) const {
+std::optional<std::string> QQFacialFeed::codeOf(int cell) {
     if (cell < 0 || cell >= 105) return std::nullopt;
     return fmt::format("{:03d}", cell);
 }
 
 SinaFaceFeed::SinaFaceFeed() { load(kSinaRows); }
 
-std::optional<std::string> SinaFaceFeed::codeOfCell(int cell) const {
+std::optional<std::string> SinaFaceFeed::codeOf(int cell) {
     if (cell < 0 || cell >= 80) return std::nullopt;
     return fmt::format("x{:03d}", cell + 1);
 }

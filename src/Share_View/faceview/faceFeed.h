@@ -40,12 +40,14 @@ private:
 class QQFacialFeed : public FaceTable {
 public:
     QQFacialFeed();
-    std::optional<std::string> codeOfCell(int cell) const override;
+    std::optional<std::string> codeOfCell(int cell) const override { return codeOf(cell); }
+    static std::optional<std::string> codeOf(int cell);
 };
 
 // The Sina table: 80 emoticons, codes "x001" to "x080".
 class SinaFaceFeed : public FaceTable {
 public:
     SinaFaceFeed();
-    std::optional<std::string> codeOfCell(int cell) const override;
+    std::optional<std::string> codeOfCell(int cell) const override { return codeOf(cell); }
+    static std::optional<std::string> codeOf(int cell);
 };

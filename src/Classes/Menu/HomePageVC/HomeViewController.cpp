@@ -335,6 +335,15 @@ void HomeViewController::presentComposer() {
     if (auto* home = navigationController()) home->presentViewController(navigation, true);
 }
 
+void HomeViewController::showSentView(const gfx::Image::Ptr& picture) {
+    auto* navigation = navigationController();
+    if (!navigation || !picture) return;
+    auto composer = std::make_shared<SentViewController>();
+    composer->setDataImage(picture->jpegData(0.5));
+    composer->bCheckImage = true;
+    navigation->pushViewController(composer, true);
+}
+
 void HomeViewController::presentCategoryChooser() {
     auto chooser = std::make_shared<SourcesInfoListViewController>();
     chooser->setMenuType(0);

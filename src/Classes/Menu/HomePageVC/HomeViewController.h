@@ -54,6 +54,8 @@ public:
     // The offline-download entry: the overlay when a category is switched on, else the offer to set it up.
     void PhotoButtonClick();
     void alertView_clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
+    // Pushes a new-post screen holding the picture handed over, shown as it appears.
+    void showSentView(const gfx::Image::Ptr& picture);
 
     const std::optional<std::string>& userName() const { return userName_; }
     void setUserName(std::optional<std::string> name) { userName_ = std::move(name); }

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "Classes/testing/ShellFixture.h"
+#include "Classes/Menu/Sent/SentViewController.h"
 #include "Share_Logic/OVerallimage.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/NamedImages.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/NavigationBar.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -155,4 +158,27 @@ TEST(HomePage, ProductLoginWithoutAccountShowsTheBindingAlertButOpensPictures) {
     ui::testing::tap(*tile);
     ui::testing::advance(1.0);
     EXPECT_EQ(shell.layers().back(), shell.app->picsourcesNavigat.get());
+}
+
+TEST(HomePage, AHandedOverPictureOpensTheNewPostScreenShowingIt) {
+    Shell shell;
+    Shell::useAccount(true);
+    auto& home = showHome(shell);
+    const auto before = shell.app->homePageNavigat->viewControllers().size();
+    home.showSentView(gfx::imageNamed("024.png"));
+    ui::testing::advance(1.0);
+    ASSERT_EQ(shell.app->homePageNavigat->viewControllers().size(), before + 1) << "pushed";
+    auto composer = std::dynamic_pointer_cast<SentViewController>(shell.app->homePageNavigat->topViewController());
+    ASSERT_TRUE(composer);
+    ASSERT_TRUE(composer->dataImage());
+    EXPECT_TRUE(gfx::Image::decode(std::span<const std::uint8_t>(*composer->dataImage())));
+    for (const char* shown : {"2_2_1.png", "close.png"}) {
+        ui::View* view = ui::testing::findByImage(*composer->view(), gfx::imageNamed(shown));
+        ASSERT_NE(view, nullptr) << shown;
+        EXPECT_TRUE(ui::testing::isShown(*view)) << shown;
+    }
+    // A picture is held: the back control offers to keep a draft instead of leaving at once.
+    ui::testing::tap(*composer->navigationItem().leftBarButtonItem()->customView());
+    EXPECT_FALSE(ui::testing::visibleActionSheets().empty());
+    EXPECT_EQ(shell.app->homePageNavigat->topViewController(), composer);
 }

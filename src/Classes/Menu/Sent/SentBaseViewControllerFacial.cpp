@@ -24,6 +24,14 @@ constexpr std::size_t kRecentTopics = 5;
 double panelShownY() { return SentBaseViewController::isTallScreen() ? 290 : 202; }
 double panelHiddenY() { return SentBaseViewController::isTallScreen() ? 568 : 480; }
 
+// The picture of an emoticon code in one of the composer's tables; none for a cell without an emoticon.
+gfx::Image::Ptr emoticonPicture(const std::map<std::string, gfx::Image::Ptr>& pictures,
+                                const std::optional<std::string>& code) {
+    if (!code) return nullptr;
+    const auto found = pictures.find(*code);
+    return found == pictures.end() ? nullptr : found->second;
+}
+
 std::string topicKey() {
     return "topicContent_" + OverallData::sharedOverallData()->usedUserDic()["name"].stringValue();
 }
@@ -102,12 +110,14 @@ void SentBaseViewController::loadFacialViewDynamic(int page) {
     if (type == "QQ") {
         if (QQPageLoad[index]) return;
         grid = std::make_shared<FacialView>(frame);
+        if (_QQFacialDataDic.empty()) _QQFacialDataDic = grid->QQfacialFeed().faceImageDic();
         grid->loadFacialView(page, kCellSize);
         grid->setDelegate(std::weak_ptr<facialViewDelegate>(self));
         QQPageLoad[index] = true;
     } else if (type == "SINA") {
         if (SinaPageLoad[index]) return;
         auto sina = std::make_shared<SinaFacialView>(frame);
+        if (_sinaFacialDataDic.empty()) _sinaFacialDataDic = sina->sinaFaceFeed().faceImageDic();
         sina->loadSinaFacialView(page, kCellSize);
         sina->setDelegate(std::weak_ptr<sinaFacialViewDelegate>(self));
         SinaPageLoad[index] = true;
@@ -153,15 +163,17 @@ void SentBaseViewController::selectedFacialView(const std::string& text) {
 void SentBaseViewController::selectedSinaFacialView(const std::string& text) { selectedFacialView(text); }
 
 void SentBaseViewController::selectedFaciaViewLocation_theTag_hide(gfx::Point point, int tag, bool hide) {
-    showFacialPreview(point, tag, hide, {6, 0, 66, 93}, {24, 20, 30, 30});
+    showFacialPreview(point, hide, {6, 0, 66, 93}, {24, 20, 30, 30},
+                      emoticonPicture(_QQFacialDataDic, QQFacialFeed::codeOf(tag)));
 }
 
 void SentBaseViewController::selectedSinaFaciaViewLocation_theTag_hide(gfx::Point point, int tag, bool hide) {
-    showFacialPreview(point, tag, hide, {0, 0, 66, 93}, {19, 19, 30, 30});
+    showFacialPreview(point, hide, {0, 0, 66, 93}, {19, 19, 30, 30},
+                      emoticonPicture(_sinaFacialDataDic, SinaFaceFeed::codeOf(tag)));
 }
 
-void SentBaseViewController::showFacialPreview(gfx::Point point, int tag, bool hide, const gfx::Rect& backFrame,
-                                               const gfx::Rect& faceFrame) {
+void SentBaseViewController::showFacialPreview(gfx::Point point, bool hide, const gfx::Rect& backFrame,
+                                               const gfx::Rect& faceFrame, const gfx::Image::Ptr& face) {
     auto& bubble = *customLargeFacialView;
     for (const auto& picture : std::vector<std::shared_ptr<ui::View>>(bubble.subviews())) picture->removeFromSuperview();
     if (hide) {
@@ -171,16 +183,10 @@ void SentBaseViewController::showFacialPreview(gfx::Point point, int tag, bool h
     auto back = std::make_shared<ui::ImageView>(backFrame);
     back->setImage(gfx::imageNamed("10_03.png"));
     bubble.addSubview(back);
-    auto face = std::make_shared<ui::ImageView>(faceFrame);
-    face->setBackgroundColor(gfx::Color::clear());
-    // The picture the grid shows for the cell.
-    for (const auto& page : scrollView ? scrollView->subviews() : std::vector<std::shared_ptr<ui::View>>{}) {
-        if (!dynamic_cast<FacialView*>(page.get())) continue;
-        for (const auto& cell : page->subviews())
-            if (cell->tag() == tag)
-                if (auto* picture = dynamic_cast<ui::ImageView*>(cell.get())) face->setImage(picture->image());
-    }
-    bubble.addSubview(face);
+    auto picture = std::make_shared<ui::ImageView>(faceFrame);
+    picture->setBackgroundColor(gfx::Color::clear());
+    picture->setImage(face);
+    bubble.addSubview(picture);
     bubble.setFrame({point.x - 30, point.y - 140, 80, 120});
     view()->addSubview(customLargeFacialView);
 }

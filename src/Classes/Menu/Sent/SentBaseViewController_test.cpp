@@ -10,6 +10,7 @@
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/Service.h"
 #include "foundation/Clock.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/Text.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/NamedImages.h"
@@ -128,6 +129,25 @@ TEST_F(Composer, TheCounterNeverCoversTheEndOfTheText) {
     ASSERT_TRUE(t::lowerKeyboard());
     text().scrollRangeToVisible(text().selectedRange());
     EXPECT_LE(endOfText(), composer->counterButton()->frame().minY());
+}
+
+TEST_F(Composer, APictureHandedInWhileTheViewIsUnloadedShowsWhenItComesBackAndTheReloadedViewListensOnce) {
+    auto* navigation = composer->navigationController();
+    navigation->presentViewController(std::make_shared<ui::ViewController>(), false);
+    t::settle();
+    composer->didReceiveMemoryWarning();
+    ASSERT_FALSE(composer->isViewLoaded());
+    auto& center = ns::NotificationCenter::defaultCenter();
+    center.post("GetMyLibraryPicture", {}, ns::Value::bytes(gfx::imageNamed("024.png")->jpegData(1.0)));
+    navigation->dismissViewController(false);
+    t::settle();
+    ASSERT_TRUE(composer->isViewLoaded());
+    EXPECT_TRUE(composer->dataImage());
+    ui::View* mark = t::findByImage(*composer->view(), gfx::imageNamed("2_2_1.png"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(t::isShown(*mark)) << "the picture mark shows the picture handed in";
+    center.post("AddTopic", {}, ns::Value("旅行"));
+    EXPECT_EQ(text().text(), "#旅行#");
 }
 
 TEST_F(Composer, AnEmptyTextIsNotSent) {
@@ -315,6 +335,9 @@ TEST_F(Composer, AFingerOnTheEmoticonKeyboardShowsThePreviewAndLiftingPicksTheEm
     t::settle();
     const gfx::Rect over24 = bubble();
     EXPECT_LT(over24.origin.x, 320);
+    window->touchMove(1, {centre(24).x, 100});
+    t::settle();
+    EXPECT_EQ(bubble(), over24) << "a finger that leaves the page keeps the preview";
     window->touchMove(1, centre(11));
     t::settle();
     EXPECT_NE(bubble(), over24) << "the preview follows the finger";
