@@ -73,15 +73,19 @@ void NewBaseAccountListViewController::loadView() {
     outside->setBackgroundColor(gfx::Color::clear());
     outside->addTarget([this](ui::Control&) { touchOutside(); }, ui::ControlEventTouchDown, weak_from_this());
     panel->addSubview(outside);
-    accoutTable_ = std::make_shared<ui::TableView>(gfx::Rect{0, 44, 320, tall ? 524.0 : 436.0});
+    setView(panel);
+}
+
+void NewBaseAccountListViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    accoutTable_ = std::make_shared<ui::TableView>(gfx::Rect{0, 44, 320, tallScreen() ? 524.0 : 436.0});
     accoutTable_->setBackgroundColor(gfx::Color::rgb255(245, 245, 245));
     accoutTable_->setOpaque(true);
     accoutTable_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     const auto self = std::static_pointer_cast<NewBaseAccountListViewController>(shared_from_this());
     accoutTable_->setDataSource(self);
     accoutTable_->setDelegate(self);
-    panel->addSubview(accoutTable_);
-    setView(panel);
+    view()->addSubview(accoutTable_);
 }
 
 void NewBaseAccountListViewController::viewDidUnload() {

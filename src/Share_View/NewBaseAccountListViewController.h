@@ -56,7 +56,10 @@ public:
     void tableView_didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
 protected:
+    // The drop-down panel: a clear backdrop that closes it at a touch outside the list.
     void loadView() override;
+    // The list on the panel.
+    void viewDidLoad() override;
     void viewDidUnload() override;
     // Moves the panel out of sight at once.
     void hideView();

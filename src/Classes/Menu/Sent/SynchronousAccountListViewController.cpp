@@ -6,7 +6,6 @@
 #include "Share_Logic/TitleViewLabel.h"
 #include "Share_View/BarItems.h"
 #include "Share_View/CustomTableCellView.h"
-#include "Share_View/NewBaseAccountListViewController.h"
 #include "foundation/Text.h"
 #include "foundation/Url.h"
 #include "graphics/NamedImages.h"
@@ -52,9 +51,10 @@ Kind currentKind(const ns::Value& account) {
 
 }  // namespace
 
+void SynchronousAccountListViewController::loadView() { ui::ViewController::loadView(); }
+
 void SynchronousAccountListViewController::viewDidLoad() {
-    ui::ViewController::viewDidLoad();
-    const auto self = std::static_pointer_cast<SynchronousAccountListViewController>(shared_from_this());
+    NewBaseAccountListViewController::viewDidLoad();
     auto& images = OVerallimage::sharedOVerallimage();
     images.getMyWeibo();
     images.getAccountImage();
@@ -63,19 +63,13 @@ void SynchronousAccountListViewController::viewDidLoad() {
         "", gfx::imageNamed("mwb_url_Ok.png"), {0, 0, 47, 31}, [this] { synchronousButtonClick(); }, weak_from_this()));
     navigationItem().setTitleView(std::make_shared<TitleViewLabel>("选择关联帐号"));
 
-    accoutTable_ = std::make_shared<ui::TableView>(gfx::Rect{0, 0, 320, view()->bounds().size.height - 44});
-    accoutTable_->setBackgroundColor(gfx::Color::rgb255(245, 245, 245));
-    accoutTable_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    accoutTable_->setDataSource(self);
-    accoutTable_->setDelegate(self);
-    view()->addSubview(accoutTable_);
+    accoutTable()->setFrame({0, 0, 320, view()->bounds().size.height - 44});
     getSynchronous();
 }
 
 void SynchronousAccountListViewController::viewDidUnload() {
-    accoutTable_.reset();
     accountArray_ = ns::Value();
-    ui::ViewController::viewDidUnload();
+    NewBaseAccountListViewController::viewDidUnload();
 }
 
 void SynchronousAccountListViewController::getSynchronous() {
@@ -113,7 +107,7 @@ ns::Value SynchronousAccountListViewController::boundList(int section) const {
 
 bool SynchronousAccountListViewController::isTicked(const ns::Value& record, Kind kind) const {
     // The current account's tile is ticked by its name, whatever its binding is now.
-    return NewBaseAccountListViewController::checkUsingAccount(record) ||
+    return checkUsingAccount(record) ||
            CheckAccount_AccountList(SynchronousAccountList::targetOf(record, kind), accountArray_);
 }
 
@@ -144,18 +138,12 @@ void SynchronousAccountListViewController::toggleTile(int section, int tag) {
         accountArray_.append(target);
     else
         accountArray_.removeAt(static_cast<std::size_t>(index));
-    if (accoutTable_) accoutTable_->reloadData();
+    if (accoutTable()) accoutTable()->reloadData();
 }
 
 int SynchronousAccountListViewController::numberOfSectionsInTableView(ui::TableView&) { return 4; }
 
 int SynchronousAccountListViewController::tableView_numberOfRowsInSection(ui::TableView&, int) { return 1; }
-
-double SynchronousAccountListViewController::tableView_heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
-    return 75;
-}
-
-double SynchronousAccountListViewController::tableView_heightForHeaderInSection(ui::TableView&, int) { return 55; }
 
 std::shared_ptr<ui::View> SynchronousAccountListViewController::tableView_viewForHeaderInSection(ui::TableView&,
                                                                                                  int section) {

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "Classes/Menu/Sent/SynchronousAccountList.h"
+#include "Share_View/NewBaseAccountListViewController.h"
 #include "foundation/Value.h"
-#include "ui/TableView.h"
-#include "ui/ViewController.h"
 
 #include <memory>
 
@@ -13,10 +12,9 @@ class Button;
 
 // The chooser of the accounts a broadcast goes to: every bound account, by service (Sina, Tencent, NetEase, Sohu),
 // as an avatar tile that is ticked or not. The current account is always a target. The right-hand item stores the
-// choice as the current account's target list; the left-hand item leaves without storing.
-class SynchronousAccountListViewController : public ui::ViewController,
-                                             public ui::TableViewDataSource,
-                                             public ui::TableViewDelegate {
+// choice as the current account's target list; the left-hand item leaves without storing. It takes the account
+// switcher's list, its row and header heights and its test of the current account.
+class SynchronousAccountListViewController : public NewBaseAccountListViewController {
 public:
     // Loads the working list from the store: the stored targets, or the current account alone.
     void getSynchronous();
@@ -36,18 +34,17 @@ public:
 
     // The working list, targets in stored form.
     const ns::Value& accountArray() const { return accountArray_; }
-    const std::shared_ptr<ui::TableView>& accoutTable() const { return accoutTable_; }
 
     int numberOfSectionsInTableView(ui::TableView& table) override;
     int tableView_numberOfRowsInSection(ui::TableView& table, int section) override;
-    double tableView_heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
-    double tableView_heightForHeaderInSection(ui::TableView& table, int section) override;
     std::shared_ptr<ui::View> tableView_viewForHeaderInSection(ui::TableView& table, int section) override;
     std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView& table,
                                                                        const ui::IndexPath& indexPath) override;
     void tableView_didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
 protected:
+    // A pushed screen, not the switcher's drop-down panel: nothing around the list closes it.
+    void loadView() override;
     void viewDidLoad() override;
     void viewDidUnload() override;
 
@@ -58,6 +55,5 @@ private:
     void toggleTile(int section, int tag);
     std::shared_ptr<ui::Button> tile(int section, int index, const ns::Value& record);
 
-    std::shared_ptr<ui::TableView> accoutTable_;
     ns::Value accountArray_;
 };
