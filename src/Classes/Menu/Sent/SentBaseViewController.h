@@ -197,6 +197,8 @@ protected:
     // leaving keeps no text.
     void dressAsSheet(const std::string& title);
     void leaveSheet();
+    // The composer's sheets take the style of its navigation bar.
+    ui::BarStyle barStyle();
     // The progress overlay of a send: "发送中", "请稍后...".
     void showSendingOverlay();
     // Starts a road on a worker behind the progress overlay; a road's uncaught failure ends as "发送失败！".

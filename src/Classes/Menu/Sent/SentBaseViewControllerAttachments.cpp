@@ -29,6 +29,7 @@ void SentBaseViewController::PhotoButtonClick() {
     auto sheet = std::make_shared<ui::ActionSheet>(
         std::nullopt, std::static_pointer_cast<SentBaseViewController>(shared_from_this()), "取消", std::nullopt,
         std::vector<std::string>{"相机", "微博配图", "本地相册"});
+    sheet->actionSheetStyle = barStyle();
     sheet->showInView(view());
 }
 

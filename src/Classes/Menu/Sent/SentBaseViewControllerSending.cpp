@@ -374,9 +374,14 @@ void SentBaseViewController::offerDraft() {
     auto sheet = std::make_shared<ui::ActionSheet>(
         std::nullopt, std::static_pointer_cast<SentBaseViewController>(shared_from_this()), "取消", "不保存",
         std::vector<std::string>{"保存草稿"});
-    sheet->actionSheetStyle = ui::BarStyle::Default;
+    sheet->actionSheetStyle = barStyle();
     sheet->setTag(kLeaveSheetTag);
     sheet->showInView(view());
+}
+
+ui::BarStyle SentBaseViewController::barStyle() {
+    auto* navigation = navigationController();
+    return navigation ? navigation->navigationBar().barStyle() : ui::BarStyle::Default;
 }
 
 void SentBaseViewController::saveUnsendWeibo(int index) {

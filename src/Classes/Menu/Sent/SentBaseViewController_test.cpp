@@ -422,6 +422,19 @@ TEST_F(Composer, EachServicesKeyboardTellsTheComposerThroughItsOwnDelegateAndPre
 
 namespace {
 
+TEST_F(Composer, ThePictureAndLeaveSheetsAreStyledLikeTheNavigationBar) {
+    composer->navigationController()->navigationBar().setBarStyle(ui::BarStyle::Black);
+    composer->PhotoButtonClick();
+    ASSERT_FALSE(t::visibleActionSheets().empty());
+    EXPECT_EQ(t::visibleActionSheets().back()->actionSheetStyle, ui::BarStyle::Black);
+    ASSERT_TRUE(t::pressActionSheetButton("取消"));
+    ASSERT_TRUE(t::typeInto(text(), "留着"));
+    composer->cancelButtonClick();
+    ASSERT_FALSE(t::visibleActionSheets().empty());
+    EXPECT_EQ(t::visibleActionSheets().back()->actionSheetStyle, ui::BarStyle::Black);
+    ASSERT_TRUE(t::pressActionSheetButton("取消"));
+}
+
 TEST_F(Composer, TheCameraChoiceWithoutACameraSaysSoAndOpensNothing) {
     ui::ImagePickerController::setCameraPicture(nullptr);
     composer->PhotoButtonClick();
