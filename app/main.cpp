@@ -109,7 +109,8 @@ constexpr const char* kUsage =
     "\n"
     "HFPILOT_SETTINGS names a JSON file whose entries replace the built-in settings; HFPILOT_HOME names the\n"
     "folder of the application's stores; HFPILOT_CAMERA_PICTURE a picture the camera takes; HFPILOT_LOCATION\n"
-    "the position (\"latitude,longitude[,accuracy]\" or \"fail\"). With HFPILOT_MEASURE set, the --snapshots tour\n"
+    "the position (\"latitude,longitude[,accuracy]\" or \"fail\"); HFPILOT_HELPERS the folder of hfpilot-filters,\n"
+    "the photo editor's filter worker (by default hfpilot's own). With HFPILOT_MEASURE set, the --snapshots tour\n"
     "ends by printing how long the main thread's tasks took and the resident size.\n";
 
 int usageError(const std::string& problem) {

@@ -21,6 +21,7 @@ struct Configuration {
     std::string identifier;  // names the user-defaults file: IDENTIFIER.plist
     std::string homeFolder;  // the root of the data folders (see Paths.h)
     std::string resourcesFolder;           // the read-only resources shipped with the application
+    std::string helpersFolder;             // the helper programs shipped with it; "": the running program's folder
     std::string caFile;                    // the certificates TLS trusts; "": the system's
     std::string reachabilityProbeAddress;  // the IPv4 address whose route tells whether the network is reachable
     std::string logLevel;                  // "debug", "info", "warn", "error" or "off"; anything else: "warn"

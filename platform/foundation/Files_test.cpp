@@ -41,6 +41,15 @@ TEST(Paths, NoDataFolderWithoutAConfiguredHome) {
     EXPECT_THROW(ns::cachesFolder(), std::logic_error);
 }
 
+TEST(Paths, HelpersAreInTheConfiguredFolderElseBesideTheRunningProgram) {
+    {
+        const ns::test::ConfigurationChange named([](ns::Configuration& c) { c.helpersFolder = "/opt/pilot/libexec"; });
+        EXPECT_EQ(ns::helpersFolder(), "/opt/pilot/libexec");
+    }
+    const ns::test::ConfigurationChange unnamed([](ns::Configuration& c) { c.helpersFolder.clear(); });
+    EXPECT_EQ(ns::helpersFolder(), std::filesystem::canonical("/proc/self/exe").parent_path().string());
+}
+
 TEST(Paths, ComponentHelpers) {
     struct Case { std::string path, component, appended, last, parent; };
     const Case cases[] = {

@@ -4,6 +4,7 @@
 #include "foundation/Files.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 namespace ns {
@@ -37,6 +38,12 @@ std::string documentsFolder() { return folderBelowHome("Documents"); }
 std::string temporaryFolder() { return folderBelowHome("tmp"); }
 
 std::string resourcesFolder() { return configuration().resourcesFolder; }
+
+std::string helpersFolder() {
+    if (std::string configured = configuration().helpersFolder; !configured.empty()) return configured;
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
+}
 
 std::string appendPathComponent(std::string_view path, std::string_view component) {
     while (!component.empty() && component.front() == '/') component.remove_prefix(1);

@@ -16,6 +16,8 @@ std::string temporaryFolder();    // home/tmp
 
 // The read-only resources shipped with the application, as configured.
 std::string resourcesFolder();
+// The helper programs shipped with the application: as configured, else the folder of the running program.
+std::string helpersFolder();
 
 // "/a/b" + "c" → "/a/b/c"; a separator is neither doubled nor lost.
 std::string appendPathComponent(std::string_view path, std::string_view component);

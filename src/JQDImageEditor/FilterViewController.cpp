@@ -1,8 +1,6 @@
 #include "JQDImageEditor/FilterViewController.h"
 
-#include "GPUImageFilter/VideoProcessingQueue.h"
 #include "JQDImageEditor/EditorInterface.h"
-#include "JQDImageEditor/PelgraFilter.h"
 #include "JQDImageEditor/PhotoEditorRootViewController.h"
 #include "Share_Logic/OverallMsg.h"
 #include "foundation/Log.h"
@@ -50,20 +48,7 @@ void FilterViewController::resetFilterPosition() {
     scrollView_->scrollRectToVisible({0, 0, 10, 10}, false);
 }
 
-void FilterViewController::loadFilters() {
-    filters_.clear();
-    try {
-        runSynchronouslyOnVideoProcessingQueue([this] {
-            for (auto make : {&PelgraFilter::createNormalFilter, &PelgraFilter::createPelgra1977Filter,
-                              &PelgraFilter::createEarlybirdFilter, &PelgraFilter::createHudsonFilter,
-                              &PelgraFilter::createMayfairFilter, &PelgraFilter::createSierraFilter,
-                              &PelgraFilter::createWillowFilter, &PelgraFilter::createXproIIFilter})
-                filters_.push_back(make());
-        });
-    } catch (const std::exception& e) {
-        ns::log::error("The filters could not be prepared: {}", e.what());
-    }
-}
+void FilterViewController::loadFilters() { filters_ = makeFilterStrip(); }
 
 void FilterViewController::viewDidLoad() {
     imageView_->setImage(scaledImage_);
@@ -98,21 +83,11 @@ void FilterViewController::viewDidLoad() {
     filterIndex_ = 0;
 }
 
-gfx::Image::Ptr FilterViewController::render(BaseFilterTool& tool, const gfx::Image::Ptr& source) {
-    gfx::Image::Ptr result;
-    try {
-        runSynchronouslyOnVideoProcessingQueue([&] {
-            tool.ApplayFilter();
-            ImageFilter& filter = tool.ForSaveFilter();
-            JQDGPUImage upload(source);
-            filter.Render_Width_Height(upload.getTextureID(), upload.getWidth(), upload.getHeight());
-            result = JQDGPUImage::Texture2UIImage_Width_Height(filter.outputTexture(), filter.outputWidth(),
-                                                               filter.outputHeight());
-            tool.ClearFilter();
-        });
-    } catch (const std::exception& e) {
-        ns::log::error("A filter could not be rendered: {}", e.what());
-        releaseOnVideoProcessingQueue([&] { tool.ClearFilter(); });
+gfx::Image::Ptr FilterViewController::render(std::size_t index, const gfx::Image::Ptr& source) {
+    std::string error;
+    auto result = worker_.render(index, *source, &error);
+    if (!result) {
+        ns::log::error("A filter could not be rendered: {}", error);
         OverallMsg::sharedOverallMsg().showPromptMain("滤镜处理失败");
     }
     return result;
@@ -122,7 +97,7 @@ void FilterViewController::onFilterButtonPress(int tag) {
     if (tag < 0 || static_cast<std::size_t>(tag) >= filters_.size()) return;
     filterIndex_ = tag;
     backImageView_->setFrame({kStep * tag + 5, 2, 60, 60});
-    if (auto result = render(*filters_[static_cast<std::size_t>(tag)], scaledImage_)) {
+    if (auto result = render(static_cast<std::size_t>(tag), scaledImage_)) {
         imageView_->setImage(result);
         image_ = result;
     }
@@ -130,7 +105,7 @@ void FilterViewController::onFilterButtonPress(int tag) {
 
 void FilterViewController::onConfirm() {
     if (filters_.empty()) return;
-    auto result = render(*filters_[static_cast<std::size_t>(filterIndex_)], rawImage_);
+    auto result = render(static_cast<std::size_t>(filterIndex_), rawImage_);
     if (!result) return;
     image_ = result;
     if (auto* root = editor()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JQDImageEditor/BaseFilterTool.h"
+#include "JQDImageEditor/FilterWorker.h"
 #include "JQDImageEditor/PhotoEditorChild.h"
 
 #include <memory>
@@ -12,8 +13,9 @@ class ScrollView;
 
 // The editor's filter screen: a strip of filter buttons under the picture; a press previews the filter on a copy
 // of at most 800 points a side, holding a finger on the preview shows the unfiltered copy, and confirm renders the
-// chosen filter on a copy of at most 2048 points a side into the history. The GPU work runs on the GPU queue while
-// the main thread waits; a GPU failure is shown to the user and changes nothing.
+// chosen filter on a copy of at most 2048 points a side into the history. The filters run in the filter worker while
+// the main thread waits (at most the worker's time-out); a filter that fails there is shown to the user and changes
+// nothing. The worker lives as long as the screen.
 class FilterViewController : public PhotoEditorChild {
 public:
     explicit FilterViewController(gfx::Image::Ptr image);  // initWithImage:
@@ -51,6 +53,8 @@ private:
     std::shared_ptr<ui::ImageView> originImageView_;
     gfx::Image::Ptr scaledImage_;
 
-    // Renders the tool over the source on the GPU queue; nothing (and an alert) when the GPU fails.
-    gfx::Image::Ptr render(BaseFilterTool& tool, const gfx::Image::Ptr& source);
+    FilterWorker worker_;
+
+    // Renders the strip's tool at `index` over the source; nothing (and an alert) when it fails.
+    gfx::Image::Ptr render(std::size_t index, const gfx::Image::Ptr& source);
 };

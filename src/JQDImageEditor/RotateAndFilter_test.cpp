@@ -1,5 +1,6 @@
 #include "GPUImageFilter/testing/FilterReference.h"
 #include "JQDImageEditor/FilterViewController.h"
+#include "JQDImageEditor/FilterWorker.h"
 #include "JQDImageEditor/PelgraFilter.h"
 #include "JQDImageEditor/PhotoEditorRootViewController.h"
 #include "JQDImageEditor/RotateViewController.h"
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 
@@ -16,6 +18,7 @@
 #include "foundation/Crypto.h"
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
+#include "foundation/testing/ConfigurationChange.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/ScrollView.h"
@@ -25,6 +28,7 @@
 namespace {
 
 using editortesting::patterned;
+using namespace std::string_literals;
 using editortesting::shown;
 namespace drive = ui::testing;
 
@@ -223,6 +227,22 @@ TEST(FilterViewController, APictureTakenTurnedIsMadeUprightFirst) {
     EXPECT_EQ(screen.editor->currentImage()->pixels(), shown(turned));
 }
 
+// A tap on the filter screen that cannot filter: the alert says so, and the picture and the screen stay.
+void expectTheFilterFails(FilterScreen& screen, const char* tap) {
+    SCOPED_TRACE(tap);
+    const auto unfiltered = screen.filters->imageView()->image();
+    ASSERT_TRUE(drive::tapText(tap));
+    drive::settle();
+    const auto alerts = drive::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->message(), "滤镜处理失败");
+    ASSERT_TRUE(drive::pressAlertButton("确定"));
+    drive::advance(1);
+    EXPECT_TRUE(drive::visibleAlerts().empty());
+    EXPECT_EQ(screen.filters->imageView()->image(), unfiltered);
+    EXPECT_EQ(screen.editor->currentViewController(), screen.filters) << "the filter screen stays for another try";
+}
+
 TEST(FilterViewController, AFilterThatCannotRunSaysSoAndLeavesThePictureAsItWas) {
     // Program texts enciphered with another key than the build's: no filter program can be built.
     const std::string settings = ns::appendPathComponent(ns::temporaryFolder(), "other-key.json");
@@ -230,21 +250,98 @@ TEST(FilterViewController, AFilterThatCannotRunSaysSoAndLeavesThePictureAsItWas)
     ::setenv("HFPILOT_SETTINGS", settings.c_str(), 1);
     FilterScreen screen(patterned(120, 90));
     ASSERT_TRUE(screen.filters);
-    const auto unfiltered = screen.filters->imageView()->image();
-    for (const char* tap : {"粉红记忆", "确定"}) {
-        SCOPED_TRACE(tap);
-        ASSERT_TRUE(drive::tapText(tap));
-        drive::settle();
-        const auto alerts = drive::visibleAlerts();
-        ASSERT_EQ(alerts.size(), 1u);
-        EXPECT_EQ(alerts[0]->message(), "滤镜处理失败");
-        ASSERT_TRUE(drive::pressAlertButton("确定"));
-        drive::advance(1);
-        EXPECT_TRUE(drive::visibleAlerts().empty());
-        EXPECT_EQ(screen.filters->imageView()->image(), unfiltered);
-    }
-    EXPECT_EQ(screen.editor->currentViewController(), screen.filters) << "the filter screen stays for another try";
+    for (const char* tap : {"粉红记忆", "确定"}) expectTheFilterFails(screen, tap);
     EXPECT_EQ(screen.editor->imageArray().size(), 1u);
+}
+
+// The filter workers this process runs now.
+std::vector<pid_t> filterWorkers() {
+    std::vector<pid_t> workers;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        pid_t pid = 0, parent = 0;
+        std::string name;
+        char state = 0;
+        if (stat >> pid >> name >> state >> parent && parent == ::getpid() && name == "(hfpilot-filters)")
+            workers.push_back(pid);
+    }
+    return workers;
+}
+
+TEST(FilterViewController, OneWorkerServesTheScreenAndEndsWithIt) {
+    {
+        FilterScreen screen(patterned(120, 90));
+        ASSERT_TRUE(screen.filters);
+        EXPECT_TRUE(filterWorkers().empty()) << "no worker before the first filter";
+        for (const char* tap : {"粉红记忆", "新古典"}) {
+            ASSERT_TRUE(drive::tapText(tap));
+            drive::settle();
+            EXPECT_TRUE(drive::visibleAlerts().empty());
+            EXPECT_NE(screen.filters->imageView()->image(), screen.filters->scaledImage());
+            EXPECT_EQ(filterWorkers().size(), 1u);
+        }
+        screen.window->setRootViewController(nullptr);
+    }
+    EXPECT_TRUE(filterWorkers().empty());
+}
+
+TEST(FilterViewController, AWorkerThatIsMissingDiesMidwayOrAnswersGarbageSaysSoAndTheNextTryStartsAnother) {
+    const std::string folder = ns::appendPathComponent(ns::temporaryFolder(), "workers");
+    const struct {
+        const char* name;
+        const char* script;  // nothing: no worker at all
+    } cases[] = {
+        {"missing", nullptr},
+        {"dies midway", "#!/bin/sh\nhead -c 100 >/dev/null\nkill -9 $$\n"},
+        {"answers garbage", "#!/bin/sh\nhead -c 100 >/dev/null\necho 'HTTP/1.1 200 OK' >&0\n"},
+        {"answers a wrong picture", "#!/bin/sh\nhead -c 100 >/dev/null\nprintf '\\0\\0\\0\\11P\\0\\0\\0\\1\\0\\0\\0\\1' >&0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        if (c.script) {
+            const std::string program = ns::appendPathComponent(folder, FilterWorker::kProgram);
+            std::ofstream(program) << c.script;
+            std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        }
+        FilterScreen screen(patterned(120, 90));
+        ASSERT_TRUE(screen.filters);
+        const auto unfiltered = screen.filters->imageView()->image();
+        {
+            const ns::test::ConfigurationChange elsewhere([&](ns::Configuration& c) { c.helpersFolder = folder; });
+            expectTheFilterFails(screen, "粉红记忆");
+            EXPECT_TRUE(filterWorkers().empty()) << "a failed worker is ended";
+        }
+        ASSERT_TRUE(drive::tapText("粉红记忆"));
+        drive::settle();
+        EXPECT_TRUE(drive::visibleAlerts().empty());
+        EXPECT_NE(screen.filters->imageView()->image(), unfiltered) << "the real worker filters";
+        screen.window->setRootViewController(nullptr);
+    }
+}
+
+TEST(FilterWorker, ARequestThatIsNoneOrNamesNoToolIsAnsweredWithTheReason) {
+    const auto strip = makeFilterStrip();
+    std::string picture = {0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30, '\xff'};
+    const struct {
+        std::string request;
+        const char* says;
+    } cases[] = {
+        {"", "the request is not a filter request"},
+        {"\0\0\0\1"s, "the request is not a filter request"},
+        {"\0\0\0\1"s + picture.substr(0, 11), "the request is not a filter request"},
+        {"\0\0\0\1"s + picture + "x", "the request is not a filter request"},
+        {"\0\0\0\1\0\0\0\0\0\0\0\1"s, "the request is not a filter request"},
+        {"\xff\xff\xff\xff"s + picture, "there is no filter 4294967295"},
+        {"\0\0\0\10"s + picture, "there is no filter 8"},
+    };
+    for (const auto& c : cases) {
+        const std::string reply = FilterWorker::answer(c.request, strip);
+        EXPECT_EQ(reply, std::string("E") + c.says) << c.says;
+    }
+    const std::string reply = FilterWorker::answer("\0\0\0\0"s + picture, strip);
+    EXPECT_EQ(reply, "P"s + picture) << "the first tool gives the picture back as it was";
 }
 
 TEST(CurveMaps, EveryCatalogueEntryHasItsMapAndIconAndEncipheredMapsRead) {

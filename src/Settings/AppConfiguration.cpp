@@ -35,6 +35,7 @@ ns::Configuration appConfiguration(const BuildSettings& settings) {
             .identifier = "hfpilot",
             .homeFolder = homeFolder(),
             .resourcesFolder = resourcesFolder(),
+            .helpersFolder = environment("HFPILOT_HELPERS"),
             .caFile = settings.string("ca_file"),
             .reachabilityProbeAddress = settings.string("reachability_probe_address"),
             .logLevel = environment("HFPILOT_LOG")};

@@ -113,6 +113,7 @@ private:
 
 int main(int argc, char** argv) {
     ::setenv("HF_BINARY_ROOT", HF_BINARY_ROOT, 0);
+    ::setenv("HFPILOT_HELPERS", HF_HELPERS_FOLDER, 0);
     std::string pattern = (std::filesystem::temp_directory_path() / "hfpilot-test-XXXXXX").string();
     const char* root = ::mkdtemp(pattern.data());
     if (!root) return 2;

@@ -1,0 +1,236 @@
+#include "foundation/HelperProcess.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace ns {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void fail(std::string* error, const std::string& why) {
+    if (error) *error = why;
+}
+
+// When a time-out ends; nothing for one that never does.
+std::optional<Clock::time_point> deadlineAfter(double timeoutSeconds) {
+    if (timeoutSeconds < 0) return std::nullopt;
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds));
+}
+
+// Waits until the descriptor is ready for `events`; false when the deadline passes first.
+bool waitFor(int fd, short events, const std::optional<Clock::time_point>& deadline) {
+    for (;;) {
+        int ms = -1;
+        if (deadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+            if (left <= 0) return false;
+            ms = static_cast<int>(left);
+        }
+        pollfd waiting{fd, events, 0};
+        const int ready = ::poll(&waiting, 1, ms);
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return true;  // the read or write that follows says what is wrong
+    }
+}
+
+bool sendAll(int socket, const char* data, std::size_t size, const std::optional<Clock::time_point>& deadline,
+             std::string* error) {
+    while (size > 0) {
+        const ssize_t sent = ::send(socket, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            data += sent;
+            size -= static_cast<std::size_t>(sent);
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!waitFor(socket, POLLOUT, deadline)) {
+                fail(error, "the peer took too long to take a frame");
+                return false;
+            }
+        } else if (errno != EINTR) {
+            fail(error, std::string("the peer cannot be written to: ") + std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads exactly `size` bytes; -1 when the time runs out or reading fails, else how many came before the peer
+// closed (all of them when it did not).
+ssize_t receiveAll(int socket, char* data, std::size_t size, const std::optional<Clock::time_point>& deadline,
+                   std::string* error) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::recv(socket, data + got, size - got, MSG_DONTWAIT);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            break;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!waitFor(socket, POLLIN, deadline)) {
+                fail(error, "the peer did not answer in time");
+                return -1;
+            }
+        } else if (errno != EINTR) {
+            fail(error, std::string("the peer cannot be read from: ") + std::strerror(errno));
+            return -1;
+        }
+    }
+    return static_cast<ssize_t>(got);
+}
+
+std::string describeEnd(int status) {
+    if (WIFEXITED(status)) return fmt::format("it exited with status {}", WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return fmt::format("it was ended by signal {} ({})", WTERMSIG(status), ::strsignal(WTERMSIG(status)));
+    return "it ended";
+}
+
+}  // namespace
+
+namespace frames {
+
+bool write(int socket, std::string_view frame, double timeoutSeconds, std::string* error) {
+    if (frame.size() > kMaxBytes) {
+        fail(error, fmt::format("a frame of {} bytes is longer than the most of {}", frame.size(), kMaxBytes));
+        return false;
+    }
+    const auto size = static_cast<std::uint32_t>(frame.size());
+    const char header[4] = {static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
+                            static_cast<char>(size)};
+    const auto deadline = deadlineAfter(timeoutSeconds);
+    return sendAll(socket, header, sizeof(header), deadline, error) &&
+           sendAll(socket, frame.data(), frame.size(), deadline, error);
+}
+
+std::optional<std::string> read(int socket, double timeoutSeconds, std::string* error) {
+    const auto deadline = deadlineAfter(timeoutSeconds);
+    unsigned char header[4];
+    const ssize_t headerBytes = receiveAll(socket, reinterpret_cast<char*>(header), sizeof(header), deadline, error);
+    if (headerBytes < 0) return std::nullopt;
+    if (headerBytes == 0) {
+        fail(error, "");
+        return std::nullopt;
+    }
+    if (headerBytes < 4) {
+        fail(error, "the peer closed the channel inside a frame");
+        return std::nullopt;
+    }
+    const std::size_t size = std::size_t{header[0]} << 24 | std::size_t{header[1]} << 16 |
+                             std::size_t{header[2]} << 8 | std::size_t{header[3]};
+    if (size > kMaxBytes) {
+        fail(error, fmt::format("the peer announced a frame of {} bytes, more than the most of {}", size, kMaxBytes));
+        return std::nullopt;
+    }
+    std::string frame(size, '\0');
+    const ssize_t got = receiveAll(socket, frame.data(), size, deadline, error);
+    if (got < 0) return std::nullopt;
+    if (static_cast<std::size_t>(got) < size) {
+        fail(error, "the peer closed the channel inside a frame");
+        return std::nullopt;
+    }
+    return frame;
+}
+
+}  // namespace frames
+
+std::unique_ptr<HelperProcess> HelperProcess::start(const std::string& program,
+                                                    const std::vector<std::string>& arguments, std::string* error) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        fail(error, std::string("no channel to a helper: ") + std::strerror(errno));
+        return nullptr;
+    }
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // dup2 leaves the copy open across exec; every other descriptor is closed there.
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int started = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    if (started != 0) {
+        ::close(ends[0]);
+        fail(error, fmt::format("{} cannot be started: {}", program, std::strerror(started)));
+        return nullptr;
+    }
+    return std::unique_ptr<HelperProcess>(new HelperProcess(pid, ends[0]));
+}
+
+HelperProcess::~HelperProcess() {
+    ::close(socket_);
+    if (waitForEnd(1)) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+std::optional<std::string> HelperProcess::exchange(std::string_view request, double timeoutSeconds,
+                                                   std::string* error) {
+    if (failed_) {
+        fail(error, "the helper failed before");
+        return std::nullopt;
+    }
+    const auto deadline = deadlineAfter(timeoutSeconds);
+    std::string why;
+    std::optional<std::string> reply;
+    if (frames::write(socket_, request, timeoutSeconds, &why)) {
+        const double left = deadline ? std::max(std::chrono::duration<double>(*deadline - Clock::now()).count(), 0.0)
+                                     : frames::kNoTimeout;
+        reply = frames::read(socket_, left, &why);
+    }
+    if (reply) return reply;
+    failed_ = true;
+    if (why.empty()) why = "the helper closed the channel without an answer";
+    // A helper that hung up is ending: say how.
+    pollfd hungUp{socket_, POLLRDHUP, 0};
+    if (::poll(&hungUp, 1, 0) > 0 && (hungUp.revents & (POLLRDHUP | POLLHUP)) && waitForEnd(1))
+        why += "; " + describeEnd(status_);
+    fail(error, why);
+    return std::nullopt;
+}
+
+bool HelperProcess::waitForEnd(double seconds) {
+    if (reaped_) return true;
+    // The C library's own wrapper lacks C linkage in this release of its header.
+    if (const int ending = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)); ending >= 0) {
+        waitFor(ending, POLLIN, deadlineAfter(seconds));
+        ::close(ending);
+    }
+    if (::waitpid(pid_, &status_, WNOHANG) != pid_) return false;
+    reaped_ = true;
+    return true;
+}
+
+}  // namespace ns

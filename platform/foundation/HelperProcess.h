@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace ns {
+
+// Frames carried between a program and its helper process: a 4-byte big-endian length, then that many bytes.
+namespace frames {
+
+inline constexpr std::size_t kMaxBytes = 64u << 20;
+// A time-out that never ends: for a helper waiting for its next request.
+inline constexpr double kNoTimeout = -1;
+
+// Writes one frame to a socket within the time-out; false with the reason when the peer is gone, the frame is
+// longer than kMaxBytes or the time runs out.
+bool write(int socket, std::string_view frame, double timeoutSeconds, std::string* error = nullptr);
+// Reads one frame from a socket within the time-out; nothing with the reason when the peer closes before a whole
+// frame came, announces more than kMaxBytes, or the time runs out. `error` is empty when the peer closed cleanly
+// between two frames.
+std::optional<std::string> read(int socket, double timeoutSeconds, std::string* error = nullptr);
+
+}  // namespace frames
+
+// A helper program this process starts and talks to in frames. The helper's standard input is one end of a
+// socket, both ways; its standard output and error are this process's, its environment this process's
+// environment. No other descriptor of this process reaches it.
+class HelperProcess {
+public:
+    // Starts `program` (a path, run without a shell) with the arguments; nothing with the reason when it cannot.
+    static std::unique_ptr<HelperProcess> start(const std::string& program, const std::vector<std::string>& arguments,
+                                                std::string* error = nullptr);
+    // Closes the channel, which tells the helper to end; a helper that has not ended within a second is killed.
+    // Either way it is reaped.
+    ~HelperProcess();
+    HelperProcess(const HelperProcess&) = delete;
+    HelperProcess& operator=(const HelperProcess&) = delete;
+
+    // Sends one request and waits for one reply, within the time-out in all. On any failure (the helper ended,
+    // answered garbage or took too long) the reason says what happened and the helper is of no further use.
+    std::optional<std::string> exchange(std::string_view request, double timeoutSeconds, std::string* error = nullptr);
+    pid_t pid() const { return pid_; }
+
+private:
+    HelperProcess(pid_t pid, int socket) : pid_(pid), socket_(socket) {}
+    // Waits at most `seconds` for the helper to end and reaps it; false while it still runs.
+    bool waitForEnd(double seconds);
+
+    pid_t pid_;
+    int socket_;
+    bool failed_ = false;
+    bool reaped_ = false;
+    int status_ = 0;  // how it ended, once reaped
+};
+
+}  // namespace ns

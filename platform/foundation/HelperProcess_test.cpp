@@ -1,0 +1,115 @@
+#include "foundation/HelperProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+std::unique_ptr<ns::HelperProcess> peer(const std::string& mode) {
+    std::string error;
+    auto helper = ns::HelperProcess::start(HF_HELPER_PEER, {mode}, &error);
+    EXPECT_TRUE(helper) << error;
+    return helper;
+}
+
+bool isGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+}  // namespace
+
+TEST(HelperProcess, ExchangesFramesOfEverySizeUpToTheMost) {
+    auto helper = peer("echo");
+    ASSERT_TRUE(helper);
+    std::string large(ns::frames::kMaxBytes, '\0');
+    for (std::size_t i = 0; i < large.size(); i += 4093) large[i] = static_cast<char>(i);
+    for (const std::string& request : {std::string(), std::string("滤镜\0\xff", 8), large}) {
+        std::string error;
+        const auto reply = helper->exchange(request, 30, &error);
+        ASSERT_TRUE(reply) << error;
+        EXPECT_TRUE(*reply == request) << reply->size();
+    }
+    std::string error;
+    EXPECT_FALSE(helper->exchange(large + "!", 30, &error));
+    EXPECT_NE(error.find("longer than the most"), std::string::npos) << error;
+}
+
+TEST(HelperProcess, AHelperThatDiesAnswersGarbageOrKeepsSilentIsAClearErrorAndOfNoFurtherUse) {
+    const struct {
+        const char* mode;
+        double timeout;
+        const char* says;
+    } cases[] = {
+        {"crash", 30, "signal 9"},
+        {"garbage", 30, "more than the most"},
+        {"silent", 0.2, "did not answer in time"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto helper = peer(c.mode);
+        ASSERT_TRUE(helper);
+        std::string error;
+        EXPECT_FALSE(helper->exchange("picture", c.timeout, &error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_FALSE(helper->exchange("picture", c.timeout, &error));
+        const pid_t pid = helper->pid();
+        helper.reset();
+        EXPECT_TRUE(isGone(pid)) << "reaped when dropped";
+    }
+    std::string error;
+    EXPECT_FALSE(ns::HelperProcess::start("/nonexistent/helper", {}, &error));
+    EXPECT_NE(error.find("cannot be started"), std::string::npos) << error;
+}
+
+TEST(HelperProcess, AHelperThatOutstaysItsChannelIsKilledWhenDropped) {
+    auto helper = peer("stays");
+    ASSERT_TRUE(helper);
+    EXPECT_FALSE(helper->exchange("picture", 0.1));
+    const pid_t pid = helper->pid();
+    helper.reset();
+    EXPECT_TRUE(isGone(pid));
+}
+
+TEST(HelperProcess, TheHelperGetsTheEnvironmentAndNoOtherDescriptorThanItsChannelAndOutputs) {
+    const int leaky = ::open("/dev/null", O_RDONLY);  // without close-on-exec
+    ASSERT_GE(leaky, 3);
+    ::setenv("HF_PEER_WORD", "inherited", 1);
+    auto helper = peer("report");
+    ::close(leaky);
+    ::unsetenv("HF_PEER_WORD");
+    ASSERT_TRUE(helper);
+    const auto reply = helper->exchange("", 30);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(*reply, "0 1 2 | inherited");
+}
+
+TEST(Frames, AFrameCutShortOrAnnouncedTooLongIsRefusedAndACleanCloseSaysNothing) {
+    const struct {
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"", ""},
+        {std::string("\0\0", 2), "inside a frame"},
+        {std::string("\0\0\0\5abc", 7), "inside a frame"},
+        {std::string("\x04\0\0\1", 4), "more than the most"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        int ends[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        ASSERT_EQ(::send(ends[1], c.bytes.data(), c.bytes.size(), 0), static_cast<ssize_t>(c.bytes.size()));
+        ::close(ends[1]);
+        std::string error = "not set";
+        EXPECT_FALSE(ns::frames::read(ends[0], 5, &error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        if (c.bytes.empty()) {
+            EXPECT_EQ(error, "");
+        }
+        ::close(ends[0]);
+    }
+}

@@ -1,0 +1,56 @@
+// The helper program the tests of HelperProcess start. Its argument says how it behaves once it has read a request:
+//   echo      answers each request with the request itself, until its channel closes
+//   crash     starts an answer and dies of a signal halfway through
+//   garbage   answers bytes that are no frame
+//   silent    never answers, and ends when its channel closes
+//   stays     never answers, and does not end when its channel closes
+//   report    answers the descriptors it has open and the value of HF_PEER_WORD
+#include "foundation/HelperProcess.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kChannel = STDIN_FILENO;
+
+std::string openDescriptors() {
+    std::string list;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        // The listing's own descriptor points at the folder being listed.
+        std::error_code ec;
+        if (std::filesystem::read_symlink(entry.path(), ec).string().starts_with("/proc/")) continue;
+        list += entry.path().filename().string() + " ";
+    }
+    return list;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    for (;;) {
+        auto request = ns::frames::read(kChannel, ns::frames::kNoTimeout);
+        if (!request) {
+            if (mode != "stays") return 0;
+            for (;;) ::pause();
+        }
+        if (mode == "echo") {
+            ns::frames::write(kChannel, *request, ns::frames::kNoTimeout);
+        } else if (mode == "crash") {
+            const char half[] = {0, 0, 0, 8, 'h', 'a', 'l'};
+            [[maybe_unused]] const auto sent = ::write(kChannel, half, sizeof(half));
+            ::raise(SIGKILL);
+        } else if (mode == "garbage") {
+            const std::string reply = "HTTP/1.1 200 OK\r\n\r\n";
+            [[maybe_unused]] const auto sent = ::write(kChannel, reply.data(), reply.size());
+        } else if (mode == "report") {
+            const char* word = std::getenv("HF_PEER_WORD");
+            ns::frames::write(kChannel, openDescriptors() + "| " + (word ? word : ""), ns::frames::kNoTimeout);
+        }
+    }
+}
