@@ -120,8 +120,8 @@ struct Exchange {
 
 Exchange perform(const Hop& hop, const UrlRequest& request, std::optional<Clock::time_point> deadline) {
     Exchange out;
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(detail::newSharedCurlHandle(), curl_easy_cleanup);
-    if (!curl) {
+    const detail::PooledCurlHandle curl;
+    if (!curl.get()) {
         out.response.error = UrlError::failed;
         return out;
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 
 namespace {
@@ -263,7 +264,9 @@ TEST_F(UrlLoaderTest, ReusesAKeptAliveConnection) {
     EXPECT_EQ(sent.at(0).connection, sent.at(1).connection);
 }
 
-TEST_F(UrlLoaderTest, ManyThreadsShareConnectionsAndCookiesSafely) {
+// Six threads at once share the cookies; no connection serves two at once, and each keeps reusing its own
+// connections instead of opening one per exchange.
+TEST_F(UrlLoaderTest, ManyThreadsShareCookiesAndReuseConnectionsSafely) {
     TestHttpServer server;
     server.script("*", {.headers = {{"Set-Cookie", "seen=1"}}, .body = "ok", .repeat = true});
     std::atomic<int> answered{0};
@@ -276,6 +279,9 @@ TEST_F(UrlLoaderTest, ManyThreadsShareConnectionsAndCookiesSafely) {
     for (auto& t : threads) t.join();
     EXPECT_EQ(answered, 48);
     EXPECT_EQ(ns::CookieStore::shared().cookies().size(), 1u);
+    std::set<decltype(ns::test::RecordedRequest::connection)> connections;
+    for (const auto& request : server.requests()) connections.insert(request.connection);
+    EXPECT_LE(connections.size(), 6u);
 }
 
 TEST(UrlLoaderTls, VerifiesCertificateAndHostAgainstTheConfiguredCa) {

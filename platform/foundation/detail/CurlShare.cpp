@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 #include "foundation/TestingReset.h"
 
@@ -21,10 +22,49 @@ CURLSH* makeShare() {
     CURLSH* share = curl_share_init();
     curl_share_setopt(share, CURLSHOPT_LOCKFUNC, lockData);
     curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, unlockData);
-    for (curl_lock_data data : {CURL_LOCK_DATA_COOKIE, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION,
-                                CURL_LOCK_DATA_CONNECT})
+    for (curl_lock_data data : {CURL_LOCK_DATA_COOKIE, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION})
         curl_share_setopt(share, CURLSHOPT_SHARE, data);
     return share;
+}
+
+// Idle handles, the last given back taken first so that its warm connections are used.
+class IdleHandles {
+public:
+    static constexpr std::size_t kKept = 8;  // more than the downloads that run at once
+
+    CURL* take() {
+        std::lock_guard lock(mutex_);
+        if (handles_.empty()) return nullptr;
+        CURL* curl = handles_.back();
+        handles_.pop_back();
+        return curl;
+    }
+
+    // False when the pool is full: the caller frees the handle.
+    bool keep(CURL* curl) {
+        std::lock_guard lock(mutex_);
+        if (handles_.size() >= kKept) return false;
+        handles_.push_back(curl);
+        return true;
+    }
+
+    void clear() {
+        std::vector<CURL*> old;
+        {
+            std::lock_guard lock(mutex_);
+            old.swap(handles_);
+        }
+        for (CURL* curl : old) curl_easy_cleanup(curl);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<CURL*> handles_;
+};
+
+IdleHandles& idleHandles() {
+    static auto* idle = new IdleHandles;
+    return *idle;
 }
 
 std::atomic<CURLSH*>& currentShare() {
@@ -32,6 +72,7 @@ std::atomic<CURLSH*>& currentShare() {
         // A testing reset starts a new share: no cookie, connection or TLS session of one test reaches the next.
         registerTestingReset([] {
             CURLSH* old = currentShare().exchange(makeShare());
+            idleHandles().clear();
             // A share that a stray transfer still uses cannot be freed; it is left as it is.
             curl_share_cleanup(old);
         });
@@ -54,6 +95,25 @@ CURL* newSharedCurlHandle() {
     curl_easy_setopt(curl, CURLOPT_SHARE, share);
     curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");  // turns the cookie engine on, reading no file
     return curl;
+}
+
+PooledCurlHandle::PooledCurlHandle() : share_(curlShare()) {
+    curl_ = idleHandles().take();
+    if (curl_) {
+        // A reset keeps the handle's live connections, its share and its running cookie engine; the options go
+        // back to their defaults. The list of cookie files to read goes first, as a reset would lose it unfreed;
+        // attaching the share again gives the engine the shared jar.
+        curl_easy_setopt(curl_, CURLOPT_COOKIEFILE, nullptr);
+        curl_easy_reset(curl_);
+        curl_easy_setopt(curl_, CURLOPT_SHARE, share_);
+    } else {
+        curl_ = newSharedCurlHandle();
+    }
+}
+
+PooledCurlHandle::~PooledCurlHandle() {
+    if (!curl_) return;
+    if (share_ != curlShare() || !idleHandles().keep(curl_)) curl_easy_cleanup(curl_);
 }
 
 }  // namespace ns::detail

@@ -1,7 +1,7 @@
 #pragma once
 
-// The one libcurl share of the process: cookies, connections, DNS and TLS sessions. Only .cpp files that talk to
-// libcurl include this.
+// The one libcurl share of the process: cookies, DNS and TLS sessions. Only .cpp files that talk to libcurl
+// include this.
 #include <curl/curl.h>
 
 #include <mutex>
@@ -15,5 +15,24 @@ std::recursive_mutex& curlCookieLock();
 
 // A fresh easy handle attached to the share, or null when libcurl cannot make one.
 CURL* newSharedCurlHandle();
+
+// An easy handle for one exchange, taken from a small pool and given back when this ends. libcurl does not
+// support one connection cache shared by threads at once, so connections are not in the share: each handle
+// keeps its own, and a handle taken again reuses the kept-alive connections it made. A taken handle has every
+// option at its default, attached to the share with the cookie engine on. get() is null when libcurl cannot make
+// a handle.
+class PooledCurlHandle {
+public:
+    PooledCurlHandle();
+    ~PooledCurlHandle();
+    PooledCurlHandle(const PooledCurlHandle&) = delete;
+    PooledCurlHandle& operator=(const PooledCurlHandle&) = delete;
+
+    CURL* get() const { return curl_; }
+
+private:
+    CURL* curl_ = nullptr;
+    CURLSH* share_ = nullptr;  // the share it was attached to; a handle of an earlier share is not kept
+};
 
 }  // namespace ns::detail
