@@ -20,7 +20,7 @@ OAuthToken OAuthToken::fromResponseBody(const std::string& body) {
 
 std::string OAuthParameter::encodedPair() const { return oauth::encode(name) + "=" + oauth::encode(value); }
 
-std::string HmacSha1SignatureProvider::sign(const std::string& text, const std::string& key) {
+std::string HmacSha1SignatureProvider::sign(const std::string& text, const std::string& key) const {
     return ns::base64Encode(ns::hmacSha1(key, text));
 }
 
@@ -92,14 +92,15 @@ std::string signedQuery(const std::string& url, const std::string& method, const
     put("oauth_nonce", nonce);
     put("oauth_timestamp", timestamp);
     put("oauth_version", "1.0");
-    put("oauth_signature_method", HmacSha1SignatureProvider::name);
+    const HmacSha1SignatureProvider provider;
+    put("oauth_signature_method", provider.name());
     put("oauth_consumer_key", credentials.consumerKey);
     if (!credentials.tokenKey.empty()) put("oauth_token", credentials.tokenKey);
     if (!credentials.verifier.empty()) put("oauth_verifier", credentials.verifier);
     if (!credentials.callbackUrl.empty()) put("oauth_callback", credentials.callbackUrl);
     const std::string query = normalizedParameters(all);
-    const std::string signature = HmacSha1SignatureProvider::sign(
-        signatureBase(method, baseStringUri(url), query), signingKey(credentials.consumerSecret, credentials.tokenSecret));
+    const std::string signature = provider.sign(signatureBase(method, baseStringUri(url), query),
+                                                signingKey(credentials.consumerSecret, credentials.tokenSecret));
     return query + "&oauth_signature=" + encode(signature);
 }
 

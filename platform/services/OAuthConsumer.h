@@ -32,11 +32,19 @@ struct OAuthParameter {
     std::string encodedPair() const;
 };
 
-class HmacSha1SignatureProvider {
+// Signs a signature base string with a key; its name goes out as "oauth_signature_method".
+class OAuthSignatureProvider {
 public:
-    static constexpr const char* name = "HMAC-SHA1";
+    virtual ~OAuthSignatureProvider() = default;
+    virtual std::string name() const = 0;
+    virtual std::string sign(const std::string& text, const std::string& key) const = 0;
+};
+
+class HmacSha1SignatureProvider final : public OAuthSignatureProvider {
+public:
+    std::string name() const override { return "HMAC-SHA1"; }
     // HMAC-SHA1 of the text with the key, in Base64.
-    static std::string sign(const std::string& text, const std::string& key);
+    std::string sign(const std::string& text, const std::string& key) const override;
 };
 
 namespace oauth {

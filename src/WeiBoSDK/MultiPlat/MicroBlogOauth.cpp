@@ -35,7 +35,7 @@ std::string MicroBlogOauth::
         const std::string& url, const std::string& consumerSecret, const std::string& tokenSecret,
         const std::string& method, const kit::oauth::Parameters& parameters, std::string* normalizedUrl,
         std::string* normalizedRequestParameters) const {
-    return kit::HmacSha1SignatureProvider::sign(
+    return kit::HmacSha1SignatureProvider().sign(
         generateSignatureBaseWithUrl_httpMethod_parameters_normalizedUrl_normalizedRequestParameters(
             url, method, parameters, normalizedUrl, normalizedRequestParameters),
         kit::oauth::signingKey(consumerSecret, tokenSecret));

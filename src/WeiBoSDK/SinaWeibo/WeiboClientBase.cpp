@@ -24,6 +24,12 @@ bool WeiboClientBase::setAccessToken_Secret(const std::string& key, const std::s
     return true;
 }
 
+std::shared_ptr<HttpMethod> WeiboClientBase::getMethod() { return std::make_shared<HttpMethod>(HttpMethod::Get); }
+
+std::shared_ptr<HttpMethod> WeiboClientBase::putMethod() { return std::make_shared<HttpMethod>(HttpMethod::Put); }
+
+std::shared_ptr<HttpMethod> WeiboClientBase::postMethd() { return std::make_shared<HttpMethod>(HttpMethod::Post); }
+
 std::string WeiboClientBase::generateParameterString(const HttpFields& parameters) {
     if (parameters.empty()) return "";
     return "?" + ns::formEncode({parameters.begin(), parameters.end()});

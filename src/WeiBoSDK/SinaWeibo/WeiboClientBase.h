@@ -7,6 +7,7 @@
 #include "services/OAuthConsumer.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,13 @@ public:
 
     // Always YES: sets the access token of a stored account.
     bool setAccessToken_Secret(const std::string& key, const std::string& secret);
+
+    // Always YES, whatever scheme the client's addresses have.
+    static bool usesSecureConnection() { return true; }
+    // A new get (kind 1), put (kind 2) or form post (kind 3) without an address.
+    static std::shared_ptr<HttpMethod> getMethod();
+    static std::shared_ptr<HttpMethod> putMethod();
+    static std::shared_ptr<HttpMethod> postMethd();
 
     // "?k=v&k=v" in the dictionary's order with every value escaped once; "" when empty.
     static std::string generateParameterString(const HttpFields& parameters);

@@ -4,13 +4,16 @@
 
 using kit::oauth::encode;
 
-OauthSingnature::OauthSingnature(std::string url, kit::OAuthConsumer consumer, kit::OAuthToken token, std::string realm)
+OauthSingnature::OauthSingnature(std::string url, kit::OAuthConsumer consumer, kit::OAuthToken token, std::string realm,
+                                 std::shared_ptr<const kit::OAuthSignatureProvider> signatureProvider)
     : OauthSingnature(std::move(url), std::move(consumer), std::move(token), std::move(realm), ns::uuidString(),
-                      kit::oauth::timestamp()) {}
+                      kit::oauth::timestamp()) {
+    if (signatureProvider) signatureProvider_ = std::move(signatureProvider);
+}
 
 OauthSingnature::OauthSingnature(std::string url, kit::OAuthConsumer consumer, kit::OAuthToken token,
                                  std::string realm, std::string nonce, std::string timestamp)
-    : url_(std::move(url)),
+    : urlStringWithoutQuery(std::move(url)),
       consumer_(std::move(consumer)),
       token_(std::move(token)),
       realm_(std::move(realm)),
@@ -31,25 +34,24 @@ std::string OauthSingnature::httpMethodName() const {
 }
 
 std::string OauthSingnature::_signatureBaseString() const {
-    kit::oauth::Parameters pairs = kit::oauth::queryParameters(url_);
+    kit::oauth::Parameters pairs = kit::oauth::queryParameters(urlStringWithoutQuery);
     pairs.insert(pairs.end(), {{"oauth_consumer_key", consumer_.key},
-                               {"oauth_signature_method", kit::HmacSha1SignatureProvider::name},
+                               {"oauth_signature_method", signatureProvider_->name()},
                                {"oauth_timestamp", timestamp_},
                                {"oauth_nonce", nonce_},
                                {"oauth_version", "1.0"}});
     if (!token_.key.empty()) pairs.emplace_back("oauth_token", token_.key);
     pairs.insert(pairs.end(), extraOAuthParameters_.begin(), extraOAuthParameters_.end());
     for (const auto& parameter : parameters) pairs.emplace_back(parameter.name, parameter.value);
-    return kit::oauth::signatureBase(httpMethodName(), kit::oauth::baseStringUri(url_),
+    return kit::oauth::signatureBase(httpMethodName(), kit::oauth::baseStringUri(urlStringWithoutQuery),
                                      kit::oauth::normalizedParameters(pairs));
 }
 
 std::vector<std::pair<std::string, std::string>> OauthSingnature::signedOAuthPairs() {
-    signature_ = kit::HmacSha1SignatureProvider::sign(_signatureBaseString(),
-                                                      kit::oauth::signingKey(consumer_.secret, token_.secret));
+    signature_ = signatureProvider_->sign(_signatureBaseString(), kit::oauth::signingKey(consumer_.secret, token_.secret));
     std::vector<std::pair<std::string, std::string>> pairs{{"oauth_consumer_key", consumer_.key}};
     if (!token_.key.empty()) pairs.emplace_back("oauth_token", token_.key);
-    pairs.emplace_back("oauth_signature_method", kit::HmacSha1SignatureProvider::name);
+    pairs.emplace_back("oauth_signature_method", signatureProvider_->name());
     pairs.emplace_back("oauth_signature", signature_);
     pairs.emplace_back("oauth_timestamp", timestamp_);
     pairs.emplace_back("oauth_nonce", nonce_);

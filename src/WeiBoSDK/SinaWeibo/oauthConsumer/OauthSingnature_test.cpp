@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 const kit::OAuthConsumer kConsumer{"demo-sina-key-1", "demo-sina-secret-1"};
@@ -50,6 +52,49 @@ TEST(OauthSingnatureTest, FurtherOAuthParametersAreSignedAndFollowTheVersion) {
     EXPECT_EQ(header.find("oauth_empty"), std::string::npos);
     const std::string query = signer.getQueryString();
     EXPECT_EQ(query.substr(query.find("oauth_version")), "oauth_version=1.0&oauth_verifier=v%201");
+}
+
+TEST(OauthSingnatureTest, TheReplacedUrlTextIsTheOneThatEntersTheSignature) {
+    const std::string url = "http://127.0.0.1:18084/statuses/friends_timeline.json?count=20&page=1";
+    OauthSingnature fromQuery(url, kConsumer, {"tk", "ts", ""}, "", kNonce, "1700000000");
+    EXPECT_EQ(fromQuery.urlStringWithoutQuery, url);
+
+    // The same pairs given as parameters to a signer whose URL text has no query sign the same.
+    OauthSingnature fromParameters(url, kConsumer, {"tk", "ts", ""}, "", kNonce, "1700000000");
+    fromParameters.urlStringWithoutQuery = url.substr(0, url.find('?'));
+    fromParameters.parameters = {{"page", "1"}, {"count", "20"}};
+    EXPECT_EQ(fromParameters._signatureBaseString(), fromQuery._signatureBaseString());
+    EXPECT_EQ(fromParameters.getSingnatureString(), fromQuery.getSingnatureString());
+
+    // Without them, the query of the address the request goes to is not signed.
+    fromParameters.parameters.clear();
+    EXPECT_EQ(fromParameters._signatureBaseString().find("count"), std::string::npos);
+    fromParameters.urlStringWithoutQuery = "http://127.0.0.1:18084/statuses/user_timeline.json";
+    EXPECT_EQ(fromParameters._signatureBaseString().rfind(
+                  "GET&http%3A%2F%2F127.0.0.1%3A18084%2Fstatuses%2Fuser_timeline.json&oauth_consumer_key", 0),
+              0u);
+}
+
+// RFC 5849's PLAINTEXT method: the signature is the key itself.
+class PlainTextProvider : public kit::OAuthSignatureProvider {
+public:
+    std::string name() const override { return "PLAINTEXT"; }
+    std::string sign(const std::string&, const std::string& key) const override { return key; }
+};
+
+TEST(OauthSingnatureTest, SignsWithHmacSha1UnlessAnotherProviderIsGiven) {
+    OauthSingnature byDefault("http://h/p", {"ck", "cs"}, {"tk", "t&s", ""});
+    OauthSingnature noneGiven("http://h/p", {"ck", "cs"}, {"tk", "t&s", ""}, "", nullptr);
+    for (const OauthSingnature* signer : {&byDefault, &noneGiven})
+        EXPECT_EQ(signer->signatureProvider().name(), "HMAC-SHA1");
+
+    OauthSingnature plain("http://h/p", {"ck", "cs"}, {"tk", "t&s", ""}, "", std::make_shared<PlainTextProvider>());
+    const std::string header = plain.getSingnatureString();
+    EXPECT_EQ(plain.signature(), "cs&t%26s");
+    EXPECT_NE(header.find("oauth_signature_method=\"PLAINTEXT\", oauth_signature=\"cs%26t%2526s\""),
+              std::string::npos)
+        << header;
+    EXPECT_NE(plain._signatureBaseString().find("oauth_signature_method%3DPLAINTEXT"), std::string::npos);
 }
 
 TEST(OauthSingnatureTest, FreshSignersNeverShareANonce) {
