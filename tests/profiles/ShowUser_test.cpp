@@ -8,6 +8,7 @@
 #include "Classes/Menu/Myweibo/HomeView/DetialWeiboViewController.h"
 #include "Classes/Menu/Myweibo/HomeView/FriendStatusViewController.h"
 #include "Classes/Menu/Myweibo/Privateletter/PrivateletterDetialViewController.h"
+#include "Share_Logic/TitleViewLabel.h"
 #include "Share_View/GetFriendListViewController.h"
 #include "WeiBoSDK/SinaWeibo/adt/User.h"
 #include "foundation/Json.h"
@@ -100,7 +101,16 @@ TEST_P(Profile, OpensFromThePostsAuthorAndFollowsAndUnfollows) {
     if (tencent()) {
         t::tap(*profile->privateButton);
         t::advance(1.0);
-        EXPECT_TRUE(std::dynamic_pointer_cast<PrivateletterDetialViewController>(stack->viewControllers().back()));
+        auto conversation = std::dynamic_pointer_cast<PrivateletterDetialViewController>(stack->viewControllers().back());
+        ASSERT_TRUE(conversation);
+        // The profile hands over no letters: the conversation starts empty and asks for none, titled with the nick.
+        EXPECT_EQ(conversation->letterCount(), 0u);
+        EXPECT_EQ(conversation->privateDetailTable->numberOfRowsInSection(0), 0);
+        for (const char* list : {"/api/private/recv", "/api/private/send"})
+            EXPECT_TRUE(queriesTo(standIn, "tencent_api", list).empty()) << list;
+        auto title = std::dynamic_pointer_cast<TitleViewLabel>(conversation->navigationItem().titleView());
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text(), "张伟");
         stack->popViewController(false);
         t::settle();
     }

@@ -57,7 +57,12 @@ TEST(SettingsScreen, ShowsItsRowsAndStoresEachChoiceAtOnce) {
 
     // Font size: a new installation reads 15 and ticks the first row; "中号字体" stores 16 and ticks its row later.
     settings.tap("显示设置");
-    ASSERT_NE(dynamic_cast<ShowConfigViewController*>(settings.top()), nullptr);
+    auto* display = dynamic_cast<ShowConfigViewController*>(settings.top());
+    ASSERT_NE(display, nullptr);
+    // The display page has no title of its own, neither a text nor a title view.
+    EXPECT_EQ(display->navigationItem().title(), "");
+    EXPECT_EQ(display->navigationItem().titleView(), nullptr);
+    EXPECT_EQ(display->title(), "");
     settings.tap("字体设置");
     auto* font = dynamic_cast<FontConfigViewController*>(settings.top());
     ASSERT_NE(font, nullptr);
