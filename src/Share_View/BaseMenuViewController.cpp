@@ -75,7 +75,8 @@ void BaseMenuViewController::loadView() {
 }
 
 void BaseMenuViewController::buildProgressOverlay() {
-    ui::View* host = navigationView();
+    // The screen's own stack, never a tab area's whole view: a tab that loads must leave the tab bar to taps.
+    ui::View* host = BaseMenuViewController::navigationView();
     if (!host) host = view().get();
     HUD = kit::ProgressOverlay::initWithView(*host);
     HUD->setSquare(true);

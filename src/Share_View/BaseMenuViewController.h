@@ -57,7 +57,8 @@ protected:
 
     // The menu button of the navigation bar's left side.
     void setMenuButton();
-    // The view that slides and that the switcher opens over: the navigation controller's view.
+    // The view that slides and that the switcher opens over: the navigation controller's view. The progress
+    // overlay always lies on the navigation controller's view, whatever a subclass answers here.
     virtual ui::View* navigationView();
 
     std::shared_ptr<ui::ImageView> logImageView;

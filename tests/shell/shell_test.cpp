@@ -1,5 +1,6 @@
 // The application shell against the stand-in, used as a person would: launch, welcome, registration, login,
-// side menu and sections, the version check, and snapshots of the shell's screens.
+// side menu and sections, the tab area with its overlays and account switches, the version check, and snapshots of
+// the shell's screens.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,9 @@
 #include "AppVersion.h"
 #include "support/PictureWords.h"
 #include "Classes/Menu/HomePageVC/HomeViewController.h"
+#include "Classes/Menu/Myweibo/HomeView/HomeweiboViewController.h"
+#include "Classes/Menu/Sent/SentViewController.h"
+#include "Share_View/NewBaseAccountListViewController.h"
 #include "Classes/Menu/MainMenuViewController.h"
 #include "Classes/NewerShowPageViewController.h"
 #include "Classes/StoredLogin.h"
@@ -28,7 +32,9 @@
 #include "ui/NavigationController.h"
 #include "ui/Renderer.h"
 #include "ui/Label.h"
+#include "ui/TabBarController.h"
 #include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/Window.h"
 
 #include <fmt/format.h>
@@ -437,3 +443,146 @@ void tourInTheme(const std::string& theme) {
 TEST(ShellSnapshots, FirstScreensInTheNormalThemeAreLegible) { tourInTheme("normal"); }
 
 TEST(ShellSnapshots, FirstScreensInTheNightThemeAreLegible) { tourInTheme("night"); }
+
+namespace {
+
+// Opens a section from the side menu and waits until its overlay has gone.
+void openSection(Shell& shell, const std::string& row, ui::ViewController& stack) {
+    openMenu(shell);
+    tapIn(*shell.app->mainMenuNavigat->view(), row);
+    ui::testing::advance(1.0);
+    ASSERT_EQ(shell.layers().back(), &stack) << row;
+    ASSERT_TRUE(ui::testing::waitFor([&] { return !showsProgress(*stack.view()); })) << row;
+}
+
+// The screen at the root of the tab area's selected tab.
+ui::ViewController* shownTab(Shell& shell) {
+    auto stack = std::dynamic_pointer_cast<ui::NavigationController>(shell.app->tabBarController->selectedViewController());
+    return stack && !stack->viewControllers().empty() ? stack->viewControllers().front().get() : nullptr;
+}
+
+// Taps the tab bar's tab with the title where a person taps it.
+void tapTab(Shell& shell, const std::string& title) {
+    auto& bar = shell.app->tabBarController->tabBar();
+    for (std::size_t i = 0; i < bar.items().size(); ++i)
+        if (bar.items()[i]->title() == title) {
+            ui::testing::tap(*bar.viewForItem(i));
+            ui::testing::advance(0.5);
+            return;
+        }
+    FAIL() << "no tab " << title;
+}
+
+// Opens the switcher from the title of the screen on top and taps the first account of the section's strip
+// (0: Sina, 1: Tencent).
+void switchAccount(Shell& shell, int section) {
+    auto screen = ui::testing::topController(*shell.window);
+    ASSERT_TRUE(screen && screen->navigationItem().titleView());
+    ui::testing::tap(*screen->navigationItem().titleView());
+    ui::testing::advance(0.5);
+    for (auto* table : ui::testing::findAll<ui::TableView>(*shell.window)) {
+        if (!std::dynamic_pointer_cast<NewBaseAccountListViewController>(table->dataSource())) continue;
+        auto cell = table->cellForRowAtIndexPath({section, 0});
+        ASSERT_TRUE(cell);
+        for (auto* tile : ui::testing::findAll<ui::Button>(*cell))
+            if (tile->frame().size.height == 80) {
+                ui::testing::tap(*tile);
+                ui::testing::advance(1.0);
+                return;
+            }
+    }
+    FAIL() << "no switcher with a tile in section " << section;
+}
+
+std::size_t requestsTo(hftest::StandIn& standIn, const std::string& service, const std::string& path) {
+    std::size_t count = 0;
+    if (const auto log = ns::parseJson(standIn.log(service)))
+        for (const auto& request : log->items()) count += request["path"].stringValue() == path;
+    return count;
+}
+
+// The demo user logged in with the Tencent account current, in the tab area on its home tab.
+struct ShellTabArea : ::testing::Test {
+    hftest::StandIn standIn;
+    Shell shell;
+    ui::TabBarController* tabs = nullptr;
+    HomeweiboViewController* home = nullptr;
+
+    void SetUp() override {
+        quietStore(standIn);
+        ASSERT_TRUE(OverallMsg::sharedOverallMsg().saveAccount_PassWord("demo", "demo123"));
+        ns::UserDefaults::standard().setObject("HFused_2.0", ns::Value("linxiaoyu"));
+        launch(shell);
+        ASSERT_EQ(shell.layers().back(), shell.app->homePageNavigat.get());
+        ASSERT_EQ(OverallData::sharedOverallData()->nUsedType(), 0);
+        tabs = shell.app->tabBarController.get();
+        openSection(shell, "我的微博", *tabs);
+        home = dynamic_cast<HomeweiboViewController*>(shownTab(shell));
+        ASSERT_TRUE(home);
+    }
+};
+
+}  // namespace
+
+TEST_F(ShellTabArea, ATabTappedWhileAnotherTabsListIsOnItsWayIsShown) {
+    const auto asked = [&] { return requestsTo(standIn, "tencent_api", "/api/statuses/user_timeline"); };
+    const std::size_t before = asked();
+    standIn.script("tencent_api_host", R"({"path": "/api/statuses/user_timeline", "hold": true})");
+    tapTab(shell, "记录");
+    ASSERT_TRUE(ui::testing::waitFor([&] { return asked() > before; })) << "the sent list is held at the server";
+    EXPECT_TRUE(showsProgress(*tabs->view())) << "the records show their overlay while the list is on its way";
+    EXPECT_EQ(shownTab(shell)->title(), "记录");
+
+    tapTab(shell, "主页");
+    EXPECT_EQ(shownTab(shell), home);
+    standIn.release();
+    ASSERT_TRUE(ui::testing::waitForWorkers());
+}
+
+TEST_F(ShellTabArea, AfterAnAccountSwitchOnTheHomePageTheHomeTabLoadsTheNewAccountsPosts) {
+    for (const char* title : {"消息", "我的资料", "转播", "记录"}) {
+        tapTab(shell, title);
+        ASSERT_EQ(shownTab(shell)->title(), title);
+        ASSERT_TRUE(ui::testing::waitFor([&] { return !showsProgress(*tabs->view()); })) << title;
+    }
+
+    openSection(shell, "首页", *shell.app->homePageNavigat);
+    switchAccount(shell, 0);
+    ASSERT_EQ(OverallData::sharedOverallData()->nUsedType(), 1);
+    ASSERT_TRUE(ui::testing::tapPicture("xweibo.png"));
+    ui::testing::advance(1.0);
+    auto composer = std::dynamic_pointer_cast<SentViewController>(ui::testing::topController(*shell.window));
+    ASSERT_TRUE(composer);
+    auto texts = ui::testing::findAll<ui::TextView>(*composer->view());
+    ASSERT_FALSE(texts.empty());
+    ASSERT_TRUE(ui::testing::typeInto(*texts.front(), "换了账号再看主页"));
+    auto send = composer->navigationItem().rightBarButtonItem();
+    if (send->title() != "发送") ui::testing::tap(*send->customView());
+    ASSERT_EQ(composer->navigationItem().rightBarButtonItem()->title(), "发送");
+    ui::testing::tap(*composer->navigationItem().rightBarButtonItem()->customView());
+    ASSERT_TRUE(ui::testing::waitFor([] { return !ui::testing::visibleAlerts().empty(); }));
+    EXPECT_EQ(ui::testing::visibleAlerts().back()->message(), "发送成功！");
+    ui::testing::pressAlertButton("确定");
+    ui::testing::advance(1.0);
+    ui::testing::tap(*composer->navigationItem().leftBarButtonItem()->customView());
+    ui::testing::advance(1.0);
+    ASSERT_EQ(ui::testing::topController(*shell.window), shell.app->homePageNavigat->topViewController());
+
+    // Back in the tab area, the records ask for the new account's sent posts; 主页 is tapped while they are on
+    // their way.
+    standIn.clearLog();
+    standIn.script("sina_v2_host", R"({"path": "/2/statuses/user_timeline.json", "hold": true})");
+    openMenu(shell);
+    tapIn(*shell.app->mainMenuNavigat->view(), "我的微博");
+    ui::testing::advance(1.0);
+    ASSERT_EQ(shell.layers().back(), tabs);
+    ASSERT_EQ(shownTab(shell)->title(), "记录");
+    ASSERT_TRUE(ui::testing::waitFor([&] { return requestsTo(standIn, "sina_v2", "/2/statuses/user_timeline.json") > 0; }));
+    tapTab(shell, "主页");
+    ASSERT_EQ(shownTab(shell), home);
+    ASSERT_TRUE(ui::testing::waitFor([&] { return !home->isLoading(); }));
+    EXPECT_GT(home->postCount(), 0u) << "the Sina account's home timeline";
+    EXPECT_EQ(requestsTo(standIn, "sina_v2", "/2/statuses/friends_timeline.json"), 1u);
+    standIn.release();
+    ASSERT_TRUE(ui::testing::waitForWorkers());
+}

@@ -59,7 +59,8 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidUnload() override;
-    // The tab area's view; the navigation view when the screen is not in a tab area.
+    // The tab area's view (it slides, and the switcher covers it with its tab bar); the navigation view when the
+    // screen is not in a tab area.
     ui::View* navigationView() override;
     ui::ScrollView* refreshedTable() override { return table_list.get(); }
     // Takes the list off the screen and forgets it.
