@@ -7,6 +7,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/DateFormatter.h"
+#include "graphics/Text.h"
 
 namespace ui {
 
@@ -58,10 +59,7 @@ public:
                 if (component == 0) return fmt::format("{}年", owner_.firstYear() + row);
                 return component == 1 ? fmt::format("{}月", row + 1) : fmt::format("{}日", row + 1);
             case DatePickerMode::DateAndTime:
-                if (component == 0) {
-                    const ns::DateFormatter format("M月d日 EEE", owner_.timeZone_, "zh_CN");
-                    return format.format(owner_.firstDay() + row * kDay);
-                }
+                if (component == 0) return dayTitle(owner_.firstDay() + row * kDay);
                 [[fallthrough]];
             case DatePickerMode::Time:
                 return fmt::format("{:02}", minuteWheel ? row * owner_.interval_ : row);
@@ -72,8 +70,31 @@ public:
 protected:
     void userDidSelect(int, int) override { owner_.wheelChanged(); }
 
+    // The day wheel can hold thousands of days, whose titles differ only in month, day and weekday: the days of
+    // one leap year have them all.
+    double widestTitleWidth(int component) const override {
+        if (owner_.mode_ != DatePickerMode::DateAndTime || component != 0) return PickerView::widestTitleWidth(component);
+        const double first = ns::dateFromComponents(kFirstDay, owner_.timeZone_);  // 2000, a leap year
+        double widest = 0;
+        for (int day = 0; day < 366; ++day)
+            widest = std::max(widest, gfx::measureText(dayTitle(first + day * kDay), titleFont()).width);
+        return widest;
+    }
+
 private:
     DatePicker& owner_;
+
+    // Made once per zone: a day wheel asks for thousands of titles.
+    mutable std::optional<ns::DateFormatter> dayFormat_;
+    mutable std::string dayFormatZone_;
+
+    std::string dayTitle(double noon) const {
+        if (!dayFormat_ || dayFormatZone_ != owner_.timeZone_) {
+            dayFormat_.emplace("M月d日 EEE", owner_.timeZone_, "zh_CN");
+            dayFormatZone_ = owner_.timeZone_;
+        }
+        return dayFormat_->format(noon);
+    }
 };
 
 DatePicker::DatePicker() : Control(gfx::Rect{0, 0, 320, PickerView::kHeight}) { setUp(); }

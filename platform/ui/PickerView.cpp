@@ -10,9 +10,10 @@
 namespace ui {
 
 namespace {
-constexpr double kSideMargin = 9;
 constexpr double kTapSlop = 10;  // a finger that moved less than this tapped
 }  // namespace
+
+gfx::Font PickerView::titleFont() { return gfx::Font::boldSystemFontOfSize(20); }
 
 PickerView::PickerView() : View(gfx::Rect{0, 0, 320, kHeight}) { setUp(); }
 
@@ -45,6 +46,7 @@ void PickerView::reloadAllComponents() {
     selected_.resize(n, 0);
     rowViews_.resize(n);
     reusable_.resize(n);
+    widestTitles_.assign(n, std::nullopt);
     for (int c = 0; c < count; ++c) reloadComponent(c);
 }
 
@@ -54,6 +56,7 @@ void PickerView::reloadComponent(int component) {
     auto source = dataSource_.lock();
     rows_[c] = source ? std::max(0, source->pickerView_numberOfRowsInComponent(*this, component)) : 0;
     selected_[c] = rows_[c] == 0 ? 0 : std::clamp(selected_[c], 0, rows_[c] - 1);
+    widestTitles_[c].reset();
     for (auto& [row, view] : rowViews_[c]) {
         view->removeFromSuperview();
         reusable_[c].push_back(view);
@@ -82,24 +85,52 @@ double PickerView::rowHeightForComponent(int component) const {
     return h > 0 ? h : kRowHeight;
 }
 
-gfx::Rect PickerView::componentRect(int component) const {
-    const int count = numberOfComponents();
+double PickerView::widestTitleWidth(int component) const {
+    auto delegate = delegate_.lock();
+    if (!delegate) return 0;
+    const gfx::Font font = titleFont();
+    double widest = 0;
+    for (int row = 0; row < numberOfRowsInComponent(component); ++row)
+        if (const auto title = delegate->pickerView_titleForRow_forComponent(const_cast<PickerView&>(*this), row, component))
+            widest = std::max(widest, gfx::measureText(*title, font).width);
+    return widest;
+}
+
+std::vector<double> PickerView::componentWidths() const {
+    const auto count = static_cast<std::size_t>(numberOfComponents());
     const double inner = std::max(0.0, bounds().size.width - 2 * kSideMargin);
     auto delegate = delegate_.lock();
-    std::vector<double> widths(static_cast<std::size_t>(count), 0);
-    double fixed = 0;
-    int flexible = 0;
-    for (int c = 0; c < count; ++c) {
-        const double w = delegate ? delegate->pickerView_widthForComponent(const_cast<PickerView&>(*this), c) : 0;
-        widths[static_cast<std::size_t>(c)] = w;
-        if (w > 0) fixed += w;
-        else ++flexible;
+    std::vector<double> widths(count, 0), natural(count, 0);
+    double fixed = 0, wanted = 0;
+    for (std::size_t c = 0; c < count; ++c) {
+        const int component = static_cast<int>(c);
+        const double given =
+            delegate ? delegate->pickerView_widthForComponent(const_cast<PickerView&>(*this), component) : 0;
+        widths[c] = std::max(0.0, given);
+        if (widths[c] > 0) {
+            fixed += widths[c];
+            continue;
+        }
+        if (!widestTitles_[c]) widestTitles_[c] = widestTitleWidth(component);
+        natural[c] = std::ceil(*widestTitles_[c]) + 2 * kTitleInset;
+        wanted += natural[c];
     }
-    const double share = flexible ? std::max(0.0, inner - fixed) / flexible : 0;
+    const std::size_t flexible = static_cast<std::size_t>(std::count(widths.begin(), widths.end(), 0.0));
+    if (flexible == 0) return widths;
+    const double room = std::max(0.0, inner - fixed);
+    // Titles that fit keep their width and share what is left; titles that cannot all fit shrink alike.
+    const double spare = (room - wanted) / static_cast<double>(flexible);
+    for (std::size_t c = 0; c < count; ++c)
+        if (widths[c] == 0) widths[c] = spare >= 0 ? natural[c] + spare : room * natural[c] / wanted;
+    return widths;
+}
+
+gfx::Rect PickerView::componentRect(int component) const {
+    if (component < 0 || component >= numberOfComponents()) return {};
+    const std::vector<double> widths = componentWidths();
     double x = kSideMargin;
-    for (int c = 0; c < component; ++c) x += widths[static_cast<std::size_t>(c)] > 0 ? widths[static_cast<std::size_t>(c)] : share;
-    const double w = widths[static_cast<std::size_t>(component)] > 0 ? widths[static_cast<std::size_t>(component)] : share;
-    return {x, 0, w, bounds().size.height};
+    for (int c = 0; c < component; ++c) x += widths[static_cast<std::size_t>(c)];
+    return {x, 0, widths[static_cast<std::size_t>(component)], bounds().size.height};
 }
 
 int PickerView::componentAt(gfx::Point point) const {
@@ -226,7 +257,7 @@ void PickerView::layoutSubviews() {
 void PickerView::draw(gfx::Context& context, const gfx::Rect&) {
     auto delegate = delegate_.lock();
     const double middle = bounds().size.height / 2;
-    const gfx::Font font = gfx::Font::boldSystemFontOfSize(20);
+    const gfx::Font font = titleFont();
     for (int c = 0; c < numberOfComponents(); ++c) {
         const auto ci = static_cast<std::size_t>(c);
         const gfx::Rect column = componentRect(c);
@@ -240,8 +271,9 @@ void PickerView::draw(gfx::Context& context, const gfx::Rect&) {
             if (!title) continue;
             const double y = middle + (row - selected_[ci] - 0.5) * rowHeight;
             const gfx::Size size = gfx::measureText(*title, font);
-            gfx::drawText(context, *title, gfx::Rect{column.origin.x + 6, y + (rowHeight - size.height) / 2,
-                                                     column.size.width - 12, size.height},
+            gfx::drawText(context, *title,
+                          gfx::Rect{column.origin.x + kTitleInset, y + (rowHeight - size.height) / 2,
+                                    column.size.width - 2 * kTitleInset, size.height},
                           font, gfx::Color::black(), gfx::LineBreakMode::TruncateTail, gfx::TextAlignment::Center);
         }
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/Font.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -33,7 +34,7 @@ public:
                                                                               std::shared_ptr<View> /*reusing*/) {
         return nullptr;
     }
-    // 0: the components share the width equally.
+    // 0: the picker sizes the component to its widest title and shares what is left over equally.
     virtual double pickerView_widthForComponent(PickerView&, int /*component*/) { return 0; }
     // 0: the standard row height.
     virtual double pickerView_rowHeightForComponent(PickerView&, int /*component*/) { return 0; }
@@ -47,6 +48,10 @@ class PickerView : public View {
 public:
     static constexpr double kHeight = 216;
     static constexpr double kRowHeight = 44;
+    static constexpr double kSideMargin = 9;
+    // A title is drawn in its column less this on either side.
+    static constexpr double kTitleInset = 6;
+    static gfx::Font titleFont();
 
     PickerView();
     explicit PickerView(const gfx::Rect& frame);
@@ -85,6 +90,8 @@ public:
 protected:
     // A person moved a wheel to `row`; the date picker hooks in here.
     virtual void userDidSelect(int row, int component);
+    // The width of the component's widest title in titleFont(); by default every row's title is measured.
+    virtual double widestTitleWidth(int component) const;
 
 private:
     std::weak_ptr<PickerViewDataSource> dataSource_;
@@ -98,6 +105,10 @@ private:
     gfx::Point touchStart_;
     bool moved_ = false;
     double wheelRows_ = 0;
+    mutable std::vector<std::optional<double>> widestTitles_;  // per component, measured once per reload
+
+    // Each component's width: a delegate's width, else its widest title with what is left over shared.
+    std::vector<double> componentWidths() const;
 
     void setUp();
     int componentAt(gfx::Point point) const;

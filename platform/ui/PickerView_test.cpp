@@ -2,6 +2,7 @@
 #include "ui/PickerView.h"
 
 #include "foundation/DateFormatter.h"
+#include "graphics/Text.h"
 #include "ui/Label.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
@@ -148,6 +149,38 @@ TEST_F(DatePickerTest, TimeModesStepByTheMinuteInterval) {
     picker->wheels().spinComponent(0, -1);
     EXPECT_EQ(picker->countDownDuration(), 5 * 60) << "a count-down of nothing becomes one step";
     EXPECT_EQ(changes, 4);
+}
+
+// Every title of every wheel fits its column as the picker draws it, in the widths the pickers are shown at.
+TEST(DatePickerColumns, EveryTitleFitsItsColumn) {
+    auto window = t::startApplication();
+    const std::pair<ui::DatePickerMode, double> cases[] = {{ui::DatePickerMode::DateAndTime, 320},
+                                                           {ui::DatePickerMode::Date, 299},
+                                                           {ui::DatePickerMode::Time, 320},
+                                                           {ui::DatePickerMode::CountDownTimer, 320}};
+    const gfx::Font font = ui::PickerView::titleFont();
+    for (const auto& [mode, width] : cases) {
+        auto picker = std::make_shared<ui::DatePicker>(gfx::Rect{0, 0, width, ui::PickerView::kHeight});
+        picker->setTimeZone("Asia/Shanghai");
+        picker->setDatePickerMode(mode);
+        window->addSubview(picker);
+        t::settle();
+        ui::PickerView& wheels = picker->wheels();
+        auto& titles = *wheels.delegate();
+        const int last = wheels.numberOfComponents() - 1;
+        EXPECT_LE(wheels.componentRect(last).maxX(), width - ui::PickerView::kSideMargin) << width;
+        for (int c = 0; c <= last; ++c) {
+            const double room = wheels.componentRect(c).width() - 2 * ui::PickerView::kTitleInset;
+            std::string widest;
+            double widestWidth = 0;
+            for (int row = 0; row < wheels.numberOfRowsInComponent(c); ++row) {
+                const std::string title = titles.pickerView_titleForRow_forComponent(wheels, row, c).value_or("");
+                if (const double w = gfx::measureText(title, font).width; w > widestWidth) widest = title, widestWidth = w;
+            }
+            EXPECT_LE(widestWidth, room) << "\"" << widest << "\" in column " << c << " of " << width;
+        }
+        picker->removeFromSuperview();
+    }
 }
 
 }  // namespace
