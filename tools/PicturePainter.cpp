@@ -36,6 +36,7 @@ public:
             {"icon", &Painter::icon},     {"button", &Painter::button}, {"panel", &Painter::panel},
             {"badge", &Painter::badge},   {"avatar", &Painter::avatar}, {"poster", &Painter::poster},
             {"logo", &Painter::logo},     {"emoji", &Painter::emoji},   {"masthead", &Painter::masthead},
+            {"tile", &Painter::tile},
         };
         const auto kind = kinds.find(spec_.kind);
         if (kind == kinds.end()) fail("unknown kind " + spec_.kind);
@@ -132,17 +133,31 @@ private:
         gfx::drawText(ctx_, name, gfx::Point{centre.x - side / 2, centre.y - measured.height / 2}, font, colour);
     }
 
-    // A label centred on `centre`; it must fit `maxWidth`.
+    // A label centred on `centre`; it must fit `maxWidth` and lie inside the part of the picture that is shown.
     gfx::Size label(const std::string& words, gfx::Point centre, const gfx::Font& font, const gfx::Color& colour,
                     double maxWidth) {
         const gfx::Size measured = gfx::measureText(words, font);
         if (measured.width > maxWidth) fail("\"" + words + "\" does not fit its picture");
+        const gfx::Rect drawn{centre.x - measured.width / 2, centre.y - measured.height / 2, measured.width,
+                              measured.height};
+        constexpr double kSlack = 1e-6;
+        if (const auto area = shownArea();
+            area && (drawn.minX() < area->minX() - kSlack || drawn.maxX() > area->maxX() + kSlack ||
+                     drawn.minY() < area->minY() - kSlack || drawn.maxY() > area->maxY() + kSlack))
+            fail("\"" + words + "\" leaves " + (spec_.option("shown") ? "the shown part of its picture" : "its picture"));
         gfx::drawText(ctx_, words, gfx::Point{centre.x - measured.width / 2, centre.y - measured.height / 2}, font,
                       colour);
         return measured;
     }
 
     gfx::Rect bounds() const { return {0, 0, size_.width, size_.height}; }
+    // Where texts may stand: the part its screen always shows ("shown=X:Y:W:H"), else the whole picture.
+    std::optional<gfx::Rect> shownArea() {
+        if (!spec_.option("shown")) return bounds();
+        const auto at = numbers("shown", 4, "X:Y:W:H");
+        if (!at) return std::nullopt;
+        return bounds().intersection({(*at)[0], (*at)[1], (*at)[2], (*at)[3]});
+    }
     double side() const { return std::min(size_.width, size_.height); }
     gfx::Point middle() const { return {size_.width / 2, size_.height / 2}; }
 
@@ -179,6 +194,23 @@ private:
         const double left = r.midX() - (leadSide + gap + words.width) / 2;
         if (lead) glyph(*lead, {left + leadSide / 2, r.midY()}, leadSide, ink);
         label(spec_.subject, {left + leadSide + gap + words.width / 2, r.midY()}, font, ink, r.width() - 4);
+    }
+
+    // A square face of a grid: icon=GLYPH above SUBJECT, its label, on a rounded plate.
+    void tile() {
+        const std::string* mark = spec_.option("icon");
+        if (!mark) return fail("a tile needs icon=GLYPH");
+        const gfx::Color fill = colour("fill", "accent"), ink = colour("color", "onAccent");
+        const double inset = number("inset", 0);
+        const gfx::Rect r = bounds().insetBy(inset, inset);
+        plate(r, "rounded", number("radius", std::round(r.width() * 0.18)), fill, std::nullopt, optionalColour("border"));
+        requireContrast(ink, fill, kTextContrast, "label " + spec_.subject);
+        const gfx::Font font = gfx::Font::boldSystemFontOfSize(number("font", std::round(r.height() * 0.16)));
+        const gfx::Size words = gfx::measureText(spec_.subject, font);
+        const double iconSide = r.height() * number("scale", 0.42), gap = r.height() * 0.05;
+        const double top = r.midY() - (iconSide + gap + words.height) / 2;
+        glyph(*mark, {r.midX(), top + iconSide / 2}, iconSide, ink);
+        label(spec_.subject, {r.midX(), top + iconSide + gap + words.height / 2}, font, ink, r.width() - 8);
     }
 
     // A background: flat or a quiet gradient, with optional rounding, border, hairlines, a label column at the

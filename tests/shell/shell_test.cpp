@@ -3,12 +3,14 @@
 // the shell's screens.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "AppVersion.h"
 #include "support/PictureWords.h"
 #include "Classes/Menu/HomePageVC/HomeViewController.h"
+#include "Classes/Menu/Login/LoginHomeViewController.h"
 #include "Classes/Menu/Myweibo/HomeView/HomeweiboViewController.h"
 #include "Classes/Menu/Sent/SentViewController.h"
 #include "Share_View/NewBaseAccountListViewController.h"
@@ -31,6 +33,7 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/Renderer.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TabBarController.h"
 #include "ui/TextField.h"
@@ -443,6 +446,38 @@ void tourInTheme(const std::string& theme) {
 TEST(ShellSnapshots, FirstScreensInTheNormalThemeAreLegible) { tourInTheme("normal"); }
 
 TEST(ShellSnapshots, FirstScreensInTheNightThemeAreLegible) { tourInTheme("night"); }
+
+// The slideshow shows each welcome picture enlarged and moved aside; the part of it where the picture table lets
+// texts stand stays in view on every turn.
+TEST(ShellWelcome, TheSlideshowKeepsEachPicturesTextsInView) {
+    hftest::StandIn standIn;
+    quietStore(standIn);
+    Shell shell;
+    launch(shell);
+    auto welcome = std::dynamic_pointer_cast<LoginHomeViewController>(shell.app->loginNavigat->viewControllers().front());
+    ASSERT_TRUE(welcome && welcome->slideshow());
+    const auto& slideshow = *welcome->slideshow();
+    const char* names[] = {"New_wellcome_Image1.jpg", "New_wellcome_Image2.jpg", "New_wellcome_Image3.jpg"};
+    for (const char* name : names) {
+        const auto* spec = hftest::pictureTable().find(name);
+        ASSERT_TRUE(spec && spec->option("shown")) << name;
+        gfx::Rect texts;
+        ASSERT_EQ(std::sscanf(spec->option("shown")->c_str(), "%lf:%lf:%lf:%lf", &texts.origin.x, &texts.origin.y,
+                              &texts.size.width, &texts.size.height),
+                  4);
+        const auto& picture = *slideshow.currentImageView();
+        ASSERT_EQ(picture.image(), gfx::imageNamed(name));
+        // The slideshow's bounds in the picture's own points.
+        const double scale = picture.frame().width() / picture.image()->size().width;
+        const gfx::Rect seen{-picture.frame().x() / scale, -picture.frame().y() / scale,
+                             slideshow.bounds().width() / scale, slideshow.bounds().height() / scale};
+        EXPECT_LE(seen.minX(), texts.minX()) << name;
+        EXPECT_GE(seen.maxX(), texts.maxX()) << name;
+        EXPECT_LE(seen.minY(), texts.minY()) << name;
+        EXPECT_GE(seen.maxY(), texts.maxY()) << name;
+        ui::testing::advance(3.0);
+    }
+}
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "foundation/Json.h"
 #include "graphics/NamedImages.h"
 #include "services/LocationProvider.h"
+#include "support/PictureWords.h"
 #include "timelines/TimelineFixture.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -74,14 +75,22 @@ TEST_P(Square, TheTilesStandInRowsOfThreeAndOpenTheirScreensWithoutTheTabBar) {
     struct Case {
         const char* image;
         gfx::Point at;
+        const char* name;
     };
-    const Case tiles[] = {{"Repos.png", {11, 20}}, {"urlRepos.png", {111, 20}}, {"nearbyweibo.png", {211, 20}},
-                          {"hotTopic.png", {11, 140}}};
+    const Case tiles[] = {{"Repos.png", {11, 20}, "常用转播"},
+                          {"urlRepos.png", {111, 20}, "URL转播"},
+                          {"nearbyweibo.png", {211, 20}, "周边的微博"},
+                          {"hotTopic.png", {11, 140}, "热门话题"}};
+    const auto words = hftest::labelledPictures();
     for (const auto& tile : tiles) {
         auto* button = dynamic_cast<ui::Button*>(t::findByImage(*square->SquareView, gfx::imageNamed(tile.image)));
         ASSERT_TRUE(button) << tile.image;
         EXPECT_EQ(button->frame(), (gfx::Rect{5, 5, 80, 80}));
         EXPECT_EQ(button->superviewPointer()->frame(), (gfx::Rect{tile.at, {100, 120}}));
+        // No caption is drawn beside a tile: its picture carries its name.
+        const auto word = words.find(button->imageForState(ui::ControlStateNormal).get());
+        EXPECT_TRUE(word != words.end() && word->second == tile.name) << tile.image;
+        EXPECT_EQ(button->imageForState(ui::ControlStateNormal)->size(), (gfx::Size{80, 80})) << tile.image;
     }
 
     ASSERT_TRUE(t::tapPicture("hotTopic.png"));

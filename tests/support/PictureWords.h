@@ -2,7 +2,8 @@
 
 // Checks that a labelled picture of the bundle says what its screen calls the control that shows it: a button
 // whose picture (image or background) is drawn with a word by tools/pictures.txt must carry that word as its title
-// or in a label of its own, when the screen gives it any text at all.
+// or in a label of its own, when the screen gives it any text at all. The picture table itself, for tests that
+// read what a picture is drawn with.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,18 +20,25 @@
 
 namespace hftest {
 
-// The word each labelled picture of the bundle carries, by its file name.
-inline const std::map<std::string, std::string>& labelledPictureWords() {
-    static const auto words = [] {
-        std::map<std::string, std::string> out;
+// The picture table of the source tree (empty when it cannot be read).
+inline const pictures::PictureTable& pictureTable() {
+    static const pictures::PictureTable table = [] {
         const char* root = std::getenv("HF_SOURCE_ROOT");
         std::ifstream in(std::filesystem::path(root ? root : ".") / "tools" / "pictures.txt");
         std::stringstream text;
         text << in.rdbuf();
         std::string error;
-        if (const auto parsed = pictures::parsePictureTable(text.str(), &error))
-            for (const auto& spec : parsed->pictures)
-                if (spec.kind == "button" && spec.subject != "-") out[spec.fileName()] = spec.subject;
+        return pictures::parsePictureTable(text.str(), &error).value_or(pictures::PictureTable{});
+    }();
+    return table;
+}
+
+// The word each labelled picture of the bundle carries (a button's or a tile's face), by its file name.
+inline const std::map<std::string, std::string>& labelledPictureWords() {
+    static const auto words = [] {
+        std::map<std::string, std::string> out;
+        for (const auto& spec : pictureTable().pictures)
+            if ((spec.kind == "button" || spec.kind == "tile") && spec.subject != "-") out[spec.fileName()] = spec.subject;
         return out;
     }();
     return words;
