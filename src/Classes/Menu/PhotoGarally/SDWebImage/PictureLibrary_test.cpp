@@ -136,6 +136,26 @@ TEST_F(PictureLibrary, TheViewerPagesThroughThePicturesAndSavesOnlyALoadedPictur
     EXPECT_FALSE(v->isChromeHidden());
 }
 
+// Saving writes the picture on screen: a neighbour's picture that arrived first does not offer it.
+TEST_F(PictureLibrary, TheSaveButtonWaitsForThePictureOnScreenNotANeighbours) {
+    open("2");
+    const std::string first = grid->images()->images_[0][0];
+    const std::string host = BuildSettings::shared().string("product_image_host");
+    ASSERT_EQ(first.rfind(host, 0), 0u);
+    standIn.script("product_image_host",
+                   ns::toJson(ns::Value::dictionary({{"path", first.substr(host.size())}, {"hold", true}})));
+    grid->didSelectThumbAtIndex(0);
+    t::advance(1);
+    auto v = viewer();
+    ASSERT_TRUE(v && v->pageAt(1));
+    ASSERT_TRUE(t::waitFor([&] { return v->pageAt(1)->hasLoadedPicture(); }));
+    EXPECT_FALSE(v->pageAt(0)->hasLoadedPicture());
+    EXPECT_FALSE(v->saveButton()->isEnabled());
+    standIn.release();
+    ASSERT_TRUE(t::waitFor([&] { return v->pageAt(0)->hasLoadedPicture(); }));
+    EXPECT_TRUE(v->saveButton()->isEnabled());
+}
+
 // A tap on a bar's button is the button's alone; with the bars gone the picture's page fills the screen to the top.
 TEST_F(PictureLibrary, TheViewersBarButtonsTakeTheirTapsAndHiddenBarsLeaveNoBand) {
     auto v = openFirstPicture();
