@@ -543,7 +543,8 @@ void Context::drawRadialGradient(const std::vector<GradientStop>& stops, Point s
 }
 
 void Context::drawImage(const Image& image, const Rect& rect) {
-    if (rect.isEmpty()) return;
+    // A bitmap too long for cairo to read draws nothing.
+    if (rect.isEmpty() || !image.fitsBitmap()) return;
     PathKeeper keep(impl_->cr);
     if (image.capInsets()) {
         // Slices are cut from the upright picture.

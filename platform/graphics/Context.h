@@ -35,6 +35,8 @@ public:
     // A transparent bitmap of size × scale pixels (rounded up); `opaque` gives a bitmap without alpha
     // (32 bits per pixel, the alpha byte unused and read as opaque).
     explicit Context(Size size, double scale = 1, bool opaque = false);
+    // The longest side, in pixels, a bitmap may have; a context asked for a longer one has no pixels.
+    static constexpr int kMaxPixelSide = 32767;
     ~Context();
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
@@ -120,7 +122,8 @@ public:
     void drawRadialGradient(const std::vector<GradientStop>& stops, Point startCenter, double startRadius,
                             Point endCenter, double endRadius, GradientExtend extend = GradientExtend::None);
 
-    // Draws the picture upright, stretched into `rect`; a stretchable picture keeps its caps.
+    // Draws the picture upright, stretched into `rect`; a stretchable picture keeps its caps. A picture that does
+    // not fit a bitmap draws nothing.
     void drawImage(const Image& image, const Rect& rect);
     // Tiles the picture from the user-space origin over `rect`.
     void drawTiledImage(const Image& image, const Rect& rect);

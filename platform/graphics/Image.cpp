@@ -93,6 +93,8 @@ bool Image::writeFile(const std::filesystem::path& path, std::string* error) con
     return true;
 }
 
+bool Image::fitsBitmap() const { return width_ <= Context::kMaxPixelSide && height_ <= Context::kMaxPixelSide; }
+
 Size Image::size() const {
     const double w = width_ / scale_, h = height_ / scale_;
     return orientationSwapsAxes(orientation_) ? Size{h, w} : Size{w, h};

@@ -80,9 +80,26 @@ TEST(Image, APictureTooLongToTurnUprightIsNotWritten) {
     const auto decoded = Image::decode(jpeg);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->size(), (Size{1, 40000}));
+    EXPECT_FALSE(decoded->fitsBitmap());
     EXPECT_TRUE(decoded->pngData().empty());
     EXPECT_TRUE(decoded->jpegData(0.9).empty());
     EXPECT_FALSE(decoded->writeFile(ns::appendPathComponent(ns::temporaryFolder(), "long.png")));
+}
+
+// A picture fits a bitmap up to the longest side a drawing context can have, and turns upright exactly then.
+TEST(Image, APictureFitsABitmapUpToTheLongestSide) {
+    for (const int side : {Context::kMaxPixelSide, Context::kMaxPixelSide + 1}) {
+        for (const bool across : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << side << (across ? " across" : " down"));
+            std::vector<std::uint32_t> opaque(static_cast<std::size_t>(side), 0xff336699u);
+            const auto stored = across ? Image::fromPixels(side, 1, opaque) : Image::fromPixels(1, side, opaque);
+            const auto turned = stored->withOrientation(Orientation::Right);
+            const bool fits = side == Context::kMaxPixelSide;
+            EXPECT_EQ(turned->fitsBitmap(), fits);
+            EXPECT_EQ(turned->resized(turned->size()) != nullptr, fits);
+            EXPECT_TRUE(turned->resized({1, 8})) << "drawn smaller, whether it shows or not";
+        }
+    }
 }
 
 TEST(Image, EveryOrientationDrawsUpright) {

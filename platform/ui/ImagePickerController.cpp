@@ -48,12 +48,13 @@ ImagePickerController* pickerOf(ViewController& screen) {
 }
 
 // The centred square of the picture: what the move-and-scale step keeps when the person leaves it as shown.
+// Turning and mirroring keep a centred square centred, so it is cut from the stored pixels and only the square is
+// drawn upright: a picture too long to be drawn whole still gives one.
 gfx::Image::Ptr centredSquare(const gfx::Image::Ptr& picture) {
-    const gfx::Size size = picture->size();
-    const double side = std::min(size.width, size.height);
-    const gfx::Image::Ptr upright = picture->resized(size, picture->scale());
-    const double s = upright->scale();
-    return upright->cropped({(size.width - side) / 2 * s, (size.height - side) / 2 * s, side * s, side * s});
+    const int w = picture->pixelWidth(), h = picture->pixelHeight(), side = std::min(w, h);
+    const auto square = picture->cropped({double((w - side) / 2), double((h - side) / 2), double(side), double(side)})
+                            ->withOrientation(picture->orientation());
+    return square->resized(square->size(), square->scale());
 }
 
 std::shared_ptr<BarButtonItem> cancelItem(ViewController& screen) {

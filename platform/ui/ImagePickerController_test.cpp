@@ -1,6 +1,9 @@
 #include "ui/ImagePickerController.h"
 
+#include "foundation/Files.h"
+#include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
+#include "graphics/testing/PixelTesting.h"
 #include "ui/Button.h"
 #include "ui/PhotoAlbum.h"
 #include "ui/Window.h"
@@ -95,6 +98,40 @@ TEST_F(ImagePickerTest, TheCameraTakesTheSetPictureAndEditingKeepsItsSquare) {
     EXPECT_EQ(recorder->picked[0].originalImage->size(), (gfx::Size{60, 100}));
     ASSERT_TRUE(recorder->picked[0].editedImage);
     EXPECT_EQ(recorder->picked[0].editedImage->size(), (gfx::Size{60, 60}));
+}
+
+TEST_F(ImagePickerTest, EditingKeepsTheCentredSquareAsShownInEveryOrientation) {
+    std::vector<std::uint32_t> pixels(6 * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xff000000u | static_cast<std::uint32_t>(i * 10);
+    const auto stored = gfx::Image::fromPixels(6, 4, pixels);
+    for (int o = 0; o < 8; ++o) {
+        SCOPED_TRACE(o);
+        const auto picture = stored->withOrientation(static_cast<gfx::Orientation>(o));
+        ImagePickerController::setCameraPicture(picture);
+        present(ImagePickerSourceType::Camera, true);
+        ASSERT_TRUE(t::tapText("拍照"));
+        t::advance(1);
+        ASSERT_TRUE(t::tapText("选取"));
+        t::advance(1);
+        const auto upright = picture->resized(picture->size());
+        const double x = (upright->pixelWidth() - 4) / 2, y = (upright->pixelHeight() - 4) / 2;
+        ASSERT_TRUE(recorder->picked.back().editedImage);
+        EXPECT_EQ(recorder->picked.back().editedImage->pixels(), upright->cropped({x, y, 4, 4})->pixels());
+    }
+}
+
+// A picture too long to be drawn whole still shows its centred square and is handed over as it is.
+TEST_F(ImagePickerTest, TheLibraryHandsOverAPictureTooLongToBeDrawn) {
+    ASSERT_TRUE(ns::writeFileAtomically(ns::appendPathComponent(ui::PhotoAlbum::folder(), "long.jpg"),
+                                        gfx::testing::jpegTooLongToTurn()));
+    auto picker = present(ImagePickerSourceType::PhotoLibrary, false);
+    const auto thumbnails = t::findAll<ui::Button>(*picker->topViewController()->view());
+    ASSERT_EQ(thumbnails.size(), 1u);
+    ASSERT_TRUE(thumbnails[0]->currentImage());
+    t::tap(*thumbnails[0]);
+    t::advance(1);
+    ASSERT_EQ(recorder->picked.size(), 1u);
+    EXPECT_EQ(recorder->picked[0].originalImage->size(), (gfx::Size{1, 40000}));
 }
 
 }  // namespace

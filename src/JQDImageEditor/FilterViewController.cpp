@@ -29,8 +29,11 @@ void FilterViewController::loadView() {
 }
 
 void FilterViewController::updateImage(const gfx::Image::Ptr& picture) {
-    const gfx::Image::Ptr upright =
-        picture->orientation() == gfx::Orientation::Up ? picture : picture->resized(picture->size(), 1);
+    // A picture too long to be drawn at its size is taken as it is: the working copies below are drawn smaller,
+    // and drawing stands them upright.
+    const gfx::Image::Ptr upright = picture->orientation() == gfx::Orientation::Up || !picture->fitsBitmap()
+                                        ? picture
+                                        : picture->resized(picture->size(), 1);
     image_ = upright;
     scaledImage_ = PhotoEditorRootViewController::downSampling_withLimit(upright, 800);
     rawImage_ = PhotoEditorRootViewController::downSampling_withLimit(upright, 2048);

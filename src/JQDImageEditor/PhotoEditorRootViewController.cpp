@@ -29,6 +29,7 @@ void PhotoEditorRootViewController::viewDidLoad() {
 }
 
 void PhotoEditorRootViewController::pushImage(const gfx::Image::Ptr& image) {
+    if (!image) return;
     imageArray_.push_back(image);
     currentImageIdx_ = static_cast<int>(imageArray_.size()) - 1;
 }

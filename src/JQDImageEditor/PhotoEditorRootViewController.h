@@ -19,7 +19,7 @@ public:
     PhotoEditorRootViewController(gfx::Image::Ptr image, Confirmed whenConfirm);  // initWithImage:whenConfirm:
     ~PhotoEditorRootViewController() override;
 
-    // History.
+    // History. An edit that made no picture (one too long to be drawn) adds nothing.
     void pushImage(const gfx::Image::Ptr& image);
     gfx::Image::Ptr backImage();
     gfx::Image::Ptr forwardImage();

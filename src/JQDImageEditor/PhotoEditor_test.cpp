@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/testing/PixelTesting.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
@@ -128,6 +129,38 @@ TEST(PhotoEditor, AScreenEnteredAfterGoingBackStartsFromTheCurrentVersion) {
     screen.tap("保存");
     ASSERT_EQ(screen.confirmed.size(), 1u);
     EXPECT_EQ(screen.confirmed[0], turned);
+}
+
+// A picture too long to be drawn upright, opened in the editor directly (the composer refuses it): each screen
+// opens on it, and each step either makes a picture or adds nothing, so the editor goes on working.
+TEST(PhotoEditor, EveryScreenTakesAPictureTooLongToBeDrawn) {
+    const auto picture = gfx::Image::decode(gfx::testing::jpegTooLongToTurn());
+    ASSERT_TRUE(picture);
+    ASSERT_FALSE(picture->fitsBitmap());
+    EditorOnScreen screen(picture);
+    const struct {
+        const char* opens;
+        std::vector<const char*> taps;
+    } visits[] = {
+        {"裁剪", {"1:1", "确定"}},
+        {"旋转", {"左右翻转", "上下翻转", "确定"}},
+        {"旋转", {"向右转", "确定"}},
+        {"滤镜", {"粉红记忆", "确定"}},
+        {"裁剪", {"确定"}},
+    };
+    for (const auto& visit : visits) {
+        SCOPED_TRACE(visit.opens);
+        screen.tap(visit.opens);
+        ASSERT_EQ(dynamic_cast<PhotoEditorViewController*>(&screen.current()), nullptr) << "the screen opened";
+        for (const char* tap : visit.taps) screen.tap(tap);
+        EXPECT_TRUE(drive::visibleAlerts().empty());
+        ASSERT_NE(dynamic_cast<PhotoEditorViewController*>(&screen.current()), nullptr) << "back on the main screen";
+        for (const auto& version : screen.editor->imageArray()) ASSERT_TRUE(version);
+        EXPECT_EQ(screen.current().imageView()->image(), screen.editor->currentImage());
+    }
+    screen.tap("保存");
+    ASSERT_EQ(screen.confirmed.size(), 1u);
+    EXPECT_TRUE(screen.confirmed[0]);
 }
 
 }  // namespace

@@ -79,14 +79,14 @@ void RotateViewController::rotateImageWithClockwise(bool clockwise) {
     animate("transform.rotation", (clockwise ? 90 : -90) * std::numbers::pi / 180);
 }
 
-void RotateViewController::flipHImageAnimated(bool) {
-    image_ = flipHImage(image_);
-    animate("transform.rotation.y", std::numbers::pi);
-}
+void RotateViewController::flipHImageAnimated(bool) { showFlip(flipHImage(image_), "transform.rotation.y"); }
 
-void RotateViewController::flipVImageAnimated(bool) {
-    image_ = flipVImage(image_);
-    animate("transform.rotation.x", std::numbers::pi);
+void RotateViewController::flipVImageAnimated(bool) { showFlip(flipVImage(image_), "transform.rotation.x"); }
+
+void RotateViewController::showFlip(const gfx::Image::Ptr& flipped, const std::string& keyPath) {
+    if (!flipped) return;
+    image_ = flipped;
+    animate(keyPath, std::numbers::pi);
 }
 
 void RotateViewController::animate(const std::string& keyPath, double toValue) {

@@ -25,7 +25,7 @@ public:
     // The same bitmap at scale 1, its orientation turned a quarter; all eight orientations turn.
     static gfx::Image::Ptr rotateImage_clockwise(const gfx::Image::Ptr& image, bool clockwise);
     static gfx::Orientation turned(gfx::Orientation orientation, bool clockwise);
-    // Mirrored copies of the picture as shown, upright.
+    // Mirrored copies of the picture as shown, upright; nothing for a picture too long to be drawn.
     static gfx::Image::Ptr flipHImage(const gfx::Image::Ptr& image);
     static gfx::Image::Ptr flipVImage(const gfx::Image::Ptr& image);
     // Geometry no step uses: a size fitted into the image view and centred on the screen (x, y and width whole),
@@ -41,5 +41,7 @@ private:
     gfx::Image::Ptr image_;
 
     void animate(const std::string& keyPath, double toValue);
+    // Takes a mirrored copy and plays its animation; without one the step does nothing.
+    void showFlip(const gfx::Image::Ptr& flipped, const std::string& keyPath);
     static gfx::Image::Ptr mirrored(const gfx::Image::Ptr& image, double sx, double sy);
 };

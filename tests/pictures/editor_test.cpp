@@ -8,9 +8,13 @@
 #include "JQDImageEditor/PhotoEditorRootViewController.h"
 #include "JQDImageEditor/PhotoEditorViewController.h"
 #include "JQDImageEditor/RotateViewController.h"
+#include "foundation/Files.h"
+#include "foundation/Paths.h"
 #include "graphics/Image.h"
+#include "graphics/testing/PixelTesting.h"
 #include "ui/ActionSheet.h"
 #include "ui/ImagePickerController.h"
+#include "ui/PhotoAlbum.h"
 #include "ui/testing/Driver.h"
 
 namespace {
@@ -95,6 +99,44 @@ TEST_F(EditorRoad, ACameraPhotoEditedStepByStepIsThePostsPicture) {
     tapSend();
     EXPECT_EQ(alertAfterSend(), "发送成功！");
     EXPECT_EQ(received(standIn, "sina_v2", "/statuses/upload.json").size(), 1u);
+}
+
+// A picture too long to be drawn upright, taken with the camera or chosen from the album, is refused as it is
+// picked: the composer says so, opens no editor, saves nothing to the album and keeps the picture it had.
+TEST_F(EditorRoad, APictureTooLongToStandUprightIsRefusedWhereItIsPicked) {
+    const auto jpeg = gfx::testing::jpegTooLongToTurn();
+    ui::ImagePickerController::setCameraPicture(gfx::Image::decode(jpeg));
+    ASSERT_TRUE(ns::writeFileAtomically(ns::appendPathComponent(ui::PhotoAlbum::folder(), "long.jpg"), jpeg));
+    const ns::Bytes kept = gfx::Image::blank(8, 8)->jpegData(0.9);
+    composer->setDataImage(kept);
+    const struct {
+        const char* source;
+        const char* pick;  // the shutter's title; nothing: the album's first picture
+    } roads[] = {{"相机", "拍照"}, {"本地相册", nullptr}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.source);
+        composer->PhotoButtonClick();
+        ASSERT_TRUE(t::pressActionSheetButton(road.source));
+        t::advance(1);
+        auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(stack().presentedViewController());
+        ASSERT_NE(picker, nullptr);
+        if (road.pick) {
+            ASSERT_TRUE(t::tapText(road.pick));
+        } else {
+            const auto thumbnails = t::findAll<ui::Button>(*picker->topViewController()->view());
+            ASSERT_EQ(thumbnails.size(), 1u);
+            t::tap(*thumbnails[0]);
+        }
+        t::advance(1);
+        EXPECT_FALSE(stack().presentedViewController()) << "neither the picker nor an editor";
+        const auto alerts = t::visibleAlerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0]->message(), "图片获取失败，请重试！");
+        ASSERT_TRUE(t::pressAlertButton("确定"));
+        t::advance(1);
+        EXPECT_EQ(composer->dataImage(), kept);
+        EXPECT_EQ(ui::PhotoAlbum::picturePaths().size(), 1u);
+    }
 }
 
 }  // namespace

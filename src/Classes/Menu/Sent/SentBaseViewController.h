@@ -213,6 +213,8 @@ protected:
     // for its upload.
     static std::optional<ns::Bytes> pictureOf(const Draft& draft);
     struct PictureUnavailable {};
+    // What the user is told of a picture that cannot be had or used.
+    static constexpr const char* kPictureUnavailable = "图片获取失败，请重试！";
 
     void showPicture(const gfx::Image::Ptr& image);
     void applyKeyboardFrames(KeyboardLayout layout);

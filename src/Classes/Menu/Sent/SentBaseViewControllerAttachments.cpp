@@ -51,6 +51,14 @@ void SentBaseViewController::presentPicker(ui::ImagePickerSourceType source) {
 void SentBaseViewController::imagePickerController_didFinishPickingMediaWithInfo(ui::ImagePickerController& picker,
                                                                                  const ui::PickedMedia& info) {
     const gfx::Image::Ptr original = info.imageForKey(ui::kImagePickerControllerOriginalImage);
+    // A picture too long to be drawn upright could be neither edited nor sent: it is refused, and the post keeps
+    // the picture it had.
+    if (original && !original->fitsBitmap()) {
+        bCheckSaveImage = false;
+        picker.dismissViewController(false);
+        OverallMsg::sharedOverallMsg().showPrompt_delegatetag(kPictureUnavailable, {});
+        return;
+    }
     setDataImage(std::nullopt);
     if (bCheckSaveImage && original) ui::PhotoAlbum::saveImage(original);
     bCheckSaveImage = false;

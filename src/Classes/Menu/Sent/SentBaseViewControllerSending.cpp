@@ -34,8 +34,6 @@
 
 namespace {
 
-constexpr const char* kPictureUnavailable = "图片获取失败，请重试！";
-
 std::string asString(const ns::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // 0 and 200.0 both mean that the post has no place.
