@@ -1,5 +1,6 @@
 #include "services/FormDataRequest.h"
 
+#include "services/DownloadLimits.h"
 #include "services/MultipartForm.h"
 
 #include "foundation/Files.h"
@@ -83,6 +84,7 @@ ns::UrlRequest FormDataRequest::build() const {
     request.timeoutSeconds = timeOutSeconds;
     request.keepAliveSeconds = persistentConnectionTimeoutSeconds;
     request.acceptCompressed = true;
+    request.maxBodyBytes = kMaxReplyBytes;
     if (request.method != "GET" && request.method != "HEAD") {
         if (files_.empty()) {
             request.addHeader("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");

@@ -1,5 +1,6 @@
 #include "services/TencentKit.h"
 
+#include "services/DownloadLimits.h"
 #include "services/MultipartForm.h"
 
 #include "foundation/Crypto.h"
@@ -12,6 +13,7 @@ namespace kit {
 namespace {
 
 std::string send(ns::UrlRequest request) {
+    request.maxBodyBytes = kMaxReplyBytes;
     const ns::UrlResponse reply = ns::UrlLoader::send(request);
     return ns::validUtf8(reply.body).value_or("");
 }

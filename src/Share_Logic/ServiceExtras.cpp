@@ -5,6 +5,7 @@
 #include "foundation/Json.h"
 #include "foundation/Text.h"
 #include "foundation/UrlLoader.h"
+#include "services/DownloadLimits.h"
 
 namespace {
 
@@ -27,10 +28,11 @@ bool isWebAddress(const std::string& address) {
     return address.starts_with("http://") || address.starts_with("https://");
 }
 
-// A plain fetch of a whole resource, without the product server's transport settings.
-std::optional<std::string> fetched(const std::string& url) {
+// A plain fetch of a whole resource no longer than `maxBytes`, without the product server's transport settings.
+std::optional<std::string> fetched(const std::string& url, std::size_t maxBytes = kit::kMaxReplyBytes) {
     ns::UrlRequest request;
     request.url = url;
+    request.maxBodyBytes = maxBytes;
     const ns::UrlResponse response = ns::UrlLoader::send(request);
     if (response.error != ns::UrlError::none || response.status == 0 || response.status >= 400) return std::nullopt;
     return response.body;
@@ -197,7 +199,7 @@ ns::Value Service::getSpecialFriend() {
         }
         const std::string head = entry["bind_head"].stringValue();
         if (isWebAddress(head)) {
-            if (auto picture = fetched(head)) friendRecord.set("head", ns::Value::bytes(ns::Bytes(picture->begin(), picture->end())));
+            if (auto picture = fetched(head, kit::kMaxPictureBytes)) friendRecord.set("head", ns::Value::bytes(ns::Bytes(picture->begin(), picture->end())));
         }
         friends.append(friendRecord);
     };

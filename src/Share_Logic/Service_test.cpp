@@ -19,6 +19,7 @@
 #include "foundation/UserDefaults.h"
 #include "foundation/testing/ConfigurationChange.h"
 #include "foundation/testing/TestHttpServer.h"
+#include "services/DownloadLimits.h"
 
 namespace {
 
@@ -558,6 +559,8 @@ TEST_F(ServiceTest, StoreLookupAndVersionText) {
     server().script("*", {.status = 404, .body = "404 Not Found"});
     EXPECT_EQ(Service::getServiceVerson(), std::nullopt);
     server().script("*", {.body = "1.\xff"});
+    EXPECT_EQ(Service::getServiceVerson(), std::nullopt);
+    server().script("*", {.body = std::string(kit::kMaxReplyBytes + 1, '1')});
     EXPECT_EQ(Service::getServiceVerson(), std::nullopt);
 }
 

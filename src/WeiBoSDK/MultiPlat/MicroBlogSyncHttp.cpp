@@ -3,6 +3,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "foundation/Url.h"
+#include "services/DownloadLimits.h"
 #include "services/OAuthConsumer.h"
 
 #include <algorithm>
@@ -13,6 +14,16 @@ namespace {
 
 // Only a web address is ever requested; anything else is left empty and fails to send.
 std::string webAddress(const std::string& text) { return ns::smartURLForString(text).value_or(""); }
+
+// Every request of these clients: their time-out, and a reply no longer than a service's.
+ns::UrlRequest serviceRequest(std::string url, std::string method) {
+    ns::UrlRequest request;
+    request.url = std::move(url);
+    request.method = std::move(method);
+    request.timeoutSeconds = MicroBlogMutableURLRequest::kTimeoutSeconds;
+    request.maxBodyBytes = kit::kMaxReplyBytes;
+    return request;
+}
 
 // The query's fields, then one part named "data" with its own header lines. The form's own boundary serves unless
 // a part holds it; then one that occurs in no part does.
@@ -26,58 +37,43 @@ ns::UrlRequest dataForm(const std::string& url, const std::string& query, const 
         if (!std::exchange(first, false)) return kit::randomBoundary();
         return std::string("Boundary-F6498E90-F191-467C-8E0A-054D38F30478");
     });
-    ns::UrlRequest request;
-    request.url = webAddress(url);
-    request.method = "POST";
+    ns::UrlRequest request = serviceRequest(webAddress(url), "POST");
     request.addHeader("Content-Type", form.contentType);
     request.body = form.body;
-    request.timeoutSeconds = MicroBlogMutableURLRequest::kTimeoutSeconds;
     return request;
 }
 
 }  // namespace
 
 ns::UrlRequest MicroBlogMutableURLRequest::requestGet_queryString(const std::string& url, const std::string& query) {
-    ns::UrlRequest request;
-    request.url = webAddress(query.empty() ? url : url + "?" + query);
-    request.timeoutSeconds = kTimeoutSeconds;
-    return request;
+    return serviceRequest(webAddress(query.empty() ? url : url + "?" + query), "GET");
 }
 
 ns::UrlRequest MicroBlogMutableURLRequest::requestPost_queryString(const std::string& url, const std::string& query) {
-    ns::UrlRequest request;
-    request.url = webAddress(url);
-    request.method = "POST";
+    ns::UrlRequest request = serviceRequest(webAddress(url), "POST");
     request.addHeader("Content-Type", "application/x-www-form-urlencoded");
     request.body = query;
-    request.timeoutSeconds = kTimeoutSeconds;
     return request;
 }
 
 ns::UrlRequest MicroBlogMutableURLRequest::requestPostWithFile_url_queryString(const kit::FormFile& file,
                                                                                const std::string& url,
                                                                                const std::string& query) {
-    ns::UrlRequest request;
-    request.url = webAddress(url);
-    request.method = "POST";
+    ns::UrlRequest request = serviceRequest(webAddress(url), "POST");
     kit::MultipartForm form = kit::fileForm(kit::oauth::formPairs(query), file);
     request.addHeader("Content-Type", form.contentType);
     request.body = std::move(form.body);
-    request.timeoutSeconds = kTimeoutSeconds;
     return request;
 }
 
 ns::UrlRequest MicroBlogMutableURLRequest::phoenixRequestPost_queryString(const std::string& url,
                                                                           const std::string& query) {
-    ns::UrlRequest request;
     // Taken as it is: only an http or https address is sent at all.
-    request.url = ns::isWebAddress(url) ? url : "";
-    request.method = "POST";
+    ns::UrlRequest request = serviceRequest(ns::isWebAddress(url) ? url : "", "POST");
     request.addHeader("Content-Type", "application/x-www-form-urlencoded");
     std::string pairs = query;
     std::replace(pairs.begin(), pairs.end(), '&', ',');
     request.addHeader("Authorization", "OAuth " + pairs);
-    request.timeoutSeconds = kTimeoutSeconds;
     return request;
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/Value.h"
 #include "graphics/Image.h"
+#include "services/DownloadLimits.h"
 
 #include <filesystem>
 #include <memory>
@@ -24,7 +25,7 @@ public:
     // configured image host's "/attachment/"; nothing for any other address or a path that would leave that folder.
     static std::optional<std::string> libraryPath(const std::string& url);
 
-    static constexpr std::size_t kMaxBytes = 10u << 20;
+    static constexpr std::size_t kMaxBytes = kit::kMaxPictureBytes;
 };
 
 // A picture written to a private file of its own for a client that sends files (as PNG when given an image);

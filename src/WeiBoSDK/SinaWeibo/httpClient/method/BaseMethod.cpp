@@ -4,6 +4,7 @@
 
 #include "foundation/Text.h"
 #include "foundation/UrlLoader.h"
+#include "services/DownloadLimits.h"
 
 std::shared_ptr<HttpResponse> BaseMethod::executeSynchronouslyAtURL(const std::string& url) const {
     const PreparedRequest prepared = prepareRequestWithURL(url);
@@ -12,6 +13,7 @@ std::shared_ptr<HttpResponse> BaseMethod::executeSynchronouslyAtURL(const std::s
     request.method = prepared.method;
     for (const auto& [name, value] : prepared.headers) request.addHeader(name, value);
     request.body = prepared.body;
+    request.maxBodyBytes = kit::kMaxReplyBytes;
     const ns::UrlResponse reply = ns::UrlLoader::send(request);
     HttpFields headers;
     for (const auto& [name, value] : reply.headers) headers.set(name, value);
