@@ -1,5 +1,6 @@
 #include "services/DataCache.h"
 #include "services/DiskCache.h"
+#include "services/DownloadLimits.h"
 #include "services/ImageLoader.h"
 
 #include "foundation/Clock.h"
@@ -157,6 +158,50 @@ TEST(DataCache, OneSlowAddressHoldsBackNoneOfTheOthers) {
         20));
     EXPECT_TRUE(slow->finished.empty());
     EXPECT_EQ(slow->failed, 0);
+}
+
+// Addresses that stall take only their host's share of the fetches.
+TEST(DataCache, AHostThatStallsHoldsBackNoOtherHost) {
+    ns::test::TestHttpServer stalled, fast;
+    stalled.script("*", {.body = "late", .stallSeconds = 60, .repeat = true});
+    fast.script("*", {.body = "PICTURE", .repeat = true});
+    auto& cache = kit::DataCache::shared();
+    const auto ask = [&cache](const ns::test::TestHttpServer& server, const std::string& prefix) {
+        std::vector<std::shared_ptr<Sink>> sinks;
+        for (std::size_t i = 0; i < 2 * kit::DataCache::kFetchesAtOnce; ++i) {
+            sinks.push_back(std::make_shared<Sink>());
+            cache.requestURL(server.url(prefix + std::to_string(i)), sinks.back());
+        }
+        return sinks;
+    };
+    const auto waiting = ask(stalled, "/stalled");
+    const auto answered = ask(fast, "/fast");
+    ASSERT_TRUE(ns::RunLoop::main().runUntil(
+        [&] { return std::all_of(answered.begin(), answered.end(), [](const auto& s) { return !s->finished.empty(); }); },
+        20));
+    EXPECT_TRUE(std::none_of(waiting.begin(), waiting.end(), [](const auto& s) { return !s->finished.empty() || s->failed; }));
+}
+
+// The download stops at a picture's cap: no thread holds a longer body.
+TEST(DataCache, APictureLongerThanThePictureCapFailsAndKeepsNothing) {
+    const std::string piece(64u << 10, 'p');
+    const int piecesAtCap = static_cast<int>(kit::kMaxPictureBytes / piece.size());
+    ns::test::TestHttpServer server;
+    server.script("/at-cap", {.body = piece, .copies = piecesAtCap, .unsized = true});
+    server.script("/past-cap", {.body = piece, .copies = 4 * piecesAtCap, .unsized = true});
+    auto sink = std::make_shared<Sink>();
+    auto& cache = kit::DataCache::shared();
+    cache.requestURL(server.url("/at-cap"), sink);
+    cache.requestURL(server.url("/past-cap"), sink);
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return sink->finished.size() + sink->failed == 2; }, 20));
+    ASSERT_EQ(sink->finished.size(), 1u);
+    EXPECT_EQ(sink->finished[0].first.size(), kit::kMaxPictureBytes);
+    EXPECT_EQ(sink->failed, 1);
+    EXPECT_FALSE(cache.disk().dataForKey(server.url("/past-cap")));
+    const auto sent = server.requests();
+    const auto pastCap = std::find_if(sent.begin(), sent.end(), [](const auto& r) { return r.path == "/past-cap"; });
+    ASSERT_NE(pastCap, sent.end());
+    EXPECT_LT(pastCap->bodyBytesSent, 2 * kit::kMaxPictureBytes);
 }
 
 TEST(DataCache, ADownloadPastTheDeadlineFailsAndKeepsNothing) {

@@ -5,8 +5,9 @@
 #include "foundation/TestingReset.h"
 #include "foundation/Url.h"
 #include "foundation/UrlLoader.h"
+#include "services/DownloadLimits.h"
 
-#include <algorithm>
+#include <iterator>
 
 namespace kit {
 
@@ -35,31 +36,70 @@ void DataCache::requestURL(const std::string& url, std::weak_ptr<DataCacheDelega
         target->dataDownloadDidFail(url);
         return;
     }
-    Pending request{url, delegate, target.get(), options, !options.useCache};
-    if (options.lowPriority) {
-        pending_.push_back(std::move(request));
-    } else {
-        auto firstLow = std::find_if(pending_.begin(), pending_.end(), [](const Pending& p) { return p.options.lowPriority; });
-        pending_.insert(firstLow, std::move(request));
+    auto [found, added] = jobs_.try_emplace(url);
+    Job& job = found->second;
+    auto& handles = byDelegate_[target.get()];
+    const auto request = job.requests.insert(job.requests.end(), {delegate, target.get(), options, {}});
+    request->handle = handles.insert(handles.end(), {url, request});
+    if (added) {
+        const auto parts = ns::parseUrl(url);
+        job.host = parts ? parts->host + ":" + std::to_string(parts->port) : "";
+        job.place = {options.lowPriority, arrivals_++};
+        // A request that skips the kept copies has no disk copy to look for.
+        enqueue(job, url, options.useCache ? Stage::toRead : Stage::toFetch);
+    } else if (!options.lowPriority && job.place.lowPriority) {
+        const Stage stage = job.stage;
+        dequeue(job);
+        job.place.lowPriority = false;
+        enqueue(job, url, stage);
     }
     pump();
 }
 
+void DataCache::enqueue(Job& job, const std::string& url, Stage stage) {
+    job.stage = stage;
+    if (stage == Stage::toRead) toRead_.emplace(job.place, url);
+    if (stage == Stage::toFetch) hosts_[job.host].waiting.emplace(job.place, url);
+}
+
+void DataCache::dequeue(Job& job) {
+    if (job.stage == Stage::toRead) toRead_.erase(job.place);
+    if (job.stage != Stage::toFetch) return;
+    const auto host = hosts_.find(job.host);
+    host->second.waiting.erase(job.place);
+    if (host->second.waiting.empty() && host->second.fetching == 0) hosts_.erase(host);
+}
+
 void DataCache::pump() {
-    for (auto& request : pending_) {
-        if (reading_.count(request.url) || fetching_.count(request.url)) continue;
-        if (!request.diskLooked) {
-            if (reading_.size() < kReadsAtOnce) startRead(request.url);
-        } else if (fetching_.size() < kFetchesAtOnce) {
-            startFetch(request.url);
-        }
+    while (reading_ < kReadsAtOnce && !toRead_.empty()) {
+        const std::string url = toRead_.begin()->second;
+        toRead_.erase(toRead_.begin());
+        startRead(url);
     }
+    while (fetching_ < kFetchesAtOnce) {
+        const auto next = nextFetch();
+        if (!next) break;
+        const std::string url = (*next)->second;
+        hosts_[jobs_[url].host].waiting.erase(*next);
+        startFetch(url);
+    }
+}
+
+// The first address in queue order among the hosts that have a fetch to spare; the hosts are few.
+std::optional<DataCache::Queue::iterator> DataCache::nextFetch() {
+    std::optional<Queue::iterator> next;
+    for (auto& [name, host] : hosts_) {
+        if (host.waiting.empty() || host.fetching >= kFetchesPerHost) continue;
+        if (!next || host.waiting.begin()->first < (*next)->first) next = host.waiting.begin();
+    }
+    return next;
 }
 
 // The workers hold the disk cache itself, not this object: a worker may still run while the process exits and
 // this cache is gone, so what they bring is taken on the main thread only while the cache lives.
 void DataCache::startRead(const std::string& url) {
-    reading_.insert(url);
+    jobs_[url].stage = Stage::reading;
+    ++reading_;
     std::weak_ptr<bool> alive = alive_;
     ns::startWorker([this, alive, disk = disk_, url] {
         auto kept = disk->dataForKey(url);
@@ -71,13 +111,17 @@ void DataCache::startRead(const std::string& url) {
 }
 
 void DataCache::startFetch(const std::string& url) {
-    fetching_.insert(url);
+    Job& job = jobs_[url];
+    job.stage = Stage::fetching;
+    ++hosts_[job.host].fetching;
+    ++fetching_;
     std::weak_ptr<bool> alive = alive_;
     ns::startWorker([this, alive, disk = disk_, url, deadline = ns::configuration().downloadDeadlineSeconds] {
         ns::UrlRequest request;
         request.url = url;
         request.timeoutSeconds = 15;
         request.deadlineSeconds = deadline;
+        request.maxBodyBytes = kMaxPictureBytes;
         auto response = ns::UrlLoader::send(request);
         Bytes data;
         if (response.status >= 200 && response.status < 300) {
@@ -91,37 +135,57 @@ void DataCache::startFetch(const std::string& url) {
 }
 
 void DataCache::readDone(const std::string& url, const Bytes& data) {
-    reading_.erase(url);
-    if (data) {
-        memory_.insert(url, data, data->size());
-        answer(url, data, true);
+    --reading_;
+    if (data) memory_.insert(url, data, data->size());
+    const auto found = jobs_.find(url);
+    Requests answered;
+    if (found != jobs_.end()) {
+        Job& job = found->second;
+        if (data) answered = takeAnswered(job, true);
+        // Whoever is left waits for the network.
+        if (job.requests.empty()) jobs_.erase(found);
+        else enqueue(job, url, Stage::toFetch);
     }
-    for (auto& request : pending_)
-        if (request.url == url) request.diskLooked = true;
+    tell(answered, url, data, true);
     pump();
 }
 
 void DataCache::fetchDone(const std::string& url, const Bytes& data) {
-    fetching_.erase(url);
+    --fetching_;
     if (data) {
         memory_.insert(url, data, data->size());
         failed_.erase(url);
     } else {
         failed_.insert(url);
     }
-    answer(url, data, false);
+    Requests answered;
+    if (const auto found = jobs_.find(url); found != jobs_.end()) {
+        const auto host = hosts_.find(found->second.host);
+        if (--host->second.fetching == 0 && host->second.waiting.empty()) hosts_.erase(host);
+        answered = takeAnswered(found->second, false);
+        jobs_.erase(found);
+    }
+    tell(answered, url, data, false);
     pump();
 }
 
-void DataCache::answer(const std::string& url, const Bytes& data, bool fromCache) {
-    // Every waiting request for this address is answered by the one read or fetch.
-    std::list<Pending> answered;
-    for (auto it = pending_.begin(); it != pending_.end();) {
-        auto next = std::next(it);
-        if (it->url == url && (!fromCache || it->options.useCache)) answered.splice(answered.end(), pending_, it);
+DataCache::Requests DataCache::takeAnswered(Job& job, bool fromCache) {
+    Requests answered;
+    for (auto it = job.requests.begin(); it != job.requests.end();) {
+        const auto next = std::next(it);
+        if (!fromCache || it->options.useCache) {
+            const auto handles = byDelegate_.find(it->identity);
+            handles->second.erase(it->handle);
+            if (handles->second.empty()) byDelegate_.erase(handles);
+            answered.splice(answered.end(), job.requests, it);
+        }
         it = next;
     }
-    for (auto& request : answered) {
+    return answered;
+}
+
+void DataCache::tell(const Requests& answered, const std::string& url, const Bytes& data, bool fromCache) {
+    for (const Request& request : answered) {
         auto delegate = request.delegate.lock();
         if (!delegate) continue;
         if (data)
@@ -132,7 +196,20 @@ void DataCache::answer(const std::string& url, const Bytes& data, bool fromCache
 }
 
 void DataCache::cancelForDelegate(const DataCacheDelegate* delegate) {
-    pending_.remove_if([&](const Pending& p) { return p.identity == delegate; });
+    const auto found = byDelegate_.find(delegate);
+    if (found == byDelegate_.end()) return;
+    const Handles handles = std::move(found->second);
+    byDelegate_.erase(found);
+    for (const Handle& handle : handles) {
+        const auto job = jobs_.find(handle.url);
+        job->second.requests.erase(handle.request);
+        // An address nobody waits for any more is not read or fetched; one on its way still is, for the caches.
+        const Stage stage = job->second.stage;
+        if (job->second.requests.empty() && (stage == Stage::toRead || stage == Stage::toFetch)) {
+            dequeue(job->second);
+            jobs_.erase(job);
+        }
+    }
 }
 
 void DataCache::clearMemory() { memory_.clear(); }

@@ -3,10 +3,15 @@
 #include "foundation/LruCache.h"
 #include "services/DiskCache.h"
 
+#include <compare>
+#include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 namespace kit {
 
@@ -28,7 +33,8 @@ struct DataCacheOptions {
 // (the caches folder's "DataCache", files named by a hash of the address). Bytes kept in memory answer at once,
 // inside the call. Everything else happens on workers, so the main thread never waits for the disk or the
 // network: the disk copy is read, else the address is fetched (high priority first) and what it brings written
-// to disk; the answer comes on the main thread. Used from the main thread.
+// to disk; the answer comes on the main thread. What it fetches are pictures: a body longer than a picture's cap
+// fails. Used from the main thread.
 class DataCache {
 public:
     static DataCache& shared();
@@ -45,33 +51,71 @@ public:
     void sweepExpired();
     DiskCache& disk() { return *disk_; }
 
-    // A few at once, so one slow address holds back none of the others; each fetch ends by the configured deadline.
-    static constexpr std::size_t kFetchesAtOnce = 4;
+    // A few at once, so one slow address holds back none of the others, and fewer from each host, so a host that
+    // stalls holds back none of the others; each fetch ends by the configured deadline.
+    static constexpr std::size_t kFetchesAtOnce = 8;
+    static constexpr std::size_t kFetchesPerHost = 4;
     static constexpr std::size_t kReadsAtOnce = 2;
 
 private:
     DataCache();
     using Bytes = std::shared_ptr<const std::string>;
-    struct Pending {
+    struct Request;
+    using Requests = std::list<Request>;
+    // Where one delegate's request waits: its address and its place among the address's requests.
+    struct Handle {
         std::string url;
+        Requests::iterator request;
+    };
+    using Handles = std::list<Handle>;
+    struct Request {
         std::weak_ptr<DataCacheDelegate> delegate;
         const DataCacheDelegate* identity;
         DataCacheOptions options;
-        bool diskLooked = false;  // the disk copy was looked for, or is not wanted
+        Handles::iterator handle;  // among its delegate's
     };
+    // Queues run high priority first, then in the order the addresses came.
+    struct Place {
+        bool lowPriority;
+        std::uint64_t order;
+        auto operator<=>(const Place&) const = default;
+    };
+    using Queue = std::map<Place, std::string>;
+    enum class Stage { toRead, reading, toFetch, fetching };
+    // One address's waiting requests, in the order they came, and how far its bytes are.
+    struct Job {
+        Requests requests;
+        std::string host;
+        Stage stage = Stage::toRead;
+        Place place{};
+    };
+    struct Host {
+        Queue waiting;  // addresses to fetch
+        std::size_t fetching = 0;
+    };
+
     void pump();
+    std::optional<Queue::iterator> nextFetch();
+    void enqueue(Job& job, const std::string& url, Stage stage);
+    void dequeue(Job& job);
     void startRead(const std::string& url);
     void startFetch(const std::string& url);
     void readDone(const std::string& url, const Bytes& data);
     void fetchDone(const std::string& url, const Bytes& data);
-    // Answers the waiting requests for the address (only those that take a kept copy, when it is one).
-    void answer(const std::string& url, const Bytes& data, bool fromCache);
+    // Takes the address's requests that the data answers (only those that take a kept copy, when it is one) out of
+    // waiting, so that a delegate told may ask again.
+    Requests takeAnswered(Job& job, bool fromCache);
+    static void tell(const Requests& answered, const std::string& url, const Bytes& data, bool fromCache);
 
     std::shared_ptr<DiskCache> disk_;  // shared with the workers that read and write it
     ns::LruCache<std::string, Bytes> memory_;
     std::set<std::string> failed_;
-    std::list<Pending> pending_;  // high priority first
-    std::set<std::string> reading_, fetching_;
+    std::unordered_map<std::string, Job> jobs_;
+    std::unordered_map<const DataCacheDelegate*, Handles> byDelegate_;
+    Queue toRead_;
+    std::unordered_map<std::string, Host> hosts_;
+    std::size_t reading_ = 0, fetching_ = 0;
+    std::uint64_t arrivals_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
