@@ -147,6 +147,39 @@ TEST(GarbageImages, HugeClaimedSizesAreRefusedBeforeAnythingIsAllocated) {
     expectRefused(screen, "gif screen 65535 × 65535");
 }
 
+// A GIF written byte by byte: a 1 × 1 screen with a two-colour table, the frames given, then the trailer.
+Bytes tinyScreenGif(const std::vector<Bytes>& frames) {
+    Bytes out = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 255, 0, 0, 0, 0, 255};
+    for (const Bytes& frame : frames) out.insert(out.end(), frame.begin(), frame.end());
+    out.push_back(0x3b);
+    return out;
+}
+
+// A frame at the screen's corner claiming w × h pixels; its data holds one pixel of colour 1 whatever it claims.
+Bytes gifFrame(int w, int h) {
+    const auto low = [](int n) { return std::uint8_t(n & 0xff); };
+    const auto high = [](int n) { return std::uint8_t(n >> 8); };
+    // Two-bit codes widened to three: clear (4), colour 1, end (5), packed from the lowest bit.
+    return {0x2c, 0, 0, 0, 0, low(w), high(w), low(h), high(h), 0, 2, 2, 0x4c, 0x01, 0};
+}
+
+// Frames are weighed before their pixels are read: a frame far larger than the screen is never decoded, and the
+// frames of an animation together stay within the pixel budget, each counted as at least a small canvas.
+TEST(GarbageImages, GifFramesPastThePixelBudgetAreNeverRead) {
+    std::string error;
+    EXPECT_EQ(Image::decode(tinyScreenGif({gifFrame(10000, 10000), gifFrame(10000, 10000)}), &error), nullptr);
+    EXPECT_EQ(error, "picture size out of range");
+
+    const auto first = Image::decode(tinyScreenGif({gifFrame(1, 1), gifFrame(10000, 10000), gifFrame(1, 1)}), &error);
+    ASSERT_TRUE(first) << error;
+    EXPECT_FALSE(first->isAnimated()) << "the frames before the one past the budget";
+    EXPECT_EQ(first->pixels(), std::vector<std::uint32_t>{0xff0000ffu});
+
+    const auto many = Image::decode(tinyScreenGif(std::vector<Bytes>(20000, gifFrame(1, 1))), &error);
+    ASSERT_TRUE(many) << error;
+    EXPECT_EQ(many->frames().size(), 64u * 1024 * 1024 / (64 * 64));
+}
+
 // Every scan of a progressive JPEG passes over the whole picture; a few bytes repeated make thousands of them.
 TEST(GarbageImages, AJpegWithEndlessScansIsRefused) {
     Bytes jpeg = progressiveJpeg(16, 16);

@@ -5,7 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 #include <gif_lib.h>
 #include <jpeglib.h>
@@ -218,49 +220,138 @@ std::string gifReason(int code) {
     return std::string("GIF: ") + (text ? text : "unreadable data");
 }
 
+// What the graphic control extensions before a frame say about it: the first one counts, as giflib's own reader has
+// it; a frame without one is shown 0.1 s, drawn whole and left in place.
+class FrameControl {
+public:
+    FrameControl() { reset(); }
+    void reset() {
+        block_ = GraphicsControlBlock{};
+        block_.TransparentColor = NO_TRANSPARENT_COLOR;
+        seen_ = false;
+    }
+    void take(const GifByteType* firstPiece) {
+        if (std::exchange(seen_, true)) return;
+        DGifExtensionToGCB(firstPiece[0], firstPiece + 1, &block_);
+    }
+    const GraphicsControlBlock& block() const { return block_; }
+
+private:
+    GraphicsControlBlock block_;
+    bool seen_ = false;
+};
+
+// Reads an extension whole; a graphic control extension goes to `control`.
+bool readGifExtension(GifFileType* gif, FrameControl& control) {
+    int code = 0;
+    GifByteType* piece = nullptr;
+    if (DGifGetExtension(gif, &code, &piece) == GIF_ERROR) return false;
+    if (piece && code == GRAPHICS_EXT_FUNC_CODE) control.take(piece);
+    while (piece)
+        if (DGifGetExtensionNext(gif, &piece) == GIF_ERROR) return false;
+    return true;
+}
+
+// Reads the pixels of the frame whose descriptor was just read row by row and draws them over the canvas, within
+// the screen; false when its data ends early or is broken, the canvas then partly drawn.
+bool drawGifFrame(GifFileType* gif, const GraphicsControlBlock& control, std::vector<std::uint32_t>& canvas) {
+    const GifImageDesc& d = gif->Image;
+    const int w = gif->SWidth, h = gif->SHeight;
+    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+    std::vector<GifPixelType> line(std::size_t(d.Width));
+    const auto drawLine = [&](int y) {
+        if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return false;
+        const int cy = d.Top + y;
+        if (cy < 0 || cy >= h) return true;
+        for (int x = 0; x < d.Width; ++x) {
+            const int cx = d.Left + x;
+            if (cx < 0 || cx >= w) continue;
+            const int index = line[std::size_t(x)];
+            if (index == control.TransparentColor || !map || index >= map->ColorCount) continue;
+            const GifColorType c = map->Colors[index];
+            canvas[std::size_t(cy) * w + cx] = premultiplied(c.Red, c.Green, c.Blue, 255);
+        }
+        return true;
+    };
+    if (!d.Interlace) {
+        for (int y = 0; y < d.Height; ++y)
+            if (!drawLine(y)) return false;
+        return true;
+    }
+    // Interlaced rows come in four passes.
+    constexpr int kFirst[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = kFirst[pass]; y < d.Height; y += kStep[pass])
+            if (!drawLine(y)) return false;
+    return true;
+}
+
+// Read record by record, so that each frame is weighed before any of its pixels are read: the frames' pixels
+// together (what decoding them costs) and their canvases (one whole screen each) stay within the pixel budget.
+// An animation that would exceed it keeps its first frames; a file that ends early or breaks keeps the frames read
+// whole before.
 Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error) {
     GifSource source{bytes};
     int code = 0;
-    GifFileType* gif = DGifOpen(&source, gifRead, &code);
+    std::unique_ptr<GifFileType, void (*)(GifFileType*)> gif(DGifOpen(&source, gifRead, &code), [](GifFileType* g) {
+        int ignored = 0;
+        DGifCloseFile(g, &ignored);
+    });
     if (!gif) {
         setError(error, gifReason(code));
         return nullptr;
     }
-    // A file that ends early keeps the frames before the last one begun: that one may be only partly read,
-    // and the library leaves the rest of its pixels unset.
-    const bool cutShort = DGifSlurp(gif) != GIF_OK;
-    const int frameCount = std::max(0, gif->ImageCount - (cutShort ? 1 : 0));
     const int w = gif->SWidth, h = gif->SHeight;
-    if (frameCount == 0 || !sizeAcceptable(std::uint64_t(std::max(w, 0)), std::uint64_t(std::max(h, 0)), error)) {
-        if (frameCount == 0) setError(error, cutShort ? gifReason(gif->Error) : "GIF: no frames");
-        DGifCloseFile(gif, &code);
-        return nullptr;
-    }
-    std::vector<std::uint32_t> canvas(std::size_t(w) * h, 0);
+    if (!sizeAcceptable(std::uint64_t(std::max(w, 0)), std::uint64_t(std::max(h, 0)), error)) return nullptr;
+    const std::uint64_t screenPixels = std::uint64_t(w) * h;
+    // A frame costs an image of its own beyond its pixels: each counts as at least a small canvas.
+    const std::uint64_t canvasPixels = std::max<std::uint64_t>(screenPixels, 64 * 64);
+    std::vector<std::uint32_t> canvas(screenPixels, 0);
     std::vector<Image::Ptr> frames;
     std::vector<double> durations;
-    // Every frame is a whole canvas; an animation that would exceed the pixel budget keeps its first frames.
-    const int frameBudget = int(std::max<std::uint64_t>(1, kMaxPixels / (std::uint64_t(w) * h)));
-    for (int i = 0; i < std::min(frameCount, frameBudget); ++i) {
-        const SavedImage& saved = gif->SavedImages[i];
-        GraphicsControlBlock gcb{};
-        gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-        DGifSavedExtensionToGCB(gif, i, &gcb);
-        const ColorMapObject* map = saved.ImageDesc.ColorMap ? saved.ImageDesc.ColorMap : gif->SColorMap;
-        const std::vector<std::uint32_t> before = gcb.DisposalMode == DISPOSE_PREVIOUS ? canvas
-                                                                                       : std::vector<std::uint32_t>{};
-        const GifImageDesc& d = saved.ImageDesc;
-        for (int y = 0; y < d.Height && saved.RasterBits; ++y) {
-            const int cy = d.Top + y;
-            if (cy < 0 || cy >= h) continue;
-            for (int x = 0; x < d.Width; ++x) {
-                const int cx = d.Left + x;
-                if (cx < 0 || cx >= w) continue;
-                const int index = saved.RasterBits[std::size_t(y) * d.Width + x];
-                if (index == gcb.TransparentColor || !map || index >= map->ColorCount) continue;
-                const GifColorType c = map->Colors[index];
-                canvas[std::size_t(cy) * w + cx] = premultiplied(c.Red, c.Green, c.Blue, 255);
+    std::uint64_t framePixels = 0;
+    FrameControl control;
+    std::string failure = "GIF: no frames";
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) {
+            failure = gifReason(gif->Error);
+            break;
+        }
+        if (type == TERMINATE_RECORD_TYPE) break;
+        if (type == EXTENSION_RECORD_TYPE) {
+            if (!readGifExtension(gif.get(), control)) {
+                failure = gifReason(gif->Error);
+                break;
             }
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE) continue;
+        if (DGifGetImageDesc(gif.get()) == GIF_ERROR) {
+            failure = gifReason(gif->Error);
+            break;
+        }
+        // The library also files each descriptor for its whole-file reader, growing that list one frame at a time;
+        // read this way nothing needs it.
+        GifFreeSavedImages(gif.get());
+        gif->ImageCount = 0;
+        const GifImageDesc& d = gif->Image;
+        if (d.Width <= 0 || d.Height <= 0) {
+            failure = "GIF: a frame without pixels";
+            break;
+        }
+        framePixels += std::uint64_t(d.Width) * d.Height;
+        if (framePixels > kMaxPixels || (frames.size() + 1) * canvasPixels > kMaxPixels) {
+            failure = "picture size out of range";
+            break;
+        }
+        const GraphicsControlBlock gcb = control.block();
+        control.reset();
+        const std::vector<std::uint32_t> before =
+            gcb.DisposalMode == DISPOSE_PREVIOUS ? canvas : std::vector<std::uint32_t>{};
+        if (!drawGifFrame(gif.get(), gcb, canvas)) {
+            failure = gifReason(gif->Error);
+            break;
         }
         frames.push_back(Image::fromPixels(w, h, canvas, scale));
         // Browsers show very short delays as 0.1 s; so do we.
@@ -272,7 +363,10 @@ Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error) {
             canvas = before;
         }
     }
-    DGifCloseFile(gif, &code);
+    if (frames.empty()) {
+        setError(error, failure);
+        return nullptr;
+    }
     if (frames.size() == 1) return frames.front();
     return Image::animated(frames, durations);
 }

@@ -177,6 +177,35 @@ TEST(Image, GifKeepsEveryFrameWithItsDelay) {
     EXPECT_TRUE(near(second.pixelAt(3, 1), Color::blue()));
 }
 
+// An interlaced frame sends its rows in four passes (every eighth from 0, every eighth from 4, every fourth from 2,
+// every second from 1); each lands on its own row.
+TEST(Image, InterlacedGifRowsLandInTheirPlaces) {
+    std::vector<std::uint8_t> out;
+    int err = 0;
+    GifFileType* gif = EGifOpen(&out, [](GifFileType* g, const GifByteType* data, int n) {
+        auto* o = static_cast<std::vector<std::uint8_t>*>(g->UserData);
+        o->insert(o->end(), data, data + n);
+        return n;
+    }, &err);
+    GifColorType colors[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
+    ColorMapObject* map = GifMakeMapObject(4, colors);
+    EGifPutScreenDesc(gif, 2, 10, 2, 0, map);
+    EGifPutImageDesc(gif, 0, 0, 2, 10, true, nullptr);
+    const auto colourOf = [](int y) { return GifByteType(y % 3); };
+    for (const int y : {0, 8, 4, 2, 6, 1, 3, 5, 7, 9}) {
+        const GifByteType row[2] = {colourOf(y), colourOf(y)};
+        EGifPutLine(gif, const_cast<GifByteType*>(row), 2);
+    }
+    EGifCloseFile(gif, &err);
+    GifFreeMapObject(map);
+
+    std::string error;
+    const auto image = Image::decode(out, &error);
+    ASSERT_TRUE(image) << error;
+    const Color expected[] = {Color::red(), Color::green(), Color::blue()};
+    for (int y = 0; y < 10; ++y) EXPECT_TRUE(near(image->pixelAt(1, y), expected[y % 3])) << y;
+}
+
 TEST(Image, GarbageGivesNothingWithAReason) {
     const auto png = picture(4, 4, Color::green())->pngData();
     const auto jpeg = picture(16, 16, Color::green())->jpegData(0.8);
