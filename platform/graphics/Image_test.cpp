@@ -129,16 +129,22 @@ TEST(Image, EveryOrientationDrawsUpright) {
     EXPECT_EQ(orientationFromExif(0), Orientation::Up);
 }
 
+// giflib's writer, appending to `out`.
+GifFileType* gifWriter(std::vector<std::uint8_t>& out) {
+    int err = 0;
+    return EGifOpen(&out, [](GifFileType* g, const GifByteType* data, int n) {
+        auto* o = static_cast<std::vector<std::uint8_t>*>(g->UserData);
+        o->insert(o->end(), data, data + n);
+        return n;
+    }, &err);
+}
+
 // A GIF made with giflib: 4 × 2, two frames; the second covers only its right half and leaves the rest
 // transparent, so the first frame shows through.
 std::vector<std::uint8_t> twoFrameGif() {
     std::vector<std::uint8_t> out;
     int err = 0;
-    GifFileType* gif = EGifOpen(&out, [](GifFileType* g, const GifByteType* data, int n) {
-        auto* o = static_cast<std::vector<std::uint8_t>*>(g->UserData);
-        o->insert(o->end(), data, data + n);
-        return n;
-    }, &err);
+    GifFileType* gif = gifWriter(out);
     GifColorType colors[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
     ColorMapObject* map = GifMakeMapObject(4, colors);
     EGifSetGifVersion(gif, true);
@@ -182,11 +188,7 @@ TEST(Image, GifKeepsEveryFrameWithItsDelay) {
 TEST(Image, InterlacedGifRowsLandInTheirPlaces) {
     std::vector<std::uint8_t> out;
     int err = 0;
-    GifFileType* gif = EGifOpen(&out, [](GifFileType* g, const GifByteType* data, int n) {
-        auto* o = static_cast<std::vector<std::uint8_t>*>(g->UserData);
-        o->insert(o->end(), data, data + n);
-        return n;
-    }, &err);
+    GifFileType* gif = gifWriter(out);
     GifColorType colors[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
     ColorMapObject* map = GifMakeMapObject(4, colors);
     EGifPutScreenDesc(gif, 2, 10, 2, 0, map);
