@@ -4,6 +4,7 @@
 #include "Classes/HFPilot_2_0AppDelegate.h"
 #include "Settings/AppConfiguration.h"
 #include "Settings/BuildSettings.h"
+#include "foundation/Crypto.h"
 #include "foundation/FileLock.h"
 #include "foundation/LocalChannel.h"
 #include "foundation/Log.h"
@@ -55,8 +56,13 @@ void setUpDevices() {
         kit::LocationProvider::setSource(kit::LocationSource::described(location));
 }
 
-// Where this user's running program listens for addresses handed to a second start: its private folder.
-std::string handOverSocket() { return ns::appendPathComponent(ns::temporaryFolder(), "hfpilot.sock"); }
+// Where this user's running program listens for addresses handed to a second start: a name made from its home
+// folder, which fits however long the folder's path is.
+std::string handOverChannel() {
+    std::error_code failed;
+    const auto home = std::filesystem::canonical(ns::homeFolder(), failed);
+    return "hfpilot-" + ns::sha1Hex(failed ? ns::homeFolder() : home.string());
+}
 
 // Held by the one program that uses the home's stores, for as long as it runs.
 std::string homeLock() { return ns::appendPathComponent(ns::temporaryFolder(), "hfpilot.lock"); }
@@ -70,7 +76,7 @@ int handOverToRunningProgram(const std::string& address) {
     }
     std::string error;
     for (int attempt = 0; attempt < 50; ++attempt) {
-        if (ns::LocalChannel::send(handOverSocket(), address, &error)) return 0;
+        if (ns::LocalChannel::send(handOverChannel(), address, &error)) return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     std::cerr << "hfpilot: the address cannot be handed to the hfpilot that runs for " << ns::homeFolder() << ": "
@@ -174,7 +180,7 @@ int main(int argc, char** argv) {
             const std::weak_ptr<HFPilot_2_0AppDelegate> weak = app;
             std::string why;
             channel = ns::LocalChannel::listen(
-                handOverSocket(),
+                handOverChannel(),
                 [weak](std::string url) {
                     if (isAddress(url)) handOverWhenLaunched(weak, url);
                 },

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -13,7 +14,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -25,27 +25,45 @@ void fail(std::string* error, const std::string& why) {
     if (error) *error = why;
 }
 
-bool addressOf(const std::string& path, sockaddr_un& address, std::string* error) {
-    address = {};
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof(address.sun_path)) {
-        fail(error, "the socket path is empty or too long: " + path);
-        return false;
+// The abstract address of `name`: a zero byte, then the name's bytes, with no end mark.
+struct Address {
+    sockaddr_un socket{};
+    socklen_t length = 0;
+};
+
+std::optional<Address> addressOf(const std::string& name, std::string* error) {
+    if (name.empty() || name.size() > LocalChannel::kMaxName) {
+        fail(error, "the channel's name is empty or too long: " + name);
+        return std::nullopt;
     }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
+    Address address;
+    address.socket.sun_family = AF_UNIX;
+    std::memcpy(address.socket.sun_path + 1, name.data(), name.size());
+    address.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    return address;
 }
 
-int connectTo(const std::string& path, std::string* error) {
-    sockaddr_un address;
-    if (!addressOf(path, address, error)) return -1;
+bool peerIsThisUser(int fd) {
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+}
+
+int connectTo(const std::string& name, std::string* error) {
+    const auto address = addressOf(name, error);
+    if (!address) return -1;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         fail(error, std::strerror(errno));
         return -1;
     }
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address->socket), address->length) != 0) {
         fail(error, std::strerror(errno));
+        ::close(fd);
+        return -1;
+    }
+    if (!peerIsThisUser(fd)) {
+        fail(error, "another user listens at " + name);
         ::close(fd);
         return -1;
     }
@@ -54,9 +72,7 @@ int connectTo(const std::string& path, std::string* error) {
 
 // The whole message of one connection, or nothing when it breaks a rule.
 std::optional<std::string> readMessage(int fd) {
-    ucred peer{};
-    socklen_t size = sizeof(peer);
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::geteuid()) return std::nullopt;
+    if (!peerIsThisUser(fd)) return std::nullopt;
     std::string message;
     char buffer[4096];
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
@@ -76,7 +92,6 @@ std::optional<std::string> readMessage(int fd) {
 }  // namespace
 
 struct LocalChannel::State {
-    std::string path;
     int listener = -1;
     int stopPipe[2] = {-1, -1};
     std::thread thread;
@@ -84,24 +99,16 @@ struct LocalChannel::State {
     std::shared_ptr<std::atomic<bool>> open = std::make_shared<std::atomic<bool>>(true);
 };
 
-std::unique_ptr<LocalChannel> LocalChannel::listen(const std::string& path, std::function<void(std::string)> received,
+std::unique_ptr<LocalChannel> LocalChannel::listen(const std::string& name, std::function<void(std::string)> received,
                                                    std::string* error) {
-    sockaddr_un address;
-    if (!addressOf(path, address, error)) return nullptr;
-    if (const int other = connectTo(path, nullptr); other >= 0) {
-        ::close(other);
-        fail(error, "another process listens at " + path);
-        return nullptr;
-    }
-    // A socket nobody answers at was left by a process that ended; anything else at the path stays.
-    struct stat found {};
-    if (::lstat(path.c_str(), &found) == 0 && S_ISSOCK(found.st_mode)) ::unlink(path.c_str());
+    const auto address = addressOf(name, error);
+    if (!address) return nullptr;
     auto state = std::make_shared<State>();
-    state->path = path;
     state->listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (state->listener < 0 || ::bind(state->listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+    if (state->listener < 0 ||
+        ::bind(state->listener, reinterpret_cast<const sockaddr*>(&address->socket), address->length) != 0 ||
         ::listen(state->listener, 8) != 0 || ::pipe2(state->stopPipe, O_CLOEXEC) != 0) {
-        fail(error, std::strerror(errno));
+        fail(error, errno == EADDRINUSE ? "another process listens at " + name : std::strerror(errno));
         if (state->listener >= 0) ::close(state->listener);
         return nullptr;
     }
@@ -131,12 +138,12 @@ std::unique_ptr<LocalChannel> LocalChannel::listen(const std::string& path, std:
     return std::unique_ptr<LocalChannel>(new LocalChannel(std::move(state)));
 }
 
-bool LocalChannel::send(const std::string& path, const std::string& message, std::string* error) {
+bool LocalChannel::send(const std::string& name, const std::string& message, std::string* error) {
     if (message.size() > kMaxMessage) {
         fail(error, "the message is too long");
         return false;
     }
-    const int fd = connectTo(path, error);
+    const int fd = connectTo(name, error);
     if (fd < 0) return false;
     std::size_t sent = 0;
     while (sent < message.size()) {
@@ -163,7 +170,6 @@ LocalChannel::~LocalChannel() {
     ::close(state_->listener);
     ::close(state_->stopPipe[0]);
     ::close(state_->stopPipe[1]);
-    ::unlink(state_->path.c_str());
 }
 
 }  // namespace ns

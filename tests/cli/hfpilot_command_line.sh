@@ -41,23 +41,22 @@ expect "address to the tour" 2 "" "an address is not handed to the tour" -- \
 expect "address without display" 1 "" "it needs a display" -- env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
   timeout 60 "$hfpilot" "demo-chat-app://oauth?code=1"
 
-# A program this user runs holds the home's lock and listens in its private folder: an address goes to it whole,
-# however long a command line may make it, and nothing starts; without a listener, or without an address, a second
-# start says why and opens none of the stores.
-export HFPILOT_HOME="$work/running-home"
-mkdir -p "$HFPILOT_HOME/tmp"
+# A program this user runs holds the home's lock and listens at a name made from the home's path: an address goes to
+# it whole, however long a command line may make it and however long the home's path is, and nothing starts; without
+# a listener, or without an address, a second start says why and opens none of the stores.
 # running LISTEN: holds the lock until killed; with LISTEN, also takes one message into $work/handed.
 running() {
-  /usr/bin/python3 - "$HFPILOT_HOME/tmp" "$work/handed" "$1" <<'PY' &
-import fcntl, os, socket, sys, time
-folder, handed, listen = sys.argv[1], sys.argv[2], sys.argv[3] == "listen"
+  /usr/bin/python3 - "$HFPILOT_HOME" "$work/handed" "$1" <<'PY' &
+import fcntl, hashlib, os, socket, sys, time
+home, handed, listen = sys.argv[1], sys.argv[2], sys.argv[3] == "listen"
+folder = os.path.join(home, "tmp")
 lock = open(os.path.join(folder, "hfpilot.lock"), "w")
 fcntl.flock(lock, fcntl.LOCK_EX)
 if not listen:
     open(os.path.join(folder, "ready"), "w").close()
     time.sleep(120)
 server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-server.bind(os.path.join(folder, "hfpilot.sock"))
+server.bind("\0hfpilot-" + hashlib.sha1(os.path.realpath(home).encode()).hexdigest())
 server.listen(1)
 server.settimeout(60)
 open(os.path.join(folder, "ready"), "w").close()
@@ -66,22 +65,26 @@ data = b""
 while chunk := connection.recv(65536):
     data += chunk
 open(handed, "wb").write(data)
-os.unlink(os.path.join(folder, "hfpilot.sock"))
 PY
   holder=$!
   for _ in $(seq 1 100); do [ -e "$HFPILOT_HOME/tmp/ready" ] && break; sleep 0.1; done
   rm -f "$HFPILOT_HOME/tmp/ready"
 }
-for url in "demo-chat-app://share?text=好歌推荐" \
-    "demo-chat-app://share?text=$(head -c 100000 /dev/zero | tr '\0' 'a')"; do
-  running listen
-  expect "handed to the running program (${#url} bytes)" 0 "" "" -- env -u DISPLAY -u WAYLAND_DISPLAY "$hfpilot" "$url"
-  wait "$holder"
-  if [ "$(cat "$work/handed" 2>/dev/null)" != "$url" ]; then
-    failures=$((failures + 1))
-    echo "FAILED: the running program was not handed the address (${#url} bytes)"
-  fi
-  rm -f "$work/handed"
+for HFPILOT_HOME in "$work/running-home" "$work/running-home-$(head -c 150 /dev/zero | tr '\0' 'h')"; do
+  export HFPILOT_HOME
+  mkdir -p "$HFPILOT_HOME/tmp"
+  for url in "demo-chat-app://share?text=好歌推荐" \
+      "demo-chat-app://share?text=$(head -c 100000 /dev/zero | tr '\0' 'a')"; do
+    running listen
+    expect "handed to the running program (${#url} bytes, home of ${#HFPILOT_HOME})" 0 "" "" -- \
+      env -u DISPLAY -u WAYLAND_DISPLAY "$hfpilot" "$url"
+    wait "$holder"
+    if [ "$(cat "$work/handed" 2>/dev/null)" != "$url" ]; then
+      failures=$((failures + 1))
+      echo "FAILED: the running program was not handed the address (${#url} bytes, home of ${#HFPILOT_HOME})"
+    fi
+    rm -f "$work/handed"
+  done
 done
 running hold
 expect "second start" 1 "" "already runs for" -- env -u DISPLAY -u WAYLAND_DISPLAY "$hfpilot"
