@@ -22,6 +22,8 @@ constexpr double kGap = 6;
 constexpr double kFieldHeight = 31;
 constexpr double kButtonHeight = 37;
 constexpr double kPictureBox = 60;  // side of a picture that has not loaded
+// The most blocks of a page that are shown: each is a view made and laid out on the main thread.
+constexpr std::size_t kMaxBlocks = 1000;
 
 gfx::Color linkColor() { return gfx::Color::rgb(0, 0, 0.8); }
 
@@ -118,11 +120,6 @@ void WebView::setUp() {
 
 void WebView::loadRequest(ns::UrlRequest request) { page_->loadRequest(std::move(request)); }
 
-void WebView::loadHTMLString(const std::string& html, const std::string& baseUrl) {
-    if (auto delegate = this->delegate()) delegate->webViewDidStartLoad(*this);
-    page_->loadHTMLString(html, baseUrl);
-}
-
 ns::UrlRequest WebView::request() const {
     ns::UrlRequest r;
     r.url = page_->url();
@@ -135,8 +132,9 @@ void WebView::rebuild() {
     blockViews_.clear();
     pictureSlots_.clear();
     pictures_.clear();
-    for (const auto& block : page_->document().blocks())
-        if (auto view = makeBlockView(block)) {
+    const auto& blocks = page_->document().blocks();
+    for (std::size_t i = 0; i < std::min(blocks.size(), kMaxBlocks); ++i)
+        if (auto view = makeBlockView(blocks[i])) {
             scroll_->addSubview(view);
             blockViews_.push_back(std::move(view));
         }

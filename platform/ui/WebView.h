@@ -30,8 +30,8 @@ public:
 
 // A view that shows web pages: it loads them through the shared networking and cookie store (WebPage) and draws
 // each page as simple rendered HTML in a vertical scroll view: text, headings, underlined links, pictures, and
-// the forms' fields and buttons. A person taps links and buttons and types into the fields, so a login page can
-// be completed in the window. Used from the main thread.
+// the forms' fields and buttons, up to the first thousand of them. A person taps links and buttons and types into
+// the fields, so a login page can be completed in the window. Used from the main thread.
 class WebView : public View {
 public:
     WebView();
@@ -42,7 +42,7 @@ public:
     std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
 
     void loadRequest(ns::UrlRequest request);
-    void loadHTMLString(const std::string& html, const std::string& baseUrl);
+    void loadHTMLString(const std::string& html, const std::string& baseUrl) { page_->loadHTMLString(html, baseUrl); }
     void stopLoading() { page_->stopLoading(); }
     void reload() { page_->reload(); }
     void goBack() { page_->goBack(); }

@@ -50,10 +50,13 @@ struct WebViewTest : ::testing::Test {
         web->setDelegate(recorder);
         window->addSubview(web);
     }
-    void load(const std::string& path) {
+    void startLoading(const std::string& path) {
         ns::UrlRequest request;
         request.url = server.url(path);
         web->loadRequest(request);
+    }
+    void load(const std::string& path) {
+        startLoading(path);
         waitUntilLoaded();
     }
     void waitUntilLoaded() {
@@ -158,7 +161,7 @@ TEST_F(WebViewTest, AnHtmlStringShowsPicturesBesideItsBaseFile) {
     ASSERT_TRUE(gfx::Image::blank(80, 40)->writeFile(ns::appendPathComponent(folder, "p 1.png")));
     web->loadHTMLString("<img src='p%201.png' alt='x'><img src='missing.png' alt='gone'>",
                         "file://" + ns::appendPathComponent(folder, "page.html"));
-    t::settle();
+    waitUntilLoaded();
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish"}));
     const auto pictures = t::findAll<ui::ImageView>(web->scrollView());
     ASSERT_EQ(pictures.size(), 2u);
@@ -167,6 +170,54 @@ TEST_F(WebViewTest, AnHtmlStringShowsPicturesBesideItsBaseFile) {
     EXPECT_FALSE(pictures[1]->image());
     EXPECT_GT(pictures[1]->frame().minY(), pictures[0]->frame().maxY());
     t::snapshot(*web, "web_view_pictures");
+}
+
+// Pages come from links in anyone's posts: a tag with endless attributes or a page past the cap is read within
+// bounds, off the main thread, and what it says is shown.
+TEST_F(WebViewTest, AHostilePageIsReadWithinBounds) {
+    std::string attributes;
+    for (int i = 0; i < 100000; ++i) attributes += " a" + std::to_string(i);
+    server.script("/attributes", {200, {}, "<p>before</p><div" + attributes + ">inside</div><p>after</p>"});
+    load("/attributes");
+    EXPECT_TRUE(t::findByText(*window, "before"));
+    EXPECT_TRUE(t::findByText(*window, "after"));
+
+    server.script("/long", {200, {}, "<p>start</p>" + std::string(ui::WebPage::kMaxPageBytes, ' ') + "<p>tail</p>"});
+    load("/long");
+    EXPECT_TRUE(t::findByText(*window, "start"));
+    EXPECT_FALSE(t::findByText(*window, "tail"));
+
+    // Each block shown is a view made on the main thread: a page shows its first thousand.
+    std::string blocks;
+    for (int i = 0; i < 5000; ++i) blocks += "<p>block " + std::to_string(i) + "</p>";
+    server.script("/blocks", {200, {}, blocks});
+    load("/blocks");
+    EXPECT_TRUE(t::findByText(*window, "block 999"));
+    EXPECT_FALSE(t::findByText(*window, "block 1000"));
+}
+
+TEST_F(WebViewTest, OnlyTheLastLoadIsShown) {
+    server.script("/first", {200, {}, "<p>first</p>"});
+    startLoading("/first");
+    web->loadHTMLString("<p>second</p>", "");
+    web->loadHTMLString("<p>third</p>", "");
+    ASSERT_TRUE(t::waitForWorkers());
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"should /first", "start", "start", "start", "finish"}));
+    EXPECT_TRUE(t::findByText(*window, "third"));
+    EXPECT_FALSE(t::findByText(*window, "first"));
+    EXPECT_FALSE(t::findByText(*window, "second"));
+}
+
+TEST_F(WebViewTest, AViewReleasedWhileItsPageIsReadHearsNothingMore) {
+    server.script("/page", {200, {}, "<p>late</p>"});
+    startLoading("/page");
+    web->loadHTMLString("<p>string</p>", "");
+    const std::weak_ptr<ui::WebView> released = web;
+    web->removeFromSuperview();
+    web.reset();
+    ASSERT_TRUE(released.expired());
+    ASSERT_TRUE(t::waitForWorkers());
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"should /page", "start", "start"}));
 }
 
 }  // namespace

@@ -330,6 +330,7 @@ TEST_F(AddingAccounts, APinPageElsewhereIsNoAnswer) {
     ASSERT_TRUE(t::waitFor([&] { return t::findByText(*screen->view(), "userId") != nullptr; }));
     screen->webView()->loadHTMLString("<html><body><h1>12345678</h1></body></html>",
                                       standIn.url("sohu_host", "/oauth/authorize"));
+    ASSERT_TRUE(t::waitFor([&] { return !screen->webView()->isLoading(); }));
     t::advance(1.0);
     EXPECT_FALSE(screen->webView()->isHidden());
     EXPECT_TRUE(requests("netease", "/oauth/access_token").empty());

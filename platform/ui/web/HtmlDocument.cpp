@@ -1,5 +1,6 @@
 #include "ui/web/HtmlDocument.h"
 
+#include "ui/web/AttributeCap.h"
 #include "ui/web/PageNesting.h"
 
 #include <libxml/HTMLparser.h>
@@ -124,6 +125,8 @@ bool isBlock(Node node) {
 
 // No real page nests deeper.
 constexpr std::size_t kMaxNesting = 512;
+// No real page gives a tag more attributes; the parser's time grows with the square of a tag's number of them.
+constexpr std::size_t kMaxAttributes = 256;
 
 // Browsers drop a tag that the page's end cuts off, where the parser would make an element of it.
 std::string_view withoutCutOffTag(std::string_view html) {
@@ -349,12 +352,14 @@ HtmlDocument HtmlDocument::parse(const std::string& html) {
     HtmlDocument doc;
     doc.source_ = html;
     if (!pageNestingWithin(html, kMaxNesting)) return doc;
-    const ParsedPage page(withoutCutOffTag(html));
+    const AttributeCap readable(withoutCutOffTag(html), kMaxAttributes);
+    const ParsedPage page(readable.text());
     if (!page.doc()) return doc;
     const auto start = htmlTagStart(html);
-    if (start && page.htmlEnd() && *page.htmlEnd() > *start) {
+    const auto end = page.htmlEnd() ? std::optional(readable.placeInPage(*page.htmlEnd())) : std::nullopt;
+    if (start && end && *end > *start) {
         doc.htmlStart_ = *start;
-        doc.htmlEnd_ = *page.htmlEnd();
+        doc.htmlEnd_ = *end;
     }
     const auto* root = reinterpret_cast<Node>(page.doc());
     // The title lives in the head, which the walk skips.

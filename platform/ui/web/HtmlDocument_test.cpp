@@ -137,4 +137,57 @@ TEST(HtmlDocument, PagesNestedBeyondAnyRealPageAreRefusedUnparsed) {
     }
 }
 
+std::string manyAttributes(int count, const std::string& prefix = "a") {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += " " + prefix + std::to_string(i);
+    return out;
+}
+
+// The parser's time grows with the square of a tag's number of attributes, so a tag with more than any real page
+// gives one has the rest left out (up to its end, or up to a "<" before it, where the tag ends); the page around it
+// reads as before.
+TEST(HtmlDocument, ATagsAttributesPastAnyRealPagesAreLeftOut) {
+    const std::string many = manyAttributes(100000);
+    EXPECT_EQ(ui::HtmlDocument::parse("<p>before</p><div" + many + ">inside</div><p>after</p>").text(),
+              "before inside after");
+
+    auto form = ui::HtmlDocument::parse("<form><input name=kept" + many + " value=lost></form>");
+    ASSERT_EQ(form.forms().size(), 1u);
+    ASSERT_NE(form.forms()[0].field("kept"), nullptr);
+    EXPECT_EQ(form.forms()[0].field("kept")->value, "");
+
+    const auto link = ui::HtmlDocument::parse("<div" + many + " <a href=/x>link</a>");
+    ASSERT_EQ(link.links().size(), 1u);
+    EXPECT_EQ(link.links()[0].href, "/x");
+
+    const std::string page = "<html><body" + many + ">x</body></html>";
+    EXPECT_EQ(ui::HtmlDocument::parse(page).outerHtml(), page);
+}
+
+// A tag as busy as real ones get reads whole, a "<" in its quoted values included.
+TEST(HtmlDocument, ARealTagsAttributesReadWhole) {
+    const auto doc = ui::HtmlDocument::parse("<a" + manyAttributes(60, "data-x") +
+                                             " href=\"/x?a<b\" title='<i>'>t</a><img" + manyAttributes(60) +
+                                             " alt=\"1 < 2\" src=/p.png>");
+    ASSERT_EQ(doc.links().size(), 1u);
+    EXPECT_EQ(doc.links()[0].href, "/x?a<b");
+    ASSERT_EQ(doc.pictures().size(), 1u);
+    EXPECT_EQ(doc.pictures()[0].alt, "1 < 2");
+    EXPECT_EQ(doc.pictures()[0].src, "/p.png");
+}
+
+// Where the parser reads a stretch otherwise than a plain reading of tags would (a comment, an end tag, a
+// declaration), no tag with endless attributes hides from the bound: each page reads to its end.
+TEST(HtmlDocument, NoTagHidesItsAttributesFromTheBound) {
+    const std::string many = manyAttributes(100000, "c");
+    for (const std::string& page :
+         {"<!-- <a b=\"--><x" + many + ">\">", "</p <a b=\"> <x" + many + ">\">",
+          "<!DOCTYPE html \"<x" + many + ">\">",
+          "<a b=<x" + many + ">", "<x" + many.substr(0, 300) + " e='\">'" + many + ">",
+          "<" + std::string(250, 'x') + many + ">"}) {
+        EXPECT_NE(ui::HtmlDocument::parse(page + "<p>after</p>").text().find("after"), std::string::npos)
+            << page.substr(0, 30);
+    }
+}
+
 }  // namespace

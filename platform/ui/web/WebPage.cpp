@@ -6,6 +6,18 @@
 
 namespace ui {
 
+namespace {
+
+// The page's bytes up to the cap; a UTF-8 character the cap would split is left out whole.
+std::string_view withinCap(std::string_view bytes) {
+    if (bytes.size() <= WebPage::kMaxPageBytes) return bytes;
+    std::size_t cut = WebPage::kMaxPageBytes;
+    for (int back = 0; back < 3 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80; ++back) --cut;
+    return bytes.substr(0, cut);
+}
+
+}  // namespace
+
 std::shared_ptr<WebPage> WebPage::create() { return std::shared_ptr<WebPage>(new WebPage()); }
 
 bool WebPage::ask(const ns::UrlRequest& request, WebNavigationType type) {
@@ -16,12 +28,16 @@ bool WebPage::ask(const ns::UrlRequest& request, WebNavigationType type) {
 void WebPage::loadRequest(ns::UrlRequest request) { navigate(std::move(request), WebNavigationType::Other, true); }
 
 void WebPage::loadHTMLString(const std::string& html, const std::string& baseUrl) {
-    ++generation_;
-    loading_ = false;
-    document_ = HtmlDocument::parse(html);
-    currentUrl_ = baseUrl;
-    status_ = 200;
-    if (auto delegate = delegate_.lock()) delegate->webPageDidFinishLoad();
+    const unsigned generation = ++generation_;
+    loading_ = true;
+    if (auto delegate = delegate_.lock()) delegate->webPageDidStartLoad();
+    ns::startWorker([weak = weak_from_this(), generation, html = std::string(withinCap(html)), baseUrl] {
+        Loaded loaded;
+        loaded.response.status = 200;
+        loaded.response.url = baseUrl;
+        loaded.document = HtmlDocument::parse(html);
+        handOver(weak, generation, std::move(loaded), {}, false);
+    });
 }
 
 void WebPage::navigate(ns::UrlRequest request, WebNavigationType type, bool addToHistory) {
@@ -47,33 +63,40 @@ void WebPage::navigate(ns::UrlRequest request, WebNavigationType type, bool addT
             refused = !allowed;
             return allowed;
         };
-        ns::UrlResponse response = ns::UrlLoader::send(hop);
-        ns::performOnMain([weak, generation, response = std::move(response), request = std::move(request), refused,
-                           addToHistory]() mutable {
-            if (auto page = weak.lock())
-                page->finish(generation, std::move(response), std::move(request), refused, addToHistory);
-        });
+        Loaded loaded{ns::UrlLoader::send(hop), std::nullopt, refused};
+        if (!refused && loaded.response.status != 0)
+            loaded.document = HtmlDocument::parse(ns::validUtf8(withinCap(loaded.response.body)).value_or(std::string()));
+        loaded.response.body = {};
+        handOver(weak, generation, std::move(loaded), std::move(request), addToHistory);
     });
 }
 
-void WebPage::finish(unsigned generation, ns::UrlResponse response, ns::UrlRequest request, bool refused,
-                     bool addToHistory) {
+void WebPage::handOver(std::weak_ptr<WebPage> page, unsigned generation, Loaded loaded, ns::UrlRequest request,
+                       bool addToHistory) {
+    ns::performOnMain([page = std::move(page), generation, loaded = std::move(loaded), request = std::move(request),
+                       addToHistory]() mutable {
+        if (auto self = page.lock()) self->finish(generation, std::move(loaded), std::move(request), addToHistory);
+    });
+}
+
+void WebPage::finish(unsigned generation, Loaded loaded, ns::UrlRequest request, bool addToHistory) {
     if (generation != generation_) return;  // stopped, or replaced by a newer load
     loading_ = false;
     auto delegate = delegate_.lock();
-    if (refused) {
+    if (loaded.refused) {
         if (delegate) delegate->webPage_didFailLoadWithError("Frame load interrupted");
         return;
     }
-    if (response.status == 0) {
+    if (!loaded.document) {
         if (delegate)
-            delegate->webPage_didFailLoadWithError(response.error == ns::UrlError::timedOut ? "The request timed out."
-                                                                                          : "Could not connect to the server.");
+            delegate->webPage_didFailLoadWithError(loaded.response.error == ns::UrlError::timedOut
+                                                       ? "The request timed out."
+                                                       : "Could not connect to the server.");
         return;
     }
-    document_ = HtmlDocument::parse(ns::validUtf8(response.body).value_or(std::string()));
-    currentUrl_ = response.url.empty() ? request.url : response.url;
-    status_ = response.status;
+    document_ = std::move(*loaded.document);
+    currentUrl_ = loaded.response.url.empty() ? request.url : loaded.response.url;
+    status_ = loaded.response.status;
     if (addToHistory) {
         history_.resize(static_cast<std::size_t>(index_ + 1));
         request.shouldFollowRedirect = nullptr;

@@ -23,12 +23,16 @@ public:
     virtual void webPage_didFailLoadWithError(const std::string& /*error*/) {}
 };
 
-// The browsing engine behind the web view: loads pages through the shared networking and cookie
+// The browsing engine behind the web view: loads and reads pages through the shared networking and cookie
 // store on a worker, follows links and submits forms as a browser does, and keeps the history.
-// Used from the main thread only.
+// Used from the main thread only; every load, an HTML string's too, ends on a later turn of the main loop.
 class WebPage : public std::enable_shared_from_this<WebPage> {
 public:
     static std::shared_ptr<WebPage> create();
+
+    // The most of a page that is read: past it the page is cut, so that reading it and laying out what it shows
+    // stay short.
+    static constexpr std::size_t kMaxPageBytes = 1 << 20;
 
     void setDelegate(std::weak_ptr<WebPageDelegate> delegate) { delegate_ = std::move(delegate); }
 
@@ -59,8 +63,17 @@ public:
 
 private:
     WebPage() = default;
+    // A load as the worker hands it over: the reply without its body, and the page read from the body.
+    struct Loaded {
+        ns::UrlResponse response;
+        std::optional<HtmlDocument> document;
+        bool refused = false;
+    };
     void navigate(ns::UrlRequest request, WebNavigationType type, bool addToHistory);
-    void finish(unsigned generation, ns::UrlResponse response, ns::UrlRequest request, bool refused, bool addToHistory);
+    // Runs on the worker: the load goes to the page on the main thread, if the page is still there by then.
+    static void handOver(std::weak_ptr<WebPage> page, unsigned generation, Loaded loaded, ns::UrlRequest request,
+                         bool addToHistory);
+    void finish(unsigned generation, Loaded loaded, ns::UrlRequest request, bool addToHistory);
     bool ask(const ns::UrlRequest& request, WebNavigationType type);
 
     std::weak_ptr<WebPageDelegate> delegate_;

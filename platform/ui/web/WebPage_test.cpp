@@ -94,4 +94,21 @@ TEST_F(WebPageTest, AClosedPortFailsTheLoad) {
     EXPECT_EQ(recorder->events.back(), "fail");
 }
 
+// Past the cap a page is read up to it, to the last whole character before it.
+TEST_F(WebPageTest, APageLongerThanTheCapIsReadUpToIt) {
+    std::string text;
+    while (text.size() < ui::WebPage::kMaxPageBytes) text += "汉";  // three bytes each: the cap falls inside one
+    server.script("/long", {200, {}, "<p>" + text + "</p><p>tail</p>"});
+    load("/long");
+    EXPECT_EQ(recorder->events.back(), "finish");
+    const std::string& shown = page->document().text();
+    EXPECT_EQ(shown.size(), (ui::WebPage::kMaxPageBytes - 3) / 3 * 3);
+    EXPECT_TRUE(shown.starts_with("汉汉"));
+    EXPECT_EQ(shown.find("tail"), std::string::npos);
+
+    page->loadHTMLString("<p>" + text + "</p><p>tail</p>", "");
+    waitUntilLoaded();
+    EXPECT_EQ(page->document().text(), shown);
+}
+
 }  // namespace
