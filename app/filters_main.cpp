@@ -1,6 +1,6 @@
-// hfpilot-filters: the filter worker hfpilot starts for its photo editor. It answers filter requests on its
-// standard input (a socket both ways, carrying frames) until hfpilot closes it, so the GL driver it loads lives and
-// goes with it. It opens none of the application's stores.
+// hfpilot-filters: the filter worker hfpilot starts for its photo editor. It gets its GPU ready, says so, then
+// answers filter requests on its standard input (a socket both ways, carrying frames) until hfpilot closes it, so
+// the GL driver it loads lives and goes with it. It opens none of the application's stores.
 #include "JQDImageEditor/FilterWorker.h"
 #include "Settings/AppConfiguration.h"
 #include "Settings/BuildSettings.h"
@@ -33,10 +33,13 @@ int main() {
     // The same settings as hfpilot (handed down in the environment): the resources and the programs' key.
     ns::configure(appConfiguration(BuildSettings::shared()));
     const auto strip = makeFilterStrip();
+    FilterWorker::prepareHere();
     std::string error;
-    while (const auto request = ns::frames::read(STDIN_FILENO, ns::frames::kNoTimeout, &error))
-        if (!ns::frames::write(STDIN_FILENO, FilterWorker::answer(*request, strip), ns::frames::kNoTimeout, &error))
-            break;
+    if (ns::frames::write(STDIN_FILENO, FilterWorker::kReady, ns::frames::kNoTimeout, &error))
+        while (const auto request = ns::frames::read(STDIN_FILENO, ns::frames::kNoTimeout, &error))
+            if (!ns::frames::write(STDIN_FILENO, FilterWorker::answer(*request, strip), ns::frames::kNoTimeout,
+                                   &error))
+                break;
     if (!error.empty()) ns::log::error("hfpilot-filters: {}", error);
     if (std::getenv("HFPILOT_MEASURE"))
         std::cerr << fmt::format("hfpilot-filters: resident size: peak {:.1f} MB\n",

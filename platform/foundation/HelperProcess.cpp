@@ -1,5 +1,7 @@
 #include "foundation/HelperProcess.h"
 
+#include "foundation/RunLoop.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -136,12 +138,19 @@ std::optional<std::string> read(int socket, double timeoutSeconds, std::string* 
         fail(error, fmt::format("the peer announced a frame of {} bytes, more than the most of {}", size, kMaxBytes));
         return std::nullopt;
     }
-    std::string frame(size, '\0');
-    const ssize_t got = receiveAll(socket, frame.data(), size, deadline, error);
-    if (got < 0) return std::nullopt;
-    if (static_cast<std::size_t>(got) < size) {
-        fail(error, "the peer closed the channel inside a frame");
-        return std::nullopt;
+    // The frame grows with what arrives, so a length announced is not memory taken before its bytes come.
+    constexpr std::size_t kPiece = 64u << 10;
+    std::string frame;
+    while (frame.size() < size) {
+        const std::size_t had = frame.size();
+        const std::size_t piece = std::min(size - had, kPiece);
+        frame.resize(had + piece);
+        const ssize_t got = receiveAll(socket, frame.data() + had, piece, deadline, error);
+        if (got < 0) return std::nullopt;
+        if (static_cast<std::size_t>(got) < piece) {
+            fail(error, "the peer closed the channel inside a frame");
+            return std::nullopt;
+        }
     }
     return frame;
 }
@@ -189,11 +198,22 @@ std::unique_ptr<HelperProcess> HelperProcess::start(const std::string& program,
 
 HelperProcess::~HelperProcess() {
     ::close(socket_);
-    if (waitForEnd(1)) return;
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    if (reaped_) return;
+    const pid_t pid = pid_;
+    if (failed_) {
+        // A helper that failed may be stuck: it is not given time.
+        ::kill(pid, SIGKILL);
+        reap(pid);
+        return;
     }
+    // The helper ends on its own (letting its driver go takes a moment): a worker waits for it, so the caller
+    // does not.
+    startWorker([pid] {
+        int status = 0;
+        if (waitForEnd(pid, 1, &status)) return;
+        ::kill(pid, SIGKILL);
+        reap(pid);
+    });
 }
 
 std::optional<std::string> HelperProcess::exchange(std::string_view request, double timeoutSeconds,
@@ -204,33 +224,48 @@ std::optional<std::string> HelperProcess::exchange(std::string_view request, dou
     }
     const auto deadline = deadlineAfter(timeoutSeconds);
     std::string why;
-    std::optional<std::string> reply;
-    if (frames::write(socket_, request, timeoutSeconds, &why)) {
-        const double left = deadline ? std::max(std::chrono::duration<double>(*deadline - Clock::now()).count(), 0.0)
-                                     : frames::kNoTimeout;
-        reply = frames::read(socket_, left, &why);
+    if (!frames::write(socket_, request, timeoutSeconds, &why)) return failed(why, error);
+    const double left = deadline ? std::max(std::chrono::duration<double>(*deadline - Clock::now()).count(), 0.0)
+                                 : frames::kNoTimeout;
+    return receive(left, error);
+}
+
+std::optional<std::string> HelperProcess::receive(double timeoutSeconds, std::string* error) {
+    if (failed_) {
+        fail(error, "the helper failed before");
+        return std::nullopt;
     }
-    if (reply) return reply;
+    std::string why;
+    if (auto frame = frames::read(socket_, timeoutSeconds, &why)) return frame;
+    return failed(why, error);
+}
+
+std::optional<std::string> HelperProcess::failed(std::string why, std::string* error) {
     failed_ = true;
     if (why.empty()) why = "the helper closed the channel without an answer";
     // A helper that hung up is ending: say how.
     pollfd hungUp{socket_, POLLRDHUP, 0};
-    if (::poll(&hungUp, 1, 0) > 0 && (hungUp.revents & (POLLRDHUP | POLLHUP)) && waitForEnd(1))
+    if (::poll(&hungUp, 1, 0) > 0 && (hungUp.revents & (POLLRDHUP | POLLHUP)) && waitForEnd(pid_, 1, &status_)) {
+        reaped_ = true;
         why += "; " + describeEnd(status_);
+    }
     fail(error, why);
     return std::nullopt;
 }
 
-bool HelperProcess::waitForEnd(double seconds) {
-    if (reaped_) return true;
+bool HelperProcess::waitForEnd(pid_t pid, double seconds, int* status) {
     // The C library's own wrapper lacks C linkage in this release of its header.
-    if (const int ending = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)); ending >= 0) {
+    if (const int ending = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); ending >= 0) {
         waitFor(ending, POLLIN, deadlineAfter(seconds));
         ::close(ending);
     }
-    if (::waitpid(pid_, &status_, WNOHANG) != pid_) return false;
-    reaped_ = true;
-    return true;
+    return ::waitpid(pid, status, WNOHANG) == pid;
+}
+
+void HelperProcess::reap(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
 }
 
 }  // namespace ns

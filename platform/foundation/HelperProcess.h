@@ -35,8 +35,8 @@ public:
     // Starts `program` (a path, run without a shell) with the arguments; nothing with the reason when it cannot.
     static std::unique_ptr<HelperProcess> start(const std::string& program, const std::vector<std::string>& arguments,
                                                 std::string* error = nullptr);
-    // Closes the channel, which tells the helper to end; a helper that has not ended within a second is killed.
-    // Either way it is reaped.
+    // Closes the channel, which tells the helper to end, and returns at once: a worker thread waits for the end,
+    // kills a helper that has not ended within a second, and reaps it. A helper that failed is killed at once.
     ~HelperProcess();
     HelperProcess(const HelperProcess&) = delete;
     HelperProcess& operator=(const HelperProcess&) = delete;
@@ -44,12 +44,17 @@ public:
     // Sends one request and waits for one reply, within the time-out in all. On any failure (the helper ended,
     // answered garbage or took too long) the reason says what happened and the helper is of no further use.
     std::optional<std::string> exchange(std::string_view request, double timeoutSeconds, std::string* error = nullptr);
+    // Waits for one frame the helper sends unasked (that it is ready), with the same failures.
+    std::optional<std::string> receive(double timeoutSeconds, std::string* error = nullptr);
     pid_t pid() const { return pid_; }
 
 private:
     HelperProcess(pid_t pid, int socket) : pid_(pid), socket_(socket) {}
-    // Waits at most `seconds` for the helper to end and reaps it; false while it still runs.
-    bool waitForEnd(double seconds);
+    // Marks the helper failed and says why, with how it ended when it has; always nothing.
+    std::optional<std::string> failed(std::string why, std::string* error);
+    // Waits at most `seconds` for the process to end and reaps it; false while it still runs.
+    static bool waitForEnd(pid_t pid, double seconds, int* status);
+    static void reap(pid_t pid);
 
     pid_t pid_;
     int socket_;

@@ -1,12 +1,17 @@
 #include "foundation/HelperProcess.h"
 
+#include "foundation/ProcessMemory.h"
+#include "foundation/RunLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,6 +25,9 @@ std::unique_ptr<ns::HelperProcess> peer(const std::string& mode) {
 }
 
 bool isGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Waits until the process is gone (ended and reaped).
+bool endsSoon(pid_t pid) { return ns::RunLoop::main().runUntil([pid] { return isGone(pid); }, 30); }
 
 }  // namespace
 
@@ -66,13 +74,39 @@ TEST(HelperProcess, AHelperThatDiesAnswersGarbageOrKeepsSilentIsAClearErrorAndOf
     EXPECT_NE(error.find("cannot be started"), std::string::npos) << error;
 }
 
-TEST(HelperProcess, AHelperThatOutstaysItsChannelIsKilledWhenDropped) {
-    auto helper = peer("stays");
+// Dropping a helper does not wait for it: one that ends on its own is reaped, one that outstays its channel is
+// killed, and one that failed is killed at once.
+TEST(HelperProcess, ADroppedHelperEndsWithoutTheCallerWaiting) {
+    for (const bool fails : {false, true}) {
+        for (const char* mode : {"echo", "stays"}) {
+            SCOPED_TRACE(testing::Message() << mode << (fails ? " after failing" : ""));
+            auto helper = peer(mode);
+            ASSERT_TRUE(helper);
+            if (fails) {
+                EXPECT_FALSE(helper->exchange(std::string(ns::frames::kMaxBytes + 1, 'x'), 30));
+            }
+            const pid_t pid = helper->pid();
+            helper.reset();
+            if (fails) {
+                EXPECT_TRUE(isGone(pid));
+            }
+            EXPECT_TRUE(endsSoon(pid));
+        }
+    }
+}
+
+TEST(HelperProcess, AHelperMaySpeakFirst) {
+    auto helper = peer("greets");
     ASSERT_TRUE(helper);
-    EXPECT_FALSE(helper->exchange("picture", 0.1));
-    const pid_t pid = helper->pid();
-    helper.reset();
-    EXPECT_TRUE(isGone(pid));
+    std::string error;
+    EXPECT_EQ(helper->receive(30, &error), "hello") << error;
+    EXPECT_EQ(helper->exchange("picture", 30, &error), "picture") << error;
+    auto silent = peer("silent");
+    ASSERT_TRUE(silent);
+    EXPECT_FALSE(silent->receive(0.1, &error));
+    EXPECT_NE(error.find("did not answer in time"), std::string::npos) << error;
+    EXPECT_FALSE(silent->exchange("picture", 30, &error));
+    EXPECT_EQ(error, "the helper failed before");
 }
 
 TEST(HelperProcess, TheHelperGetsTheEnvironmentAndNoOtherDescriptorThanItsChannelAndOutputs) {
@@ -112,4 +146,29 @@ TEST(Frames, AFrameCutShortOrAnnouncedTooLongIsRefusedAndACleanCloseSaysNothing)
         }
         ::close(ends[0]);
     }
+}
+
+// The reader takes memory as the frame's bytes come, not what the peer announces.
+TEST(Frames, AnAnnouncedLengthCostsNoMemoryBeforeItsBytesCome) {
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    const std::size_t most = ns::frames::kMaxBytes;
+    const std::string start = std::string{char(most >> 24), char(most >> 16), char(most >> 8), char(most)} + "abc";
+    const std::size_t before = ns::residentBytes();
+    std::string error;
+    std::thread reader([&] { EXPECT_FALSE(ns::frames::read(ends[0], 30, &error)); });
+    ASSERT_EQ(::send(ends[1], start.data(), start.size(), 0), static_cast<ssize_t>(start.size()));
+    // Once the reader has taken every byte sent, it waits for the rest of the frame.
+    EXPECT_TRUE(ns::RunLoop::main().runUntil(
+        [&] {
+            int unread = -1;
+            return ::ioctl(ends[0], FIONREAD, &unread) == 0 && unread == 0;
+        },
+        30));
+    const std::size_t waiting = ns::residentBytes();
+    ::close(ends[1]);
+    reader.join();
+    ::close(ends[0]);
+    EXPECT_LT(waiting, before + (most / 4)) << "resident " << before << " then " << waiting;
+    EXPECT_NE(error.find("inside a frame"), std::string::npos) << error;
 }

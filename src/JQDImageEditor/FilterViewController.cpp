@@ -86,6 +86,17 @@ void FilterViewController::viewDidLoad() {
     filterIndex_ = 0;
 }
 
+void FilterViewController::viewWillAppear(bool animated) {
+    PhotoEditorChild::viewWillAppear(animated);
+    // A press then waits for its render only; one that comes sooner waits for the worker too.
+    worker_.start();
+}
+
+void FilterViewController::viewDidDisappear(bool animated) {
+    PhotoEditorChild::viewDidDisappear(animated);
+    worker_.stop();
+}
+
 gfx::Image::Ptr FilterViewController::render(std::size_t index, const gfx::Image::Ptr& source) {
     std::string error;
     auto result = worker_.render(index, *source, &error);

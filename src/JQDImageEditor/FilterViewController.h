@@ -14,8 +14,8 @@ class ScrollView;
 // The editor's filter screen: a strip of filter buttons under the picture; a press previews the filter on a copy
 // of at most 800 points a side, holding a finger on the preview shows the unfiltered copy, and confirm renders the
 // chosen filter on a copy of at most 2048 points a side into the history. The filters run in the filter worker while
-// the main thread waits (at most the worker's time-out); a filter that fails there is shown to the user and changes
-// nothing. The worker lives as long as the screen.
+// the main thread waits (at most the worker's deadline); a filter that fails there is shown to the user and changes
+// nothing. The worker starts as the screen shows, getting its GPU ready meanwhile, and ends as the screen goes off.
 class FilterViewController : public PhotoEditorChild {
 public:
     explicit FilterViewController(gfx::Image::Ptr image);  // initWithImage:
@@ -42,6 +42,8 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
 private:
     std::shared_ptr<ui::ScrollView> scrollView_;

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -67,26 +68,53 @@ std::vector<std::shared_ptr<BaseFilterTool>> makeFilterStrip() {
     return strip;
 }
 
-FilterWorker::FilterWorker() = default;
+FilterWorker::FilterWorker(double deadlineSeconds) : deadlineSeconds_(deadlineSeconds) {}
 FilterWorker::~FilterWorker() = default;
 
+bool FilterWorker::start(std::string* error) {
+    if (process_) return true;
+    process_ = ns::HelperProcess::start(ns::appendPathComponent(ns::helpersFolder(), kProgram), {}, error);
+    ready_ = false;
+    readyBy_ = std::chrono::steady_clock::now() +
+               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                   std::chrono::duration<double>(deadlineSeconds_));
+    return process_ != nullptr;
+}
+
+void FilterWorker::stop() { process_.reset(); }
+
+bool FilterWorker::awaitReady(std::string* error) {
+    const double left = std::chrono::duration<double>(readyBy_ - std::chrono::steady_clock::now()).count();
+    const auto said = process_->receive(std::max(left, 0.0), error);
+    if (!said) return false;
+    if (*said != kReady) {
+        if (error) *error = "the filter worker did not say it was ready";
+        return false;
+    }
+    ready_ = true;
+    return true;
+}
+
 gfx::Image::Ptr FilterWorker::render(std::size_t index, const gfx::Image& picture, std::string* error) {
-    if (!process_) {
-        process_ = ns::HelperProcess::start(ns::appendPathComponent(ns::helpersFolder(), kProgram), {}, error);
-        if (!process_) return nullptr;
+    if (!start(error)) return nullptr;
+    if (!ready_ && !awaitReady(error)) {
+        stop();
+        return nullptr;
     }
     std::string request;
     putWord(request, static_cast<std::uint32_t>(index));
     putPicture(request, picture);
-    const auto reply = process_->exchange(request, kTimeoutSeconds, error);
+    const auto reply = process_->exchange(request, deadlineSeconds_, error);
     if (reply && !reply->empty() && reply->front() == kFailure) {
         if (error) *error = reply->substr(1);
         return nullptr;
     }
     if (reply && !reply->empty() && reply->front() == kPicture)
-        if (auto result = takePicture(std::string_view(*reply).substr(1))) return result;
-    if (reply && error) *error = "the filter worker answered something that is not a picture";
-    process_.reset();
+        if (auto result = takePicture(std::string_view(*reply).substr(1));
+            result && result->pixelWidth() == picture.pixelWidth() && result->pixelHeight() == picture.pixelHeight())
+            return result;
+    if (reply && error) *error = "the filter worker answered something that is not the picture asked for";
+    stop();
     return nullptr;
 }
 
@@ -104,6 +132,14 @@ std::string FilterWorker::answer(std::string_view request,
         return reply;
     } catch (const std::exception& e) {
         return failure(e.what());
+    }
+}
+
+void FilterWorker::prepareHere() {
+    try {
+        runSynchronouslyOnVideoProcessingQueue([] {});
+    } catch (const std::exception&) {
+        // Each render tries again and says why it fails.
     }
 }
 

@@ -268,57 +268,127 @@ std::vector<pid_t> filterWorkers() {
     return workers;
 }
 
-TEST(FilterViewController, OneWorkerServesTheScreenAndEndsWithIt) {
-    {
-        FilterScreen screen(patterned(120, 90));
-        ASSERT_TRUE(screen.filters);
-        EXPECT_TRUE(filterWorkers().empty()) << "no worker before the first filter";
-        for (const char* tap : {"粉红记忆", "新古典"}) {
-            ASSERT_TRUE(drive::tapText(tap));
-            drive::settle();
-            EXPECT_TRUE(drive::visibleAlerts().empty());
-            EXPECT_NE(screen.filters->imageView()->image(), screen.filters->scaledImage());
-            EXPECT_EQ(filterWorkers().size(), 1u);
-        }
-        screen.window->setRootViewController(nullptr);
+bool noFilterWorker() {
+    return drive::waitFor([] { return filterWorkers().empty(); });
+}
+
+// A worker program in `folder` that says it is ready, then runs the shell commands.
+void writeWorker(const std::string& folder, const std::string& commands) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string program = ns::appendPathComponent(folder, FilterWorker::kProgram);
+    std::ofstream(program) << "#!/bin/sh\nprintf '\\0\\0\\0\\5ready' >&0\n" << commands << "\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+}
+
+TEST(FilterViewController, TheWorkerRunsWhileTheScreenShowsAndServesEveryPress) {
+    FilterScreen screen(patterned(120, 90));
+    ASSERT_TRUE(screen.filters);
+    const auto started = filterWorkers();
+    ASSERT_EQ(started.size(), 1u) << "started as the screen shows";
+    for (const char* tap : {"粉红记忆", "新古典"}) {
+        ASSERT_TRUE(drive::tapText(tap));
+        drive::settle();
+        EXPECT_TRUE(drive::visibleAlerts().empty());
+        EXPECT_NE(screen.filters->imageView()->image(), screen.filters->scaledImage());
+        EXPECT_EQ(filterWorkers(), started);
     }
-    EXPECT_TRUE(filterWorkers().empty());
+    ASSERT_TRUE(drive::tapText("取消"));
+    drive::advance(1);
+    EXPECT_TRUE(noFilterWorker()) << "ended as the screen goes off";
+    ASSERT_TRUE(drive::tapText("滤镜"));
+    drive::advance(1);
+    const auto again = filterWorkers();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_NE(again, started);
+    ASSERT_TRUE(drive::tapText("确定"));
+    drive::advance(1);
+    EXPECT_EQ(screen.editor->imageArray().size(), 2u);
+    EXPECT_TRUE(noFilterWorker());
 }
 
 TEST(FilterViewController, AWorkerThatIsMissingDiesMidwayOrAnswersGarbageSaysSoAndTheNextTryStartsAnother) {
     const std::string folder = ns::appendPathComponent(ns::temporaryFolder(), "workers");
     const struct {
         const char* name;
-        const char* script;  // nothing: no worker at all
+        const char* commands;  // nothing: no worker at all
     } cases[] = {
         {"missing", nullptr},
-        {"dies midway", "#!/bin/sh\nhead -c 100 >/dev/null\nkill -9 $$\n"},
-        {"answers garbage", "#!/bin/sh\nhead -c 100 >/dev/null\necho 'HTTP/1.1 200 OK' >&0\n"},
-        {"answers a wrong picture", "#!/bin/sh\nhead -c 100 >/dev/null\nprintf '\\0\\0\\0\\11P\\0\\0\\0\\1\\0\\0\\0\\1' >&0\n"},
+        {"ends once it is ready", "exit 3"},
+        {"dies midway", "head -c 100 >/dev/null\nkill -9 $$"},
+        {"answers garbage", "head -c 100 >/dev/null\necho 'HTTP/1.1 200 OK' >&0"},
+        {"answers a wrong picture", "head -c 100 >/dev/null\nprintf '\\0\\0\\0\\11P\\0\\0\\0\\1\\0\\0\\0\\1' >&0"},
+        {"answers a picture of another size",
+         "head -c 100 >/dev/null\nprintf '\\0\\0\\0\\15P\\0\\0\\0\\1\\0\\0\\0\\1\\1\\2\\3\\377' >&0\ncat >/dev/null"},
     };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.commands) {
+            writeWorker(folder, c.commands);
+        } else {
+            std::filesystem::remove_all(folder);
+        }
+        std::unique_ptr<FilterScreen> screen;
+        {
+            const ns::test::ConfigurationChange elsewhere([&](ns::Configuration& c) { c.helpersFolder = folder; });
+            screen = std::make_unique<FilterScreen>(patterned(120, 90));
+            ASSERT_TRUE(screen->filters);
+            expectTheFilterFails(*screen, "粉红记忆");
+            EXPECT_TRUE(noFilterWorker()) << "a failed worker is ended";
+        }
+        const auto unfiltered = screen->filters->imageView()->image();
+        ASSERT_TRUE(drive::tapText("粉红记忆"));
+        drive::settle();
+        EXPECT_TRUE(drive::visibleAlerts().empty());
+        EXPECT_NE(screen->filters->imageView()->image(), unfiltered) << "the real worker filters";
+        screen->window->setRootViewController(nullptr);
+    }
+}
+
+// A worker that does not answer is given up at the deadline and ended.
+TEST(FilterWorker, AWorkerThatKeepsSilentIsGivenUpAtTheDeadline) {
+    const std::string folder = ns::appendPathComponent(ns::temporaryFolder(), "workers");
+    const struct {
+        const char* name;
+        const char* script;
+        const char* says;
+    } cases[] = {
+        {"never ready", "#!/bin/sh\ncat >/dev/null\n", "did not answer in time"},
+        {"says something else", "#!/bin/sh\nprintf '\\0\\0\\0\\2OK' >&0\ncat >/dev/null\n",
+         "did not say it was ready"},
+        {"never answers", "#!/bin/sh\nprintf '\\0\\0\\0\\5ready' >&0\ncat >/dev/null\n",
+         "did not answer in time"},
+    };
+    const ns::test::ConfigurationChange elsewhere([&](ns::Configuration& c) { c.helpersFolder = folder; });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        if (c.script) {
-            const std::string program = ns::appendPathComponent(folder, FilterWorker::kProgram);
-            std::ofstream(program) << c.script;
-            std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-        }
-        FilterScreen screen(patterned(120, 90));
-        ASSERT_TRUE(screen.filters);
-        const auto unfiltered = screen.filters->imageView()->image();
-        {
-            const ns::test::ConfigurationChange elsewhere([&](ns::Configuration& c) { c.helpersFolder = folder; });
-            expectTheFilterFails(screen, "粉红记忆");
-            EXPECT_TRUE(filterWorkers().empty()) << "a failed worker is ended";
-        }
-        ASSERT_TRUE(drive::tapText("粉红记忆"));
-        drive::settle();
-        EXPECT_TRUE(drive::visibleAlerts().empty());
-        EXPECT_NE(screen.filters->imageView()->image(), unfiltered) << "the real worker filters";
-        screen.window->setRootViewController(nullptr);
+        const std::string program = ns::appendPathComponent(folder, FilterWorker::kProgram);
+        std::ofstream(program) << c.script;
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        FilterWorker worker(0.3);
+        ASSERT_TRUE(worker.start());
+        EXPECT_EQ(filterWorkers().size(), 1u);
+        std::string error;
+        EXPECT_FALSE(worker.render(1, *patterned(12, 9), &error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_FALSE(worker.isRunning());
+        EXPECT_TRUE(noFilterWorker());
     }
+}
+
+// A render that comes before the worker is ready waits for it, within the deadline counted from the start.
+TEST(FilterWorker, ARenderAtOnceAfterTheStartWaitsForTheWorker) {
+    FilterWorker worker;
+    ASSERT_TRUE(worker.start());
+    std::string error;
+    const auto filtered = worker.render(0, *patterned(30, 20), &error);
+    ASSERT_TRUE(filtered) << error;
+    EXPECT_EQ(filtered->pixels(), patterned(30, 20)->pixels());
+    worker.stop();
+    EXPECT_FALSE(worker.isRunning());
+    EXPECT_TRUE(noFilterWorker());
 }
 
 TEST(FilterWorker, ARequestThatIsNoneOrNamesNoToolIsAnsweredWithTheReason) {

@@ -1,5 +1,6 @@
 // The helper program the tests of HelperProcess start. Its argument says how it behaves once it has read a request:
 //   echo      answers each request with the request itself, until its channel closes
+//   greets    says "hello" before it reads anything, then echoes
 //   crash     starts an answer and dies of a signal halfway through
 //   garbage   answers bytes that are no frame
 //   silent    never answers, and ends when its channel closes
@@ -33,13 +34,14 @@ std::string openDescriptors() {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "greets") ns::frames::write(kChannel, "hello", ns::frames::kNoTimeout);
     for (;;) {
         auto request = ns::frames::read(kChannel, ns::frames::kNoTimeout);
         if (!request) {
             if (mode != "stays") return 0;
             for (;;) ::pause();
         }
-        if (mode == "echo") {
+        if (mode == "echo" || mode == "greets") {
             ns::frames::write(kChannel, *request, ns::frames::kNoTimeout);
         } else if (mode == "crash") {
             const char half[] = {0, 0, 0, 8, 'h', 'a', 'l'};
