@@ -1,5 +1,6 @@
 // Views, controllers, drawing and view animations are the main thread's: in a debug build, reaching one from
-// another thread ends the program at once with a message naming the class and the operation.
+// another thread ends the program at once with a message naming the class and the operation, qualified, on its
+// own line (whether or not a stack trace follows).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -29,19 +30,19 @@ TEST(MainThreadCheckDeathTest, CreatingChangingDrawingOrAnimatingOffTheMainThrea
         std::function<void()> work;
         const char* message;
     } cases[] = {
-        {[] { std::make_shared<ui::Label>(); }, "ui::View used off the main thread by .*Label"},
+        {[] { std::make_shared<ui::Label>(); }, "ui::View used off the main thread by [^\n]*Label"},
         {[] { std::make_shared<ui::ViewController>(); }, "ui::ViewController used off the main thread"},
-        {[&] { label->setText("off"); }, "ui::Label used off the main thread by .*ui::Label::setText"},
-        {[&] { label->setFrame({0, 0, 50, 20}); }, "ui::Label used off the main thread by .*ui::View::setFrame"},
-        {[&] { label->removeFromSuperview(); }, "ui::Label used off the main thread by .*removeFromSuperview"},
+        {[&] { label->setText("off"); }, "ui::Label used off the main thread by [^\n]*ui::Label::setText"},
+        {[&] { label->setFrame({0, 0, 50, 20}); }, "ui::Label used off the main thread by [^\n]*ui::View::setFrame"},
+        {[&] { label->removeFromSuperview(); }, "ui::Label used off the main thread by [^\n]*removeFromSuperview"},
         {[&] {
              gfx::Context context({100, 20});
              ui::renderView(*label, context);
          },
-         "ui::Label used off the main thread by .*ui::renderView"},
-        {[] { ui::View::animate(0.2, [] {}); }, "ui::Animator used off the main thread by .*ui::View::animate"},
+         "ui::Label used off the main thread by [^\n]*ui::renderView"},
+        {[] { ui::View::animate(0.2, [] {}); }, "ui::Animator used off the main thread by [^\n]*ui::View::animate"},
         {[] { ui::Application::shared().receiveMemoryWarning(); },
-         "ui::Application used off the main thread by .*receiveMemoryWarning"},
+         "ui::Application used off the main thread by [^\n]*receiveMemoryWarning"},
     };
     for (const auto& c : cases) EXPECT_DEATH(offTheMainThread(c.work), c.message);
 }
