@@ -117,7 +117,8 @@ constexpr const char* kUsage =
     "folder of the application's stores; HFPILOT_CAMERA_PICTURE a picture the camera takes; HFPILOT_LOCATION\n"
     "the position (\"latitude,longitude[,accuracy]\" or \"fail\"); HFPILOT_HELPERS the folder of hfpilot-filters,\n"
     "the photo editor's filter worker (by default hfpilot's own). With HFPILOT_MEASURE set, the --snapshots tour\n"
-    "ends by printing how long the main thread's tasks took and the resident size.\n";
+    "ends by printing how long the main thread stayed away from its loop each time (waits for a filter render\n"
+    "apart) and the resident size.\n";
 
 int usageError(const std::string& problem) {
     std::cerr << "hfpilot: " << problem << "\n" << kUsage;
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
     if (!lock) return handOverToRunningProgram(handedOver);
     ui::watchResidentSize();
     if (!snapshots.empty()) {
-        if (!environment("HFPILOT_MEASURE").empty()) ns::RunLoop::main().setTimingTasks(true);
+        if (!environment("HFPILOT_MEASURE").empty()) ns::RunLoop::main().setTimingMainThread(true);
         return tour::runSnapshots(snapshots, user, password);
     }
 

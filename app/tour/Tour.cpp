@@ -85,14 +85,19 @@ void answerUpdateOffer() {
     settle();
 }
 
-// What the tour cost, when measured: the main thread's tasks and the resident size.
+// What the tour cost, when measured: the main thread's stretches away from its loop, its deliberate waits apart,
+// and the resident size.
 void reportMeasures() {
-    const ns::TaskTimes* times = ns::RunLoop::main().taskTimes();
+    const ns::MainThreadTimes* times = ns::RunLoop::main().mainThreadTimes();
     if (!times) return;
     constexpr double kMegabyte = 1 << 20;
-    std::cout << fmt::format("hfpilot: main-thread tasks: {}, the longest {:.1f} ms, 99% within {:.1f} ms\n"
+    const ns::Durations& stretches = times->stretches();
+    const ns::Durations& waits = times->deliberateWaits();
+    std::cout << fmt::format("hfpilot: main-thread stretches: {}, the longest {:.1f} ms, 99% within {:.1f} ms\n"
+                             "hfpilot: main-thread waits for a filter render, apart: {}, the longest {:.1f} ms\n"
                              "hfpilot: resident size: peak {:.1f} MB, at the end {:.1f} MB\n",
-                             times->count(), times->longest() * 1000, times->percentile(0.99) * 1000,
+                             stretches.count(), stretches.longest() * 1000, stretches.percentile(0.99) * 1000,
+                             waits.count(), waits.longest() * 1000,
                              static_cast<double>(ns::peakResidentBytes()) / kMegabyte,
                              static_cast<double>(ns::residentBytes()) / kMegabyte);
 }

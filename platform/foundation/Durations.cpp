@@ -1,11 +1,11 @@
-#include "foundation/TaskTimes.h"
+#include "foundation/Durations.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace ns {
 
-void TaskTimes::record(double seconds) {
+void Durations::record(double seconds) {
     seconds = std::max(seconds, 0.0);
     const auto step = std::min(static_cast<std::size_t>(seconds / kStep), steps_.size() - 1);
     ++steps_[step];
@@ -13,7 +13,7 @@ void TaskTimes::record(double seconds) {
     longest_ = std::max(longest_, seconds);
 }
 
-double TaskTimes::percentile(double fraction) const {
+double Durations::percentile(double fraction) const {
     if (count_ == 0) return 0;
     const auto wanted = static_cast<std::uint64_t>(std::ceil(std::clamp(fraction, 0.0, 1.0) * static_cast<double>(count_)));
     std::uint64_t seen = 0;

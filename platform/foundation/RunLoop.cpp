@@ -30,7 +30,7 @@ RunLoop& RunLoop::main() {
             made->virtual_ = false;
             made->virtualNow_ = 0;
             made->stopped_ = false;
-            made->taskTimes_.reset();
+            made->times_.reset();
             made->idle_ = nullptr;
         });
         return made;
@@ -100,22 +100,41 @@ void RunLoop::runTask(Task& task) {
     }
 }
 
+namespace {
+
+// The loop's wait, for the main thread's times when they are kept.
+class Waiting {
+public:
+    explicit Waiting(MainThreadTimes* times) : times_(times) {
+        if (times_) times_->enterWait();
+    }
+    ~Waiting() {
+        if (times_) times_->leaveWait();
+    }
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+
+private:
+    MainThreadTimes* times_;
+};
+
+}  // namespace
+
+MainThreadTimes* RunLoop::timesHere() { return isMainThread() ? times_.get() : nullptr; }
+
 void RunLoop::runUntilIdle() {
+    MainThreadTimes* times = timesHere();
     Task task;
     while (popDue(task)) {
-        if (!taskTimes_ || (task.cancelled && task.cancelled->load())) {
-            runTask(task);
-            task = Task{};  // release what the task captured before running the next one
-            continue;
-        }
-        const auto start = std::chrono::steady_clock::now();
+        if (times && !(task.cancelled && task.cancelled->load())) times->handOut();
         runTask(task);
-        task = Task{};
-        taskTimes_->record(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        task = Task{};  // release what the task captured before running the next one
     }
 }
 
-void RunLoop::setTimingTasks(bool on) { taskTimes_ = on ? std::make_unique<TaskTimes>() : nullptr; }
+void RunLoop::setTimingMainThread(bool on, std::function<double()> clock) {
+    times_ = on ? std::make_unique<MainThreadTimes>(std::move(clock)) : nullptr;
+}
 
 void RunLoop::advance(double seconds) {
     if (!isVirtualTime()) {
@@ -127,43 +146,55 @@ void RunLoop::advance(double seconds) {
         std::lock_guard lock(mutex_);
         target = virtualNow_ + toNanos(seconds);
     }
+    MainThreadTimes* times = timesHere();
     for (;;) {
         runUntilIdle();
         std::lock_guard lock(mutex_);
-        if (tasks_.empty() || tasks_.begin()->first.first > target) {
-            virtualNow_ = target;
-            break;
+        const bool reached = tasks_.empty() || tasks_.begin()->first.first > target;
+        const Nanos next = reached ? target : std::max(virtualNow_, tasks_.begin()->first.first);
+        if (times && next > virtualNow_) {  // virtual time passes while the loop waits
+            times->enterWait();
+            times->leaveWait();
         }
-        virtualNow_ = std::max(virtualNow_, tasks_.begin()->first.first);
+        virtualNow_ = next;
+        if (reached) break;
         ++wakeups_;
     }
     runUntilIdle();
+    if (times) times->handOut();  // back to the caller
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeconds) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(realTimeoutSeconds));
+    MainThreadTimes* times = timesHere();
     for (;;) {
         runUntilIdle();
-        if (done()) return true;
+        const bool finished = done();
+        if (finished || Clock::now() >= deadline) {
+            if (times) times->handOut();  // back to the caller
+            return finished;
+        }
         if (isMainThread() && idle_) idle_();
         std::unique_lock lock(mutex_);
-        if (Clock::now() >= deadline) return false;
         // done() may turn true without a post (a worker's flag), so it is looked at again every few milliseconds.
         auto wakeAt = std::min(deadline, Clock::now() + std::chrono::milliseconds(5));
         if (!virtual_ && !tasks_.empty()) wakeAt = std::min(wakeAt, realTimeOf(tasks_.begin()->first.first));
+        const Waiting waiting(times);
         wake_.wait_until(lock, wakeAt, [&] { return hasDueLocked(); });
     }
 }
 
 void RunLoop::run() {
+    MainThreadTimes* times = timesHere();
     for (;;) {
         runUntilIdle();
         if (isMainThread() && idle_) idle_();
         std::unique_lock lock(mutex_);
         if (stopped_) {
             stopped_ = false;  // a stop() that came before run() still ends it
+            if (times) times->handOut();  // back to the caller
             return;
         }
         if (hasDueLocked()) continue;
@@ -173,10 +204,19 @@ void RunLoop::run() {
                                        ? -1
                                        : static_cast<double>(tasks_.begin()->first.first - nowLocked()) / 1e9;
             lock.unlock();
-            source->wait(timeout);
+            bool came;
+            {
+                const Waiting waiting(times);
+                came = source->wait(timeout);
+            }
+            if (came) {
+                if (times) times->handOut();
+                source->handle();
+            }
             lock.lock();
         } else {
             auto wakeUp = [&] { return stopped_ || hasDueLocked(); };
+            const Waiting waiting(times);
             if (!virtual_ && !tasks_.empty()) {
                 wake_.wait_until(lock, realTimeOf(tasks_.begin()->first.first), wakeUp);
             } else {

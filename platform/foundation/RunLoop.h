@@ -11,7 +11,7 @@
 #include <thread>
 #include <utility>
 
-#include "foundation/TaskTimes.h"
+#include "foundation/MainThreadTimes.h"
 
 namespace ns {
 
@@ -42,12 +42,13 @@ int runningWorkers();                                  // workers started and no
 bool endWorkersForTesting(double realSeconds);
 
 // What the main loop waits on besides its own tasks (a window's events). wait() blocks until the source has
-// something or `timeoutSeconds` pass (negative: no limit) and handles what came; wake() ends a wait from any
-// thread, and a wake that comes before the wait ends it too.
+// something or `timeoutSeconds` pass (negative: no limit), true when it has; handle() then handles what came,
+// without waiting. wake() ends a wait from any thread, and a wake that comes before the wait ends it too.
 class RunLoopSource {
 public:
     virtual ~RunLoopSource() = default;
-    virtual void wait(double timeoutSeconds) = 0;
+    virtual bool wait(double timeoutSeconds) = 0;
+    virtual void handle() = 0;
     virtual void wake() = 0;
 };
 
@@ -79,10 +80,12 @@ public:
     // from a pump on another thread); it must be cheap. One handler, set on the main thread; an empty one removes it.
     void setIdleHandler(std::function<void()> handler);
 
-    // How long each task run took (its captures' release included), while timing is on; off by default, so a
-    // task costs no clock reads. Turning it on starts afresh. Null while off.
-    void setTimingTasks(bool on);
-    const TaskTimes* taskTimes() const { return taskTimes_.get(); }
+    // How long the main thread stayed away from the loop's wait each time (see MainThreadTimes), while timing is
+    // on, by `clock` (empty: the steady clock); off by default, so a task costs no clock reads. Turning it on
+    // starts afresh, with a stretch that began then. Null while off.
+    void setTimingMainThread(bool on, std::function<double()> clock = {});
+    const MainThreadTimes* mainThreadTimes() const { return times_.get(); }
+    MainThreadTimes* mainThreadTimes() { return times_.get(); }
 
     TimerToken post(double delaySeconds, std::function<void()> fn);  // from any thread
     bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
@@ -103,6 +106,7 @@ private:
     bool popDue(Task& out);  // the earliest task due now, if any
     bool hasDueLocked() const;
     static void runTask(Task& task);
+    MainThreadTimes* timesHere();  // null off the main thread
 
     const std::thread::id mainThread_;
     const std::chrono::steady_clock::time_point start_;
@@ -115,7 +119,7 @@ private:
     bool stopped_ = false;
     RunLoopSource* source_ = nullptr;
     std::uint64_t wakeups_ = 0;
-    std::unique_ptr<TaskTimes> taskTimes_;
+    std::unique_ptr<MainThreadTimes> times_;
     std::function<void()> idle_;  // the main thread's only
 };
 

@@ -87,27 +87,76 @@ TEST_F(RunLoopTest, SecondsToNextTaskSkipsCancelledTimers) {
     EXPECT_EQ(loop.secondsToNextTask(), std::numeric_limits<double>::infinity());
 }
 
-// Timing is off until asked for; then every task that runs counts, a cancelled one does not.
-TEST_F(RunLoopTest, TasksAreTimedOnlyWhileAskedFor) {
-    ns::performOnMain([] {});
-    loop.runUntilIdle();
-    EXPECT_EQ(loop.taskTimes(), nullptr);
-    loop.setTimingTasks(true);
-    ns::performOnMain([] {});
-    ns::performAfter(0.1, [] { throw std::runtime_error("boom"); });
-    ns::performAfter(0.2, [] {}).cancel();
-    loop.advance(1);
-    ASSERT_NE(loop.taskTimes(), nullptr);
-    EXPECT_EQ(loop.taskTimes()->count(), 2u);
-    EXPECT_LE(loop.taskTimes()->percentile(0.99), loop.taskTimes()->longest() + ns::TaskTimes::kStep);
-    loop.setTimingTasks(true);
-    EXPECT_EQ(loop.taskTimes()->count(), 0u);
-    loop.setTimingTasks(false);
-    EXPECT_EQ(loop.taskTimes(), nullptr);
+// The main thread's stretches run from each wake of the loop to its next wait, whatever ran in them: tasks, and
+// the loop's caller between two pumps. A deliberate wait is kept apart and left out of its stretch; a wake that
+// hands nothing out is no stretch. Timing is off until asked for.
+TEST_F(RunLoopTest, MainThreadStretchesRunFromEachWakeToTheNextWait) {
+    EXPECT_EQ(loop.mainThreadTimes(), nullptr);
+    double clock = 0;
+    loop.setTimingMainThread(true, [&] { return clock; });
+    clock += 0.030;  // the caller's work since timing began
+    ns::performAfter(0.1, [&] { clock += 0.00202; });
+    ns::performAfter(0.2, [&] { clock += 0.001; });
+    ns::performAfter(0.3, [&] { clock += 1; }).cancel();
+    loop.advance(0.25);
+    clock += 0.040;  // the caller again, after the pump
+    {
+        const ns::MainThreadTimes::DeliberateWait waiting;
+        clock += 0.5;
+    }
+    clock += 0.004;
+    loop.advance(0.1);
+
+    const ns::MainThreadTimes* times = loop.mainThreadTimes();
+    ASSERT_NE(times, nullptr);
+    EXPECT_EQ(times->stretches().count(), 4u);  // 30, 2.02, 1 and 44 ms
+    EXPECT_NEAR(times->stretches().longest(), 0.044, 1e-9);
+    EXPECT_NEAR(times->stretches().percentile(0.5), 0.00202, ns::Durations::kStep);
+    EXPECT_EQ(times->deliberateWaits().count(), 1u);
+    EXPECT_NEAR(times->deliberateWaits().longest(), 0.5, 1e-9);
+    loop.setTimingMainThread(true);
+    EXPECT_EQ(loop.mainThreadTimes()->stretches().count(), 0u);
+    loop.setTimingMainThread(false);
+    EXPECT_EQ(loop.mainThreadTimes(), nullptr);
 }
 
-TEST(TaskTimes, PercentilesComeFromTheStepsAndTheLongestIsExact) {
-    ns::TaskTimes times;
+// A stand-in for a window whose input is always there: each handling is the caller's `input`.
+struct BusySource : ns::RunLoopSource {
+    std::function<void()> input;
+    bool wait(double) override { return true; }
+    void handle() override { input(); }
+    void wake() override {}
+};
+
+// Handling a window's input begins a stretch, which holds what the input posted, until the loop waits again; a
+// loop that waits for workers ends the caller's stretch.
+TEST_F(RunLoopTest, InputAndTheCallersWorkAreInTheMainThreadStretches) {
+    double clock = 0;
+    loop.setTimingMainThread(true, [&] { return clock; });
+    BusySource source;
+    int inputs = 0;
+    source.input = [&] {
+        clock += 0.080;
+        if (++inputs == 1) ns::performOnMain([&] { clock += 0.010; });
+        if (inputs == 2) loop.stop();
+    };
+    loop.setSource(&source);
+    loop.run();
+    loop.setSource(nullptr);
+    clock += 0.00321;
+    int looks = 0;
+    loop.runUntil([&] { return ++looks > 1; }, 10);
+    loop.advance(0.1);
+
+    const ns::Durations& stretches = loop.mainThreadTimes()->stretches();
+    // 0 ms before the first input, 90 ms, 80 + 3.21 ms until runUntil waited, and 0 ms after it.
+    EXPECT_EQ(stretches.count(), 4u);
+    EXPECT_NEAR(stretches.longest(), 0.090, 1e-9);
+    EXPECT_NEAR(stretches.percentile(0.75), 0.08321, ns::Durations::kStep);
+}
+
+TEST(Durations, PercentilesComeFromTheStepsAndTheLongestIsExact) {
+    ns::Durations times;
     EXPECT_EQ(times.percentile(0.99), 0);
     // 98 quick tasks, one of 12 ms and one of 0.8 s, past the last step.
     for (int i = 0; i < 98; ++i) times.record(0.00012);
@@ -267,14 +316,17 @@ struct SleepingSource : ns::RunLoopSource {
     bool pending = false;
     std::vector<double> timeouts;
 
-    void wait(double timeoutSeconds) override {
+    bool wait(double timeoutSeconds) override {
         std::unique_lock lock(mutex);
         timeouts.push_back(timeoutSeconds);
         waiting.notify_all();
         const auto limit = timeoutSeconds < 0 ? std::chrono::hours(1)
                                               : std::chrono::duration_cast<std::chrono::nanoseconds>(
                                                     std::chrono::duration<double>(timeoutSeconds));
-        woken.wait_for(lock, limit, [&] { return pending; });
+        return woken.wait_for(lock, limit, [&] { return pending; });
+    }
+    void handle() override {
+        std::lock_guard lock(mutex);
         pending = false;
     }
     void wake() override {

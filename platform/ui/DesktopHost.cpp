@@ -125,14 +125,16 @@ struct Host : ns::RunLoopSource {
             SDL_StopTextInput();
     }
 
-    void wait(double timeoutSeconds) override {
-        SDL_Event e;
+    bool wait(double timeoutSeconds) override {
         // Rounded up, so a wait never ends just before what it waits for and spins.
         const int ms = timeoutSeconds < 0 ? -1 : static_cast<int>(std::ceil(timeoutSeconds * 1000));
-        if (!SDL_WaitEventTimeout(&e, ms)) return;
-        do {
+        return SDL_WaitEventTimeout(nullptr, ms) == 1;  // the event stays queued for handle()
+    }
+
+    void handle() override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
             if (e.type != wakeEvent) handle(e);
-        } while (SDL_PollEvent(&e));
         followKeyboard();
     }
 

@@ -4,6 +4,7 @@
 #include "JQDImageEditor/PhotoEditorRootViewController.h"
 #include "Share_Logic/OverallMsg.h"
 #include "foundation/Log.h"
+#include "foundation/MainThreadTimes.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
@@ -99,7 +100,11 @@ void FilterViewController::viewDidDisappear(bool animated) {
 
 gfx::Image::Ptr FilterViewController::render(std::size_t index, const gfx::Image::Ptr& source) {
     std::string error;
-    auto result = worker_.render(index, *source, &error);
+    gfx::Image::Ptr result;
+    {
+        const ns::MainThreadTimes::DeliberateWait waiting;  // the screen shows the filtered picture once it is there
+        result = worker_.render(index, *source, &error);
+    }
     if (!result) {
         ns::log::error("A filter could not be rendered: {}", error);
         OverallMsg::sharedOverallMsg().showPromptMain("滤镜处理失败");
