@@ -12,6 +12,7 @@
 #include "graphics/Context.h"
 #include "graphics/Image.h"
 #include "services/DataCache.h"
+#include "ui/Idle.h"
 #include "ui/Renderer.h"
 
 namespace {
@@ -71,7 +72,8 @@ struct NoScreen : StatusRowTarget {
 
 // 20 posts configured into reused rows stacked as a table shows them, then one 320×480 frame at 2x into the
 // window's surface. With `firstSight` every frame shows posts whose texts were never measured before; otherwise
-// the same posts again, as a table reloads and redraws them.
+// the same posts again, as a table reloads and redraws them. The rows' pictures have arrived before the frames are
+// timed (read from the disk cache and drawn on workers, answered by the main loop), as on a screen at rest.
 void timelineFrames(benchmark::State& state, bool firstSight) {
     prepare();
     const auto target = std::make_shared<NoScreen>();
@@ -84,14 +86,7 @@ void timelineFrames(benchmark::State& state, bool firstSight) {
         rows.push_back(std::make_shared<CustomTableCellView>(ui::TableViewCellStyle::Default, "CustomTableCell"));
         screen->addSubview(rows.back());
     }
-    int round = 0;
-    auto timeline = posts(20, round);
-    for (auto _ : state) {
-        if (firstSight) {
-            state.PauseTiming();
-            timeline = posts(20, ++round);
-            state.ResumeTiming();
-        }
+    auto show = [&](const std::vector<std::shared_ptr<Status>>& timeline) {
         double y = 0;
         for (std::size_t i = 0; i < timeline.size(); ++i) {
             const double height = CustomTableCellView::weiboHeight(*timeline[i]);
@@ -102,6 +97,21 @@ void timelineFrames(benchmark::State& state, bool firstSight) {
         }
         screen->layoutIfNeeded();
         ui::renderView(*screen, frame);
+    };
+    int round = 0;
+    auto timeline = posts(20, round);
+    show(timeline);
+    if (!ui::waitUntilIdle() || kit::DataCache::shared().memoryBytes() == 0) {
+        state.SkipWithError("the rows' pictures never arrived");
+        return;
+    }
+    for (auto _ : state) {
+        if (firstSight) {
+            state.PauseTiming();
+            timeline = posts(20, ++round);
+            state.ResumeTiming();
+        }
+        show(timeline);
     }
 }
 
