@@ -9,6 +9,7 @@
 #include "Share_View/BaseMenuViewController.h"
 #include "Share_View/NewBaseAccountListViewController.h"
 #include "foundation/Log.h"
+#include "foundation/MainThreadTimes.h"
 #include "foundation/ProcessMemory.h"
 #include "foundation/RunLoop.h"
 #include "ui/AlertView.h"
@@ -58,7 +59,12 @@ bool shoot(ui::Window& window, const std::filesystem::path& dir, const std::stri
     char number[8];
     std::snprintf(number, sizeof number, "%02d-", ++taken);
     const auto path = dir / (number + name + ".png");
-    if (!ui::renderToPng(window, path, 2, &error)) {
+    bool written;
+    {
+        const ns::MainThreadTimes::Unmeasured camera;  // a person looks at the screen; nobody waits for a PNG
+        written = ui::renderToPng(window, path, 2, &error);
+    }
+    if (!written) {
         std::cerr << "hfpilot: " << path.string() << ": " << error << "\n";
         return false;
     }

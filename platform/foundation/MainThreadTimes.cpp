@@ -15,27 +15,27 @@ double MainThreadTimes::now() const {
 
 void MainThreadTimes::leaveWait() {
     since_ = now();
-    waited_ = 0;
+    leftOut_ = 0;
     handedOut_ = false;
 }
 
 void MainThreadTimes::handOut() { handedOut_ = true; }
 
 void MainThreadTimes::enterWait() {
-    if (handedOut_) stretches_.record(now() - since_ - waited_);
+    if (handedOut_) stretches_.record(now() - since_ - leftOut_);
     handedOut_ = false;
 }
 
-MainThreadTimes::DeliberateWait::DeliberateWait()
-    : times_(isMainThread() ? RunLoop::main().mainThreadTimes() : nullptr) {
+MainThreadTimes::LeftOut::LeftOut(bool deliberateWait)
+    : times_(isMainThread() ? RunLoop::main().mainThreadTimes() : nullptr), deliberateWait_(deliberateWait) {
     if (times_) start_ = times_->now();
 }
 
-MainThreadTimes::DeliberateWait::~DeliberateWait() {
+MainThreadTimes::LeftOut::~LeftOut() {
     if (!times_) return;
-    const double waited = times_->now() - start_;
-    times_->waited_ += waited;
-    times_->deliberateWaits_.record(waited);
+    const double lasted = times_->now() - start_;
+    times_->leftOut_ += lasted;
+    if (deliberateWait_) times_->deliberateWaits_.record(lasted);
 }
 
 }  // namespace ns

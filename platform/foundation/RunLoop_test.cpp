@@ -88,8 +88,8 @@ TEST_F(RunLoopTest, SecondsToNextTaskSkipsCancelledTimers) {
 }
 
 // The main thread's stretches run from each wake of the loop to its next wait, whatever ran in them: tasks, and
-// the loop's caller between two pumps. A deliberate wait is kept apart and left out of its stretch; a wake that
-// hands nothing out is no stretch. Timing is off until asked for.
+// the loop's caller between two pumps. A deliberate wait is kept apart and left out of its stretch, the measurer's
+// own work is left out; a wake that hands nothing out is no stretch. Timing is off until asked for.
 TEST_F(RunLoopTest, MainThreadStretchesRunFromEachWakeToTheNextWait) {
     EXPECT_EQ(loop.mainThreadTimes(), nullptr);
     double clock = 0;
@@ -103,6 +103,10 @@ TEST_F(RunLoopTest, MainThreadStretchesRunFromEachWakeToTheNextWait) {
     {
         const ns::MainThreadTimes::DeliberateWait waiting;
         clock += 0.5;
+    }
+    {
+        const ns::MainThreadTimes::Unmeasured measurersOwn;
+        clock += 0.3;
     }
     clock += 0.004;
     loop.advance(0.1);
