@@ -15,14 +15,17 @@ icu::UnicodeString unicode(std::string_view text) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
-// The zone named by `id`; without one the device's: TZ when it names a zone ICU knows
-// (ICU keeps its own default from the first use, so TZ is read here each time), else the
-// machine's.
+// TZ as it stands now (ICU keeps its own default from the first use, so TZ is read here each time).
+std::string deviceZoneSetting() {
+    const char* tz = std::getenv("TZ");
+    return tz ? tz : "";
+}
+
+// The zone named by `id`; without one the device's: TZ when it names a zone ICU knows, else the machine's.
 icu::TimeZone* makeZone(std::string_view id) {
     std::string name(id);
     if (name.empty()) {
-        const char* tz = std::getenv("TZ");
-        name = tz ? tz : "";
+        name = deviceZoneSetting();
         if (!name.empty() && name.front() == ':') name.erase(0, 1);
         if (const auto at = name.find("zoneinfo/"); at != std::string::npos) name.erase(0, at + 9);
     }
@@ -39,6 +42,18 @@ icu::TimeZone* makeZone(std::string_view id) {
 struct DateFormatter::Impl {
     std::mutex mutex;
     std::unique_ptr<icu::SimpleDateFormat> format;  // null when the pattern is not valid
+    bool followsDevice = false;
+    std::string deviceZone;  // the TZ setting the formatter's zone was made from, when it follows the device
+
+    // A formatter kept for long still shows the device's zone after TZ changes: the zone is made again then, and
+    // only then, since making one reads the machine's zone files.
+    void followDevice() {
+        if (!followsDevice || !format) return;
+        std::string now = deviceZoneSetting();
+        if (now == deviceZone) return;
+        format->adoptTimeZone(makeZone({}));
+        deviceZone = std::move(now);
+    }
 };
 
 DateFormatter::DateFormatter(std::string_view pattern, std::string_view timeZone, std::string_view locale)
@@ -47,6 +62,8 @@ DateFormatter::DateFormatter(std::string_view pattern, std::string_view timeZone
     auto format = std::make_unique<icu::SimpleDateFormat>(unicode(pattern), icu::Locale(std::string(locale).c_str()),
                                                           status);
     if (U_FAILURE(status)) return;
+    impl_->followsDevice = timeZone.empty();
+    if (impl_->followsDevice) impl_->deviceZone = deviceZoneSetting();
     format->adoptTimeZone(makeZone(timeZone));
     format->setLenient(false);
     impl_->format = std::move(format);
@@ -68,6 +85,7 @@ void DateFormatter::setAmPmSymbols(std::string_view am, std::string_view pm) {
 std::string DateFormatter::format(double secondsSince1970) const {
     std::lock_guard lock(impl_->mutex);
     if (!impl_->format) return {};
+    impl_->followDevice();
     icu::UnicodeString text;
     UErrorCode status = U_ZERO_ERROR;
     impl_->format->format(static_cast<UDate>(secondsSince1970 * 1000.0), text, nullptr, status);
@@ -80,6 +98,7 @@ std::string DateFormatter::format(double secondsSince1970) const {
 std::optional<double> DateFormatter::parse(std::string_view text) const {
     std::lock_guard lock(impl_->mutex);
     if (!impl_->format) return std::nullopt;
+    impl_->followDevice();
     const icu::UnicodeString units = unicode(text);
     icu::ParsePosition position(0);
     const UDate date = impl_->format->parse(units, position);

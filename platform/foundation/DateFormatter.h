@@ -10,8 +10,9 @@ namespace ns {
 // Formats and parses dates (seconds since 1970) with an ICU date pattern such as
 // "yyyy-MM-dd HH:mm" or "EEE MMM dd HH:mm:ss Z yyyy". The zone is the device's (the TZ
 // environment variable when it names a zone, else the machine's) unless one is given by its
-// identifier ("Asia/Shanghai", "GMT"). The locale defaults to en_US_POSIX, whose names and
-// digits never change. A formatter may be shared by threads.
+// identifier ("Asia/Shanghai", "GMT"); a formatter of the device's zone follows TZ when it
+// changes, so it may be kept. The locale defaults to en_US_POSIX, whose names and digits never
+// change. A formatter may be shared by threads.
 class DateFormatter {
 public:
     explicit DateFormatter(std::string_view pattern, std::string_view timeZone = {},

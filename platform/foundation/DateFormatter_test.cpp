@@ -36,8 +36,11 @@ TEST_F(DateFormatterTest, FormatsInTheDeviceZone) {
     };
     for (const auto& c : cases) EXPECT_EQ(DateFormatter(c.pattern).format(kMoment), c.text) << c.pattern;
     EXPECT_EQ(DateFormatter("yyyy-MM-dd HH:mm", "GMT").format(kMoment), "2013-05-07 08:30");
+    const DateFormatter kept("MM-dd HH:mm");
     setenv("TZ", "America/New_York", 1);
     EXPECT_EQ(DateFormatter("MM-dd HH:mm").format(kMoment), "05-07 04:30");
+    EXPECT_EQ(kept.format(kMoment), "05-07 04:30") << "a kept formatter follows the device's zone";
+    EXPECT_EQ(kept.parse("05-07 04:30"), DateFormatter("MM-dd HH:mm").parse("05-07 04:30"));
 }
 
 TEST_F(DateFormatterTest, ParsesWholeTextsOnly) {

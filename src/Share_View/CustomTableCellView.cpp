@@ -112,7 +112,8 @@ std::optional<double> decimalSeconds(std::string_view text) {
 }  // namespace
 
 std::string CustomTableCellView::timeFormatConversion(std::string_view createdAt) {
-    const ns::DateFormatter shown("MM-dd HH:mm");
+    // Kept: making a formatter costs more than a row's whole drawing.
+    static const ns::DateFormatter shown("MM-dd HH:mm");
     const std::size_t blank = createdAt.find(' ');
     if (blank != std::string_view::npos && ns::utf16Length(createdAt.substr(0, blank)) <= 5) {
         // The Sina form names its zone, so the moment shows in the device's zone as a Tencent time does; a form the
