@@ -291,9 +291,12 @@ void performOnMainAndWait(std::function<void()> fn) {
         }
     };
     auto handover = std::make_shared<Handover>();
-    // Released with the task: a task dropped unrun lets the waiting thread go with an error.
+    // Released with the task: a task dropped unrun lets the waiting thread go with an error. The error is made before
+    // it is handed over, so the copy that made it (which shares its message) is gone by then and the exception is the
+    // waiting thread's alone, as a task's own is.
     std::shared_ptr<void> dropped(nullptr, [handover](void*) {
-        handover->finish(std::make_exception_ptr(std::runtime_error("the main run loop dropped the task")));
+        auto error = std::make_exception_ptr(std::runtime_error("the main run loop dropped the task"));
+        handover->finish(std::move(error));
     });
     RunLoop::main().post(0, [handover, dropped, fn = std::move(fn)] {
         std::exception_ptr error;
