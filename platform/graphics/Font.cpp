@@ -22,18 +22,19 @@ struct Metrics {
 // the table small whatever sizes come.
 Metrics metricsOf(const Font& font) {
     constexpr std::size_t kKeptFonts = 256;
-    static std::map<std::tuple<std::string, double, bool>, Metrics> known;  // guarded by the text lock
+    // Guarded by the text lock; never destroyed, as a worker may still draw while the program ends.
+    static auto* const known = new std::map<std::tuple<std::string, double, bool>, Metrics>;
     ps::TextLock lock;
     auto key = std::make_tuple(font.familyName(), font.pointSize(), font.isBold());
-    if (const auto found = known.find(key); found != known.end()) return found->second;
+    if (const auto found = known->find(key); found != known->end()) return found->second;
     PangoFont* face = pango_context_load_font(lock.context(), ps::describe(font).get());
     if (!face) return {font.pointSize() * 0.9, font.pointSize() * 0.2};
     PangoFontMetrics* m = pango_font_get_metrics(face, pango_language_from_string("en"));
     const Metrics result{ps::points(pango_font_metrics_get_ascent(m)), ps::points(pango_font_metrics_get_descent(m))};
     pango_font_metrics_unref(m);
     g_object_unref(face);
-    if (known.size() >= kKeptFonts) known.clear();
-    known.emplace(std::move(key), result);
+    if (known->size() >= kKeptFonts) known->clear();
+    known->emplace(std::move(key), result);
     return result;
 }
 
