@@ -29,12 +29,18 @@ double noonOf(double date, const std::string& zone) {
     return ns::dateFromComponents(c, zone);
 }
 
+ns::DateFormatter dayFormat(const std::string& zone) { return ns::DateFormatter("M月d日 EEE", zone, "zh_CN"); }
+
 }  // namespace
 
 // The inner wheels: the date picker's own picker view, data source and delegate.
 class DatePicker::Wheels : public PickerView, public PickerViewDataSource, public PickerViewDelegate {
 public:
-    explicit Wheels(DatePicker& owner) : PickerView(owner.bounds()), owner_(owner) {}
+    explicit Wheels(DatePicker& owner)
+        : PickerView(owner.bounds()), owner_(owner), dayFormat_(dayFormat(owner.timeZone_)) {}
+
+    // Made once per zone: a day wheel asks for thousands of titles.
+    void setTimeZone(const std::string& zone) { dayFormat_ = dayFormat(zone); }
 
     int numberOfComponentsInPickerView(PickerView&) override {
         return owner_.mode_ == DatePickerMode::Time || owner_.mode_ == DatePickerMode::CountDownTimer ? 2 : 3;
@@ -73,7 +79,8 @@ protected:
     // The day wheel can hold thousands of days, whose titles differ only in month, day and weekday: the days of
     // one leap year have them all.
     double widestTitleWidth(int component) const override {
-        if (owner_.mode_ != DatePickerMode::DateAndTime || component != 0) return PickerView::widestTitleWidth(component);
+        if (owner_.mode_ != DatePickerMode::DateAndTime || component != 0)
+            return PickerView::widestTitleWidth(component);
         const double first = ns::dateFromComponents(kFirstDay, owner_.timeZone_);  // 2000, a leap year
         double widest = 0;
         for (int day = 0; day < 366; ++day)
@@ -83,18 +90,9 @@ protected:
 
 private:
     DatePicker& owner_;
+    ns::DateFormatter dayFormat_;
 
-    // Made once per zone: a day wheel asks for thousands of titles.
-    mutable std::optional<ns::DateFormatter> dayFormat_;
-    mutable std::string dayFormatZone_;
-
-    std::string dayTitle(double noon) const {
-        if (!dayFormat_ || dayFormatZone_ != owner_.timeZone_) {
-            dayFormat_.emplace("M月d日 EEE", owner_.timeZone_, "zh_CN");
-            dayFormatZone_ = owner_.timeZone_;
-        }
-        return dayFormat_->format(noon);
-    }
+    std::string dayTitle(double noon) const { return dayFormat_.format(noon); }
 };
 
 DatePicker::DatePicker() : Control(gfx::Rect{0, 0, 320, PickerView::kHeight}) { setUp(); }
@@ -147,6 +145,7 @@ void DatePicker::setCountDownDuration(double seconds) {
 
 void DatePicker::setTimeZone(const std::string& zone) {
     timeZone_ = zone;
+    wheels_->setTimeZone(zone);
     reload();
 }
 
