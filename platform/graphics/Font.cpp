@@ -3,6 +3,7 @@
 #include <map>
 #include <tuple>
 
+#include "foundation/TestingReset.h"
 #include "graphics/PangoSupport.h"
 
 namespace gfx {
@@ -17,24 +18,39 @@ struct Metrics {
     double ascent = 0, descent = 0;
 };
 
+using MetricsTable = std::map<std::tuple<std::string, double, bool>, Metrics>;
+
+// Guarded by the text lock; never destroyed, as a worker may still draw while the program ends.
+MetricsTable& knownMetrics() {
+    static MetricsTable* const known = [] {
+        auto* made = new MetricsTable;
+        // The fonts come from the resources folder, which a test may name anew.
+        ns::registerTestingReset([made] {
+            ps::TextLock lock;
+            made->clear();
+        });
+        return made;
+    }();
+    return *known;
+}
+
 // Metrics are asked for by every label a frame draws, and loading a face for them costs more than the label's
 // text; the fonts are pinned, so a font's metrics never change. A program uses a handful of fonts; the bound keeps
 // the table small whatever sizes come.
 Metrics metricsOf(const Font& font) {
     constexpr std::size_t kKeptFonts = 256;
-    // Guarded by the text lock; never destroyed, as a worker may still draw while the program ends.
-    static auto* const known = new std::map<std::tuple<std::string, double, bool>, Metrics>;
+    MetricsTable& known = knownMetrics();
     ps::TextLock lock;
     auto key = std::make_tuple(font.familyName(), font.pointSize(), font.isBold());
-    if (const auto found = known->find(key); found != known->end()) return found->second;
+    if (const auto found = known.find(key); found != known.end()) return found->second;
     PangoFont* face = pango_context_load_font(lock.context(), ps::describe(font).get());
     if (!face) return {font.pointSize() * 0.9, font.pointSize() * 0.2};
     PangoFontMetrics* m = pango_font_get_metrics(face, pango_language_from_string("en"));
     const Metrics result{ps::points(pango_font_metrics_get_ascent(m)), ps::points(pango_font_metrics_get_descent(m))};
     pango_font_metrics_unref(m);
     g_object_unref(face);
-    if (known->size() >= kKeptFonts) known->clear();
-    known->emplace(std::move(key), result);
+    if (known.size() >= kKeptFonts) known.clear();
+    known.emplace(std::move(key), result);
     return result;
 }
 
