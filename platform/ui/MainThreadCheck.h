@@ -31,8 +31,8 @@ struct CallSite {
 
 // Views, controllers, drawing and view animations belong to the main thread. In debug and test builds, reaching
 // one of them from another thread ends the program at once with a message naming the class and the operation
-// (the function that made the call, qualified), so a screen built or changed on a worker fails where it happens instead of
-// racing the main thread. Release builds do not check.
+// (the function that made the call, qualified), so a screen built or changed on a worker fails where it happens instead
+// of racing the main thread. Release builds do not check.
 #ifdef NDEBUG
 inline void requireMainThread(const std::type_info&, const CallSite& = CallSite::current()) {}
 #else

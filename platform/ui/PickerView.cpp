@@ -91,7 +91,8 @@ double PickerView::widestTitleWidth(int component) const {
     const gfx::Font font = titleFont();
     double widest = 0;
     for (int row = 0; row < numberOfRowsInComponent(component); ++row)
-        if (const auto title = delegate->pickerView_titleForRow_forComponent(const_cast<PickerView&>(*this), row, component))
+        if (const auto title =
+                delegate->pickerView_titleForRow_forComponent(const_cast<PickerView&>(*this), row, component))
             widest = std::max(widest, gfx::measureText(*title, font).width);
     return widest;
 }

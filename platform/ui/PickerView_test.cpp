@@ -175,7 +175,8 @@ TEST(DatePickerColumns, EveryTitleFitsItsColumn) {
             double widestWidth = 0;
             for (int row = 0; row < wheels.numberOfRowsInComponent(c); ++row) {
                 const std::string title = titles.pickerView_titleForRow_forComponent(wheels, row, c).value_or("");
-                if (const double w = gfx::measureText(title, font).width; w > widestWidth) widest = title, widestWidth = w;
+                if (const double w = gfx::measureText(title, font).width; w > widestWidth)
+                    widest = title, widestWidth = w;
             }
             EXPECT_LE(widestWidth, room) << "\"" << widest << "\" in column " << c << " of " << width;
         }

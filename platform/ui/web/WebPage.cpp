@@ -65,7 +65,8 @@ void WebPage::navigate(ns::UrlRequest request, WebNavigationType type, bool addT
         };
         Loaded loaded{ns::UrlLoader::send(hop), std::nullopt, refused};
         if (!refused && loaded.response.status != 0)
-            loaded.document = HtmlDocument::parse(ns::validUtf8(withinCap(loaded.response.body)).value_or(std::string()));
+            loaded.document =
+                HtmlDocument::parse(ns::validUtf8(withinCap(loaded.response.body)).value_or(std::string()));
         loaded.response.body = {};
         handOver(weak, generation, std::move(loaded), std::move(request), addToHistory);
     });
