@@ -75,8 +75,8 @@ public:
         return std::size_t(width_) * std::size_t(height_) * 4 * std::max<std::size_t>(1, frames_.size());
     }
     double scale() const { return scale_; }
-    // Whether a bitmap can hold its pixels: one with a longer side cannot be drawn, so it cannot be turned upright
-    // or resized.
+    // Whether a bitmap can hold its pixels: one with a longer side draws nothing, so no upright or resized copy
+    // shows it.
     bool fitsBitmap() const;
     Orientation orientation() const { return orientation_; }
     // Size in points, as shown (width and height swap for the quarter-turn orientations).
