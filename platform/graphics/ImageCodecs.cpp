@@ -25,10 +25,11 @@ namespace {
 
 // Larger pictures are refused rather than allocated (a few bytes can claim a huge size).
 constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;
+constexpr const char* kSizeOutOfRange = "picture size out of range";
 
 bool sizeAcceptable(std::uint64_t w, std::uint64_t h, std::string* error) {
     if (w == 0 || h == 0 || w * h > kMaxPixels) {
-        if (error) *error = "picture size out of range";
+        if (error) *error = kSizeOutOfRange;
         return false;
     }
     return true;
@@ -342,7 +343,7 @@ Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error) {
         }
         framePixels += std::uint64_t(d.Width) * d.Height;
         if (framePixels > kMaxPixels || (frames.size() + 1) * canvasPixels > kMaxPixels) {
-            failure = "picture size out of range";
+            failure = kSizeOutOfRange;
             break;
         }
         const GraphicsControlBlock gcb = control.block();
