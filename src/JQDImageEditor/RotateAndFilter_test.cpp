@@ -272,12 +272,15 @@ bool noFilterWorker() {
     return drive::waitFor([] { return filterWorkers().empty(); });
 }
 
-// A worker program in `folder` that says it is ready, then runs the shell commands.
+// What a worker that gets ready says first.
+constexpr const char* kSaysReady = "printf '\\0\\0\\0\\5ready' >&0\n";
+
+// A worker program in `folder` that runs the shell commands.
 void writeWorker(const std::string& folder, const std::string& commands) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::string program = ns::appendPathComponent(folder, FilterWorker::kProgram);
-    std::ofstream(program) << "#!/bin/sh\nprintf '\\0\\0\\0\\5ready' >&0\n" << commands << "\n";
+    std::ofstream(program) << "#!/bin/sh\n" << commands << "\n";
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
 }
 
@@ -324,7 +327,7 @@ TEST(FilterViewController, AWorkerThatIsMissingDiesMidwayOrAnswersGarbageSaysSoA
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.commands) {
-            writeWorker(folder, c.commands);
+            writeWorker(folder, kSaysReady + std::string(c.commands));
         } else {
             std::filesystem::remove_all(folder);
         }
@@ -350,23 +353,17 @@ TEST(FilterWorker, AWorkerThatKeepsSilentIsGivenUpAtTheDeadline) {
     const std::string folder = ns::appendPathComponent(ns::temporaryFolder(), "workers");
     const struct {
         const char* name;
-        const char* script;
+        std::string commands;
         const char* says;
     } cases[] = {
-        {"never ready", "#!/bin/sh\ncat >/dev/null\n", "did not answer in time"},
-        {"says something else", "#!/bin/sh\nprintf '\\0\\0\\0\\2OK' >&0\ncat >/dev/null\n",
-         "did not say it was ready"},
-        {"never answers", "#!/bin/sh\nprintf '\\0\\0\\0\\5ready' >&0\ncat >/dev/null\n",
-         "did not answer in time"},
+        {"never ready", "cat >/dev/null", "did not answer in time"},
+        {"says something else", "printf '\\0\\0\\0\\2OK' >&0\ncat >/dev/null", "did not say it was ready"},
+        {"never answers", kSaysReady + std::string("cat >/dev/null"), "did not answer in time"},
     };
     const ns::test::ConfigurationChange elsewhere([&](ns::Configuration& c) { c.helpersFolder = folder; });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        const std::string program = ns::appendPathComponent(folder, FilterWorker::kProgram);
-        std::ofstream(program) << c.script;
-        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        writeWorker(folder, c.commands);
         FilterWorker worker(0.3);
         ASSERT_TRUE(worker.start());
         EXPECT_EQ(filterWorkers().size(), 1u);
