@@ -74,7 +74,6 @@ FilterWorker::~FilterWorker() = default;
 bool FilterWorker::start(std::string* error) {
     if (process_) return true;
     process_ = ns::HelperProcess::start(ns::appendPathComponent(ns::helpersFolder(), kProgram), {}, error);
-    ready_ = false;
     readyBy_ = std::chrono::steady_clock::now() +
                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                    std::chrono::duration<double>(deadlineSeconds_));
@@ -84,20 +83,20 @@ bool FilterWorker::start(std::string* error) {
 void FilterWorker::stop() { process_.reset(); }
 
 bool FilterWorker::awaitReady(std::string* error) {
-    const double left = std::chrono::duration<double>(readyBy_ - std::chrono::steady_clock::now()).count();
+    const double left = std::chrono::duration<double>(*readyBy_ - std::chrono::steady_clock::now()).count();
     const auto said = process_->receive(std::max(left, 0.0), error);
     if (!said) return false;
     if (*said != kReady) {
         if (error) *error = "the filter worker did not say it was ready";
         return false;
     }
-    ready_ = true;
+    readyBy_.reset();
     return true;
 }
 
 gfx::Image::Ptr FilterWorker::render(std::size_t index, const gfx::Image& picture, std::string* error) {
     if (!start(error)) return nullptr;
-    if (!ready_ && !awaitReady(error)) {
+    if (readyBy_ && !awaitReady(error)) {
         stop();
         return nullptr;
     }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,8 +63,8 @@ public:
 private:
     double deadlineSeconds_;
     std::unique_ptr<ns::HelperProcess> process_;
-    bool ready_ = false;
-    std::chrono::steady_clock::time_point readyBy_;
+    // Until the running worker has said it is ready: when it must have.
+    std::optional<std::chrono::steady_clock::time_point> readyBy_;
 
     // Waits for the worker to say it is ready, until `readyBy_`.
     bool awaitReady(std::string* error);
