@@ -12,6 +12,7 @@
 #include "foundation/Text.h"
 #include "foundation/testing/ConfigurationChange.h"
 #include "graphics/testing/PixelTesting.h"
+#include "services/DownloadLimits.h"
 
 #include <map>
 
@@ -161,14 +162,14 @@ TEST_F(Roads, ATimedPostOfAPictureFromAnotherHostFetchesAndUploadsIt) {
 // than the cap (what the connection's buffers hold), and one that trickles in is given up.
 TEST_F(Roads, APictureAddressGivesAtMostTenMegabytesInTime) {
     const ns::Bytes jpeg = gfx::Image::blank(24, 24)->jpegData(0.9);
-    for (const std::size_t size : {SentPicture::kMaxBytes, SentPicture::kMaxBytes + 1}) {
+    for (const std::size_t size : {kit::kMaxPictureBytes, kit::kMaxPictureBytes + 1}) {
         // A picture with trailing bytes after its end, which decoders pass over.
         std::string reply(jpeg.begin(), jpeg.end());
         reply.resize(size, '\0');
         standIn.script("product_image_host", R"({"path": "/big.jpg", "status": 200, "body_base64": ")" +
                                                  ns::base64Encode(reply) + R"("})");
         const auto downloaded = SentPicture::download(standIn.url("product_image_host", "/big.jpg"));
-        if (size == SentPicture::kMaxBytes) {
+        if (size == kit::kMaxPictureBytes) {
             ASSERT_TRUE(downloaded);
             EXPECT_EQ(downloaded->size(), size);
         } else {
@@ -188,8 +189,8 @@ TEST_F(Roads, APictureAddressGivesAtMostTenMegabytesInTime) {
     for (const ns::Value& request : log->items())
         if (request["path"].stringValue() == "/endless.jpg")
             sent = static_cast<std::size_t>(request["sent"].intValue());
-    EXPECT_GT(sent, SentPicture::kMaxBytes);
-    EXPECT_LT(sent, 3 * SentPicture::kMaxBytes) << "of " << 4096 * piece.size();
+    EXPECT_GT(sent, kit::kMaxPictureBytes);
+    EXPECT_LT(sent, 3 * kit::kMaxPictureBytes) << "of " << 4096 * piece.size();
 
     const ns::test::ConfigurationChange shortDeadline([](ns::Configuration& c) { c.downloadDeadlineSeconds = 0.5; });
     standIn.script("product_image_host", R"({"path": "/trickle.jpg", "status": 200, "trickle": 0.1,

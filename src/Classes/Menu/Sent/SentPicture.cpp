@@ -11,6 +11,7 @@
 #include "foundation/TestingReset.h"
 #include "foundation/Url.h"
 #include "foundation/UrlLoader.h"
+#include "services/DownloadLimits.h"
 
 gfx::Image::Ptr SentPicture::prepared(const ns::Bytes& data) {
     const auto image = gfx::Image::decode(std::span<const std::uint8_t>(data));
@@ -23,7 +24,7 @@ std::optional<ns::Bytes> SentPicture::download(const std::string& url) {
     request.url = url;
     request.timeoutSeconds = 15;
     request.deadlineSeconds = ns::configuration().downloadDeadlineSeconds;
-    request.maxBodyBytes = kMaxBytes;
+    request.maxBodyBytes = kit::kMaxPictureBytes;
     request.shouldFollowRedirect = [](const std::string& next) { return ns::isWebAddress(next); };
     const auto response = ns::UrlLoader::send(request);
     if (response.status != 200 || response.body.empty()) return std::nullopt;

@@ -2,7 +2,6 @@
 
 #include "foundation/Value.h"
 #include "graphics/Image.h"
-#include "services/DownloadLimits.h"
 
 #include <filesystem>
 #include <memory>
@@ -18,14 +17,12 @@ public:
     // The picture as it is uploaded: decoded, upright and within the chosen picture quality; null when the data
     // is no picture.
     static gfx::Image::Ptr prepared(const ns::Bytes& data);
-    // The bytes of a picture at an http or https address, at most kMaxBytes, that decode as a picture; nothing
-    // otherwise. Blocks: for workers.
+    // The bytes of a picture at an http or https address, at most a picture's cap (kit::kMaxPictureBytes), that
+    // decode as a picture; nothing otherwise. Blocks: for workers.
     static std::optional<ns::Bytes> download(const std::string& url);
     // The picture's path on the product's image host ("weibo/…", unescaped) when the address lies under the
     // configured image host's "/attachment/"; nothing for any other address or a path that would leave that folder.
     static std::optional<std::string> libraryPath(const std::string& url);
-
-    static constexpr std::size_t kMaxBytes = kit::kMaxPictureBytes;
 };
 
 // A picture written to a private file of its own for a client that sends files (as PNG when given an image);
