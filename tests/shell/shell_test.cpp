@@ -27,6 +27,7 @@
 #include "graphics/NamedImages.h"
 #include "kits/ProgressOverlay.h"
 #include "support/StandIn.h"
+#include "timelines/TimelineFixture.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Keyboard.h"
@@ -43,6 +44,7 @@
 #include <fmt/format.h>
 
 using shelltest::Shell;
+using timelinetest::queriesTo;
 
 namespace {
 
@@ -529,13 +531,6 @@ void switchAccount(Shell& shell, int section) {
     FAIL() << "no switcher with a tile in section " << section;
 }
 
-std::size_t requestsTo(hftest::StandIn& standIn, const std::string& service, const std::string& path) {
-    std::size_t count = 0;
-    if (const auto log = ns::parseJson(standIn.log(service)))
-        for (const auto& request : log->items()) count += request["path"].stringValue() == path;
-    return count;
-}
-
 // The demo user logged in with the Tencent account current, in the tab area on its home tab.
 struct ShellTabArea : ::testing::Test {
     hftest::StandIn standIn;
@@ -560,7 +555,7 @@ struct ShellTabArea : ::testing::Test {
 }  // namespace
 
 TEST_F(ShellTabArea, ATabTappedWhileAnotherTabsListIsOnItsWayIsShown) {
-    const auto asked = [&] { return requestsTo(standIn, "tencent_api", "/api/statuses/user_timeline"); };
+    const auto asked = [&] { return queriesTo(standIn, "tencent_api", "/api/statuses/user_timeline").size(); };
     const std::size_t before = asked();
     standIn.script("tencent_api_host", R"({"path": "/api/statuses/user_timeline", "hold": true})");
     tapTab(shell, "记录");
@@ -612,12 +607,13 @@ TEST_F(ShellTabArea, AfterAnAccountSwitchOnTheHomePageTheHomeTabLoadsTheNewAccou
     ui::testing::advance(1.0);
     ASSERT_EQ(shell.layers().back(), tabs);
     ASSERT_EQ(shownTab(shell)->title(), "记录");
-    ASSERT_TRUE(ui::testing::waitFor([&] { return requestsTo(standIn, "sina_v2", "/2/statuses/user_timeline.json") > 0; }));
+    ASSERT_TRUE(
+        ui::testing::waitFor([&] { return !queriesTo(standIn, "sina_v2", "/2/statuses/user_timeline.json").empty(); }));
     tapTab(shell, "主页");
     ASSERT_EQ(shownTab(shell), home);
     ASSERT_TRUE(ui::testing::waitFor([&] { return !home->isLoading(); }));
     EXPECT_GT(home->postCount(), 0u) << "the Sina account's home timeline";
-    EXPECT_EQ(requestsTo(standIn, "sina_v2", "/2/statuses/friends_timeline.json"), 1u);
+    EXPECT_EQ(queriesTo(standIn, "sina_v2", "/2/statuses/friends_timeline.json").size(), 1u);
     standIn.release();
     ASSERT_TRUE(ui::testing::waitForWorkers());
 }
