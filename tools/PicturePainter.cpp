@@ -145,8 +145,7 @@ private:
             area && (drawn.minX() < area->minX() - kSlack || drawn.maxX() > area->maxX() + kSlack ||
                      drawn.minY() < area->minY() - kSlack || drawn.maxY() > area->maxY() + kSlack))
             fail("\"" + words + "\" leaves " + (spec_.option("shown") ? "the shown part of its picture" : "its picture"));
-        gfx::drawText(ctx_, words, gfx::Point{centre.x - measured.width / 2, centre.y - measured.height / 2}, font,
-                      colour);
+        gfx::drawText(ctx_, words, drawn.origin, font, colour);
         return measured;
     }
 
