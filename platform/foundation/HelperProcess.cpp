@@ -245,9 +245,10 @@ std::optional<std::string> HelperProcess::failed(std::string why, std::string* e
     if (why.empty()) why = "the helper closed the channel without an answer";
     // A helper that hung up is ending: say how.
     pollfd hungUp{socket_, POLLRDHUP, 0};
-    if (::poll(&hungUp, 1, 0) > 0 && (hungUp.revents & (POLLRDHUP | POLLHUP)) && waitForEnd(pid_, 1, &status_)) {
+    int status = 0;
+    if (::poll(&hungUp, 1, 0) > 0 && (hungUp.revents & (POLLRDHUP | POLLHUP)) && waitForEnd(pid_, 1, &status)) {
         reaped_ = true;
-        why += "; " + describeEnd(status_);
+        why += "; " + describeEnd(status);
     }
     fail(error, why);
     return std::nullopt;

@@ -60,7 +60,6 @@ private:
     int socket_;
     bool failed_ = false;
     bool reaped_ = false;
-    int status_ = 0;  // how it ended, once reaped
 };
 
 }  // namespace ns
