@@ -42,15 +42,15 @@ icu::TimeZone* makeZone(std::string_view id) {
 struct DateFormatter::Impl {
     std::mutex mutex;
     std::unique_ptr<icu::SimpleDateFormat> format;  // null when the pattern is not valid
-    bool followsDevice = false;
-    std::string deviceZone;  // the TZ setting the formatter's zone was made from, when it follows the device
+    // The TZ setting the formatter's zone was made from, when it follows the device.
+    std::optional<std::string> deviceZone;
 
     // A formatter kept for long still shows the device's zone after TZ changes: the zone is made again then, and
     // only then, since making one reads the machine's zone files.
     void followDevice() {
-        if (!followsDevice || !format) return;
+        if (!deviceZone || !format) return;
         std::string now = deviceZoneSetting();
-        if (now == deviceZone) return;
+        if (now == *deviceZone) return;
         format->adoptTimeZone(makeZone({}));
         deviceZone = std::move(now);
     }
@@ -62,8 +62,7 @@ DateFormatter::DateFormatter(std::string_view pattern, std::string_view timeZone
     auto format = std::make_unique<icu::SimpleDateFormat>(unicode(pattern), icu::Locale(std::string(locale).c_str()),
                                                           status);
     if (U_FAILURE(status)) return;
-    impl_->followsDevice = timeZone.empty();
-    if (impl_->followsDevice) impl_->deviceZone = deviceZoneSetting();
+    if (timeZone.empty()) impl_->deviceZone = deviceZoneSetting();
     format->adoptTimeZone(makeZone(timeZone));
     format->setLenient(false);
     impl_->format = std::move(format);
