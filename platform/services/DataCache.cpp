@@ -71,16 +71,15 @@ void DataCache::dequeue(Job& job) {
 }
 
 void DataCache::pump() {
+    // The addresses are copied: starting one takes it out of its queue.
     while (reading_ < kReadsAtOnce && !toRead_.empty()) {
         const std::string url = toRead_.begin()->second;
-        toRead_.erase(toRead_.begin());
         startRead(url);
     }
     while (fetching_ < kFetchesAtOnce) {
         const auto next = nextFetch();
         if (!next) break;
         const std::string url = (*next)->second;
-        hosts_[jobs_[url].host].waiting.erase(*next);
         startFetch(url);
     }
 }
@@ -98,7 +97,9 @@ std::optional<DataCache::Queue::iterator> DataCache::nextFetch() {
 // The workers hold the disk cache itself, not this object: a worker may still run while the process exits and
 // this cache is gone, so what they bring is taken on the main thread only while the cache lives.
 void DataCache::startRead(const std::string& url) {
-    jobs_[url].stage = Stage::reading;
+    Job& job = jobs_.at(url);
+    dequeue(job);
+    job.stage = Stage::reading;
     ++reading_;
     std::weak_ptr<bool> alive = alive_;
     ns::startWorker([this, alive, disk = disk_, url] {
@@ -111,7 +112,8 @@ void DataCache::startRead(const std::string& url) {
 }
 
 void DataCache::startFetch(const std::string& url) {
-    Job& job = jobs_[url];
+    Job& job = jobs_.at(url);
+    dequeue(job);
     job.stage = Stage::fetching;
     ++hosts_[job.host].fetching;
     ++fetching_;
@@ -137,15 +139,13 @@ void DataCache::startFetch(const std::string& url) {
 void DataCache::readDone(const std::string& url, const Bytes& data) {
     --reading_;
     if (data) memory_.insert(url, data, data->size());
-    const auto found = jobs_.find(url);
+    const auto found = jobs_.find(url);  // kept while it is read
+    Job& job = found->second;
     Requests answered;
-    if (found != jobs_.end()) {
-        Job& job = found->second;
-        if (data) answered = takeAnswered(job, true);
-        // Whoever is left waits for the network.
-        if (job.requests.empty()) jobs_.erase(found);
-        else enqueue(job, url, Stage::toFetch);
-    }
+    if (data) answered = takeAnswered(job, true);
+    // Whoever is left waits for the network.
+    if (job.requests.empty()) jobs_.erase(found);
+    else enqueue(job, url, Stage::toFetch);
     tell(answered, url, data, true);
     pump();
 }
@@ -158,13 +158,11 @@ void DataCache::fetchDone(const std::string& url, const Bytes& data) {
     } else {
         failed_.insert(url);
     }
-    Requests answered;
-    if (const auto found = jobs_.find(url); found != jobs_.end()) {
-        const auto host = hosts_.find(found->second.host);
-        if (--host->second.fetching == 0 && host->second.waiting.empty()) hosts_.erase(host);
-        answered = takeAnswered(found->second, false);
-        jobs_.erase(found);
-    }
+    const auto found = jobs_.find(url);  // kept while it is fetched
+    const auto host = hosts_.find(found->second.host);
+    if (--host->second.fetching == 0 && host->second.waiting.empty()) hosts_.erase(host);
+    const Requests answered = takeAnswered(found->second, false);
+    jobs_.erase(found);
     tell(answered, url, data, false);
     pump();
 }
