@@ -27,7 +27,7 @@ void MainThreadTimes::enterWait() {
 }
 
 MainThreadTimes::LeftOut::LeftOut(bool deliberateWait)
-    : times_(isMainThread() ? RunLoop::main().mainThreadTimes() : nullptr), deliberateWait_(deliberateWait) {
+    : times_(RunLoop::main().mainThreadTimesHere()), deliberateWait_(deliberateWait) {
     if (times_) start_ = times_->now();
 }
 

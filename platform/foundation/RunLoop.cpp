@@ -120,10 +120,8 @@ private:
 
 }  // namespace
 
-MainThreadTimes* RunLoop::timesHere() { return isMainThread() ? times_.get() : nullptr; }
-
 void RunLoop::runUntilIdle() {
-    MainThreadTimes* times = timesHere();
+    MainThreadTimes* times = mainThreadTimesHere();
     Task task;
     while (popDue(task)) {
         if (times && !(task.cancelled && task.cancelled->load())) times->handOut();
@@ -146,7 +144,7 @@ void RunLoop::advance(double seconds) {
         std::lock_guard lock(mutex_);
         target = virtualNow_ + toNanos(seconds);
     }
-    MainThreadTimes* times = timesHere();
+    MainThreadTimes* times = mainThreadTimesHere();
     for (;;) {
         runUntilIdle();
         std::lock_guard lock(mutex_);
@@ -168,7 +166,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeco
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(realTimeoutSeconds));
-    MainThreadTimes* times = timesHere();
+    MainThreadTimes* times = mainThreadTimesHere();
     for (;;) {
         runUntilIdle();
         const bool finished = done();
@@ -187,7 +185,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeco
 }
 
 void RunLoop::run() {
-    MainThreadTimes* times = timesHere();
+    MainThreadTimes* times = mainThreadTimesHere();
     for (;;) {
         runUntilIdle();
         if (isMainThread() && idle_) idle_();

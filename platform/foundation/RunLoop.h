@@ -85,7 +85,8 @@ public:
     // starts afresh, with a stretch that began then. Null while off.
     void setTimingMainThread(bool on, std::function<double()> clock = {});
     const MainThreadTimes* mainThreadTimes() const { return times_.get(); }
-    MainThreadTimes* mainThreadTimes() { return times_.get(); }
+    // The times to add to, as the main thread; null on any other thread.
+    MainThreadTimes* mainThreadTimesHere() { return isMainThread() ? times_.get() : nullptr; }
 
     TimerToken post(double delaySeconds, std::function<void()> fn);  // from any thread
     bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
@@ -106,7 +107,6 @@ private:
     bool popDue(Task& out);  // the earliest task due now, if any
     bool hasDueLocked() const;
     static void runTask(Task& task);
-    MainThreadTimes* timesHere();  // null off the main thread
 
     const std::thread::id mainThread_;
     const std::chrono::steady_clock::time_point start_;
