@@ -30,6 +30,7 @@ struct Address {
     sockaddr_un socket{};
     socklen_t length = 0;
 };
+static_assert(LocalChannel::kMaxName == sizeof(sockaddr_un::sun_path) - 1, "the longest name fills the address");
 
 std::optional<Address> addressOf(const std::string& name, std::string* error) {
     if (name.empty() || name.size() > LocalChannel::kMaxName) {
