@@ -76,21 +76,23 @@ void DataCache::pump() {
         const std::string url = toRead_.begin()->second;
         startRead(url);
     }
-    while (fetching_ < kFetchesAtOnce) {
-        const auto next = nextFetch();
-        if (!next) break;
+    while (const auto next = nextFetch()) {
         const std::string url = (*next)->second;
         startFetch(url);
     }
 }
 
-// The first address in queue order among the hosts that have a fetch to spare; the hosts are few.
+// The first address in queue order among the hosts that have a fetch to spare, while fewer than the most run in
+// all; the hosts are few.
 std::optional<DataCache::Queue::iterator> DataCache::nextFetch() {
+    std::size_t fetching = 0;
     std::optional<Queue::iterator> next;
     for (auto& [name, host] : hosts_) {
+        fetching += host.fetching;
         if (host.waiting.empty() || host.fetching >= kFetchesPerHost) continue;
         if (!next || host.waiting.begin()->first < (*next)->first) next = host.waiting.begin();
     }
+    if (fetching >= kFetchesAtOnce) return std::nullopt;
     return next;
 }
 
@@ -116,7 +118,6 @@ void DataCache::startFetch(const std::string& url) {
     dequeue(job);
     job.stage = Stage::fetching;
     ++hosts_[job.host].fetching;
-    ++fetching_;
     std::weak_ptr<bool> alive = alive_;
     ns::startWorker([this, alive, disk = disk_, url, deadline = ns::configuration().downloadDeadlineSeconds] {
         ns::UrlRequest request;
@@ -151,7 +152,6 @@ void DataCache::readDone(const std::string& url, const Bytes& data) {
 }
 
 void DataCache::fetchDone(const std::string& url, const Bytes& data) {
-    --fetching_;
     if (data) {
         memory_.insert(url, data, data->size());
         failed_.erase(url);

@@ -114,7 +114,7 @@ private:
     std::unordered_map<const DataCacheDelegate*, Handles> byDelegate_;
     Queue toRead_;
     std::unordered_map<std::string, Host> hosts_;
-    std::size_t reading_ = 0, fetching_ = 0;
+    std::size_t reading_ = 0;
     std::uint64_t arrivals_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
