@@ -218,10 +218,7 @@ HelperProcess::~HelperProcess() {
 
 std::optional<std::string> HelperProcess::exchange(std::string_view request, double timeoutSeconds,
                                                    std::string* error) {
-    if (failed_) {
-        fail(error, "the helper failed before");
-        return std::nullopt;
-    }
+    if (failedBefore(error)) return std::nullopt;
     const auto deadline = deadlineAfter(timeoutSeconds);
     std::string why;
     if (!frames::write(socket_, request, timeoutSeconds, &why)) return failed(why, error);
@@ -231,13 +228,15 @@ std::optional<std::string> HelperProcess::exchange(std::string_view request, dou
 }
 
 std::optional<std::string> HelperProcess::receive(double timeoutSeconds, std::string* error) {
-    if (failed_) {
-        fail(error, "the helper failed before");
-        return std::nullopt;
-    }
+    if (failedBefore(error)) return std::nullopt;
     std::string why;
     if (auto frame = frames::read(socket_, timeoutSeconds, &why)) return frame;
     return failed(why, error);
+}
+
+bool HelperProcess::failedBefore(std::string* error) const {
+    if (failed_) fail(error, "the helper failed before");
+    return failed_;
 }
 
 std::optional<std::string> HelperProcess::failed(std::string why, std::string* error) {

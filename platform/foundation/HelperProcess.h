@@ -50,6 +50,8 @@ public:
 
 private:
     HelperProcess(pid_t pid, int socket) : pid_(pid), socket_(socket) {}
+    // True, saying so, once the helper has failed.
+    bool failedBefore(std::string* error) const;
     // Marks the helper failed and says why, with how it ended when it has; always nothing.
     std::optional<std::string> failed(std::string why, std::string* error);
     // Waits at most `seconds` for the process to end and reaps it; false while it still runs.
