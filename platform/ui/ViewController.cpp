@@ -285,14 +285,16 @@ void ViewController::unloadViewForMemoryWarning() {
     viewDidUnload();
 }
 
-void ViewController::broadcastMemoryWarning() {
+std::vector<ViewController::Ptr> ViewController::aliveControllers() {
     std::vector<Ptr> alive;
-    {
-        std::lock_guard lock(registryLock);
-        for (ViewController* c : registry())
-            if (auto p = std::static_pointer_cast<ViewController>(c->weak_from_this().lock())) alive.push_back(p);
-    }
-    for (auto& c : alive) c->didReceiveMemoryWarning();
+    std::lock_guard lock(registryLock);
+    for (ViewController* c : registry())
+        if (auto p = std::static_pointer_cast<ViewController>(c->weak_from_this().lock())) alive.push_back(p);
+    return alive;
+}
+
+void ViewController::broadcastMemoryWarning() {
+    for (auto& c : aliveControllers()) c->didReceiveMemoryWarning();
 }
 
 Responder* ViewController::nextResponder() const { return view_ ? view_->superviewPointer() : nullptr; }

@@ -36,6 +36,8 @@ public:
     // The view, loaded on first use.
     const View::Ptr& view();
     bool isViewLoaded() const { return view_ != nullptr; }
+    // The view when it is loaded, else null: for looking without loading it.
+    View* viewIfLoaded() const { return view_.get(); }
     // Replaces the view; null unloads it (without the unload callbacks).
     void setView(View::Ptr view);
 
@@ -92,6 +94,8 @@ public:
     virtual void didReceiveMemoryWarning();
     // Sends the memory warning to every controller alive.
     static void broadcastMemoryWarning();
+    // Every controller alive, oldest first.
+    static std::vector<Ptr> aliveControllers();
 
     virtual bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) {
         return orientation == InterfaceOrientation::Portrait;

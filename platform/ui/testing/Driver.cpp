@@ -18,6 +18,7 @@
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
+#include "ui/testing/MemoryWarnings.h"
 
 namespace ui::testing {
 
@@ -32,6 +33,11 @@ std::shared_ptr<Window> startApplication() {
 }
 
 void settle() {
+    ns::RunLoop::main().runUntilIdle();
+    if (Window* w = Application::shared().keyWindow()) w->layoutIfNeeded();
+    if (!memoryWarningsEachStep()) return;
+    checkScreensCameBack();
+    warnAfterStep();
     ns::RunLoop::main().runUntilIdle();
     if (Window* w = Application::shared().keyWindow()) w->layoutIfNeeded();
 }

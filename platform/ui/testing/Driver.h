@@ -25,7 +25,8 @@ namespace ui::testing {
 
 // Virtual time, a fresh application, a 320×480 screen, no first responder, and a key window that is visible.
 std::shared_ptr<Window> startApplication();
-// Runs what is due now and lays the key window out.
+// Runs what is due now and lays the key window out (with HF_MEMORY_WARNINGS set, see MemoryWarnings.h, it then
+// sends a memory warning and settles again).
 void settle();
 // Moves virtual time on, running what falls due.
 void advance(double seconds);

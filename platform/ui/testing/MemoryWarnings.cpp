@@ -1,0 +1,170 @@
+#include "ui/testing/MemoryWarnings.h"
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <typeinfo>
+
+#include <cxxabi.h>
+#include <gtest/gtest.h>
+
+#include "ui/ActivityIndicatorView.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
+#include "ui/ViewController.h"
+
+namespace ui::testing {
+
+namespace {
+
+// What a screen shows a person: the texts of its shown labels, buttons and text inputs, and how many buttons.
+struct Showing {
+    std::multiset<std::string> texts;
+    int buttons = 0;
+};
+
+// A panel with a turning spinner tells of work under way, which is over by the time its screen comes back.
+bool showsWorkUnderWay(const View& view) {
+    for (const auto& sub : view.subviews())
+        if (auto* spinner = dynamic_cast<const ActivityIndicatorView*>(sub.get()); spinner && spinner->isAnimating())
+            return true;
+    return false;
+}
+
+void collect(const View& view, Showing& out) {
+    if (view.isHidden() || view.alpha() <= 0 || showsWorkUnderWay(view)) return;
+    std::string text;
+    if (auto* label = dynamic_cast<const Label*>(&view)) {
+        text = label->text();
+    } else if (auto* button = dynamic_cast<const Button*>(&view)) {
+        text = button->currentTitle();
+        ++out.buttons;
+    } else if (auto* field = dynamic_cast<const TextField*>(&view)) {
+        text = field->text();
+    } else if (auto* textView = dynamic_cast<const TextView*>(&view)) {
+        text = textView->text();
+    }
+    if (!text.empty()) out.texts.insert(text);
+    for (const auto& sub : view.subviews()) collect(*sub, out);
+}
+
+Showing showing(const View& view) {
+    Showing out;
+    collect(view, out);
+    return out;
+}
+
+// What `before` showed that `now` does not, or empty when everything is back.
+std::string whatIsMissing(const Showing& before, const Showing& now) {
+    std::string missing;
+    std::multiset<std::string> left = now.texts;
+    for (const auto& text : before.texts) {
+        auto it = left.find(text);
+        if (it != left.end()) {
+            left.erase(it);
+        } else {
+            missing += " \"" + text + "\"";
+        }
+    }
+    if (now.buttons < before.buttons)
+        missing += " " + std::to_string(before.buttons - now.buttons) + " of its " + std::to_string(before.buttons) +
+                   " buttons";
+    return missing;
+}
+
+std::string nameOf(const ViewController& c) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status),
+                                                     &std::free);
+    return status == 0 && name ? name.get() : typeid(c).name();
+}
+
+struct Unloaded {
+    std::weak_ptr<ViewController> controller;
+    std::string name;
+    Showing before;
+    bool cameBack = false;
+    std::string missing;
+};
+
+// Screens unloaded by a step's warning that have not yet shown again what they showed, by controller.
+std::map<const ViewController*, Unloaded>& unloaded() {
+    static std::map<const ViewController*, Unloaded> screens;
+    return screens;
+}
+
+void fail(const Unloaded& screen, const char* when) {
+    ADD_FAILURE() << screen.name << " lost a memory warning's unload: " << when << ", it did not show" << screen.missing;
+}
+
+// A screen still waiting to show what it showed when the test ends fails that test, and none is carried over.
+class EndOfTestCheck : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        for (auto& [key, screen] : unloaded())
+            if (screen.cameBack && !screen.missing.empty() && !screen.controller.expired())
+                fail(screen, "on screen at the end of the test");
+        unloaded().clear();
+    }
+};
+
+void listenForTheEndOfTests() {
+    static const bool listening = [] {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new EndOfTestCheck);
+        return true;
+    }();
+    (void)listening;
+}
+
+}  // namespace
+
+bool memoryWarningsEachStep() {
+    const char* value = std::getenv("HF_MEMORY_WARNINGS");
+    return value && *value && std::string(value) != "0";
+}
+
+void warnAfterStep() {
+    if (!memoryWarningsEachStep()) return;
+    listenForTheEndOfTests();
+    std::map<ViewController*, Showing> offScreen;
+    for (const auto& c : ViewController::aliveControllers())
+        if (const View* view = c->viewIfLoaded(); view && !view->window()) offScreen.emplace(c.get(), showing(*view));
+    Application::shared().receiveMemoryWarning();
+    for (const auto& c : ViewController::aliveControllers()) {
+        auto it = offScreen.find(c.get());
+        if (it == offScreen.end() || c->isViewLoaded()) continue;
+        unloaded()[c.get()] = Unloaded{c, nameOf(*c), std::move(it->second), false, {}};
+    }
+}
+
+void checkScreensCameBack() {
+    auto& screens = unloaded();
+    for (auto it = screens.begin(); it != screens.end();) {
+        auto controller = it->second.controller.lock();
+        if (!controller) {
+            it = screens.erase(it);
+            continue;
+        }
+        Unloaded& screen = it->second;
+        const View* view = controller->viewIfLoaded();
+        if (controller->isVisible() && view && view->window()) {
+            screen.cameBack = true;
+            screen.missing = whatIsMissing(screen.before, showing(*view));
+            if (screen.missing.empty()) {
+                it = screens.erase(it);
+                continue;
+            }
+        } else if (screen.cameBack) {
+            fail(screen, "back on screen and gone again");
+            it = screens.erase(it);
+            continue;
+        }
+        ++it;
+    }
+}
+
+}  // namespace ui::testing
