@@ -13,6 +13,7 @@
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
@@ -22,10 +23,11 @@ namespace ui::testing {
 
 namespace {
 
-// What a screen shows a person: the texts of its shown labels, buttons and text inputs, and how many buttons.
+// What a screen shows a person: the texts of its shown labels, buttons and text inputs, and how many things to tap
+// (buttons, and pictures that answer a tap, as some bar items are).
 struct Showing {
     std::multiset<std::string> texts;
-    int buttons = 0;
+    int tappable = 0;
 };
 
 // A panel with a turning spinner tells of work under way, which is over by the time its screen comes back.
@@ -36,6 +38,12 @@ bool showsWorkUnderWay(const View& view) {
     return false;
 }
 
+bool answersATap(const View& view) {
+    for (const auto& recognizer : view.gestureRecognizers())
+        if (dynamic_cast<const TapGestureRecognizer*>(recognizer.get())) return true;
+    return false;
+}
+
 void collect(const View& view, Showing& out) {
     if (view.isHidden() || view.alpha() <= 0 || showsWorkUnderWay(view)) return;
     std::string text;
@@ -43,13 +51,13 @@ void collect(const View& view, Showing& out) {
         text = label->text();
     } else if (auto* button = dynamic_cast<const Button*>(&view)) {
         text = button->currentTitle();
-        ++out.buttons;
     } else if (auto* field = dynamic_cast<const TextField*>(&view)) {
         text = field->text();
     } else if (auto* textView = dynamic_cast<const TextView*>(&view)) {
         text = textView->text();
     }
     if (!text.empty()) out.texts.insert(text);
+    if (dynamic_cast<const Button*>(&view) || answersATap(view)) ++out.tappable;
     for (const auto& sub : view.subviews()) collect(*sub, out);
 }
 
@@ -59,21 +67,21 @@ Showing showing(const View& view) {
     return out;
 }
 
-// What `before` showed that `now` does not, or empty when everything is back.
+// Empty when `now` shows as much as `before` did: as many texts and things to tap. A hand-back may change a text (a
+// topic added to a post, a count that follows it), so texts are not matched one by one; a screen that comes back
+// blank, without its bar or without what a person typed shows fewer. Otherwise names what went missing.
 std::string whatIsMissing(const Showing& before, const Showing& now) {
+    if (now.texts.size() >= before.texts.size() && now.tappable >= before.tappable) return {};
     std::string missing;
     std::multiset<std::string> left = now.texts;
     for (const auto& text : before.texts) {
-        auto it = left.find(text);
-        if (it != left.end()) {
+        if (auto it = left.find(text); it != left.end())
             left.erase(it);
-        } else {
+        else
             missing += " \"" + text + "\"";
-        }
     }
-    if (now.buttons < before.buttons)
-        missing += " " + std::to_string(before.buttons - now.buttons) + " of its " + std::to_string(before.buttons) +
-                   " buttons";
+    missing += " (" + std::to_string(now.texts.size()) + " of its " + std::to_string(before.texts.size()) +
+               " texts, " + std::to_string(now.tappable) + " of its " + std::to_string(before.tappable) + " to tap)";
     return missing;
 }
 

@@ -3,8 +3,8 @@
 // A memory warning after every step a test takes (each tap, typed text, wait and settle), switched on by the
 // environment variable HF_MEMORY_WARNINGS, so that every road meets screens whose views were let go while they
 // were covered. Each screen that loses its view this way must show, once it is back on screen, what it showed
-// before: every text, and at least as many controls. A screen that goes off again, or is still on screen when the
-// test ends, without having done so fails the test.
+// before: as many texts and things to tap (see whatIsMissing). A screen that goes off again, or is still on screen
+// when the test ends, without having done so fails the test.
 namespace ui::testing {
 
 bool memoryWarningsEachStep();
