@@ -46,7 +46,7 @@ void CustomTimingPickerViewController::loadView() {
         panel->addSubview(button);
     }
     picker_ = std::make_shared<ui::DatePicker>(gfx::Rect{0, 44, width, 216});
-    picker_->setDate(ns::Clock::now(), true);
+    picker_->setDate(shownDate_.value_or(ns::Clock::now()), true);
     if (bChangeDateType_ == 2) {
         picker_->setDatePickerMode(ui::DatePickerMode::CountDownTimer);
         picker_->setCountDownDuration(OverallData::sharedOverallData()->timeInterval() * 60.0);
@@ -56,6 +56,14 @@ void CustomTimingPickerViewController::loadView() {
     panel->addSubview(picker_);
     dateView_ = panel;
     setView(panel);
+}
+
+void CustomTimingPickerViewController::viewDidUnload() {
+    shownDate_ = picker_->date();
+    picker_.reset();
+    dateView_.reset();
+    typeLable_.reset();
+    ui::ViewController::viewDidUnload();
 }
 
 void CustomTimingPickerViewController::PickerBtnClicked(int tag) {

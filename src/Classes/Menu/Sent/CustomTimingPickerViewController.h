@@ -3,6 +3,7 @@
 #include "ui/ViewController.h"
 
 #include <memory>
+#include <optional>
 
 namespace ui {
 class DatePicker;
@@ -42,11 +43,14 @@ public:
 
 protected:
     void loadView() override;
+    void viewDidUnload() override;
 
 private:
     std::weak_ptr<CustomTimingPickerDelegate> delegate_;
     int bChangeDateType_ = 0;
     std::shared_ptr<ui::DatePicker> picker_;
+    // The moment the picker showed when its view was let go: the next proposal follows it.
+    std::optional<double> shownDate_;
     std::shared_ptr<ui::View> dateView_;
     std::shared_ptr<ui::Label> typeLable_;
 };

@@ -85,6 +85,7 @@ void SentBaseViewController::viewDidLoad() {
     if (observing_.expired()) observe();
     initView();
     initFaceviewVal();
+    showAttachments();
     bCheckClear = true;
 }
 
@@ -188,8 +189,12 @@ void SentBaseViewController::initView() {
     timeButton->setImage(gfx::imageNamed("19_2_1.png"));
     timeButton->addTarget([this](ui::Control&) { SetTimeButtonClick(); }, ui::ControlEventTouchUpInside, self);
     faceBackImgview->addSubview(timeButton);
-    timechooseViewController_ = std::make_shared<CustomTimingPickerViewController>();
-    timechooseViewController_->setDelegate(std::dynamic_pointer_cast<CustomTimingPickerDelegate>(shared_from_this()));
+    // The picker outlives the composer's view: the moment it proposes next follows the one it showed.
+    if (!timechooseViewController_) {
+        timechooseViewController_ = std::make_shared<CustomTimingPickerViewController>();
+        timechooseViewController_->setDelegate(
+            std::dynamic_pointer_cast<CustomTimingPickerDelegate>(shared_from_this()));
+    }
 
     sourceButton = makeButton({107, 0, 107, 95}, nullptr);
     sourceButton->setBackgroundColor(gfx::Color::clear());
@@ -243,8 +248,6 @@ void SentBaseViewController::initView() {
     root.addSubview(photoMarkButton);
 
     if (HUD) HUD->setCenter({160, 150});
-    textLocation = 0;
-    isTime_ = "0";
 }
 
 void SentBaseViewController::viewWillAppear(bool animated) {
@@ -254,11 +257,7 @@ void SentBaseViewController::viewWillAppear(bool animated) {
     EditorTextView->resignFirstResponder();
     // The screen comes on resting: the send item stands on the right.
     navigationItem().setRightBarButtonItem(sendbarButton);
-    if (dataImage_) {
-        photoMarkButton->setHidden(false);
-        deletePhotoButton->setHidden(false);
-        PhotoShowImageView->setImage(gfx::Image::decode(std::span<const std::uint8_t>(*dataImage_)));
-    }
+    if (dataImage_) showPicture(gfx::Image::decode(std::span<const std::uint8_t>(*dataImage_)));
 }
 
 void SentBaseViewController::viewWillDisappear(bool animated) {
@@ -368,6 +367,18 @@ void SentBaseViewController::showPicture(const gfx::Image::Ptr& image) {
     PhotoShowImageView->setImage(image);
 }
 
+void SentBaseViewController::showAttachments() {
+    if (dataImage_)
+        showPicture(gfx::Image::decode(std::span<const std::uint8_t>(*dataImage_)));
+    else if (libraryUrl_)
+        showLibraryPicture();
+    if (checkLocationing) {
+        timeButton->setEnabled(false);
+        if (!address.empty()) showPlaceName();
+    }
+    if (bCheckDate && dateTiming_) showMoment();
+}
+
 void SentBaseViewController::getMyLibraryPic(const ns::Notification& notice) {
     const auto* data = notice.userInfo.asBytes();
     if (!data) return;
@@ -382,9 +393,13 @@ void SentBaseViewController::refreshPic(const ns::Notification& notice) {
     libraryUrl_ = *url;
     detialimageUrl_ = *url;
     setDataImage(std::nullopt);
-    if (!PhotoShowImageView) return;
+    // Without a view the picture is fetched when the composer's view is made again.
+    if (PhotoShowImageView) showLibraryPicture();
+}
+
+void SentBaseViewController::showLibraryPicture() {
     showPicture(nullptr);
-    kit::ImageCache::shared().setImageWithURL(*PhotoShowImageView, *url);
+    kit::ImageCache::shared().setImageWithURL(*PhotoShowImageView, *libraryUrl_);
     // A picture still loading is fetched again when the post is sent.
     if (const auto& image = PhotoShowImageView->image()) setDataImage(image->jpegData(1.0));
 }

@@ -217,6 +217,13 @@ protected:
     static constexpr const char* kPictureUnavailable = "图片获取失败，请重试！";
 
     void showPicture(const gfx::Image::Ptr& image);
+    // Shows what the composer holds besides its text (picture, place, timing): a view made again after a memory
+    // warning shows them as before.
+    void showAttachments();
+    void showLibraryPicture();
+    void showPlaceName();
+    // The confirmed moment on the timing button; a timed post takes no picture of the phone.
+    void showMoment();
     void applyKeyboardFrames(KeyboardLayout layout);
     // The text view ends above the counter laid over its foot, so the counter never hides the text.
     void keepTextAboveCounter();

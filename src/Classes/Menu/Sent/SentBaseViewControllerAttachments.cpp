@@ -74,9 +74,9 @@ void SentBaseViewController::imagePickerController_didFinishPickingMediaWithInfo
             // A picture of the phone replaces one of the library.
             composer->libraryUrl_.reset();
             composer->detialimageUrl_.reset();
-            composer->PhotoShowImageView->setImage(
-                gfx::Image::decode(std::span<const std::uint8_t>(*composer->dataImage_)));
-            composer->photoMarkButton->setHidden(false);
+            // A composer whose view was let go while the editor covered it shows the picture as it comes back.
+            if (composer->isViewLoaded())
+                composer->showPicture(gfx::Image::decode(std::span<const std::uint8_t>(*composer->dataImage_)));
         });
     });
 }
@@ -162,6 +162,10 @@ void SentBaseViewController::showPlace(const std::optional<std::string>& name, c
     const gfx::Size measured = gfx::measureText(address, gfx::Font::systemFontOfSize(12), {300, 20},
                                                 gfx::LineBreakMode::WordWrap);
     LocalbtnSize = measured.width + 5;
+    if (isViewLoaded()) showPlaceName();
+}
+
+void SentBaseViewController::showPlaceName() {
     const gfx::Rect bar = btnView->frame();
     locationBtn->setFrame({50, bar.origin.y - bar.size.height + 10, LocalbtnSize, 20});
     locationBtn->setTitle(address);
@@ -169,10 +173,11 @@ void SentBaseViewController::showPlace(const std::optional<std::string>& name, c
 }
 
 void SentBaseViewController::resetPlace() {
-    locationBtn->setHidden(true);
-    timeButton->setEnabled(true);
     checkLocationing = false;
     lat = lon = 200.0;
+    if (!isViewLoaded()) return;
+    locationBtn->setHidden(true);
+    timeButton->setEnabled(true);
 }
 
 void SentBaseViewController::locationProvider_didFailWithError(kit::LocationProvider& provider, const std::string&) {
@@ -197,7 +202,7 @@ void SentBaseViewController::refreshLocalinfo(const ns::Notification& notice) {
     const ns::Value& place = notice.userInfo;
     if (!place.isDictionary()) return;
     address = place["name"].stringValue();
-    locationBtn->setTitle(address);
+    if (locationBtn) locationBtn->setTitle(address);
     lat = place["pointy"].doubleValue();
     lon = place["pointx"].doubleValue();
 }

@@ -1,4 +1,5 @@
 #include "Classes/Menu/Sent/SentBaseViewController.h"
+#include "Share_Logic/Service.h"
 #include "Classes/Menu/Sent/TopicWithSendViewController.h"
 #include "Share_Logic/GlobalMethods.h"
 #include "Share_Logic/OverallData.h"
@@ -237,9 +238,13 @@ void SentBaseViewController::TopicButtonClick() {
 }
 
 void SentBaseViewController::addTopic(const ns::Notification& notice) {
-    if (!EditorTextView) return;
-    EditorTextView->becomeFirstResponder();
     const auto topic = notice.userInfo.asString();
+    if (!EditorTextView) {
+        // The view was let go: the topic joins the pending text, which the view shows as it comes back.
+        Service::setText(Service::getText().value_or("") + (!topic || *topic == "##" ? "##" : "#" + *topic + "#"));
+        return;
+    }
+    EditorTextView->becomeFirstResponder();
     if (!topic || *topic == "##") {
         EditorTextView->setText(EditorTextView->text() + "##");
         placeCursor(*EditorTextView, 1);

@@ -300,16 +300,20 @@ void SentBaseViewController::CustomTimingPickerBtnClicked(int tag) {
 void SentBaseViewController::CustomTimingPickerBtnClicked(int tag, double date) {
     if (tag == 2) {
         bCheckDate = true;
-        photoButton->setEnabled(false);
         isTime_ = "1";
         dateTiming_ = date;
-        TimedRecord::showMoment(*timeButton, TimedMoment::fromDate(date), false, 14);
+        showMoment();
         return;
     }
     bCheckDate = false;
     TimedRecord::showNoMoment(*timeButton);
     isTime_ = "0";
     photoButton->setEnabled(true);
+}
+
+void SentBaseViewController::showMoment() {
+    photoButton->setEnabled(false);
+    TimedRecord::showMoment(*timeButton, TimedMoment::fromDate(*dateTiming_), false, 14);
 }
 
 void SentBaseViewController::sourceButtonShow() {

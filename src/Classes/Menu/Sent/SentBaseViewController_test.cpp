@@ -150,6 +150,30 @@ TEST_F(Composer, APictureHandedInWhileTheViewIsUnloadedShowsWhenItComesBackAndTh
     EXPECT_EQ(text().text(), "#旅行#");
 }
 
+TEST_F(Composer, TheTextThePictureAndTheMomentShowAgainAfterTheViewIsLetGo) {
+    write("周末见");
+    ns::NotificationCenter::defaultCenter().post("GetMyLibraryPicture", {},
+                                                 ns::Value::bytes(gfx::imageNamed("024.png")->jpegData(1.0)));
+    composer->CustomTimingPickerBtnClicked(2, 1'780'000'000);
+    auto* navigation = composer->navigationController();
+    navigation->presentViewController(std::make_shared<ui::ViewController>(), false);
+    t::settle();
+    composer->didReceiveMemoryWarning();
+    ASSERT_FALSE(composer->isViewLoaded());
+    navigation->dismissViewController(false);
+    t::settle();
+
+    EXPECT_EQ(text().text(), "周末见");
+    ui::View* mark = t::findByImage(*composer->view(), gfx::imageNamed("2_2_1.png"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(t::isShown(*mark));
+    const TimedMoment moment = TimedMoment::fromDate(1'780'000'000);
+    EXPECT_NE(t::findByText(*composer->view(), moment.monthDay() + "\n" + moment.hour() + ":" + moment.minute()),
+              nullptr)
+        << "the timing button shows the confirmed moment";
+    EXPECT_EQ(composer->isTime(), "1");
+}
+
 TEST_F(Composer, AnEmptyTextIsNotSent) {
     EXPECT_EQ(rightItem()->title(), "发送");
     EXPECT_FALSE(rightItem()->isEnabled());
