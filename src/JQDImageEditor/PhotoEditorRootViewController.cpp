@@ -16,16 +16,20 @@ PhotoEditorRootViewController::~PhotoEditorRootViewController() = default;
 
 void PhotoEditorRootViewController::viewDidLoad() {
     view()->setFrame(ui::Screen::main().bounds());
-    const gfx::Image::Ptr& opening = currentImage();
-    photoEditViewController_ = std::make_shared<PhotoEditorViewController>(opening);
-    cropViewController_ = std::make_shared<CropViewController>(opening);
-    rotateViewController_ = std::make_shared<RotateViewController>(opening);
-    filterViewController_ = std::make_shared<FilterViewController>(opening);
-    for (const auto& child : {photoEditViewController_, cropViewController_, rotateViewController_, filterViewController_})
-        addChildViewController(child);
-    currentViewController_ = photoEditViewController_;
-    photoEditViewController_->view()->setFrame(view()->bounds());
-    view()->addSubview(photoEditViewController_->view());
+    // The steps outlive the view: a view made again after a memory warning shows the step the person was on.
+    if (!photoEditViewController_) {
+        const gfx::Image::Ptr& opening = currentImage();
+        photoEditViewController_ = std::make_shared<PhotoEditorViewController>(opening);
+        cropViewController_ = std::make_shared<CropViewController>(opening);
+        rotateViewController_ = std::make_shared<RotateViewController>(opening);
+        filterViewController_ = std::make_shared<FilterViewController>(opening);
+        for (const auto& child :
+             {photoEditViewController_, cropViewController_, rotateViewController_, filterViewController_})
+            addChildViewController(child);
+        currentViewController_ = photoEditViewController_;
+    }
+    currentViewController_->view()->setFrame(view()->bounds());
+    view()->addSubview(currentViewController_->view());
 }
 
 void PhotoEditorRootViewController::pushImage(const gfx::Image::Ptr& image) {

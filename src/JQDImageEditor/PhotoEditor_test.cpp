@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/testing/PixelTesting.h"
+#include "ui/Application.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
@@ -129,6 +130,31 @@ TEST(PhotoEditor, AScreenEnteredAfterGoingBackStartsFromTheCurrentVersion) {
     screen.tap("保存");
     ASSERT_EQ(screen.confirmed.size(), 1u);
     EXPECT_EQ(screen.confirmed[0], turned);
+}
+
+TEST(PhotoEditor, AfterItsViewIsLetGoTheEditorComesBackOnTheStepAndVersionsItHad) {
+    const auto picture = patterned(60, 40);
+    EditorOnScreen screen(picture);
+    screen.tap("旋转");
+    screen.tap("向右转");
+    screen.tap("确定");
+    screen.tap("旋转");
+    auto* step = &screen.current();
+    screen.editor->presentViewController(std::make_shared<ui::ViewController>(), false);
+    drive::settle();
+    ui::Application::shared().receiveMemoryWarning();
+    ASSERT_FALSE(screen.editor->isViewLoaded());
+    screen.editor->dismissViewController(false);
+    drive::settle();
+
+    EXPECT_EQ(&screen.current(), step) << "the rotate step is shown again";
+    EXPECT_TRUE(drive::isShown(*screen.current().view()));
+    EXPECT_EQ(screen.current().view()->superviewPointer(), screen.editor->view().get());
+    EXPECT_EQ(screen.editor->imageArray().size(), 2u);
+    screen.tap("取消");
+    screen.tap("保存");
+    ASSERT_EQ(screen.confirmed.size(), 1u);
+    EXPECT_EQ(screen.confirmed[0]->orientation(), gfx::Orientation::Right);
 }
 
 // A picture too long to be drawn upright, opened in the editor directly (the composer refuses it): each screen
