@@ -24,12 +24,25 @@
 #include "ui/Window.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fmt/format.h>
 #include <iostream>
 
 namespace tour {
 
-void settle() {
+namespace {
+
+// With HFPILOT_MEMORY_WARNINGS set, each step ends with a memory warning, as a phone short of memory sends them:
+// every covered screen lets its view go and must come back as it was.
+bool warnsAfterEachStep() {
+    static const bool warns = [] {
+        const char* value = std::getenv("HFPILOT_MEMORY_WARNINGS");
+        return value && *value && std::string(value) != "0";
+    }();
+    return warns;
+}
+
+void waitForRest() {
     // Replies and pictures arrive from workers, and one may start the next: the screen rests once none runs.
     while (!ui::waitUntilIdle(2)) {
         if (ns::runningWorkers() == 0) {
@@ -42,6 +55,15 @@ void settle() {
             return;
         }
     }
+}
+
+}  // namespace
+
+void settle() {
+    waitForRest();
+    if (!warnsAfterEachStep()) return;
+    ui::Application::shared().receiveMemoryWarning();
+    waitForRest();
 }
 
 void waitUntil(const std::function<bool()>& done, double seconds) {
