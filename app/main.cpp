@@ -68,7 +68,8 @@ std::string handOverChannel() {
 std::string homeLock() { return ns::appendPathComponent(ns::temporaryFolder(), "hfpilot.lock"); }
 
 // A second start for a home in use: its address goes to the program that runs there, which may still be opening
-// its window; it opens nothing of its own.
+// its window (and not listen yet); it opens nothing of its own. A program that listens but does not say it took the
+// address is not asked again.
 int handOverToRunningProgram(const std::string& address) {
     if (address.empty()) {
         std::cerr << "hfpilot: hfpilot already runs for " << ns::homeFolder() << "\n";
@@ -76,7 +77,9 @@ int handOverToRunningProgram(const std::string& address) {
     }
     std::string error;
     for (int attempt = 0; attempt < 50; ++attempt) {
-        if (ns::LocalChannel::send(handOverChannel(), address, &error)) return 0;
+        const auto sent = ns::LocalChannel::send(handOverChannel(), address, &error);
+        if (sent == ns::LocalChannel::Sent::taken) return 0;
+        if (sent == ns::LocalChannel::Sent::notTaken) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     std::cerr << "hfpilot: the address cannot be handed to the hfpilot that runs for " << ns::homeFolder() << ": "

@@ -119,7 +119,7 @@ bool write(int socket, std::string_view frame, double timeoutSeconds, std::strin
            sendAll(socket, frame.data(), frame.size(), deadline, error);
 }
 
-std::optional<std::string> read(int socket, double timeoutSeconds, std::string* error) {
+std::optional<std::string> read(int socket, double timeoutSeconds, std::string* error, std::size_t maxBytes) {
     const auto deadline = deadlineAfter(timeoutSeconds);
     unsigned char header[4];
     const ssize_t headerBytes = receiveAll(socket, reinterpret_cast<char*>(header), sizeof(header), deadline, error);
@@ -134,8 +134,8 @@ std::optional<std::string> read(int socket, double timeoutSeconds, std::string* 
     }
     const std::size_t size = std::size_t{header[0]} << 24 | std::size_t{header[1]} << 16 |
                              std::size_t{header[2]} << 8 | std::size_t{header[3]};
-    if (size > kMaxBytes) {
-        fail(error, fmt::format("the peer announced a frame of {} bytes, more than the most of {}", size, kMaxBytes));
+    if (size > maxBytes) {
+        fail(error, fmt::format("the peer announced a frame of {} bytes, more than the most of {}", size, maxBytes));
         return std::nullopt;
     }
     // The frame grows with what arrives, so a length announced is not memory taken before its bytes come.

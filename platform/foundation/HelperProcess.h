@@ -10,7 +10,8 @@
 
 namespace ns {
 
-// Frames carried between a program and its helper process: a 4-byte big-endian length, then that many bytes.
+// Frames carried over a socket between two processes (a program and its helper, a second start and the running
+// program): a 4-byte big-endian length, then that many bytes.
 namespace frames {
 
 inline constexpr std::size_t kMaxBytes = 64u << 20;
@@ -21,9 +22,10 @@ inline constexpr double kNoTimeout = -1;
 // longer than kMaxBytes or the time runs out.
 bool write(int socket, std::string_view frame, double timeoutSeconds, std::string* error = nullptr);
 // Reads one frame from a socket within the time-out; nothing with the reason when the peer closes before a whole
-// frame came, announces more than kMaxBytes, or the time runs out. `error` is empty when the peer closed cleanly
+// frame came, announces more than `maxBytes`, or the time runs out. `error` is empty when the peer closed cleanly
 // between two frames.
-std::optional<std::string> read(int socket, double timeoutSeconds, std::string* error = nullptr);
+std::optional<std::string> read(int socket, double timeoutSeconds, std::string* error = nullptr,
+                                std::size_t maxBytes = kMaxBytes);
 
 }  // namespace frames
 

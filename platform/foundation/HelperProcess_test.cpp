@@ -126,11 +126,13 @@ TEST(Frames, AFrameCutShortOrAnnouncedTooLongIsRefusedAndACleanCloseSaysNothing)
     const struct {
         std::string bytes;
         const char* says;
+        std::size_t most = ns::frames::kMaxBytes;
     } cases[] = {
         {"", ""},
         {std::string("\0\0", 2), "inside a frame"},
         {std::string("\0\0\0\5abc", 7), "inside a frame"},
         {std::string("\x04\0\0\1", 4), "more than the most"},
+        {std::string("\0\0\0\6abcdef", 10), "more than the most", 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
@@ -139,7 +141,7 @@ TEST(Frames, AFrameCutShortOrAnnouncedTooLongIsRefusedAndACleanCloseSaysNothing)
         ASSERT_EQ(::send(ends[1], c.bytes.data(), c.bytes.size(), 0), static_cast<ssize_t>(c.bytes.size()));
         ::close(ends[1]);
         std::string error = "not set";
-        EXPECT_FALSE(ns::frames::read(ends[0], 5, &error));
+        EXPECT_FALSE(ns::frames::read(ends[0], 5, &error, c.most));
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         if (c.bytes.empty()) {
             EXPECT_EQ(error, "");

@@ -1,12 +1,17 @@
 #include "foundation/LocalChannel.h"
 
+#include "foundation/HelperProcess.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstddef>
 #include <chrono>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -14,12 +19,18 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace ns {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The listener's answer to a message it took.
+constexpr std::string_view kTaken = "taken";
 
 void fail(std::string* error, const std::string& why) {
     if (error) *error = why;
@@ -50,17 +61,35 @@ bool peerIsThisUser(int fd) {
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
-int connectTo(const std::string& name, std::string* error) {
-    const auto address = addressOf(name, error);
-    if (!address) return -1;
+// What is left of a time-out that ends at `deadline`, never less than none (a negative one would never end).
+double secondsLeft(Clock::time_point deadline) {
+    return std::max(std::chrono::duration<double>(deadline - Clock::now()).count(), 0.0);
+}
+
+// A connection to the listener at `address` within the time-out, or -1 with what became of the message.
+int connectTo(const Address& address, const std::string& name, double timeoutSeconds, LocalChannel::Sent* outcome,
+              std::string* error) {
+    *outcome = LocalChannel::Sent::notTaken;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         fail(error, std::strerror(errno));
         return -1;
     }
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address->socket), address->length) != 0) {
-        fail(error, std::strerror(errno));
+    // A listener that takes no connections keeps a new one waiting once its queue is full; this bounds that wait.
+    const auto micros = std::max<long long>(std::llround(timeoutSeconds * 1e6), 1);
+    const timeval limit{static_cast<time_t>(micros / 1000000), static_cast<suseconds_t>(micros % 1000000)};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.socket), address.length) != 0) {
+        const int why = errno;
         ::close(fd);
+        if (why == ECONNREFUSED) {
+            *outcome = LocalChannel::Sent::nobodyListens;
+            fail(error, "nobody listens at " + name);
+        } else if (why == EAGAIN) {
+            fail(error, fmt::format("the listener at {} took no connection within {} s", name, timeoutSeconds));
+        } else {
+            fail(error, std::strerror(why));
+        }
         return -1;
     }
     if (!peerIsThisUser(fd)) {
@@ -71,22 +100,46 @@ int connectTo(const std::string& name, std::string* error) {
     return fd;
 }
 
-// The whole message of one connection, or nothing when it breaks a rule.
-std::optional<std::string> readMessage(int fd) {
-    if (!peerIsThisUser(fd)) return std::nullopt;
-    std::string message;
-    char buffer[4096];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+// One connection's message, read whole and answered as taken within the time-out; nothing with the reason when it
+// breaks a rule or its sender is gone before the answer (it has given up and said the message was not taken).
+std::optional<std::string> take(int connection, double timeoutSeconds, std::string* why) {
+    auto message = frames::read(connection, timeoutSeconds, why, LocalChannel::kMaxMessage);
+    if (!message) {
+        if (why->empty()) *why = "the sender closed the connection without a message";
+        return std::nullopt;
+    }
+    if (!frames::write(connection, kTaken, timeoutSeconds, why)) return std::nullopt;
+    return message;
+}
+
+// The listener's thread: takes one connection at a time until `stop` becomes readable.
+void serve(int listener, int stop, double timeoutSeconds, const std::shared_ptr<std::atomic<bool>>& open,
+           const std::function<void(std::string)>& received) {
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd waiting{fd, POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&waiting, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
-        const ssize_t got = ::read(fd, buffer, sizeof(buffer));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
-        if (got == 0) return message;
-        message.append(buffer, static_cast<std::size_t>(got));
-        if (message.size() > LocalChannel::kMaxMessage) return std::nullopt;
+        pollfd waiting[2] = {{listener, POLLIN, 0}, {stop, POLLIN, 0}};
+        if (::poll(waiting, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (waiting[1].revents) return;
+        const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) continue;
+        if (!peerIsThisUser(connection)) {
+            ::close(connection);
+            log::warn("local channel: a connection of another user was refused");
+            continue;
+        }
+        std::string why;
+        auto message = take(connection, timeoutSeconds, &why);
+        ::close(connection);
+        if (!message) {
+            log::warn("local channel: a message was dropped: {}", why);
+            continue;
+        }
+        if (message->empty()) continue;  // a look whether somebody listens
+        performOnMain([open, received, text = std::move(*message)] {
+            if (*open) received(text);
+        });
     }
 }
 
@@ -98,79 +151,78 @@ struct LocalChannel::State {
     std::thread thread;
     // Cleared when the channel ends, so a message still on its way to the main loop is dropped.
     std::shared_ptr<std::atomic<bool>> open = std::make_shared<std::atomic<bool>>(true);
+
+    ~State() {
+        if (listener >= 0) ::close(listener);
+        for (const int end : stopPipe)
+            if (end >= 0) ::close(end);
+    }
+
+    // Binds and listens at `address`; false with the reason.
+    bool bindTo(const Address& address, const std::string& name, std::string* error) {
+        listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listener < 0) {
+            fail(error, std::strerror(errno));
+            return false;
+        }
+        if (::bind(listener, reinterpret_cast<const sockaddr*>(&address.socket), address.length) != 0) {
+            fail(error, errno == EADDRINUSE ? "another process listens at " + name : std::strerror(errno));
+            return false;
+        }
+        if (::listen(listener, 8) != 0 || ::pipe2(stopPipe, O_CLOEXEC) != 0) {
+            fail(error, std::strerror(errno));
+            return false;
+        }
+        return true;
+    }
 };
 
+LocalChannel::Options LocalChannel::usualOptions() { return Options{}; }
+
 std::unique_ptr<LocalChannel> LocalChannel::listen(const std::string& name, std::function<void(std::string)> received,
-                                                   std::string* error) {
+                                                   std::string* error, const Options& options) {
     const auto address = addressOf(name, error);
     if (!address) return nullptr;
-    auto state = std::make_shared<State>();
-    state->listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (state->listener < 0 ||
-        ::bind(state->listener, reinterpret_cast<const sockaddr*>(&address->socket), address->length) != 0 ||
-        ::listen(state->listener, 8) != 0 || ::pipe2(state->stopPipe, O_CLOEXEC) != 0) {
-        fail(error, errno == EADDRINUSE ? "another process listens at " + name : std::strerror(errno));
-        if (state->listener >= 0) ::close(state->listener);
-        return nullptr;
-    }
+    auto state = std::make_unique<State>();
+    if (!state->bindTo(*address, name, error)) return nullptr;
     state->thread = std::thread([listener = state->listener, stop = state->stopPipe[0], open = state->open,
-                                 received = std::move(received)] {
-        for (;;) {
-            pollfd waiting[2] = {{listener, POLLIN, 0}, {stop, POLLIN, 0}};
-            if (::poll(waiting, 2, -1) < 0) {
-                if (errno == EINTR) continue;
-                return;
-            }
-            if (waiting[1].revents) return;
-            const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0) continue;
-            auto message = readMessage(connection);
-            ::close(connection);
-            if (!message) {
-                log::warn("local channel: a message was dropped");
-                continue;
-            }
-            if (message->empty()) continue;  // a look whether somebody listens
-            performOnMain([open, received, text = std::move(*message)] {
-                if (*open) received(text);
-            });
-        }
+                                 timeout = options.timeoutSeconds, received = std::move(received)] {
+        serve(listener, stop, timeout, open, received);
     });
     return std::unique_ptr<LocalChannel>(new LocalChannel(std::move(state)));
 }
 
-bool LocalChannel::send(const std::string& name, const std::string& message, std::string* error) {
+LocalChannel::Sent LocalChannel::send(const std::string& name, const std::string& message, std::string* error,
+                                      const Options& options) {
     if (message.size() > kMaxMessage) {
         fail(error, "the message is too long");
-        return false;
+        return Sent::notTaken;
     }
-    const int fd = connectTo(name, error);
-    if (fd < 0) return false;
-    std::size_t sent = 0;
-    while (sent < message.size()) {
-        const ssize_t wrote = ::send(fd, message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) {
-            fail(error, std::strerror(errno));
-            ::close(fd);
-            return false;
-        }
-        sent += static_cast<std::size_t>(wrote);
-    }
+    const auto address = addressOf(name, error);
+    if (!address) return Sent::notTaken;
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(options.timeoutSeconds));
+    Sent outcome;
+    const int fd = connectTo(*address, name, options.timeoutSeconds, &outcome, error);
+    if (fd < 0) return outcome;
+    std::string why;
+    std::optional<std::string> answer;
+    if (frames::write(fd, message, secondsLeft(deadline), &why))
+        answer = frames::read(fd, secondsLeft(deadline), &why, kTaken.size());
     ::close(fd);
-    return true;
+    if (answer == kTaken) return Sent::taken;
+    if (why.empty()) why = answer ? "it answered something else" : "it closed the connection";
+    fail(error, "the listener at " + name + " did not say it took the message: " + why);
+    return Sent::notTaken;
 }
 
-LocalChannel::LocalChannel(std::shared_ptr<State> state) : state_(std::move(state)) {}
+LocalChannel::LocalChannel(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 LocalChannel::~LocalChannel() {
     *state_->open = false;
     const char stop = 1;
     [[maybe_unused]] const auto wrote = ::write(state_->stopPipe[1], &stop, 1);
     if (state_->thread.joinable()) state_->thread.join();
-    ::close(state_->listener);
-    ::close(state_->stopPipe[0]);
-    ::close(state_->stopPipe[1]);
 }
 
 }  // namespace ns

@@ -9,7 +9,8 @@ namespace ns {
 // Short text messages from other processes of the same user, over a Unix socket named in Linux's abstract
 // namespace: no file, so no folder's path can make the address too long, and the name goes when its listener does.
 // Any process may reach such a name, so each end checks that the other runs as the same user. Used to hand one
-// running program what a second start of it was given.
+// running program what a second start of it was given. The listener answers each message it took, so a sender
+// knows it arrived.
 class LocalChannel {
 public:
     // Beyond what one command-line argument may hold (128 KB), so any address a start is given can be handed on.
@@ -17,13 +18,26 @@ public:
     // The longest name an address holds.
     static constexpr std::size_t kMaxName = 107;
 
+    struct Options {
+        // How long, in all, a sender waits to be connected, to hand its message over and to hear it was taken; and
+        // how long a listener waits for a message to come whole and for its answer to go.
+        double timeoutSeconds = 3;
+    };
+    // A few seconds.
+    static Options usualOptions();
+
+    enum class Sent { taken, nobodyListens, notTaken };
+
     // Listens at `name` and hands each message to `received` on the main run loop; nothing (with a reason) when
-    // another process listens there or the name is empty or too long. Empty messages are not handed on. Messages
-    // from another user, longer than kMaxMessage or not sent whole within two seconds are dropped.
+    // another process listens there or the name is empty or too long. Empty messages are not handed on. Connections
+    // of another user are refused; messages longer than kMaxMessage, not sent whole in time or whose sender is gone
+    // before it hears they were taken are dropped.
     static std::unique_ptr<LocalChannel> listen(const std::string& name, std::function<void(std::string)> received,
-                                                std::string* error = nullptr);
-    // Sends one message to the process of this user listening at `name`; false when none listens there.
-    static bool send(const std::string& name, const std::string& message, std::string* error = nullptr);
+                                                std::string* error = nullptr, const Options& options = usualOptions());
+    // Sends one message to the process of this user listening at `name`: taken once that process said it took
+    // it; nobodyListens when no process listens there; else notTaken, with the reason.
+    static Sent send(const std::string& name, const std::string& message, std::string* error = nullptr,
+                     const Options& options = usualOptions());
 
     ~LocalChannel();  // stops listening; the name is free again
     LocalChannel(const LocalChannel&) = delete;
@@ -31,8 +45,8 @@ public:
 
 private:
     struct State;
-    explicit LocalChannel(std::shared_ptr<State> state);
-    std::shared_ptr<State> state_;
+    explicit LocalChannel(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace ns

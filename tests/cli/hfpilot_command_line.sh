@@ -42,17 +42,20 @@ expect "address without display" 1 "" "it needs a display" -- env -u DISPLAY -u 
   timeout 60 "$hfpilot" "demo-chat-app://oauth?code=1"
 
 # A program this user runs holds the home's lock and listens at a name made from the home's path: an address goes to
-# it whole, however long a command line may make it and however long the home's path is, and nothing starts; without
-# a listener, or without an address, a second start says why and opens none of the stores.
-# running LISTEN: holds the lock until killed; with LISTEN, also takes one message into $work/handed.
+# it whole, however long a command line may make it and however long the home's path is, and nothing starts. A
+# program that does not say it took the address (it is stopped, takes no connection or reads nothing) makes a second
+# start say so within a few seconds; without a listener, or without an address, a second start says why; none of
+# them opens the stores.
+# running MODE: holds the lock until killed; "listen" also takes one message into $work/handed and says it took it,
+# "deaf" listens and takes no connection, "silent" takes a connection and reads nothing, "hold" only holds the lock.
 running() {
   /usr/bin/python3 - "$HFPILOT_HOME" "$work/handed" "$1" <<'PY' &
 import fcntl, hashlib, os, socket, sys, time
-home, handed, listen = sys.argv[1], sys.argv[2], sys.argv[3] == "listen"
+home, handed, mode = sys.argv[1], sys.argv[2], sys.argv[3]
 folder = os.path.join(home, "tmp")
 lock = open(os.path.join(folder, "hfpilot.lock"), "w")
 fcntl.flock(lock, fcntl.LOCK_EX)
-if not listen:
+if mode == "hold":
     open(os.path.join(folder, "ready"), "w").close()
     time.sleep(120)
 server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -60,10 +63,18 @@ server.bind("\0hfpilot-" + hashlib.sha1(os.path.realpath(home).encode()).hexdige
 server.listen(1)
 server.settimeout(60)
 open(os.path.join(folder, "ready"), "w").close()
+if mode == "deaf":
+    time.sleep(120)
 connection, _ = server.accept()
-data = b""
-while chunk := connection.recv(65536):
-    data += chunk
+if mode == "silent":
+    time.sleep(120)
+def exactly(size):
+    data = b""
+    while len(data) < size and (chunk := connection.recv(size - len(data))):
+        data += chunk
+    return data
+data = exactly(int.from_bytes(exactly(4), "big"))
+connection.sendall(len(b"taken").to_bytes(4, "big") + b"taken")
 open(handed, "wb").write(data)
 PY
   holder=$!
@@ -72,18 +83,29 @@ PY
 }
 for HFPILOT_HOME in "$work/running-home" "$work/running-home-$(head -c 150 /dev/zero | tr '\0' 'h')"; do
   export HFPILOT_HOME
+  where="home of ${#HFPILOT_HOME}"
   mkdir -p "$HFPILOT_HOME/tmp"
   for url in "demo-chat-app://share?text=好歌推荐" \
       "demo-chat-app://share?text=$(head -c 100000 /dev/zero | tr '\0' 'a')"; do
     running listen
-    expect "handed to the running program (${#url} bytes, home of ${#HFPILOT_HOME})" 0 "" "" -- \
-      env -u DISPLAY -u WAYLAND_DISPLAY "$hfpilot" "$url"
+    expect "handed to the running program (${#url} bytes, $where)" 0 "" "" -- \
+      env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$hfpilot" "$url"
     wait "$holder"
     if [ "$(cat "$work/handed" 2>/dev/null)" != "$url" ]; then
       failures=$((failures + 1))
-      echo "FAILED: the running program was not handed the address (${#url} bytes, home of ${#HFPILOT_HOME})"
+      echo "FAILED: the running program was not handed the address (${#url} bytes, $where)"
     fi
     rm -f "$work/handed"
+  done
+  # How a running program answers does not hang on the home's path.
+  [ "${#HFPILOT_HOME}" -lt 100 ] || continue
+  for mode in stopped deaf silent; do
+    running "${mode/stopped/listen}"
+    [ "$mode" != stopped ] || kill -STOP "$holder"
+    expect "not taken by a running program that is $mode ($where)" 1 "" "did not say it took" -- \
+      env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$hfpilot" "demo-chat-app://oauth?code=1"
+    kill -KILL "$holder"
+    wait "$holder" 2>/dev/null
   done
 done
 running hold
