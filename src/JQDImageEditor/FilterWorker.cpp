@@ -13,7 +13,8 @@
 
 namespace {
 
-// The first byte of a reply: the filtered picture follows, or the reason it could not be made.
+// The first byte of a reply after the request's number: the filtered picture follows, or the reason it could not
+// be made.
 constexpr char kPicture = 'P';
 constexpr char kFailure = 'E';
 
@@ -100,37 +101,49 @@ gfx::Image::Ptr FilterWorker::render(std::size_t index, const gfx::Image& pictur
         stop();
         return nullptr;
     }
+    const std::uint32_t number = ++requests_;
     std::string request;
+    putWord(request, number);
     putWord(request, static_cast<std::uint32_t>(index));
     putPicture(request, picture);
     const auto reply = process_->exchange(request, deadlineSeconds_, error);
-    if (reply && !reply->empty() && reply->front() == kFailure) {
-        if (error) *error = reply->substr(1);
+    std::string_view rest = reply ? std::string_view(*reply) : std::string_view();
+    const auto answered = takeWord(rest);
+    if (answered == number && rest.starts_with(kFailure)) {
+        if (error) *error = rest.substr(1);
         return nullptr;
     }
-    if (reply && !reply->empty() && reply->front() == kPicture)
-        if (auto result = takePicture(std::string_view(*reply).substr(1));
+    if (answered == number && rest.starts_with(kPicture))
+        if (auto result = takePicture(rest.substr(1));
             result && result->pixelWidth() == picture.pixelWidth() && result->pixelHeight() == picture.pixelHeight())
             return result;
-    if (reply && error) *error = "the filter worker answered something that is not the picture asked for";
+    // A reply to another request (one the worker answered twice, say) tells nothing of this one, nor can any
+    // later reply be trusted to.
+    if (reply && error)
+        *error = answered && *answered != number
+                     ? fmt::format("the filter worker answered request {} when asked request {}", *answered, number)
+                     : "the filter worker answered something that is not the picture asked for";
     stop();
     return nullptr;
 }
 
 std::string FilterWorker::answer(std::string_view request,
                                  const std::vector<std::shared_ptr<BaseFilterTool>>& strip) {
+    // A request too short to carry its number is answered as number 0, which no request has.
+    std::string reply;
+    putWord(reply, takeWord(request).value_or(0));
     const auto index = takeWord(request);
     const auto picture = takePicture(request);
-    if (!index || !picture) return failure("the request is not a filter request");
-    if (*index >= strip.size()) return failure(fmt::format("there is no filter {}", *index));
+    if (!index || !picture) return reply + failure("the request is not a filter request");
+    if (*index >= strip.size()) return reply + failure(fmt::format("there is no filter {}", *index));
     try {
         const auto result = renderHere(*strip[*index], picture);
-        if (!result) return failure("the filter made no picture");
-        std::string reply(1, kPicture);
+        if (!result) return reply + failure("the filter made no picture");
+        reply += kPicture;
         putPicture(reply, *result);
         return reply;
     } catch (const std::exception& e) {
-        return failure(e.what());
+        return reply + failure(e.what());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "graphics/Image.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +22,8 @@ std::vector<std::shared_ptr<BaseFilterTool>> makeFilterStrip();
 // Renders the strip's filters in a worker process (hfpilot-filters, found among the helper programs), so the GL
 // driver is loaded there and its memory goes back when the worker ends. The worker gets its GPU ready as soon as it
 // starts and then says so; a render waits for that, then for the picture, each within the deadline. A request
-// carries the tool's place and the picture's pixels; the reply carries the filtered pixels or the reason the filter
-// could not run.
+// carries its number, the tool's place and the picture's pixels; the reply carries the request's number and the
+// filtered pixels or the reason the filter could not run, so a reply is never taken for another request's.
 class FilterWorker {
 public:
     static constexpr const char* kProgram = "hfpilot-filters";
@@ -48,12 +49,12 @@ public:
 
     // The strip's tool at `index` over the picture's pixels (as they are stored; the picture is upright), as an
     // opaque picture of scale 1 and the same pixel size; nothing with the reason when the worker cannot start,
-    // crashes, answers garbage or misses the deadline. A worker that failed is ended; the next render starts
-    // another.
+    // crashes, answers garbage or another request, or misses the deadline. A worker that failed is ended; the next
+    // render starts another.
     gfx::Image::Ptr render(std::size_t index, const gfx::Image& picture, std::string* error);
 
-    // What the worker answers to one request: the strip's tool rendered over the request's picture, or the reason
-    // it could not be (a request that is not one included).
+    // What the worker answers to one request, under the request's number: the strip's tool rendered over the
+    // request's picture, or the reason it could not be (a request that is not one included).
     static std::string answer(std::string_view request, const std::vector<std::shared_ptr<BaseFilterTool>>& strip);
     // Gets this process's GPU ready for its first render; a GPU that cannot be had fails each render with the reason.
     static void prepareHere();
@@ -63,6 +64,8 @@ public:
 private:
     double deadlineSeconds_;
     std::unique_ptr<ns::HelperProcess> process_;
+    // The requests sent so far, to any worker: the next one's number follows.
+    std::uint32_t requests_ = 0;
     // Until the running worker has said it is ready: when it must have.
     std::optional<std::chrono::steady_clock::time_point> readyBy_;
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <optional>
 
 #include "GPUImageFilter/JQDBase/StoredText.h"
 #include "foundation/Crypto.h"
@@ -310,24 +311,35 @@ TEST(FilterViewController, TheWorkerRunsWhileTheScreenShowsAndServesEveryPress) 
     EXPECT_TRUE(noFilterWorker());
 }
 
+// A reply to the first request, as the worker says it: its length, the request's number, then a picture of the
+// screen's 120 x 90 points, all zero.
+constexpr const char* kAnswersTheFirst = "printf '\\0\\0\\250\\315\\0\\0\\0\\1P\\0\\0\\0\\170\\0\\0\\0\\132' >&0\n"
+                                         "head -c 43200 /dev/zero >&0\n";
+
 TEST(FilterViewController, AWorkerThatIsMissingDiesMidwayOrAnswersGarbageSaysSoAndTheNextTryStartsAnother) {
     const std::string folder = ns::appendPathComponent(ns::temporaryFolder(), "workers");
     const struct {
         const char* name;
-        const char* commands;  // nothing: no worker at all
+        std::optional<std::string> commands;  // nothing: no worker at all
+        int served = 0;  // presses it answers rightly before it fails
     } cases[] = {
-        {"missing", nullptr},
+        {"missing", std::nullopt},
         {"ends once it is ready", "exit 3"},
         {"dies midway", "head -c 100 >/dev/null\nkill -9 $$"},
         {"answers garbage", "head -c 100 >/dev/null\necho 'HTTP/1.1 200 OK' >&0"},
-        {"answers a wrong picture", "head -c 100 >/dev/null\nprintf '\\0\\0\\0\\11P\\0\\0\\0\\1\\0\\0\\0\\1' >&0"},
+        {"answers a wrong picture",
+         "head -c 100 >/dev/null\nprintf '\\0\\0\\0\\15\\0\\0\\0\\1P\\0\\0\\0\\1\\0\\0\\0\\1' >&0"},
         {"answers a picture of another size",
-         "head -c 100 >/dev/null\nprintf '\\0\\0\\0\\15P\\0\\0\\0\\1\\0\\0\\0\\1\\1\\2\\3\\377' >&0\ncat >/dev/null"},
+         "head -c 100 >/dev/null\nprintf '\\0\\0\\0\\21\\0\\0\\0\\1P\\0\\0\\0\\1\\0\\0\\0\\1\\1\\2\\3\\377' >&0\n"
+         "cat >/dev/null"},
+        // The second press would get the first one's picture.
+        {"answers the first request twice",
+         "head -c 100 >/dev/null\n" + std::string(kAnswersTheFirst) + kAnswersTheFirst + "cat >/dev/null", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.commands) {
-            writeWorker(folder, kSaysReady + std::string(c.commands));
+            writeWorker(folder, kSaysReady + *c.commands);
         } else {
             std::filesystem::remove_all(folder);
         }
@@ -336,6 +348,13 @@ TEST(FilterViewController, AWorkerThatIsMissingDiesMidwayOrAnswersGarbageSaysSoA
             const ns::test::ConfigurationChange elsewhere([&](ns::Configuration& c) { c.helpersFolder = folder; });
             screen = std::make_unique<FilterScreen>(patterned(120, 90));
             ASSERT_TRUE(screen->filters);
+            for (int press = 0; press < c.served; ++press) {
+                const auto before = screen->filters->imageView()->image();
+                ASSERT_TRUE(drive::tapText("新古典"));
+                drive::settle();
+                EXPECT_TRUE(drive::visibleAlerts().empty());
+                EXPECT_NE(screen->filters->imageView()->image(), before);
+            }
             expectTheFilterFails(*screen, "粉红记忆");
             EXPECT_TRUE(noFilterWorker()) << "a failed worker is ended";
         }
@@ -388,27 +407,28 @@ TEST(FilterWorker, ARenderAtOnceAfterTheStartWaitsForTheWorker) {
     EXPECT_TRUE(noFilterWorker());
 }
 
+// Each reply carries the number of the request it answers.
 TEST(FilterWorker, ARequestThatIsNoneOrNamesNoToolIsAnsweredWithTheReason) {
     const auto strip = makeFilterStrip();
+    const std::string number = "\0\0\1\7"s;
     std::string picture = {0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30, '\xff'};
     const struct {
         std::string request;
-        const char* says;
+        std::string reply;
     } cases[] = {
-        {"", "the request is not a filter request"},
-        {"\0\0\0\1"s, "the request is not a filter request"},
-        {"\0\0\0\1"s + picture.substr(0, 11), "the request is not a filter request"},
-        {"\0\0\0\1"s + picture + "x", "the request is not a filter request"},
-        {"\0\0\0\1\0\0\0\0\0\0\0\1"s, "the request is not a filter request"},
-        {"\xff\xff\xff\xff"s + picture, "there is no filter 4294967295"},
-        {"\0\0\0\10"s + picture, "there is no filter 8"},
+        {"", "\0\0\0\0Ethe request is not a filter request"s},
+        {"\0\0\1"s, "\0\0\0\0Ethe request is not a filter request"s},
+        {number, number + "Ethe request is not a filter request"},
+        {number + "\0\0\0\1"s, number + "Ethe request is not a filter request"},
+        {number + "\0\0\0\1"s + picture.substr(0, 11), number + "Ethe request is not a filter request"},
+        {number + "\0\0\0\1"s + picture + "x", number + "Ethe request is not a filter request"},
+        {number + "\0\0\0\1\0\0\0\0\0\0\0\1"s, number + "Ethe request is not a filter request"},
+        {number + "\xff\xff\xff\xff"s + picture, number + "Ethere is no filter 4294967295"},
+        {number + "\0\0\0\10"s + picture, number + "Ethere is no filter 8"},
     };
-    for (const auto& c : cases) {
-        const std::string reply = FilterWorker::answer(c.request, strip);
-        EXPECT_EQ(reply, std::string("E") + c.says) << c.says;
-    }
-    const std::string reply = FilterWorker::answer("\0\0\0\0"s + picture, strip);
-    EXPECT_EQ(reply, "P"s + picture) << "the first tool gives the picture back as it was";
+    for (const auto& c : cases) EXPECT_EQ(FilterWorker::answer(c.request, strip), c.reply) << c.reply.substr(5);
+    EXPECT_EQ(FilterWorker::answer(number + "\0\0\0\0"s + picture, strip), number + "P" + picture)
+        << "the first tool gives the picture back as it was";
 }
 
 TEST(CurveMaps, EveryCatalogueEntryHasItsMapAndIconAndEncipheredMapsRead) {
