@@ -47,11 +47,13 @@ struct UrlResponse {
 
 // Synchronous URL loading over libcurl: blocks the calling thread for the whole exchange, never throws.
 // Redirects are followed as a browser does (301/302 turn POST into GET, 303 turns everything but HEAD into GET,
-// 307/308 keep method and body), up to 20 hops; credentials never follow a redirect to another origin.
+// 307/308 keep method and body), up to kMaxRedirects hops; credentials never follow a redirect to another origin.
 // TLS certificates and host names are always verified, against the configured CA file (none configured: the
 // system's certificates). A failed exchange yields status 0, no headers and no data.
 class UrlLoader {
 public:
+    static constexpr int kMaxRedirects = 20;
+
     static UrlResponse send(const UrlRequest& request);
 
     // What the exchanges of this process cost so far, for measuring: how many were sent and the real seconds

@@ -7,12 +7,15 @@
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
+#include "foundation/UrlLoader.h"
 #include "foundation/testing/ConfigurationChange.h"
 #include "foundation/testing/TestHttpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -160,27 +163,64 @@ TEST(DataCache, OneSlowAddressHoldsBackNoneOfTheOthers) {
     EXPECT_EQ(slow->failed, 0);
 }
 
-// Addresses that stall take only their host's share of the fetches.
-TEST(DataCache, AHostThatStallsHoldsBackNoOtherHost) {
-    ns::test::TestHttpServer stalled, fast;
-    stalled.script("*", {.body = "late", .stallSeconds = 60, .repeat = true});
+// A host that stalls, reached on two ports, and another host that sends everything to it by redirect.
+struct StallingHosts {
+    ns::test::TestHttpServer stalled, stalledToo, sending;
+    StallingHosts() {
+        for (auto* server : {&stalled, &stalledToo}) server->script("*", {.body = "late", .stallSeconds = 60, .repeat = true});
+        sending.script("*", {.status = 302, .headers = {{"Location", stalled.url("/sent")}}, .repeat = true});
+    }
+    std::size_t requestsStalled() { return stalled.requests().size() + stalledToo.requests().size(); }
+};
+
+struct StallingCase {
+    const char* name;
+    std::string (*address)(const StallingHosts&, std::size_t i);  // the i-th address that stalls
+};
+
+void PrintTo(const StallingCase& c, std::ostream* out) { *out << c.name; }
+
+struct AHostThatStalls : ::testing::TestWithParam<StallingCase> {};
+
+// Addresses that stall take only their host's share of the fetches, and none of another host's.
+TEST_P(AHostThatStalls, HoldsBackNoOtherHost) {
+    StallingHosts hosts;
+    ns::test::TestHttpServer fast;
     fast.script("*", {.body = "PICTURE", .repeat = true});
     auto& cache = kit::DataCache::shared();
-    const auto ask = [&cache](const ns::test::TestHttpServer& server, const std::string& prefix) {
+    const auto ask = [&cache](const std::function<std::string(std::size_t)>& address) {
         std::vector<std::shared_ptr<Sink>> sinks;
         for (std::size_t i = 0; i < 2 * kit::DataCache::kFetchesAtOnce; ++i) {
             sinks.push_back(std::make_shared<Sink>());
-            cache.requestURL(server.url(prefix + std::to_string(i)), sinks.back());
+            cache.requestURL(address(i), sinks.back());
         }
         return sinks;
     };
-    const auto waiting = ask(stalled, "/stalled");
-    const auto answered = ask(fast, "/fast");
+    const auto waiting = ask([&](std::size_t i) { return GetParam().address(hosts, i); });
+    const auto answered = ask([&](std::size_t i) { return fast.url("/fast" + std::to_string(i), "localhost"); });
     ASSERT_TRUE(ns::RunLoop::main().runUntil(
         [&] { return std::all_of(answered.begin(), answered.end(), [](const auto& s) { return !s->finished.empty(); }); },
         20));
     EXPECT_TRUE(std::none_of(waiting.begin(), waiting.end(), [](const auto& s) { return !s->finished.empty() || s->failed; }));
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return hosts.requestsStalled() >= kit::DataCache::kFetchesPerHost; }, 20));
+    EXPECT_EQ(hosts.requestsStalled(), kit::DataCache::kFetchesPerHost) << "no more than its share at once";
 }
+
+// The stalling host is counted by its name, whatever port reaches it, and a redirect against the host it goes to;
+// the fast host is another name of the same machine.
+INSTANTIATE_TEST_SUITE_P(
+    Roads, AHostThatStalls,
+    ::testing::Values(
+        StallingCase{"OnOnePort", [](const StallingHosts& h, std::size_t i) { return h.stalled.url("/" + std::to_string(i)); }},
+        StallingCase{"OnTwoPorts",
+                     [](const StallingHosts& h, std::size_t i) {
+                         return (i % 2 ? h.stalled : h.stalledToo).url("/" + std::to_string(i));
+                     }},
+        StallingCase{"RedirectedToByAnotherHost",
+                     [](const StallingHosts& h, std::size_t i) {
+                         return i % 2 ? h.stalled.url("/" + std::to_string(i)) : h.sending.url("/" + std::to_string(i), "localhost");
+                     }}),
+    [](const ::testing::TestParamInfo<StallingCase>& info) { return std::string(info.param.name); });
 
 // The download stops at a picture's cap: no thread holds a longer body.
 TEST(DataCache, APictureLongerThanThePictureCapFailsAndKeepsNothing) {
@@ -208,12 +248,44 @@ TEST(DataCache, ADownloadPastTheDeadlineFailsAndKeepsNothing) {
     const ns::test::ConfigurationChange shortDeadline([](ns::Configuration& c) { c.downloadDeadlineSeconds = 0.5; });
     ns::test::TestHttpServer server;
     server.script("/trickle", {.body = std::string(100, 't'), .trickleSeconds = 0.1});
-    auto sink = std::make_shared<Sink>();
-    const std::string url = server.url("/trickle");
-    kit::DataCache::shared().requestURL(url, sink);
-    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return sink->failed == 1; }, 20));
-    EXPECT_TRUE(sink->finished.empty());
-    EXPECT_FALSE(kit::DataCache::shared().disk().dataForKey(url));
+    // Each hop well within the deadline, not all of them.
+    server.script("/hop1", {.status = 302, .headers = {{"Location", "/hop2"}}, .stallSeconds = 0.3});
+    server.script("/hop2", {.status = 302, .headers = {{"Location", "/hop3"}}, .stallSeconds = 0.3});
+    server.script("/hop3", {.body = "late", .stallSeconds = 0.3});
+    for (const char* path : {"/trickle", "/hop1"}) {
+        SCOPED_TRACE(path);
+        auto sink = std::make_shared<Sink>();
+        const std::string url = server.url(path);
+        kit::DataCache::shared().requestURL(url, sink);
+        ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return sink->failed == 1; }, 20));
+        EXPECT_TRUE(sink->finished.empty());
+        EXPECT_FALSE(kit::DataCache::shared().disk().dataForKey(url));
+    }
+}
+
+// Each hop is fetched from the host it goes to; what the last brings is kept under the address asked for.
+TEST(DataCache, ARedirectedAddressIsAnsweredWithWhatItLeadsToWithinTheMostHops) {
+    ns::test::TestHttpServer server, other;
+    other.script("/picture", {.body = "PICTURE"});
+    server.script("/moved", {.status = 302, .headers = {{"Location", other.url("/picture", "localhost")}}});
+    server.script("/loop", {.status = 302, .headers = {{"Location", "/loop"}}, .repeat = true});
+    server.script("/off-the-web", {.status = 302, .headers = {{"Location", "file:///etc/passwd"}}});
+    const struct {
+        const char* path;
+        std::optional<std::string> brings;  // nothing: it fails
+    } cases[] = {{"/moved", "PICTURE"}, {"/loop", std::nullopt}, {"/off-the-web", std::nullopt}};
+    auto& cache = kit::DataCache::shared();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto sink = std::make_shared<Sink>();
+        cache.requestURL(server.url(c.path), sink);
+        ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return sink->finished.size() + sink->failed == 1; }, 20));
+        EXPECT_EQ(sink->finished.empty() ? std::nullopt : std::optional(sink->finished[0].first), c.brings);
+        EXPECT_EQ(cache.disk().dataForKey(server.url(c.path)), c.brings);
+    }
+    const auto sent = server.requests();
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const auto& r) { return r.path == "/loop"; }),
+              ns::UrlLoader::kMaxRedirects + 1);
 }
 
 struct Watcher : kit::ImageLoaderObserver {

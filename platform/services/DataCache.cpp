@@ -11,6 +11,16 @@
 
 namespace kit {
 
+namespace {
+
+// What fetches are counted by: the name of the address's host.
+std::string hostName(const std::string& url) {
+    const auto parts = ns::parseUrl(url);
+    return parts ? parts->host : "";
+}
+
+}  // namespace
+
 DataCache& DataCache::shared() {
     static ns::SharedInstance<DataCache> cache([] { return std::unique_ptr<DataCache>(new DataCache); });
     return cache.get();
@@ -42,8 +52,8 @@ void DataCache::requestURL(const std::string& url, std::weak_ptr<DataCacheDelega
     const auto request = job.requests.insert(job.requests.end(), {delegate, target.get(), options, {}});
     request->handle = handles.insert(handles.end(), {url, request});
     if (added) {
-        const auto parts = ns::parseUrl(url);
-        job.host = parts ? parts->host + ":" + std::to_string(parts->port) : "";
+        job.source = url;
+        job.host = hostName(url);
         job.place = {options.lowPriority, arrivals_++};
         // A request that skips the kept copies has no disk copy to look for.
         enqueue(job, url, options.useCache ? Stage::toRead : Stage::toFetch);
@@ -118,21 +128,34 @@ void DataCache::startFetch(const std::string& url) {
     dequeue(job);
     job.stage = Stage::fetching;
     ++hosts_[job.host].fetching;
+    using Clock = std::chrono::steady_clock;
+    if (!job.fetchBy)
+        job.fetchBy = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                         ns::configuration().downloadDeadlineSeconds));
     std::weak_ptr<bool> alive = alive_;
-    ns::startWorker([this, alive, disk = disk_, url, deadline = ns::configuration().downloadDeadlineSeconds] {
+    ns::startWorker([this, alive, disk = disk_, url, source = job.source, fetchBy = *job.fetchBy] {
         ns::UrlRequest request;
-        request.url = url;
+        request.url = source;
         request.timeoutSeconds = 15;
-        request.deadlineSeconds = deadline;
         request.maxBodyBytes = kMaxPictureBytes;
-        auto response = ns::UrlLoader::send(request);
+        // A redirect is not followed here: it waits for a fetch of the host it goes to.
+        std::string redirect;
+        request.shouldFollowRedirect = [&redirect](const std::string& next) {
+            redirect = next;
+            return false;
+        };
         Bytes data;
-        if (response.status >= 200 && response.status < 300) {
-            data = std::make_shared<const std::string>(std::move(response.body));
-            disk->setData(url, *data);
+        // What is left of the deadline after the hops before (none left: the fetch has failed).
+        if (const double left = std::chrono::duration<double>(fetchBy - Clock::now()).count(); left > 0) {
+            request.deadlineSeconds = left;
+            auto response = ns::UrlLoader::send(request);
+            if (response.status >= 200 && response.status < 300) {
+                data = std::make_shared<const std::string>(std::move(response.body));
+                disk->setData(url, *data);
+            }
         }
-        ns::performOnMain([this, alive, url, data] {
-            if (!alive.expired()) fetchDone(url, data);
+        ns::performOnMain([this, alive, url, data, redirect] {
+            if (!alive.expired()) fetchDone(url, data, redirect);
         });
     });
 }
@@ -151,17 +174,27 @@ void DataCache::readDone(const std::string& url, const Bytes& data) {
     pump();
 }
 
-void DataCache::fetchDone(const std::string& url, const Bytes& data) {
+void DataCache::fetchDone(const std::string& url, const Bytes& data, const std::string& redirect) {
+    const auto found = jobs_.find(url);  // kept while it is fetched
+    Job& job = found->second;
+    const auto host = hosts_.find(job.host);
+    if (--host->second.fetching == 0 && host->second.waiting.empty()) hosts_.erase(host);
+    // The next hop keeps the address's place in the queue of the host it goes to.
+    if (ns::isWebAddress(redirect) && job.redirects < ns::UrlLoader::kMaxRedirects) {
+        ++job.redirects;
+        job.source = redirect;
+        job.host = hostName(redirect);
+        enqueue(job, url, Stage::toFetch);
+        pump();
+        return;
+    }
     if (data) {
         memory_.insert(url, data, data->size());
         failed_.erase(url);
     } else {
         failed_.insert(url);
     }
-    const auto found = jobs_.find(url);  // kept while it is fetched
-    const auto host = hosts_.find(found->second.host);
-    if (--host->second.fetching == 0 && host->second.waiting.empty()) hosts_.erase(host);
-    const Requests answered = takeAnswered(found->second, false);
+    const Requests answered = takeAnswered(job, false);
     jobs_.erase(found);
     tell(answered, url, data, false);
     pump();

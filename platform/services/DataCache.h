@@ -3,6 +3,7 @@
 #include "foundation/LruCache.h"
 #include "services/DiskCache.h"
 
+#include <chrono>
 #include <compare>
 #include <cstdint>
 #include <list>
@@ -52,7 +53,8 @@ public:
     DiskCache& disk() { return *disk_; }
 
     // A few at once, so one slow address holds back none of the others, and fewer from each host, so a host that
-    // stalls holds back none of the others; each fetch ends by the configured deadline.
+    // stalls holds back none of the others: a host is counted by its name, whatever port reaches it, and a
+    // redirect against the host it goes to. Each fetch, its redirects included, ends by the configured deadline.
     static constexpr std::size_t kFetchesAtOnce = 8;
     static constexpr std::size_t kFetchesPerHost = 4;
     static constexpr std::size_t kReadsAtOnce = 2;
@@ -85,9 +87,13 @@ private:
     // One address's waiting requests, in the order they came, and how far its bytes are.
     struct Job {
         Requests requests;
-        std::string host;
+        std::string source;  // what is fetched: the address, or where its redirects have led so far
+        std::string host;    // the name of the source's host, which its fetch counts against
         Stage stage = Stage::toRead;
         Place place{};
+        int redirects = 0;
+        // When the fetch, its redirects included, must have ended; set as it starts.
+        std::optional<std::chrono::steady_clock::time_point> fetchBy;
     };
     struct Host {
         Queue waiting;  // addresses to fetch
@@ -101,7 +107,8 @@ private:
     void startRead(const std::string& url);
     void startFetch(const std::string& url);
     void readDone(const std::string& url, const Bytes& data);
-    void fetchDone(const std::string& url, const Bytes& data);
+    // What a fetch brought: the bytes, or the address a redirect leads to next, or neither when it failed.
+    void fetchDone(const std::string& url, const Bytes& data, const std::string& redirect);
     // Takes the address's requests that the data answers (only those that take a kept copy, when it is one) out of
     // waiting, so that a delegate told may ask again.
     Requests takeAnswered(Job& job, bool fromCache);
