@@ -17,7 +17,8 @@ constexpr double kAccessoryGap = 4;
 }  // namespace
 
 NotificationBar::NotificationBar() : ui::View(gfx::Rect(0, -kHeight, 320, kHeight)), label_(std::make_shared<ui::Label>()) {
-    setBackgroundColor(gfx::Color::black().withAlpha(0.9));
+    // Opaque, so the status bar's own words do not show through the notice.
+    setBackgroundColor(gfx::Color::black());
     setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     label_->setFont(gfx::Font::boldSystemFontOfSize(12));
     label_->setTextColor(gfx::Color::white());
@@ -57,7 +58,7 @@ void NotificationBar::show() {
     if (!window) return;
     hideTimer_.cancel();
     showing_ = true;
-    window->addSubview(sharedAs<ui::View>());
+    window->addSubview(sharedAs<ui::View>(), ui::WindowLevel::StatusBar);
     setFrame({0, -kHeight, window->bounds().width(), kHeight});
     ui::View::animate(kSlideSeconds, [this] { setFrame({0, 0, frame().width(), kHeight}); });
 }

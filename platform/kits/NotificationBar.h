@@ -28,7 +28,7 @@ public:
     const ui::View::Ptr& accessoryView() const { return accessory_; }
     void setAccessoryView(ui::View::Ptr view, bool animated = false);
 
-    // Slides in at the top of the key window.
+    // Slides in at the top of the key window, over its status bar.
     void show();
     void hide(bool animated = true);
     void hideAfter(double seconds);

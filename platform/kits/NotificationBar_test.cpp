@@ -32,7 +32,7 @@ TEST(NotificationBar, OutlivesItsPageShowsTheResultAndHidesAfterItsDelay) {
     ASSERT_TRUE(inWindow(*window, weakBar));
     auto bar = weakBar.lock();
     EXPECT_EQ(bar->frame(), gfx::Rect(0, 0, 320, NotificationBar::kHeight));
-    EXPECT_NE(ui::testing::findByText(*window, "正在删除..."), nullptr);
+    EXPECT_TRUE(ui::testing::isDrawn(*window, "正在删除...")) << "the bar stands over the status bar";
 
     auto tick = std::make_shared<ui::ImageView>(gfx::Rect(0, 0, 14, 14));
     bar->setAccessoryView(tick, true);
@@ -40,7 +40,8 @@ TEST(NotificationBar, OutlivesItsPageShowsTheResultAndHidesAfterItsDelay) {
     bar->hideAfter(1.5);
     bar.reset();
     ui::testing::settle();
-    EXPECT_NE(ui::testing::findByText(*window, "删除成功"), nullptr);
+    EXPECT_TRUE(ui::testing::isDrawn(*window, "删除成功"));
+    ui::testing::snapshot(*window, "notification-bar");
     EXPECT_TRUE(tick->isDescendantOf(weakBar.lock().get()));
     const gfx::Rect label = ui::testing::findByText(*window, "删除成功")->frame();
     EXPECT_GE(label.x(), tick->frame().maxX()) << "the accessory stands before the title";
@@ -51,6 +52,7 @@ TEST(NotificationBar, OutlivesItsPageShowsTheResultAndHidesAfterItsDelay) {
     EXPECT_FALSE(weakBar.lock()->isShowing());
     advance(NotificationBar::kSlideSeconds);
     EXPECT_FALSE(inWindow(*window, weakBar));
+    EXPECT_FALSE(ui::testing::isDrawn(*window, "删除成功"));
     EXPECT_TRUE(weakBar.expired()) << "nothing keeps a hidden bar";
 }
 

@@ -44,7 +44,19 @@ void paintShadow(const Layer& layer, gfx::Context& context, const gfx::Rect& b, 
                                              b.width() + 2 * margin, b.height() + 2 * margin));
 }
 
-void paint(View& view, gfx::Context& context, double inheritedAlpha) {
+void paintStatusBar(gfx::Context& context, const gfx::Rect& bounds) {
+    const gfx::Rect bar(bounds.x(), bounds.y(), bounds.width(), Screen::kStatusBarHeight);
+    context.save();
+    context.setFillColor(gfx::Color::black());
+    context.fillRect(bar);
+    gfx::drawText(context, ns::configuration().name, bar.offsetBy(0, 2), gfx::Font::boldSystemFontOfSize(12), gfx::Color::white(),
+                  gfx::LineBreakMode::Clip, gfx::TextAlignment::Center);
+    context.restore();
+}
+
+// `statusBarOf`: the window being painted when its status bar shows; the bar goes over its views, under those put
+// at the status bar's level.
+void paint(View& view, gfx::Context& context, double inheritedAlpha, const Window* statusBarOf = nullptr) {
     if (view.isHidden() || view.alpha() <= 0) return;
     const double alpha = inheritedAlpha * view.alpha();
     const Layer& layer = view.layer();
@@ -76,7 +88,12 @@ void paint(View& view, gfx::Context& context, double inheritedAlpha) {
     view.draw(context, b);
     context.restore();
 
+    bool statusBarDue = statusBarOf != nullptr;
     for (const auto& sub : std::vector<View::Ptr>(view.subviews())) {
+        if (statusBarDue && statusBarOf->levelOf(sub.get()) == WindowLevel::StatusBar) {
+            paintStatusBar(context, b);
+            statusBarDue = false;
+        }
         context.save();
         const gfx::Rect sb = sub->bounds();
         context.translate(sub->center().x, sub->center().y);
@@ -85,6 +102,7 @@ void paint(View& view, gfx::Context& context, double inheritedAlpha) {
         paint(*sub, context, alpha);
         context.restore();
     }
+    if (statusBarDue) paintStatusBar(context, b);
     context.save();
     view.drawOverSubviews(context, b);
     context.restore();
@@ -99,24 +117,12 @@ void paint(View& view, gfx::Context& context, double inheritedAlpha) {
     context.restore();
 }
 
-void paintStatusBar(gfx::Context& context, const gfx::Rect& bounds) {
-    const gfx::Rect bar(bounds.x(), bounds.y(), bounds.width(), Screen::kStatusBarHeight);
-    context.setFillColor(gfx::Color::black());
-    context.fillRect(bar);
-    gfx::drawText(context, ns::configuration().name, bar.offsetBy(0, 2), gfx::Font::boldSystemFontOfSize(12), gfx::Color::white(),
-                  gfx::LineBreakMode::Clip, gfx::TextAlignment::Center);
-}
-
 }  // namespace
 
 void renderView(View& view, gfx::Context& context) {
     requireMainThread(typeid(view));
-    paint(view, context, 1);
-    if (dynamic_cast<Window*>(&view) && !Application::shared().isStatusBarHidden()) {
-        context.save();
-        paintStatusBar(context, view.bounds());
-        context.restore();
-    }
+    const auto* window = dynamic_cast<const Window*>(&view);
+    paint(view, context, 1, Application::shared().isStatusBarHidden() ? nullptr : window);
 }
 
 gfx::Image::Ptr renderToImage(View& view, double scale) {

@@ -109,7 +109,7 @@ void Window::willRemoveSubview(View* view) {
 }
 
 void Window::restack() {
-    for (const WindowLevel level : {WindowLevel::Keyboard, WindowLevel::Alert})
+    for (const WindowLevel level : {WindowLevel::Keyboard, WindowLevel::Alert, WindowLevel::StatusBar})
         for (const auto& sub : std::vector<Ptr>(subviews()))
             if (levelOf(sub.get()) == level) bringSubviewToFront(sub.get());
 }

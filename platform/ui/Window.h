@@ -11,8 +11,9 @@ namespace ui {
 class ViewController;
 class GestureRecognizer;
 
-// What lies over the screens put on a window, bottom to top: the keyboard, then alerts and action sheets.
-enum class WindowLevel { Normal, Keyboard, Alert };
+// What lies over the screens put on a window, bottom to top: the keyboard, then alerts and action sheets, then
+// the status bar (drawn by the renderer) and what stands over it.
+enum class WindowLevel { Normal, Keyboard, Alert, StatusBar };
 
 // The root of a view tree on the screen. The application's key window receives the touches; each finger has an id
 // and is routed by hit testing, through the gesture recognizers of the view it went down on and its ancestors.

@@ -59,7 +59,7 @@ struct LibraryItemPage : Library {
         return detail.contentTextView() ? detail.contentTextView()->text() : "";
     }
 
-    // The notification bar's text once the request it reports has ended.
+    // The notification bar's text once the request it reports has ended, as the window shows it.
     std::string favouriteOutcome() {
         std::string title;
         t::waitFor([&] {
@@ -67,6 +67,7 @@ struct LibraryItemPage : Library {
                 if (bar->title() != "正在收藏..." && bar->title() != "正在取消收藏...") title = bar->title();
             return !title.empty();
         });
+        if (!t::isDrawn(*shell->window, title)) title = "(hidden) " + title;
         t::advance(3);
         return title;
     }

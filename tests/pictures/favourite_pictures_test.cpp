@@ -98,7 +98,7 @@ struct FavouritePictures : ::testing::Test {
         t::advance(1);
         return std::dynamic_pointer_cast<KTPhotoScrollViewController>(stack->topViewController());
     }
-    // The notification bar's text once the request it reports has ended.
+    // The notification bar's text once the request it reports has ended, as the window shows it.
     std::string noticeOutcome(const std::string& busy) {
         std::string title;
         t::waitFor([&] {
@@ -106,6 +106,7 @@ struct FavouritePictures : ::testing::Test {
                 if (bar->title() != busy) title = bar->title();
             return !title.empty();
         });
+        if (!t::isDrawn(*shell->window, title)) title = "(hidden) " + title;
         t::advance(3);
         return title;
     }

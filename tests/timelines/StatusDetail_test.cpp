@@ -81,7 +81,7 @@ struct DetailPage : ::testing::Test {
         t::tap(*cell);
         settle();
     }
-    // Chooses a button of the bar's "更多" sheet and waits for the action's bar to report.
+    // Chooses a button of the bar's "更多" sheet and waits for the action's bar to report, as the window shows it.
     std::string moreSheetAction(const std::string& choice) {
         EXPECT_TRUE(t::tapText("更多"));
         EXPECT_TRUE(t::pressActionSheetButton(choice));
@@ -91,7 +91,7 @@ struct DetailPage : ::testing::Test {
                 if (bar->title() != "处理中..." && bar->title() != "正在删除...") reported = bar->title();
             return !reported.empty();
         }));
-        return reported;
+        return t::isDrawn(*window, reported) ? reported : "(hidden) " + reported;
     }
     // Taps a text and waits until the screen it pushes has loaded.
     template <class Screen>

@@ -1,5 +1,6 @@
 #include "ui/testing/Driver.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "foundation/RunLoop.h"
@@ -78,6 +79,32 @@ View* findByText(View& root, std::string_view text) {
         if (auto* textView = dynamic_cast<TextView*>(&v)) return textView->text() == text;
         return false;
     });
+}
+
+bool isDrawn(Window& window, std::string_view text) {
+    auto* label = dynamic_cast<Label*>(findView(window, [&](View& v) {
+        auto* shown = dynamic_cast<Label*>(&v);
+        return shown && shown->text() == text && isShown(*shown);
+    }));
+    if (!label) return false;
+    // The label's glyphs drawn alone, against the pixels its words change in the window: all of them must show.
+    const auto alone = renderToImage(*label, 1);
+    int glyphPixels = 0;
+    for (int y = 0; y < alone->pixelHeight(); ++y)
+        for (int x = 0; x < alone->pixelWidth(); ++x) glyphPixels += alone->pixelAt(x, y).a > 0.1;
+    const auto with = renderToImage(window, 1);
+    const gfx::Color colour = label->textColor();
+    label->setTextColor(gfx::Color::clear());
+    const auto without = renderToImage(window, 1);
+    label->setTextColor(colour);
+    const gfx::Rect r = label->convertRect(label->bounds(), nullptr).intersection(window.bounds());
+    int shownPixels = 0;
+    for (int y = int(r.minY()); y < int(r.maxY()); ++y)
+        for (int x = int(r.minX()); x < int(r.maxX()); ++x) {
+            const gfx::Color a = with->pixelAt(x, y), b = without->pixelAt(x, y);
+            shownPixels += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.1;
+        }
+    return glyphPixels > 0 && shownPixels >= 0.8 * glyphPixels;
 }
 
 View* findByImage(View& root, const gfx::Image::Ptr& image) {

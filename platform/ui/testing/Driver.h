@@ -53,6 +53,9 @@ std::vector<T*> findAll(View& root) {
     return out;
 }
 bool isShown(const View& view);
+// Whether the words of a label showing `text` reach the picture of the window: its glyphs change the rendered
+// window, so nothing painted later (another view, the status bar) covers them.
+bool isDrawn(Window& window, std::string_view text);
 
 // A tap in the middle of `view` (or at a window point); returns the view the finger landed on.
 View* tap(View& view);
