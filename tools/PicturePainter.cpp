@@ -133,9 +133,16 @@ private:
         gfx::drawText(ctx_, name, gfx::Point{centre.x - side / 2, centre.y - measured.height / 2}, font, colour);
     }
 
+    // A text the pinned fonts cannot draw would show boxes.
+    void requireGlyphs(const std::string& words, const gfx::Font& font) {
+        if (const std::string missing = gfx::charactersWithoutGlyphs(words, font); !missing.empty())
+            fail("no pinned font draws " + missing + " of \"" + words + "\"");
+    }
+
     // A label centred on `centre`; it must fit `maxWidth` and lie inside the part of the picture that is shown.
     gfx::Size label(const std::string& words, gfx::Point centre, const gfx::Font& font, const gfx::Color& colour,
                     double maxWidth) {
+        requireGlyphs(words, font);
         const gfx::Size measured = gfx::measureText(words, font);
         if (measured.width > maxWidth) fail("\"" + words + "\" does not fit its picture");
         const gfx::Rect drawn{centre.x - measured.width / 2, centre.y - measured.height / 2, measured.width,
@@ -395,6 +402,7 @@ private:
     // An emoticon: the colour emoji SUBJECT, centred, as large as `scale` of the picture.
     void emoji() {
         const gfx::Font font = gfx::Font::fontWithName_size("Noto Color Emoji", side() * number("scale", 0.8));
+        requireGlyphs(spec_.subject, font);
         const gfx::Size measured = gfx::measureText(spec_.subject, font);
         gfx::drawText(ctx_, spec_.subject, {(size_.width - measured.width) / 2, (size_.height - measured.height) / 2},
                       font, gfx::Color::black());

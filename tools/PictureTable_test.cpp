@@ -84,6 +84,8 @@ TEST(PicturePainter, RefusesWhatCannotBeDrawnAsWritten) {
         {"a.png 80x30 button 登录 fill=pale color=card", "label 登录 has contrast 1.35:1 on its background, needs 4.5:1"},
         {"a.png 30x30 icon add plate=pale color=card", "icon add has contrast 1.35:1 on its background, needs 3.0:1"},
         {"a.png 30x30 badge myspace", "unknown service myspace"},
+        {"a.png 47x31 button 刷新\u21BB font=13", "no pinned font draws \u21BB of \"刷新\u21BB\""},
+        {"a.png 30x30 emoji \u0F40", "no pinned font draws \u0F40 of \"\u0F40\""},
         {"a.png 320x480 masthead 鹤帆 fill=card color=accent captioncolor=ink captionat=218", "captionat is X:Y, not 218"},
         {"a.png 320x480 masthead 鹤帆 fill=card color=pale captioncolor=ink captionat=218:118",
          "name 鹤帆 has contrast 1.35:1 on its background, needs 4.5:1"},

@@ -182,4 +182,26 @@ Size drawText(Context& context, std::string_view text, Point point, const Font& 
     return sizeOf(laid);
 }
 
+std::string charactersWithoutGlyphs(std::string_view text, const Font& font) {
+    std::string missing;
+    if (text.empty()) return missing;
+    ps::TextLock lock;
+    const Laid& laid = layOutOneLine(lock, text, font);
+    PangoLayoutIter* iter = pango_layout_get_iter(laid.layout.get());
+    do {
+        const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (!run) continue;
+        for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+            // A character no face holds gets the unknown glyph, which carries the character itself.
+            const PangoGlyph glyph = run->glyphs->glyphs[i].glyph;
+            if (!(glyph & PANGO_GLYPH_UNKNOWN_FLAG)) continue;
+            char utf8[8] = {};
+            const std::string character(utf8, std::size_t(g_unichar_to_utf8(gunichar(glyph & ~PANGO_GLYPH_UNKNOWN_FLAG), utf8)));
+            if (missing.find(character) == std::string::npos) missing += character;
+        }
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    return missing;
+}
+
 }  // namespace gfx

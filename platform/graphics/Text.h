@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "graphics/Color.h"
@@ -28,5 +29,8 @@ Size drawText(Context& context, std::string_view text, const Rect& rect, const F
               LineBreakMode mode = LineBreakMode::WordWrap, TextAlignment alignment = TextAlignment::Left);
 // Draws the text on one line with its top left at `point`.
 Size drawText(Context& context, std::string_view text, Point point, const Font& font, const Color& color);
+
+// The characters of the text, each once, that none of the pinned faces holds: they would be drawn as boxes.
+std::string charactersWithoutGlyphs(std::string_view text, const Font& font);
 
 }  // namespace gfx

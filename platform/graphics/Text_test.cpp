@@ -123,6 +123,20 @@ TEST(Text, DrawsEmojiInColour) {
     EXPECT_EQ(measureText("\U0001F600", kSystem17), (Size{22, 20}));
 }
 
+// What the pinned faces cannot draw is named, each character once; Latin, Chinese and emoji are all held.
+TEST(Text, NamesTheCharactersNoPinnedFaceHolds) {
+    const struct {
+        const char* text;
+        const char* missing;
+    } cases[] = {
+        {"Done 收藏成功 \U0001F600", ""},
+        {"\u21BB", "\u21BB"},
+        {"a\u21BB\u0F40b\u21BB", "\u21BB\u0F40"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(charactersWithoutGlyphs(c.text, kSystem17), c.missing) << c.text;
+}
+
 TEST(Font, MetricsAndNames) {
     const Font f = Font::fontWithName_size("Helvetica-Bold", 14);
     EXPECT_TRUE(f.isBold());

@@ -7,6 +7,7 @@
 namespace ui {
 
 namespace {
+// A symbol where the pinned fonts hold a fitting one, else a word: a face never shows a box.
 const char* systemTitle(BarButtonSystemItem item) {
     switch (item) {
         case BarButtonSystemItem::Done: return "Done";
@@ -14,18 +15,18 @@ const char* systemTitle(BarButtonSystemItem item) {
         case BarButtonSystemItem::Edit: return "Edit";
         case BarButtonSystemItem::Save: return "Save";
         case BarButtonSystemItem::Add: return "+";
-        case BarButtonSystemItem::Compose: return "✎";
+        case BarButtonSystemItem::Compose: return "Compose";
         case BarButtonSystemItem::Reply: return "↩";
         case BarButtonSystemItem::Action: return "↗";
         case BarButtonSystemItem::Organize: return "▤";
-        case BarButtonSystemItem::Bookmarks: return "☰";
-        case BarButtonSystemItem::Search: return "⌕";
-        case BarButtonSystemItem::Refresh: return "↻";
-        case BarButtonSystemItem::Stop: return "✕";
+        case BarButtonSystemItem::Bookmarks: return "≡";
+        case BarButtonSystemItem::Search: return "Search";
+        case BarButtonSystemItem::Refresh: return "Refresh";
+        case BarButtonSystemItem::Stop: return "×";
         case BarButtonSystemItem::Camera: return "◉";
-        case BarButtonSystemItem::Trash: return "⌫";
+        case BarButtonSystemItem::Trash: return "Trash";
         case BarButtonSystemItem::Play: return "▶";
-        case BarButtonSystemItem::Pause: return "❚❚";
+        case BarButtonSystemItem::Pause: return "‖";
         case BarButtonSystemItem::Rewind: return "◀◀";
         case BarButtonSystemItem::FastForward: return "▶▶";
         case BarButtonSystemItem::FlexibleSpace:

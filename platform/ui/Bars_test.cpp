@@ -231,4 +231,13 @@ TEST(Bars, TheTitleAndTitledItemsReadOnTheBarsPictureLightOrDark) {
     }
 }
 
+// A system item's face is drawn with the pinned fonts: none shows a box for a character they lack.
+TEST(Bars, EverySystemItemsFaceHasItsGlyphs) {
+    ui::testing::startApplication();
+    for (int i = 0; i <= static_cast<int>(ui::BarButtonSystemItem::FastForward); ++i) {
+        auto item = std::make_shared<ui::BarButtonItem>(static_cast<ui::BarButtonSystemItem>(i));
+        for (const auto& face : ui::testing::textsWithoutGlyphs(*item->view())) ADD_FAILURE() << "item " << i << ": " << face;
+    }
+}
+
 }  // namespace

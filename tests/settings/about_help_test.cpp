@@ -38,10 +38,13 @@ void serveVersion(hftest::StandIn& standIn, const char* text) {
     standIn.script("product_mobile_host", ns::toJson(rule));
 }
 
+// The browser's reload face, on its toolbar when no page loads.
+ui::View* reloadFace(MoiveWebViewController& browser) {
+    return ui::testing::findByImage(*browser.toolbar(), gfx::imageNamed("refreshIcon.png"));
+}
+
 bool loaded(MoiveWebViewController& browser) {
-    return browser.webView() && !browser.webView()->isLoading() &&
-           browser.toolbar()->items()[MoiveWebViewController::kLoadSlot]->systemItem() ==
-               ui::BarButtonSystemItem::Refresh;
+    return browser.webView() && !browser.webView()->isLoading() && reloadFace(browser);
 }
 
 }  // namespace
@@ -140,10 +143,20 @@ TEST(InAppBrowser, GoesBackAndForwardReloadsAndRefusesOtherSchemes) {
     browser->goBack();
     ASSERT_TRUE(ui::testing::waitFor([&] { return loaded(*browser) && browser->url() == first; }));
 
-    // Refresh shows the spinner while the page loads again.
-    browser->reload();
+    // Its bars draw every face with its glyphs.
+    for (ui::View* bar : std::initializer_list<ui::View*>{&settings.stack().navigationBar(), browser->toolbar().get()})
+        for (const auto& face : ui::testing::textsWithoutGlyphs(*bar)) ADD_FAILURE() << face;
+    ui::testing::snapshot(*settings.stack().view(), "in-app-browser");
+
+    // Reload shows the spinner while the page loads again (held at the server until it has been seen).
+    settings.standIn.script("product_mobile_host", R"({"path": "/page1", "hold": true})");
+    settings.standIn.clearLog();
+    ui::testing::tap(*reloadFace(*browser));
     auto slot = browser->toolbar()->items()[MoiveWebViewController::kLoadSlot];
     EXPECT_NE(dynamic_cast<ui::ActivityIndicatorView*>(slot->customView().get()), nullptr);
+    ASSERT_TRUE(ui::testing::waitFor(
+        [&] { return settings.standIn.log("product_mobile").find("/page1") != std::string::npos; }));
+    settings.standIn.release();
     ASSERT_TRUE(ui::testing::waitFor([&] { return loaded(*browser); }));
 
     // A page of another scheme does not open.
@@ -174,8 +187,7 @@ TEST(InAppBrowser, StopEndsALoadAndShowsTheRefreshItem) {
     settings.standIn.release();
     ASSERT_TRUE(ui::testing::waitForWorkers());
     EXPECT_FALSE(browser->webView()->isLoading());
-    EXPECT_EQ(browser->toolbar()->items()[MoiveWebViewController::kLoadSlot]->systemItem(),
-              ui::BarButtonSystemItem::Refresh);
+    EXPECT_NE(reloadFace(*browser), nullptr);
     EXPECT_FALSE(ui::testing::findByText(settings.stack().navigationBar(), "慢"));
 }
 

@@ -423,6 +423,7 @@ void tourInTheme(const std::string& theme) {
         EXPECT_TRUE(std::filesystem::exists(ui::testing::snapshot(*shell.window, name + "-" + theme))) << name;
         for (const auto& text : illegibleTexts(*shell.window)) ADD_FAILURE() << name << " (" << theme << "): " << text;
         for (const auto& words : hftest::picturesWithOtherWords(*shell.window)) ADD_FAILURE() << name << ": " << words;
+        for (const auto& face : ui::testing::textsWithoutGlyphs(*shell.window)) ADD_FAILURE() << name << ": " << face;
     };
     shoot("welcome", {}, {"loginbutton.png", "registbutton.png", "hfzhushou.png", "loginland.png"});
     ASSERT_TRUE(ui::testing::tapPicture("registbutton.png"));

@@ -5,6 +5,7 @@
 
 #include "foundation/RunLoop.h"
 #include "graphics/NamedImages.h"
+#include "graphics/Text.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
@@ -105,6 +106,16 @@ bool isDrawn(Window& window, std::string_view text) {
             shownPixels += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.1;
         }
     return glyphPixels > 0 && shownPixels >= 0.8 * glyphPixels;
+}
+
+std::vector<std::string> textsWithoutGlyphs(View& root) {
+    std::vector<std::string> out;
+    for (auto* label : findAll<Label>(root)) {
+        if (!isShown(*label)) continue;
+        if (const std::string missing = gfx::charactersWithoutGlyphs(label->text(), label->font()); !missing.empty())
+            out.push_back(label->text() + ": " + missing);
+    }
+    return out;
 }
 
 View* findByImage(View& root, const gfx::Image::Ptr& image) {

@@ -56,6 +56,9 @@ bool isShown(const View& view);
 // Whether the words of a label showing `text` reach the picture of the window: its glyphs change the rendered
 // window, so nothing painted later (another view, the status bar) covers them.
 bool isDrawn(Window& window, std::string_view text);
+// The texts of the labels shown under `root` (button titles among them) that hold characters no pinned font
+// draws, each as "TEXT: CHARACTERS": such a face shows boxes.
+std::vector<std::string> textsWithoutGlyphs(View& root);
 
 // A tap in the middle of `view` (or at a window point); returns the view the finger landed on.
 View* tap(View& view);

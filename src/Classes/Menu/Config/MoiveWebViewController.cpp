@@ -121,7 +121,8 @@ void MoiveWebViewController::updateToolbar(bool loading) {
             items[kLoadSlot] = std::make_shared<ui::BarButtonItem>(spinner);
         } else {
             items[kLoadSlot] = std::make_shared<ui::BarButtonItem>(
-                ui::BarButtonSystemItem::Refresh, [this](ui::BarButtonItem&) { reload(); }, alive_);
+                gfx::imageNamed("refreshIcon.png"), ui::BarButtonItemStyle::Plain, [this](ui::BarButtonItem&) { reload(); },
+                alive_);
         }
         toolbar_->setItems(std::move(items), false);
     }
