@@ -14,7 +14,8 @@ std::shared_ptr<NewerShowPageViewController> loadedGuide() {
     return guide;
 }
 
-// The page numbers on the dots: the big one carries its number, the small ones nothing.
+// The page numbers on the dots: the big one carries its number, the small ones nothing; each dot stands whole
+// in the control, on one middle line, clear of the others.
 void expectDots(const CustomUIPageControl& dots, int current) {
     ASSERT_EQ(dots.dots().size(), 3u);
     for (int i = 0; i < 3; ++i) {
@@ -23,6 +24,9 @@ void expectDots(const CustomUIPageControl& dots, int current) {
         EXPECT_EQ(dot.frame().width(), big ? 18 : 6) << i;
         EXPECT_EQ(dot.image(), gfx::imageNamed(big ? "20_12.png" : "20_11.png")) << i;
         EXPECT_EQ(dot.subviews().size(), big ? 1u : 0u) << i;
+        EXPECT_EQ(dots.bounds().intersection(dot.frame()), dot.frame()) << i;
+        EXPECT_EQ(dot.frame().midY(), dots.bounds().midY()) << i;
+        for (int j = 0; j < i; ++j) EXPECT_FALSE(dot.frame().intersects(dots.dots()[j]->frame())) << j << " and " << i;
     }
     EXPECT_EQ(dots.numberLabel()->text(), std::to_string(current + 1));
 }
@@ -44,6 +48,7 @@ TEST(NewerShowPage, ThreePagesWithTheNumberedDotFollowingTheScroll) {
         EXPECT_EQ(guide->myPageCT()->currentPage(), c.page) << c.offset;
         expectDots(*guide->myPageCT(), c.page);
     }
+    ui::testing::snapshot(*guide->view(), "guide-first-page");
 }
 
 TEST(NewerShowPage, OnlyTheLastPagesHotAreaCloses) {

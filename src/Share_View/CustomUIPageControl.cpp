@@ -1,5 +1,6 @@
 #include "Share_View/CustomUIPageControl.h"
 
+#include <algorithm>
 #include <string>
 
 #include "graphics/Font.h"
@@ -29,12 +30,19 @@ void CustomUIPageControl::setImagePageStateHighlighted(gfx::Image::Ptr image) {
 
 void CustomUIPageControl::upDateDots() {
     if (!imagePageStateNormal_ || !imagePageStateHighlighted_) return;
-    for (int i = 0; i < static_cast<int>(dots().size()); ++i) {
+    const int count = static_cast<int>(dots().size());
+    auto sideOf = [this](int i) { return i == currentPage() ? kCurrentDotSide : kOtherDotSide; };
+    // The dots at their own sizes stand in a centred row on the control's middle line, none over another.
+    double width = kDotSpacing * std::max(0, count - 1);
+    for (int i = 0; i < count; ++i) width += sideOf(i);
+    double x = bounds().midX() - width / 2;
+    for (int i = 0; i < count; ++i) {
         ui::ImageView& dot = *dots()[i];
         const bool current = i == currentPage();
+        const double side = sideOf(i);
         dot.setImage(current ? imagePageStateHighlighted_ : imagePageStateNormal_);
-        const double side = current ? kCurrentDotSide : kOtherDotSide;
-        dot.setFrame({dot.frame().origin.x, dot.frame().origin.y, side, side});
+        dot.setFrame({x, bounds().midY() - side / 2, side, side});
+        x += side + kDotSpacing;
         if (current) {
             _numLB->setFrame({0, 0, kCurrentDotSide, kCurrentDotSide});
             _numLB->setText(std::to_string(i + 1));

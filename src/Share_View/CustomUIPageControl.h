@@ -7,7 +7,7 @@
 #include "ui/PageControl.h"
 
 // A page control whose dots are pictures: the current page a larger dot carrying its page number, the others
-// small ones. Until both pictures are given it keeps the plain dots.
+// small ones, in a centred row. Until both pictures are given it keeps the plain dots.
 class CustomUIPageControl : public ui::PageControl {
 public:
     explicit CustomUIPageControl(const gfx::Rect& frame);

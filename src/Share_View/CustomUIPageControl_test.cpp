@@ -13,7 +13,6 @@ TEST(CustomUIPageControl, KeepsPlainDotsUntilBothPicturesAreSetInEitherOrder) {
         dots.setNumberOfPages(3);
         dots.setCurrentPage(1);
         const auto plain = dots.dots()[1]->image();
-        const gfx::Point origin = dots.dots()[1]->frame().origin;
         if (normalFirst)
             dots.setImagePageStateNormal(normal);
         else
@@ -27,7 +26,7 @@ TEST(CustomUIPageControl, KeepsPlainDotsUntilBothPicturesAreSetInEitherOrder) {
         EXPECT_EQ(dots.imagePageStateNormal(), normal);
         EXPECT_EQ(dots.imagePageStateHighlighted(), highlighted);
         EXPECT_EQ(dots.dots()[1]->image(), highlighted);
-        EXPECT_EQ(dots.dots()[1]->frame(), (gfx::Rect{origin.x, origin.y, 18, 18}));
+        EXPECT_EQ(dots.dots()[1]->frame().size, (gfx::Size{18, 18}));
         EXPECT_EQ(dots.numberLabel()->superview().get(), dots.dots()[1].get());
         EXPECT_EQ(dots.numberLabel()->text(), "2");
         EXPECT_EQ(dots.dots()[0]->image(), normal);
