@@ -30,10 +30,9 @@ constexpr const char* kChangeNotices[] = {
 
 const gfx::Color kTileText = gfx::Color::rgb255(129, 129, 129);
 
-bool tallScreen() {
-    const gfx::Size mode = ui::Screen::main().currentModeSize();
-    return mode.width == 640 && mode.height == 1136;
-}
+// The panel covers the screen below the status bar, as the navigation stack it opens over does, so its list ends
+// at the screen's foot.
+gfx::Size panelSize() { return ui::Screen::main().applicationFrame().size; }
 
 std::shared_ptr<ui::Label> tileName(const gfx::Rect& frame, const std::string& text, double fontSize) {
     auto name = std::make_shared<ui::Label>(frame);
@@ -66,10 +65,10 @@ std::optional<std::string> NewBaseAccountListViewController::changeNotice(int nT
 
 void NewBaseAccountListViewController::loadView() {
     OVerallimage::sharedOVerallimage().getAccountImage();
-    const bool tall = tallScreen();
-    auto panel = std::make_shared<ui::View>(gfx::Rect{0, -100, 320, 460});
-    // The clear background (and the strip above the list) closes the panel at a touch.
-    auto outside = std::make_shared<ui::Control>(gfx::Rect{0, 0, 320, tall ? 568.0 : 480.0});
+    const gfx::Size size = panelSize();
+    auto panel = std::make_shared<ui::View>(gfx::Rect{{0, -100}, size});
+    // The clear background (the navigation bar above the list shows through) closes the panel at a touch.
+    auto outside = std::make_shared<ui::Control>(gfx::Rect{{0, 0}, size});
     outside->setBackgroundColor(gfx::Color::clear());
     outside->addTarget([this](ui::Control&) { touchOutside(); }, ui::ControlEventTouchDown, weak_from_this());
     panel->addSubview(outside);
@@ -78,7 +77,8 @@ void NewBaseAccountListViewController::loadView() {
 
 void NewBaseAccountListViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    accoutTable_ = std::make_shared<ui::TableView>(gfx::Rect{0, 44, 320, tallScreen() ? 524.0 : 436.0});
+    // Right under the navigation bar, so nothing of the page behind shows between the two.
+    accoutTable_ = std::make_shared<ui::TableView>(gfx::Rect{0, 44, 320, panelSize().height - 44});
     accoutTable_->setBackgroundColor(gfx::Color::rgb255(245, 245, 245));
     accoutTable_->setOpaque(true);
     accoutTable_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
@@ -99,11 +99,12 @@ void NewBaseAccountListViewController::viewDidUnload() {
 
 void NewBaseAccountListViewController::showView() {
     auto& panel = *view();
+    const gfx::Size size = panelSize();
     panel.setAlpha(0);
-    panel.setFrame({0, -100, 320, 460});
-    ui::View::animate(0.3, 0, ui::AnimationOptionCurveEaseIn, [&panel] {
+    panel.setFrame({{0, -100}, size});
+    ui::View::animate(0.3, 0, ui::AnimationOptionCurveEaseIn, [&panel, size] {
         panel.setAlpha(1);
-        panel.setFrame({0, 20, 320, 480});
+        panel.setFrame({{0, 0}, size});
     });
     accoutTable_->reloadData();
 }

@@ -26,8 +26,8 @@ public:
     // The screen-specific notice of a nTypeChange value; nothing for a value that has none.
     static std::optional<std::string> changeNotice(int nTypeChange);
 
-    // Shows the panel: from transparent at (0, −100, 320, 460) to opaque at (0, 20, 320, 480) over 0.3 s, the list
-    // reloaded.
+    // Shows the panel: from transparent 100 points up to opaque over the whole navigation stack it is put on, over
+    // 0.3 s, the list reloaded.
     virtual void showView();
     void setNTypeChange(int type) { nTypeChange_ = type; }
     int nTypeChange() const { return nTypeChange_; }

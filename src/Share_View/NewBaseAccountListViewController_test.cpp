@@ -7,6 +7,9 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/Renderer.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
@@ -79,19 +82,46 @@ TEST_F(SwitcherPanel, TilesStandSeventyApartWithTheCurrentAccountMarkedAndAnEmpt
     EXPECT_EQ(data->usedUserDic()["name"].stringValue(), "1002");
 }
 
-TEST_F(SwitcherPanel, ItDropsInFromAboveAndItsListFitsTheScreen) {
-    const struct {
-        gfx::Size screen;
-        double background, list;
-    } screens[] = {{ui::Screen::kPhoneSize, 480, 436}, {ui::Screen::kTallPhoneSize, 568, 524}};
-    for (const auto& s : screens) {
-        ui::Screen::main().setSize(s.screen);
-        open();
-        EXPECT_EQ(switcher->view()->frame(), (gfx::Rect{0, 20, 320, 480}));
+// Dropped over the navigation stack it opens on, the panel shows the stack's bar and its own list from right under
+// the bar to the screen's foot: no row is cut and nothing of the page behind shows.
+TEST_F(SwitcherPanel, OverAStackItShowsTheBarAndItsWholeListAndNothingOfThePageBehind) {
+    auto data = OverallData::sharedOverallData();
+    data->setSinaAccountList(ns::Value::array({account("1001", "SINA")}));
+    data->setTencentAccountList(ns::Value::array());
+    for (const gfx::Size size : {ui::Screen::kPhoneSize, ui::Screen::kTallPhoneSize}) {
+        ui::Screen::main().setSize(size);
+        auto screen = std::make_shared<ui::Window>();
+        screen->makeKeyAndVisible();
+        auto page = std::make_shared<ui::ViewController>();
+        auto stack = std::make_shared<ui::NavigationController>(page);
+        screen->setRootViewController(stack);
+        t::settle();
+        switcher = std::make_shared<NewBaseAccountListViewController>();
+        switcher->showView();
+        stack->view()->addSubview(switcher->view());
+        t::advance(0.3);
         EXPECT_EQ(switcher->view()->alpha(), 1);
-        EXPECT_EQ(switcher->view()->subviews().front()->frame().height(), s.background);
-        EXPECT_EQ(switcher->accoutTable()->frame(), (gfx::Rect{0, 44, 320, s.list}));
-        switcher->view()->removeFromSuperview();
+
+        auto& list = *switcher->accoutTable();
+        const gfx::Rect bar = stack->navigationBar().convertRect(stack->navigationBar().bounds(), nullptr);
+        const gfx::Rect shown = list.convertRect(list.bounds(), nullptr);
+        EXPECT_EQ(shown.minY(), bar.maxY()) << size.height;
+        EXPECT_EQ(shown.maxY(), size.height) << size.height;
+        for (int section = 0; section < 2; ++section) {
+            const gfx::Rect row = list.convertRect(list.rectForRowAtIndexPath({section, 0}), nullptr);
+            EXPECT_EQ(row.intersection(shown), row) << size.height << " section " << section;
+        }
+        // Below the bar the window looks the same whatever colour the page behind has.
+        page->view()->setBackgroundColor(gfx::Color::green());
+        const auto onGreen = ui::renderToImage(*screen, 1);
+        page->view()->setBackgroundColor(gfx::Color::magenta());
+        const auto onMagenta = ui::renderToImage(*screen, 1);
+        int behind = 0;
+        for (int y = static_cast<int>(bar.maxY()); y < static_cast<int>(size.height); ++y)
+            for (int x = 0; x < static_cast<int>(size.width); ++x)
+                behind += !(onGreen->pixelAt(x, y) == onMagenta->pixelAt(x, y));
+        EXPECT_EQ(behind, 0) << size.height;
+        t::snapshot(*screen, "account-switcher-" + std::to_string(static_cast<int>(size.height)));
     }
 }
 
