@@ -57,7 +57,7 @@ void setUpDevices() {
 }
 
 // Where this user's running program listens for addresses handed to a second start: a name made from its home
-// folder, which fits however long the folder's path is.
+// folder, which fits however long the folder's path is (kept in this user's runtime folder where there is one).
 std::string handOverChannel() {
     std::error_code failed;
     const auto home = std::filesystem::canonical(ns::homeFolder(), failed);

@@ -50,6 +50,38 @@ TEST(Paths, HelpersAreInTheConfiguredFolderElseBesideTheRunningProgram) {
     EXPECT_EQ(ns::helpersFolder(), std::filesystem::canonical("/proc/self/exe").parent_path().string());
 }
 
+// What is placed in the runtime folder is kept from other users only when nobody else may enter the folder.
+TEST(Paths, TheRuntimeFolderIsTakenOnlyWhenItIsThisUsersAlone) {
+    const std::string folder = ns::appendPathComponent(ns::temporaryFolder(), "runtime");
+    const std::string file = ns::appendPathComponent(ns::temporaryFolder(), "file");
+    ASSERT_TRUE(ns::createFolder(folder));
+    ASSERT_TRUE(ns::writeFileAtomically(file, "x"));
+    const struct {
+        const char* value;  // nothing: unset
+        mode_t mode;
+        bool taken;
+    } cases[] = {
+        {folder.c_str(), 0700, true},   {folder.c_str(), 0750, false},      {folder.c_str(), 0701, false},
+        {file.c_str(), 0700, false},    {"runtime", 0700, false},           {"/no/such/folder", 0700, false},
+        {"", 0700, false},              {nullptr, 0700, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        if (c.value) {
+            ::setenv("XDG_RUNTIME_DIR", c.value, 1);
+        } else {
+            ::unsetenv("XDG_RUNTIME_DIR");
+        }
+        EXPECT_EQ(ns::privateRuntimeFolder(), c.taken ? std::string(c.value) : std::string());
+    }
+    // Another user's folder, however private.
+    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    if (::geteuid() == 0 && ::chown(folder.c_str(), 65534, 65534) == 0) {
+        EXPECT_EQ(ns::privateRuntimeFolder(), "");
+    }
+}
+
 TEST(Paths, ComponentHelpers) {
     struct Case { std::string path, component, appended, last, parent; };
     const Case cases[] = {

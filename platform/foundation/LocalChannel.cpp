@@ -1,7 +1,9 @@
 #include "foundation/LocalChannel.h"
 
+#include "foundation/FileLock.h"
 #include "foundation/HelperProcess.h"
 #include "foundation/Log.h"
+#include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 
 #include <fmt/format.h>
@@ -19,6 +21,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -36,20 +39,29 @@ void fail(std::string* error, const std::string& why) {
     if (error) *error = why;
 }
 
-// The abstract address of `name`: a zero byte, then the name's bytes, with no end mark.
+// A name's socket address: the path of its file, or for an abstract name a zero byte, then the name's bytes, with
+// no end mark.
 struct Address {
     sockaddr_un socket{};
     socklen_t length = 0;
+    std::string path;  // the socket file's; empty for an abstract name
 };
 static_assert(LocalChannel::kMaxName == sizeof(sockaddr_un::sun_path) - 1, "the longest name fills the address");
 
-std::optional<Address> addressOf(const std::string& name, std::string* error) {
+std::optional<Address> addressOf(const std::string& name, const std::string& folder, std::string* error) {
     if (name.empty() || name.size() > LocalChannel::kMaxName) {
         fail(error, "the channel's name is empty or too long: " + name);
         return std::nullopt;
     }
     Address address;
     address.socket.sun_family = AF_UNIX;
+    const std::string path = appendPathComponent(folder, name);
+    if (!folder.empty() && path.size() <= LocalChannel::kMaxName) {
+        std::memcpy(address.socket.sun_path, path.data(), path.size());
+        address.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+        address.path = path;
+        return address;
+    }
     std::memcpy(address.socket.sun_path + 1, name.data(), name.size());
     address.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
     return address;
@@ -82,7 +94,7 @@ int connectTo(const Address& address, const std::string& name, double timeoutSec
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.socket), address.length) != 0) {
         const int why = errno;
         ::close(fd);
-        if (why == ECONNREFUSED) {
+        if (why == ECONNREFUSED || why == ENOENT) {
             *outcome = LocalChannel::Sent::nobodyListens;
             fail(error, "nobody listens at " + name);
         } else if (why == EAGAIN) {
@@ -115,6 +127,8 @@ std::optional<std::string> take(int connection, double timeoutSeconds, std::stri
 // The listener's thread: takes one connection at a time until `stop` becomes readable.
 void serve(int listener, int stop, double timeoutSeconds, const std::shared_ptr<std::atomic<bool>>& open,
            const std::function<void(std::string)>& received) {
+    // Any local user may reach an abstract name, as often as it likes: one line says so.
+    bool refusedOtherUser = false;
     for (;;) {
         pollfd waiting[2] = {{listener, POLLIN, 0}, {stop, POLLIN, 0}};
         if (::poll(waiting, 2, -1) < 0) {
@@ -126,7 +140,8 @@ void serve(int listener, int stop, double timeoutSeconds, const std::shared_ptr<
         if (connection < 0) continue;
         if (!peerIsThisUser(connection)) {
             ::close(connection);
-            log::warn("local channel: a connection of another user was refused");
+            if (!refusedOtherUser) log::warn("local channel: connections of another user are refused");
+            refusedOtherUser = true;
             continue;
         }
         std::string why;
@@ -146,6 +161,9 @@ void serve(int listener, int stop, double timeoutSeconds, const std::shared_ptr<
 }  // namespace
 
 struct LocalChannel::State {
+    // Held while the name's socket file is this channel's, and let go of after the file went (declared first).
+    std::unique_ptr<FileLock> lock;
+    std::string path;  // the socket file made, to remove
     int listener = -1;
     int stopPipe[2] = {-1, -1};
     std::thread thread;
@@ -154,14 +172,26 @@ struct LocalChannel::State {
 
     ~State() {
         if (listener >= 0) ::close(listener);
+        if (!path.empty()) ::unlink(path.c_str());
         for (const int end : stopPipe)
             if (end >= 0) ::close(end);
     }
 
     // Binds and listens at `address`; false with the reason.
     bool bindTo(const Address& address, const std::string& name, std::string* error) {
+        if (!address.path.empty()) {
+            // Whoever holds the lock owns the name, so a socket file found without it is a leftover.
+            lock = FileLock::tryLock(address.path + ".lock", error);
+            if (!lock) return false;
+            ::unlink(address.path.c_str());
+        }
         listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (listener < 0) {
+            fail(error, std::strerror(errno));
+            return false;
+        }
+        // The file bind makes takes the socket's own mode: made private, it is never open to others for a moment.
+        if (!address.path.empty() && ::fchmod(listener, S_IRUSR | S_IWUSR) != 0) {
             fail(error, std::strerror(errno));
             return false;
         }
@@ -169,6 +199,7 @@ struct LocalChannel::State {
             fail(error, errno == EADDRINUSE ? "another process listens at " + name : std::strerror(errno));
             return false;
         }
+        path = address.path;
         if (::listen(listener, 8) != 0 || ::pipe2(stopPipe, O_CLOEXEC) != 0) {
             fail(error, std::strerror(errno));
             return false;
@@ -177,11 +208,11 @@ struct LocalChannel::State {
     }
 };
 
-LocalChannel::Options LocalChannel::usualOptions() { return Options{}; }
+LocalChannel::Options LocalChannel::usualOptions() { return Options{privateRuntimeFolder()}; }
 
 std::unique_ptr<LocalChannel> LocalChannel::listen(const std::string& name, std::function<void(std::string)> received,
                                                    std::string* error, const Options& options) {
-    const auto address = addressOf(name, error);
+    const auto address = addressOf(name, options.folder, error);
     if (!address) return nullptr;
     auto state = std::make_unique<State>();
     if (!state->bindTo(*address, name, error)) return nullptr;
@@ -198,7 +229,7 @@ LocalChannel::Sent LocalChannel::send(const std::string& name, const std::string
         fail(error, "the message is too long");
         return Sent::notTaken;
     }
-    const auto address = addressOf(name, error);
+    const auto address = addressOf(name, options.folder, error);
     if (!address) return Sent::notTaken;
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(options.timeoutSeconds));

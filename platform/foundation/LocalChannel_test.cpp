@@ -1,6 +1,8 @@
 #include "foundation/LocalChannel.h"
 
+#include "foundation/Files.h"
 #include "foundation/HelperProcess.h"
+#include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include <grp.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -25,17 +30,38 @@ std::string nameOfThisProcess(const std::string& what) {
     return "hfchannel-test-" + std::to_string(::getpid()) + "-" + what;
 }
 
-// A socket of the test's own: connected to, or bound at, the abstract `name`; -1 when that fails.
-int rawSocket(const std::string& name, bool bind) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.data(), name.size());
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+// Names in the abstract namespace, or socket files in a private folder.
+ns::LocalChannel::Options abstractNames(double timeoutSeconds = 3) {
+    return {.folder = "", .timeoutSeconds = timeoutSeconds};
+}
+ns::LocalChannel::Options privateFolder() { return {.folder = ns::temporaryFolder(), .timeoutSeconds = 3}; }
+
+// A name's socket address, made before it is used (a child process of another user makes nothing).
+struct RawAddress {
+    sockaddr_un socket{};
+    socklen_t length = 0;
+};
+
+RawAddress rawAddress(const std::string& name, const ns::LocalChannel::Options& options) {
+    RawAddress address;
+    address.socket.sun_family = AF_UNIX;
+    const std::string path = options.folder.empty() ? std::string(1, '\0') + name : options.folder + "/" + name;
+    std::memcpy(address.socket.sun_path, path.data(), path.size());
+    address.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size());
+    return address;
+}
+
+// A socket of the test's own: connected to, or bound at, the address; -1 when that fails.
+int rawSocket(const RawAddress& address, bool bind) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const auto* where = reinterpret_cast<const sockaddr*>(&address);
-    if (fd >= 0 && (bind ? ::bind(fd, where, length) : ::connect(fd, where, length)) == 0) return fd;
+    const auto* where = reinterpret_cast<const sockaddr*>(&address.socket);
+    if (fd >= 0 && (bind ? ::bind(fd, where, address.length) : ::connect(fd, where, address.length)) == 0) return fd;
     ::close(fd);
     return -1;
+}
+
+int rawSocket(const std::string& name, const ns::LocalChannel::Options& options, bool bind) {
+    return rawSocket(rawAddress(name, options), bind);
 }
 
 // The raw frame of `message` as a sender writes it.
@@ -59,46 +85,72 @@ struct Listening {
 };
 
 TEST(LocalChannel, HandsEachMessageToTheMainLoopOfTheOneListener) {
-    const std::string name = nameOfThisProcess("one");
-    Listening listening(name, {});
-    ASSERT_NE(listening.channel, nullptr);
+    for (const auto& options : {abstractNames(), privateFolder()}) {
+        SCOPED_TRACE(options.folder);
+        const std::string name = nameOfThisProcess("one");
+        Listening listening(name, options);
+        ASSERT_NE(listening.channel, nullptr);
 
-    std::string error;
-    EXPECT_EQ(ns::LocalChannel::listen(name, [](std::string) {}, &error), nullptr) << "a second listener";
-    EXPECT_NE(error.find("another process"), std::string::npos) << error;
+        std::string error;
+        EXPECT_EQ(ns::LocalChannel::listen(name, [](std::string) {}, &error, options), nullptr) << "a second listener";
+        EXPECT_NE(error.find("another process"), std::string::npos) << error;
 
-    const std::string big(40000, 'x');
-    // As long as the longest argument a command line can pass.
-    const std::string longest = "revodez://" + std::string(128 * 1024, 'y');
-    EXPECT_EQ(ns::LocalChannel::send(name, "revodez://一+二+三+四+app"), Sent::taken);
-    EXPECT_EQ(ns::LocalChannel::send(name, big), Sent::taken);
-    EXPECT_EQ(ns::LocalChannel::send(name, longest), Sent::taken);
-    EXPECT_EQ(ns::LocalChannel::send(name, std::string(ns::LocalChannel::kMaxMessage + 1, 'x')), Sent::notTaken);
-    ASSERT_TRUE(listening.waitForMessages(3));
-    EXPECT_EQ(listening.received[0], "revodez://一+二+三+四+app");
-    EXPECT_TRUE(listening.received[1] == big) << listening.received[1].size();
-    EXPECT_TRUE(listening.received[2] == longest) << listening.received[2].size();
+        const std::string big(40000, 'x');
+        // As long as the longest argument a command line can pass.
+        const std::string longest = "revodez://" + std::string(128 * 1024, 'y');
+        EXPECT_EQ(ns::LocalChannel::send(name, "revodez://一+二+三+四+app", nullptr, options), Sent::taken);
+        EXPECT_EQ(ns::LocalChannel::send(name, big, nullptr, options), Sent::taken);
+        EXPECT_EQ(ns::LocalChannel::send(name, longest, nullptr, options), Sent::taken);
+        EXPECT_EQ(ns::LocalChannel::send(name, std::string(ns::LocalChannel::kMaxMessage + 1, 'x'), nullptr, options),
+                  Sent::notTaken);
+        ASSERT_TRUE(listening.waitForMessages(3));
+        EXPECT_EQ(listening.received[0], "revodez://一+二+三+四+app");
+        EXPECT_TRUE(listening.received[1] == big) << listening.received[1].size();
+        EXPECT_TRUE(listening.received[2] == longest) << listening.received[2].size();
 
-    listening.channel.reset();
-    EXPECT_EQ(ns::LocalChannel::send(name, "nobody listens", &error), Sent::nobodyListens) << error;
-    EXPECT_NE(ns::LocalChannel::listen(name, [](std::string) {}), nullptr) << "the name is free again";
+        // In a folder the name is a socket file only its user may open, made so from the start.
+        const std::string file = ns::appendPathComponent(options.folder, name);
+        if (!options.folder.empty()) {
+            struct stat status {};
+            ASSERT_EQ(::stat(file.c_str(), &status), 0);
+            EXPECT_TRUE(S_ISSOCK(status.st_mode));
+            EXPECT_EQ(status.st_mode & 0777, 0600u);
+        }
+
+        listening.channel.reset();
+        if (!options.folder.empty()) {
+            EXPECT_FALSE(ns::fileExists(file)) << "the socket file goes with its listener";
+        }
+        EXPECT_EQ(ns::LocalChannel::send(name, "nobody listens", &error, options), Sent::nobodyListens) << error;
+        EXPECT_NE(ns::LocalChannel::listen(name, [](std::string) {}, nullptr, options), nullptr) << "free again";
+    }
 }
 
-// No file stands for a name, so a process that ended leaves nothing in the way, and how long a name may be does not
-// hang on any folder's path.
-TEST(LocalChannel, ANameIsFreeOnceItsSocketIsGoneAndOnlyNamesThatFitAreTaken) {
-    const std::string ended = nameOfThisProcess("ended");
-    const int left = rawSocket(ended, true);
-    ASSERT_GE(left, 0);
-    ::close(left);
-    Listening listening(ended, {});
-    ASSERT_NE(listening.channel, nullptr);
-    EXPECT_EQ(ns::LocalChannel::send(ended, "hello"), Sent::taken);
-    ASSERT_TRUE(listening.waitForMessages(1));
+// Whatever a process that ended left at a name does not keep the next listener from it, and how long a name may be
+// does not hang on any folder's path.
+TEST(LocalChannel, ANameIsFreeOnceItsListenerEndedAndOnlyNamesThatFitAreTaken) {
+    for (const auto& options : {abstractNames(), privateFolder()}) {
+        SCOPED_TRACE(options.folder);
+        const std::string ended = nameOfThisProcess("ended");
+        const int left = rawSocket(ended, options, true);
+        ASSERT_GE(left, 0);
+        ::close(left);  // a socket file stays behind
+        Listening listening(ended, options);
+        ASSERT_NE(listening.channel, nullptr);
+        EXPECT_EQ(ns::LocalChannel::send(ended, "hello", nullptr, options), Sent::taken);
+        ASSERT_TRUE(listening.waitForMessages(1));
+    }
 
     const std::string prefix = nameOfThisProcess("");
     const std::string longest = prefix + std::string(ns::LocalChannel::kMaxName - prefix.size(), 'a');
-    EXPECT_NE(ns::LocalChannel::listen(longest, [](std::string) {}), nullptr);
+    // A folder whose path leaves no room for the name: the name is an abstract one.
+    const std::string deep = ns::appendPathComponent(ns::temporaryFolder(), std::string(60, 'f'));
+    ASSERT_TRUE(ns::createFolder(deep));
+    Listening listening(longest, {.folder = deep, .timeoutSeconds = 3});
+    ASSERT_NE(listening.channel, nullptr);
+    EXPECT_EQ(ns::LocalChannel::send(longest, "hello", nullptr, {.folder = deep, .timeoutSeconds = 3}), Sent::taken);
+    ASSERT_TRUE(listening.waitForMessages(1));
+    EXPECT_TRUE(ns::folderContents(deep).empty());
     for (const std::string& refused : {std::string(), longest + "a"}) {
         std::string error;
         EXPECT_EQ(ns::LocalChannel::listen(refused, [](std::string) {}, &error), nullptr) << refused.size();
@@ -133,18 +185,18 @@ TEST(LocalChannel, ASenderNotAnsweredInTimeSaysItsMessageWasNotTaken) {
          },
          10, "closed the connection"},
     };
-    const auto options = ns::LocalChannel::Options{.timeoutSeconds = 0.2};
+    const auto options = abstractNames(0.2);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.peer);
         const std::string name = nameOfThisProcess("stubborn");
-        const int listener = rawSocket(name, true);
+        const int listener = rawSocket(name, options, true);
         ASSERT_GE(listener, 0);
         ASSERT_EQ(::listen(listener, c.queueFull ? 0 : 8), 0);
         int waiting = -1;     // a connection that fills the queue
         int connection = -1;  // the one the peer took
         std::thread peer;
         if (c.queueFull) {
-            waiting = rawSocket(name, false);
+            waiting = rawSocket(name, options, false);
         } else if (c.does) {
             peer = std::thread([&] {
                 connection = ::accept(listener, nullptr, nullptr);
@@ -162,33 +214,33 @@ TEST(LocalChannel, ASenderNotAnsweredInTimeSaysItsMessageWasNotTaken) {
 
 // A sender that breaks the rules costs the listener at most its time-out, and the next message gets through.
 TEST(LocalChannel, AListenerDropsWhatDoesNotComeWholeInTimeAndTakesTheNextMessage) {
-    const auto options = ns::LocalChannel::Options{.timeoutSeconds = 0.2};
+    const auto options = abstractNames(0.2);
     const std::string name = nameOfThisProcess("rules");
     Listening listening(name, options);
     ASSERT_NE(listening.channel, nullptr);
     const std::string tooLong = frameOf(std::string(ns::LocalChannel::kMaxMessage + 1, 'x'));
     for (const std::string& sent : {std::string(), frameOf("revodez://half").substr(0, 9), tooLong}) {
         SCOPED_TRACE(sent.size());
-        const int fd = rawSocket(name, false);
+        const int fd = rawSocket(name, options, false);
         ASSERT_GE(fd, 0);
         ::send(fd, sent.data(), sent.size(), MSG_NOSIGNAL);
         EXPECT_FALSE(ns::frames::read(fd, 30)) << "no answer";
         ::close(fd);
     }
-    EXPECT_EQ(ns::LocalChannel::send(name, "revodez://after", nullptr, ns::LocalChannel::Options{}), Sent::taken);
+    EXPECT_EQ(ns::LocalChannel::send(name, "revodez://after", nullptr, abstractNames()), Sent::taken);
     ASSERT_TRUE(listening.waitForMessages(1));
     EXPECT_EQ(listening.received, std::vector<std::string>{"revodez://after"});
 }
 
 // A sender that gave up has said its message was not taken: the listener that comes to it later drops it.
 TEST(LocalChannel, AMessageWhoseSenderIsGoneBeforeItIsAnsweredIsDropped) {
-    const auto options = ns::LocalChannel::Options{.timeoutSeconds = 30};
+    const auto options = abstractNames(30);
     const std::string name = nameOfThisProcess("gone");
     Listening listening(name, options);
     ASSERT_NE(listening.channel, nullptr);
     // The listener waits on this connection's message until it closes, with the next one queued behind it.
-    const int first = rawSocket(name, false);
-    const int gone = rawSocket(name, false);
+    const int first = rawSocket(name, options, false);
+    const int gone = rawSocket(name, options, false);
     ASSERT_GE(first, 0);
     ASSERT_GE(gone, 0);
     const std::string frame = frameOf("revodez://gone");
@@ -198,6 +250,63 @@ TEST(LocalChannel, AMessageWhoseSenderIsGoneBeforeItIsAnsweredIsDropped) {
     EXPECT_EQ(ns::LocalChannel::send(name, "revodez://after", nullptr, options), Sent::taken);
     ASSERT_TRUE(listening.waitForMessages(1));
     EXPECT_EQ(listening.received, std::vector<std::string>{"revodez://after"});
+}
+
+// Runs `act` in a child process of another user (nobody); its exit status, or -1 when it could not become that user.
+int asAnotherUser(const std::function<int()>& act) {
+    constexpr uid_t kNobody = 65534;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool became = ::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, kNobody) == 0 &&
+                            ::setresuid(kNobody, kNobody, kNobody) == 0;
+        ::_exit(became ? act() : 255);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(LocalChannel, AnotherUserCanNeitherReachNorTakeANameInAPrivateFolderAndIsRefusedQuietly) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can run a process of another user";
+    const std::string name = nameOfThisProcess("users");
+    for (const auto& options : {abstractNames(), privateFolder()}) {
+        SCOPED_TRACE(options.folder);
+        Listening listening(name, options);
+        ASSERT_NE(listening.channel, nullptr);
+        const RawAddress address = rawAddress(name, options);
+        const RawAddress otherName = rawAddress(name + "-other", options);
+        const std::string frame = frameOf("revodez://other");
+        testing::internal::CaptureStderr();
+        // Each connection waits until the listener closed it, so all of them were handled once the child ended.
+        const int answered = asAnotherUser([&] {
+            int taken = 0;
+            for (int attempt = 0; attempt < 50; ++attempt) {
+                const int fd = rawSocket(address, false);
+                if (fd < 0) continue;
+                ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+                char answer[16];
+                if (::recv(fd, answer, sizeof(answer), 0) > 0) ++taken;
+                ::close(fd);
+            }
+            const bool tookName = rawSocket(otherName, true) >= 0;
+            return taken + (tookName ? 100 : 0);
+        });
+        EXPECT_EQ(ns::LocalChannel::send(name, "revodez://mine", nullptr, options), Sent::taken);
+        ASSERT_TRUE(listening.waitForMessages(1));
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(listening.received, std::vector<std::string>{"revodez://mine"});
+        std::size_t lines = 0;
+        for (auto at = log.find("another user"); at != std::string::npos; at = log.find("another user", at + 1))
+            ++lines;
+        if (options.folder.empty()) {
+            EXPECT_EQ(answered, 100) << "any user reaches and takes abstract names, and is answered nothing";
+            EXPECT_EQ(lines, 1u) << log;
+        } else {
+            EXPECT_EQ(answered, 0) << "another user takes no name in the folder";
+            EXPECT_EQ(lines, 0u) << log;
+        }
+    }
 }
 
 }  // namespace

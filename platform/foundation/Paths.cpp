@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace ns {
 namespace {
 
@@ -36,6 +39,14 @@ std::string preferencesFolder() { return folderBelowHome("Library/Preferences");
 std::string cachesFolder() { return folderBelowHome("Library/Caches"); }
 std::string documentsFolder() { return folderBelowHome("Documents"); }
 std::string temporaryFolder() { return folderBelowHome("tmp"); }
+
+std::string privateRuntimeFolder() {
+    const char* folder = std::getenv("XDG_RUNTIME_DIR");
+    struct stat status {};
+    if (!folder || folder[0] != '/' || ::stat(folder, &status) != 0) return {};
+    const bool usersAlone = S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
+    return usersAlone ? std::string(folder) : std::string();
+}
 
 std::string resourcesFolder() { return configuration().resourcesFolder; }
 

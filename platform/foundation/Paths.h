@@ -14,6 +14,10 @@ std::string cachesFolder();       // home/Library/Caches: may be cleared at any 
 std::string documentsFolder();    // home/Documents
 std::string temporaryFolder();    // home/tmp
 
+// This user's runtime folder ($XDG_RUNTIME_DIR) when it is set to an absolute path of a folder that is this user's
+// and that nobody else may enter; empty otherwise, as no other user is then kept out of what is placed there.
+std::string privateRuntimeFolder();
+
 // The read-only resources shipped with the application, as configured.
 std::string resourcesFolder();
 // The helper programs shipped with the application: as configured, else the folder of the running program.

@@ -41,11 +41,11 @@ expect "address to the tour" 2 "" "an address is not handed to the tour" -- \
 expect "address without display" 1 "" "it needs a display" -- env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
   timeout 60 "$hfpilot" "demo-chat-app://oauth?code=1"
 
-# A program this user runs holds the home's lock and listens at a name made from the home's path: an address goes to
-# it whole, however long a command line may make it and however long the home's path is, and nothing starts. A
-# program that does not say it took the address (it is stopped, takes no connection or reads nothing) makes a second
-# start say so within a few seconds; without a listener, or without an address, a second start says why; none of
-# them opens the stores.
+# A program this user runs holds the home's lock and listens at a name made from the home's path (a socket file in
+# $XDG_RUNTIME_DIR when that is set, else an abstract name): an address goes to it whole, however long a command line
+# may make it and however long the home's path is, and nothing starts. A program that does not say it took the
+# address (it is stopped, takes no connection or reads nothing) makes a second start say so within a few seconds;
+# without a listener, or without an address, a second start says why; none of them opens the stores.
 # running MODE: holds the lock until killed; "listen" also takes one message into $work/handed and says it took it,
 # "deaf" listens and takes no connection, "silent" takes a connection and reads nothing, "hold" only holds the lock.
 running() {
@@ -58,8 +58,12 @@ fcntl.flock(lock, fcntl.LOCK_EX)
 if mode == "hold":
     open(os.path.join(folder, "ready"), "w").close()
     time.sleep(120)
+name = "hfpilot-" + hashlib.sha1(os.path.realpath(home).encode()).hexdigest()
+runtime = os.environ.get("XDG_RUNTIME_DIR", "")
 server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-server.bind("\0hfpilot-" + hashlib.sha1(os.path.realpath(home).encode()).hexdigest())
+if runtime and os.path.exists(os.path.join(runtime, name)):
+    os.unlink(os.path.join(runtime, name))  # what the last one left
+server.bind(os.path.join(runtime, name) if runtime else "\0" + name)
 server.listen(1)
 server.settimeout(60)
 open(os.path.join(folder, "ready"), "w").close()
@@ -81,9 +85,13 @@ PY
   for _ in $(seq 1 100); do [ -e "$HFPILOT_HOME/tmp/ready" ] && break; sleep 0.1; done
   rm -f "$HFPILOT_HOME/tmp/ready"
 }
-for HFPILOT_HOME in "$work/running-home" "$work/running-home-$(head -c 150 /dev/zero | tr '\0' 'h')"; do
-  export HFPILOT_HOME
-  where="home of ${#HFPILOT_HOME}"
+mkdir -m 700 "$work/runtime"
+# Each place: the home, then "|" and the runtime folder (none: unset).
+for place in "$work/running-home|" "$work/running-home-$(head -c 150 /dev/zero | tr '\0' 'h')|" \
+    "$work/running-home|$work/runtime"; do
+  export HFPILOT_HOME="${place%|*}"
+  if [ -n "${place#*|}" ]; then export XDG_RUNTIME_DIR="${place#*|}"; else unset XDG_RUNTIME_DIR; fi
+  where="home of ${#HFPILOT_HOME}, runtime folder '${XDG_RUNTIME_DIR:-}'"
   mkdir -p "$HFPILOT_HOME/tmp"
   for url in "demo-chat-app://share?text=好歌推荐" \
       "demo-chat-app://share?text=$(head -c 100000 /dev/zero | tr '\0' 'a')"; do
