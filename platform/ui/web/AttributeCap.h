@@ -7,17 +7,19 @@
 
 namespace ui {
 
-// A page as the HTML parser is given it, with no start tag holding more than `limit` attributes: the parser
-// compares each attribute of a tag with all before it, so one tag with a hundred thousand holds it for a minute.
-// Start tags are read as the parser reads them, wherever a "<" and a letter stand outside another tag (in scripts
-// and comments too); a tag past the limit ends before its next attribute, and what follows up to its end or the
-// next "<" is left out. A "<" inside a quoted value is written "&lt;", which the parser reads back as "<": a page
-// the parser reads otherwise than this (a comment where this sees a tag) hides no tag from it inside a value.
+// A page as the HTML parser is given it. A start tag keeps at most `limit` attributes: the parser compares each
+// attribute of a tag with all before it, so one tag with a hundred thousand holds it for a minute; the rest of the
+// tag, up to where the parser ends it, is left out. A tag the page's end cuts off is left out too, as browsers drop
+// it where the parser would make an element of it, and so is one a NUL cuts off, past which the parser reads nothing.
+// Tags are found as the parser finds them (PageReader), so a page whose tags are all within the limit and which ends
+// outside a tag is given to the parser byte for byte as it came.
 class AttributeCap {
 public:
     AttributeCap(std::string_view page, std::size_t limit);
 
     const std::string& text() const { return text_; }
+    // Where the parser's reading of the page could not be followed: nothing of it is to be read.
+    bool unreadable() const { return unreadable_; }
     // Where a place in the text stands in the page.
     std::size_t placeInPage(std::size_t placeInText) const;
 
@@ -28,6 +30,7 @@ private:
     };
 
     std::string text_;
+    bool unreadable_ = false;
     // Where the text and the page line up again after each change, in order.
     std::vector<Anchor> anchors_{{0, 0}};
 };

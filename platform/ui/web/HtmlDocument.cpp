@@ -2,10 +2,9 @@
 
 #include "ui/web/AttributeCap.h"
 #include "ui/web/PageNesting.h"
+#include "ui/web/ParsedPage.h"
 
-#include <libxml/HTMLparser.h>
-#include <libxml/SAX2.h>
-#include <libxml/xmlerror.h>
+#include <libxml/tree.h>
 
 #include <algorithm>
 #include <cctype>
@@ -128,21 +127,6 @@ constexpr std::size_t kMaxNesting = 512;
 // No real page gives a tag more attributes; the parser's time grows with the square of a tag's number of them.
 constexpr std::size_t kMaxAttributes = 256;
 
-// Browsers drop a tag that the page's end cuts off, where the parser would make an element of it.
-std::string_view withoutCutOffTag(std::string_view html) {
-    for (std::size_t at = 0; (at = html.find('<', at)) != std::string_view::npos;) {
-        const std::size_t nameAt = at + (html.substr(at + 1, 1) == "/" ? 2 : 1);
-        if (nameAt >= html.size() || !std::isalpha(static_cast<unsigned char>(html[nameAt]))) {
-            ++at;
-            continue;
-        }
-        const std::size_t end = tagEnd(html, nameAt);
-        if (end == std::string_view::npos) return html.substr(0, at);
-        at = end + 1;
-    }
-    return html;
-}
-
 // Where the page's own html tag starts: after nothing but blanks, comments and declarations, as a browser takes
 // it for the page's html element; none when the page leaves the element to be implied.
 std::optional<std::size_t> htmlTagStart(std::string_view html) {
@@ -157,75 +141,6 @@ std::optional<std::size_t> htmlTagStart(std::string_view html) {
     if (html.size() > at + 5 && !std::strchr(" \t\n\f\r/>", html[at + 5])) return std::nullopt;
     return at;
 }
-
-// The parser's messages go nowhere while a page is parsed on this thread: a page's faults are the page's own.
-class QuietParser {
-public:
-    QuietParser()
-        : generic_(xmlGenericError), genericContext_(xmlGenericErrorContext), structured_(xmlStructuredError),
-          structuredContext_(xmlStructuredErrorContext) {
-        xmlSetGenericErrorFunc(nullptr, &ignoreMessage);
-        xmlSetStructuredErrorFunc(nullptr, &ignoreError);
-    }
-    ~QuietParser() {
-        xmlSetGenericErrorFunc(genericContext_, generic_);
-        xmlSetStructuredErrorFunc(structuredContext_, structured_);
-    }
-    QuietParser(const QuietParser&) = delete;
-    QuietParser& operator=(const QuietParser&) = delete;
-
-private:
-    static void ignoreMessage(void*, const char*, ...) {}
-    static void ignoreError(void*, xmlErrorPtr) {}
-
-    xmlGenericErrorFunc generic_;
-    void* genericContext_;
-    xmlStructuredErrorFunc structured_;
-    void* structuredContext_;
-};
-
-// A page parsed by libxml2's HTML parser, leniently (a page in error reads as far as it makes sense), as UTF-8
-// whatever it declares, fetching nothing. It notes where the first html element ends in the page's text.
-class ParsedPage {
-public:
-    explicit ParsedPage(std::string_view html) {
-        static const bool initialised = (xmlInitParser(), true);
-        (void)initialised;
-        QuietParser quiet;
-        context_ = htmlNewParserCtxt();
-        if (!context_) return;
-        context_->_private = this;
-        context_->sax->endElement = &endElement;
-        // The depth the parser allows on its own is below what real pages reach; the page was measured before.
-        constexpr int kOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
-                                 HTML_PARSE_IGNORE_ENC | XML_PARSE_HUGE;
-        doc_ = htmlCtxtReadMemory(context_, html.data(), int(html.size()), nullptr, "UTF-8", kOptions);
-    }
-    ~ParsedPage() {
-        if (doc_) xmlFreeDoc(doc_);
-        if (context_) htmlFreeParserCtxt(context_);
-    }
-    ParsedPage(const ParsedPage&) = delete;
-    ParsedPage& operator=(const ParsedPage&) = delete;
-
-    const xmlDoc* doc() const { return doc_; }
-    std::optional<std::size_t> htmlEnd() const { return htmlEnd_; }
-
-private:
-    static void endElement(void* context, const xmlChar* name) {
-        auto* parser = static_cast<htmlParserCtxtPtr>(context);
-        auto* self = static_cast<ParsedPage*>(parser->_private);
-        if (!self->htmlEnd_ && xmlStrEqual(name, BAD_CAST "html")) {
-            const long consumed = xmlByteConsumed(parser);
-            if (consumed >= 0) self->htmlEnd_ = std::size_t(consumed);
-        }
-        xmlSAX2EndElement(context, name);
-    }
-
-    htmlParserCtxtPtr context_ = nullptr;
-    htmlDocPtr doc_ = nullptr;
-    std::optional<std::size_t> htmlEnd_;
-};
 
 }  // namespace
 
@@ -351,8 +266,9 @@ const HtmlDocument::Field* HtmlDocument::Form::field(const std::string& name) co
 HtmlDocument HtmlDocument::parse(const std::string& html) {
     HtmlDocument doc;
     doc.source_ = html;
-    if (!pageNestingWithin(html, kMaxNesting)) return doc;
-    const AttributeCap readable(withoutCutOffTag(html), kMaxAttributes);
+    // Both bounds look at what the parser will read.
+    const AttributeCap readable(html, kMaxAttributes);
+    if (readable.unreadable() || !pageNestingWithin(readable.text(), kMaxNesting)) return doc;
     const ParsedPage page(readable.text());
     if (!page.doc()) return doc;
     const auto start = htmlTagStart(html);

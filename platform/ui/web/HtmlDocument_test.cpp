@@ -113,7 +113,8 @@ TEST(HtmlDocument, PagesNestedBeyondAnyRealPageAreRefusedUnparsed) {
                                   "<div></b>", "<b><div></b>", "<a><div></a>", "<span><div></span>", "<form><div></form>",
                                   "<body><div></body><body>", "<table><div></div></td>", "<dd><li>", "<rt>",
                                   "<optgroup>", "<div/>", "<math><title><font><svg>", "<p><b></p>x",
-                                  "<div a='><script>'>", "<!--><div>", "<button><i>"}) {
+                                  "<div a='><script>'>", "<!--><div>", "<button><i>", "<title><div>",
+                                  "<textarea><b>"}) {
         const auto doc = ui::HtmlDocument::parse(repeated(tag, 20000) + "<a href=/x>deep</a>");
         EXPECT_TRUE(doc.links().empty()) << tag;
         EXPECT_TRUE(doc.text().empty()) << tag;
@@ -127,6 +128,7 @@ TEST(HtmlDocument, PagesNestedBeyondAnyRealPageAreRefusedUnparsed) {
         {repeated("<div><a href=/y>y</a></div>", 3000), 3000},
         {"<script>" + repeated("document.write('<div>');", 3000) + "</SCRIPT><a href=/x>x</a>", 1},
         {"<!--" + repeated("<div>", 3000) + "--><a href=/x>x</a>", 1},
+        {repeated("<!---->", 80000) + "<a href=/x>x</a>", 1},
         {repeated("<a", 100000), 0},
         {repeated("<", 100000) + "<a href=/x>x</a>", 1},
         {repeated("<div><span>x</div>", 3000) + "<a href=/x>x</a>", 1},
@@ -144,8 +146,7 @@ std::string manyAttributes(int count, const std::string& prefix = "a") {
 }
 
 // The parser's time grows with the square of a tag's number of attributes, so a tag with more than any real page
-// gives one has the rest left out (up to its end, or up to a "<" before it, where the tag ends); the page around it
-// reads as before.
+// gives one has the rest left out, up to where the parser ends the tag; the page around it reads as before.
 TEST(HtmlDocument, ATagsAttributesPastAnyRealPagesAreLeftOut) {
     const std::string many = manyAttributes(100000);
     EXPECT_EQ(ui::HtmlDocument::parse("<p>before</p><div" + many + ">inside</div><p>after</p>").text(),
@@ -156,9 +157,13 @@ TEST(HtmlDocument, ATagsAttributesPastAnyRealPagesAreLeftOut) {
     ASSERT_NE(form.forms()[0].field("kept"), nullptr);
     EXPECT_EQ(form.forms()[0].field("kept")->value, "");
 
-    const auto link = ui::HtmlDocument::parse("<div" + many + " <a href=/x>link</a>");
-    ASSERT_EQ(link.links().size(), 1u);
-    EXPECT_EQ(link.links()[0].href, "/x");
+    // What the parser reads as part of the tag is left out with the rest of it, a value holding tags included.
+    const auto inTag = ui::HtmlDocument::parse("<div" + many + " <a href=/x>link</a>");
+    EXPECT_TRUE(inTag.links().empty());
+    EXPECT_EQ(inTag.text(), "link");
+    std::string nested;
+    for (int i = 0; i < 174000; ++i) nested += "<b>";
+    EXPECT_EQ(ui::HtmlDocument::parse("<p" + manyAttributes(257) + " x=\"" + nested + "\">after").text(), "after");
 
     const std::string page = "<html><body" + many + ">x</body></html>";
     EXPECT_EQ(ui::HtmlDocument::parse(page).outerHtml(), page);

@@ -1,7 +1,10 @@
 #include "ui/web/PageNesting.h"
 
+#include "foundation/Text.h"
+#include "ui/web/PageReader.h"
+#include "ui/web/ParsedPage.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -9,28 +12,20 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-#include <strings.h>
 
 namespace ui {
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
 
 bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 // Elements that never hold anything, and the page's own frame, which a browser opens once however often it is
-// written; declarations open nothing either.
+// written.
 bool opensLevel(std::string_view name) {
-    return !name.starts_with('!') &&
-           !isOneOf(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "image", "img",
-                           "input", "isindex", "keygen", "link", "meta", "param", "source", "track", "wbr", "html",
-                           "head", "body"});
+    return !isOneOf(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "image", "img",
+                          "input", "isindex", "keygen", "link", "meta", "param", "source", "track", "wbr", "html",
+                          "head", "body"});
 }
 
 // Elements an end tag of another name does not close through.
@@ -70,14 +65,6 @@ bool closesParagraph(std::string_view name) {
                           "table", "hr", "xmp", "isindex"});
 }
 
-// Elements whose content is text up to their own end tag, in the page's own markup.
-bool holdsRawText(std::string_view name) {
-    return isOneOf(name, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes", "plaintext"});
-}
-
-// Inside these, the elements above hold no raw text and a tag may close itself.
-bool isOtherMarkup(std::string_view name) { return isOneOf(name, {"svg", "math", "select", "frameset"}); }
-
 // Formatting elements: a browser remembers them, and opens them again where something else closed them.
 bool isFormatting(std::string_view name) {
     return isOneOf(name, {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt",
@@ -105,7 +92,7 @@ bool hasAttribute(std::string_view attributes, std::string_view wanted) {
     std::size_t at = 0;
     while ((at = attributes.find_first_not_of(kBlank, at)) != std::string_view::npos) {
         const std::size_t nameEnd = std::min(attributes.find_first_of(" \t\n\f\r/=", at + 1), attributes.size());
-        if (lower(attributes.substr(at, nameEnd - at)) == wanted) return true;
+        if (ns::lowercaseAscii(attributes.substr(at, nameEnd - at)) == wanted) return true;
         at = attributes.find_first_not_of(" \t\n\f\r", nameEnd);
         if (at == std::string_view::npos || attributes[at] != '=') continue;
         at = attributes.find_first_not_of(" \t\n\f\r", at + 1);
@@ -137,9 +124,6 @@ class OpenElements {
 public:
     std::size_t depth() const { return open_.size(); }
 
-    bool inOtherMarkup() const {
-        return contains("svg") || contains("math") || contains("select") || contains("frameset");
-    }
     // Where the open list box is, when nothing but its options (or a script) is open inside it.
     std::optional<std::size_t> innermostSelect() const {
         if (contains("frameset")) return std::nullopt;  // whether a browser took a frame set is not followed
@@ -380,78 +364,29 @@ private:
     std::uint64_t nextId_ = 1;
 };
 
-// Where a comment whose "<!--" starts at `at` ends: "<!-->" and "<!--->" end at once, "--!>" ends one too.
-std::size_t commentEnd(std::string_view html, std::size_t at) {
-    const std::size_t dashes = html.find("-->", at + 2);
-    const std::size_t bang = html.find("--!>", at + 2);
-    if (dashes == std::string_view::npos && bang == std::string_view::npos) return std::string_view::npos;
-    return dashes < bang ? dashes + 3 : bang + 4;
-}
-
 }  // namespace
 
-std::size_t tagEnd(std::string_view html, std::size_t from) {
-    for (std::size_t at = from; at < html.size(); ++at) {
-        if (html[at] == '>') return at;
-        if (html[at] != '=') continue;
-        at = html.find_first_not_of(" \t\n\f\r", at + 1);
-        if (at == std::string_view::npos) break;
-        if (html[at] == '"' || html[at] == '\'') {
-            at = html.find(html[at], at + 1);
-            if (at == std::string_view::npos) break;
-        } else {
-            --at;
-        }
-    }
-    return std::string_view::npos;
-}
-
 bool pageNestingWithin(std::string_view html, std::size_t limit) {
+    using Kind = PageReader::Piece::Kind;
+    RawTextQuestions questions;
+    PageReader reader(html, [&](std::size_t from, std::size_t to) {
+        return questions.endTagCloses(html.substr(0, from), html.substr(from, to - from));
+    });
     OpenElements open;
-    std::size_t at = 0;
-    for (std::size_t textFrom = 0; (at = html.find('<', at)) != std::string_view::npos; textFrom = at) {
-        if (at > textFrom) open.text();
-        if (html.substr(at, 4) == "<!--") {
-            at = commentEnd(html, at);
-            if (at == std::string_view::npos) break;
-            continue;
-        }
-        const bool closing = html.substr(at + 1, 1) == "/";
-        const std::size_t nameStart = at + (closing ? 2 : 1);
-        std::size_t nameEnd = nameStart;
-        while (nameEnd < html.size() && (std::isalnum(static_cast<unsigned char>(html[nameEnd])) || html[nameEnd] == '!'))
-            ++nameEnd;
-        const std::string name = lower(html.substr(nameStart, nameEnd - nameStart));
-        if (name.empty()) {  // no tag: the "<" is text
+    while (const auto piece = reader.next()) {
+        if (piece->kind == Kind::Text) {
             open.text();
-            ++at;
-            continue;
-        }
-        // A declaration ends at its first ">", quoted or not.
-        const std::size_t end = name.starts_with('!') ? html.find('>', nameEnd) : tagEnd(html, nameEnd);
-        if (end == std::string_view::npos) break;
-        at = end + 1;
-        if (closing) {
+        } else if (piece->kind == Kind::EndTag) {
             // A browser reads "</br>" as "<br>", which opens nothing but brings formatting back, as text does.
-            name == "br" ? open.text() : open.end(name);
-            continue;
+            piece->name == "br" ? open.text() : open.end(piece->name);
+        } else if (piece->kind == Kind::StartTag && !piece->cutOff) {
+            open.start(piece->name, html.substr(piece->attributesFrom, piece->attributesTo - piece->attributesFrom),
+                       piece->selfClosing);
+            if (open.depth() > limit) return false;
         }
-        const bool otherMarkup = isOtherMarkup(name) || open.inOtherMarkup();
-        if (!otherMarkup && holdsRawText(name)) {
-            if (name == "plaintext") break;
-            // Its text is passed over up to its end tag, or to the end of the page.
-            const std::string endTag = "</" + name;
-            while ((at = html.find("</", at)) != std::string_view::npos &&
-                   (html.size() - at < endTag.size() || strncasecmp(html.data() + at, endTag.data(), endTag.size()) != 0))
-                at += 2;
-            if (at == std::string_view::npos) break;
-            continue;
-        }
-        open.start(name, html.substr(nameEnd, end - nameEnd), html[end - 1] == '/');
-        if (open.depth() > limit) return false;
     }
     open.text();
-    return open.depth() <= limit;
+    return !reader.unreadable() && open.depth() <= limit;
 }
 
 }  // namespace ui

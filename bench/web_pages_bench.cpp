@@ -1,0 +1,82 @@
+// Web pages as a worker reads them (HtmlDocument::parse, on one core), up to the 1 MiB the web view reads: an
+// ordinary page of posts, the baseline, beside hostile pages built to cost the reader its time. Each should stay
+// well within a second.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "ui/web/HtmlDocument.h"
+#include "ui/web/WebPage.h"
+
+namespace {
+
+constexpr std::size_t kPage = ui::WebPage::kMaxPageBytes;
+
+// `head`, then `piece` as often as the page has room for before `tail`.
+std::string filled(const std::string& head, const std::string& piece, const std::string& tail = "") {
+    std::string page = head;
+    while (page.size() + piece.size() + tail.size() <= kPage) page += piece;
+    return page + tail;
+}
+
+std::string attributes(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += " a" + std::to_string(i);
+    return out;
+}
+
+void read(benchmark::State& state, const std::string& page) {
+    for (auto _ : state) benchmark::DoNotOptimize(ui::HtmlDocument::parse(page));
+    state.counters["bytes"] = static_cast<double>(page.size());
+}
+
+const std::string kHead = "<html><head><title>t</title><script>var a = 1 < 2;</script></head><body>";
+const std::string kPost =
+    "<div class=\"post\"><p>今天天气真好 <a href=\"/u/12345\">user</a> and some text &amp; more</p>"
+    "<img src=\"/x.png\" alt=\"pic\"></div>\n";
+
+std::string ordinaryPage() { return filled(kHead, kPost, "</body></html>"); }
+
+void BM_OrdinaryPage(benchmark::State& state) { read(state, ordinaryPage()); }
+BENCHMARK(BM_OrdinaryPage)->Unit(benchmark::kMillisecond);
+
+// 80,000 empty comments.
+void BM_EmptyComments(benchmark::State& state) {
+    std::string page;
+    for (int i = 0; i < 80000; ++i) page += "<!---->";
+    read(state, page);
+}
+BENCHMARK(BM_EmptyComments)->Unit(benchmark::kMillisecond);
+
+// A tag past the attribute limit whose last value holds a page of nested tags.
+void BM_NestingInsideAnAttributeValue(benchmark::State& state) {
+    read(state, filled("<p" + attributes(257) + " x=\"", "<b>", "\">"));
+}
+BENCHMARK(BM_NestingInsideAnAttributeValue)->Unit(benchmark::kMillisecond);
+
+// One tag of a page of distinct attributes, and one of a single attribute written over and over.
+void BM_EndlessAttributes(benchmark::State& state) {
+    std::string page = "<div";
+    for (int i = 0; page.size() < kPage - 1; ++i) page += " a" + std::to_string(i);
+    read(state, page + ">");
+}
+BENCHMARK(BM_EndlessAttributes)->Unit(benchmark::kMillisecond);
+
+void BM_OneAttributeRepeated(benchmark::State& state) { read(state, filled("<div", " a", ">")); }
+BENCHMARK(BM_OneAttributeRepeated)->Unit(benchmark::kMillisecond);
+
+// Nesting far past any page, plain and inside a title, whose text the parser reads as markup.
+void BM_DeepNesting(benchmark::State& state) { read(state, filled("", "<div>")); }
+BENCHMARK(BM_DeepNesting)->Unit(benchmark::kMillisecond);
+
+void BM_DeepNestingInATitle(benchmark::State& state) { read(state, filled("<title>", "<div>")); }
+BENCHMARK(BM_DeepNestingInATitle)->Unit(benchmark::kMillisecond);
+
+// End tags where scripts start, which only the parser can say how it reads, after a page of posts: the parser is
+// asked, as often as a page may ask it, and each answer parses what comes before.
+void BM_QuestionsToTheParser(benchmark::State& state) {
+    read(state, filled(kHead, kPost, "<div><script></div><div><script></div>"));
+}
+BENCHMARK(BM_QuestionsToTheParser)->Unit(benchmark::kMillisecond);
+
+}  // namespace

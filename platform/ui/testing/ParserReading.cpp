@@ -1,0 +1,99 @@
+#include "ui/testing/ParserReading.h"
+
+#include "ui/web/ParsedPage.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/SAX2.h>
+#include <libxml/xmlerror.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace ui::testing {
+
+namespace {
+
+// Counts the attributes of each start tag as the parser reads them. The parser keeps the first of an attribute
+// written twice and says so with an error, which comes before the element starts; a tag it drops (a second html,
+// head or body) is said before its attributes, which then count for nothing.
+struct Counter {
+    std::size_t written = 0;  // of the tag being read, the ones the parser left out
+    bool dropping = false;
+    std::size_t most = 0;
+
+    static void startElement(void* context, const xmlChar* name, const xmlChar** attributes) {
+        auto* self = static_cast<Counter*>(static_cast<htmlParserCtxtPtr>(context)->_private);
+        std::size_t kept = 0;
+        while (attributes && attributes[2 * kept]) ++kept;
+        self->most = std::max(self->most, kept + self->written);
+        self->written = 0;
+        self->dropping = false;
+        xmlSAX2StartElement(context, name, attributes);
+    }
+    static void error(void* context, xmlErrorPtr error) {
+        auto* self = static_cast<Counter*>(context);
+        if (error->code == XML_ERR_ATTRIBUTE_REDEFINED && !self->dropping) ++self->written;
+        if (error->message && std::strstr(error->message, "htmlParseStartTag: misplaced")) {
+            self->written = 0;
+            self->dropping = true;
+        }
+    }
+    static void message(void*, const char*, ...) {}
+};
+
+std::string text(const xmlChar* characters) { return characters ? reinterpret_cast<const char*>(characters) : ""; }
+
+// Every node in document order, each with its kind, name, attributes and content, without recursion: a page may nest
+// deeper than the stack allows.
+std::string written(const xmlDoc* doc) {
+    std::string out;
+    std::vector<const xmlNode*> open{reinterpret_cast<const xmlNode*>(doc)};
+    while (!open.empty()) {
+        const xmlNode* node = open.back();
+        open.pop_back();
+        if (!node) {
+            out += ")";
+            continue;
+        }
+        out += "(" + std::to_string(node->type) + " " + text(node->name);
+        if (node->type == XML_ELEMENT_NODE) {
+            for (const xmlAttr* a = node->properties; a; a = a->next)
+                out += " " + text(a->name) + "=" + text(a->children ? a->children->content : nullptr);
+        } else if (node->type == XML_DTD_NODE) {
+            const auto* type = reinterpret_cast<const xmlDtd*>(node);
+            out += " " + text(type->ExternalID) + " " + text(type->SystemID);
+        } else if (node->type != XML_HTML_DOCUMENT_NODE) {
+            out += " " + text(node->content);
+        }
+        open.push_back(nullptr);
+        for (const xmlNode* child = node->last; child; child = child->prev) open.push_back(child);
+    }
+    return out;
+}
+
+}  // namespace
+
+ParserReading readByParser(std::string_view text) {
+    Counter counter;
+    xmlSetGenericErrorFunc(nullptr, &Counter::message);
+    xmlSetStructuredErrorFunc(&counter, &Counter::error);
+    htmlParserCtxtPtr context = htmlNewParserCtxt();
+    context->_private = &counter;
+    context->sax->startElement = &Counter::startElement;
+    htmlDocPtr doc =
+        htmlCtxtReadMemory(context, text.data(), int(text.size()), nullptr, "UTF-8", ParsedPage::options());
+    ParserReading reading;
+    reading.mostAttributes = counter.most;
+    if (doc) {
+        reading.tree = written(doc);
+        xmlFreeDoc(doc);
+    }
+    htmlFreeParserCtxt(context);
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    xmlSetGenericErrorFunc(nullptr, nullptr);
+    return reading;
+}
+
+}  // namespace ui::testing

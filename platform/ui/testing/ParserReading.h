@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace ui::testing {
+
+// What libxml2's HTML parser, with the options every page is parsed with, makes of a text: its tree written out,
+// and the most attributes it read in one start tag of an element, an attribute written twice counted twice. Two
+// texts whose readings are alike read alike.
+struct ParserReading {
+    std::string tree;
+    std::size_t mostAttributes = 0;
+};
+
+ParserReading readByParser(std::string_view text);
+
+}  // namespace ui::testing

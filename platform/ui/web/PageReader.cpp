@@ -1,0 +1,275 @@
+#include "ui/web/PageReader.h"
+
+#include "foundation/Text.h"
+
+#include <libxml/chvalid.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <strings.h>
+
+namespace ui {
+
+namespace {
+
+constexpr std::size_t kEnd = std::string_view::npos;
+constexpr std::string_view kGreaterOrNul(">\0", 2);
+
+// The parser reads a longer name of a tag or an attribute as several, one after another.
+constexpr std::size_t kNameChunk = 100;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isQuote(char c) { return c == '"' || c == '\''; }
+// Names of tags and attributes.
+bool startsName(char c) { return isLetter(c) || c == '_' || c == ':' || c == '.'; }
+bool inName(char c) { return startsName(c) || isDigit(c) || c == '-'; }
+
+bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Elements the parser opens on its own, whose end tags may close what stands open inside them.
+bool opensUnwritten(std::string_view name) { return isOneOf(name, {"html", "head", "body", "p"}); }
+
+// Start tags that close a script or style where its text starts (the parser looks at their first letters, digits,
+// ':', '-' and '_').
+bool closesRawText(std::string_view rawText, std::string_view tag) {
+    return rawText == "script" ? tag == "noscript" : isOneOf(tag, {"body", "frameset"});
+}
+
+// The code point of a character of valid UTF-8 of `length` bytes.
+unsigned decode(std::string_view bytes) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    if (bytes.size() == 1) return lead;
+    unsigned c = lead & (0x7F >> bytes.size());
+    for (std::size_t i = 1; i < bytes.size(); ++i) c = c << 6 | (static_cast<unsigned char>(bytes[i]) & 0x3F);
+    return c;
+}
+
+std::size_t utf8Length(unsigned char lead) { return lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+// Letters and the rest of XML's names, as the parser tells them beyond ASCII.
+bool startsXmlName(unsigned c) { return xmlIsBaseChar(c) || xmlIsIdeographic(c) || c == '_' || c == ':'; }
+bool inXmlName(unsigned c) {
+    return startsXmlName(c) || xmlIsDigit(c) || xmlIsCombining(c) || xmlIsExtender(c) || c == '.' || c == '-';
+}
+
+}  // namespace
+
+std::size_t PageReader::ForwardFinder::from(std::size_t at) {
+    if (!searched_ || (found_ != kEnd && found_ < at)) found_ = page_.find(what_, at);
+    searched_ = true;
+    return found_;
+}
+
+PageReader::PageReader(std::string_view page, Question endTagClosesRawText, std::size_t attributeLimit)
+    : page_(page),
+      endTagClosesRawText_(std::move(endTagClosesRawText)),
+      attributeLimit_(attributeLimit),
+      commentDashes_(page, "-->"),
+      commentBang_(page, "--!>") {}
+
+std::optional<PageReader::Piece> PageReader::next() {
+    // The parser reads no further than a NUL that stands where something starts, or in a tag.
+    while (at_ < page_.size() && page_[at_] != '\0' && !unreadable_) {
+        if (rawText_.empty()) return markup();
+        if (auto piece = rawText()) return piece;
+    }
+    return std::nullopt;
+}
+
+PageReader::Piece PageReader::markup() {
+    const std::size_t from = at_;
+    if (page_[from] != '<') {
+        at_ = std::min(page_.find('<', from), page_.size());
+        return {Piece::Kind::Text, from, at_};
+    }
+    const std::string_view rest = page_.substr(from);
+    if (rest.starts_with("</")) return endTag();
+    if (rest.starts_with("<!--")) return passedTo(commentEnd(from));
+    if (rest.size() >= 9 && rest[1] == '!' && strncasecmp(rest.data() + 2, "DOCTYPE", 7) == 0)
+        return passedTo(declarationEnd(from));
+    if (rest.starts_with("<?")) return passedTo(instructionEnd(from));
+    if (rest.size() > 1 && isLetter(rest[1])) return startTag();
+    at_ = from + 1;  // a "<" that starts nothing is text
+    return {Piece::Kind::Text, from, at_};
+}
+
+// Where a script's or style's text starts, the parser reads an end tag, or a start tag that closes the script or
+// style, as such; anything else is text up to "</" and the element's name in any case.
+std::optional<PageReader::Piece> PageReader::rawText() {
+    const std::string_view rest = page_.substr(at_);
+    if (rest.starts_with("</")) {
+        Piece piece = endTag();
+        if (piece.kind == Piece::Kind::EndTag && endsRawText(piece)) rawText_.clear();
+        return piece;
+    }
+    if (rest.size() > 1 && rest[0] == '<' && (isLetter(rest[1]) || rest[1] == '_' || rest[1] == ':')) {
+        std::size_t nameTo = 1;
+        while (nameTo < std::min(rest.size(), kNameChunk + 1) && inName(rest[nameTo]) && rest[nameTo] != '.') ++nameTo;
+        if (closesRawText(rawText_, ns::lowercaseAscii(rest.substr(1, nameTo - 1)))) {
+            rawText_.clear();
+            return std::nullopt;
+        }
+    }
+    return passedTo(rawTextEnd(at_));
+}
+
+bool PageReader::endsRawText(const Piece& endTag) {
+    if (endTag.name == rawText_) return true;
+    if (endTag.cutOff) return false;  // nothing is read after it
+    if (!opensUnwritten(endTag.name) && !started_.contains(endTag.name)) return false;  // nothing of the name is open
+    const auto closes = endTagClosesRawText_(endTag.from, endTag.to);
+    unreadable_ = !closes;
+    return closes.value_or(false);
+}
+
+PageReader::Piece PageReader::startTag() {
+    Piece piece{Piece::Kind::StartTag, at_};
+    const std::size_t nameTo = afterName(at_ + 1);
+    piece.name = ns::lowercaseAscii(page_.substr(at_ + 1, nameTo - at_ - 1));
+    piece.attributesFrom = nameTo;
+    std::size_t at = afterBlanks(nameTo);
+    std::size_t attributes = 0;
+    while (!endsTag(at)) {
+        const bool named = startsName(page_[at]);
+        if (named && ++attributes > attributeLimit_ && piece.pastLimit == kEnd) piece.pastLimit = at;
+        at = afterBlanks(named ? afterAttribute(at) : afterBogus(at));
+    }
+    piece.attributesTo = at;
+    piece.cutOff = at >= page_.size() || page_[at] == '\0';
+    piece.selfClosing = !piece.cutOff && page_[at] == '/';
+    at_ = piece.to = piece.cutOff ? at : at + (piece.selfClosing ? 2 : 1);
+    started_.insert(piece.name);
+    if (!piece.cutOff && !piece.selfClosing && (piece.name == "script" || piece.name == "style")) rawText_ = piece.name;
+    return piece;
+}
+
+// An end tag runs to its first ">", quoted or not; "</" without a name is dropped.
+PageReader::Piece PageReader::endTag() {
+    const std::size_t from = at_;
+    const std::size_t nameTo = afterName(from + 2);
+    if (nameTo == from + 2) return passedTo(from + 2);
+    Piece piece{Piece::Kind::EndTag, from};
+    piece.name = ns::lowercaseAscii(page_.substr(from + 2, nameTo - from - 2));
+    const std::size_t close = std::min(page_.find_first_of(kGreaterOrNul, nameTo), page_.size());
+    piece.cutOff = close == page_.size() || page_[close] == '\0';
+    at_ = piece.to = piece.cutOff ? close : close + 1;
+    return piece;
+}
+
+PageReader::Piece PageReader::passedTo(std::size_t to) {
+    Piece piece{Piece::Kind::Passed, at_, to};
+    at_ = to;
+    return piece;
+}
+
+std::size_t PageReader::afterBlanks(std::size_t at) const {
+    while (at < page_.size() && isBlank(page_[at])) ++at;
+    return at;
+}
+
+std::size_t PageReader::afterName(std::size_t at) const {
+    if (at >= page_.size() || !startsName(page_[at])) return at;
+    const std::size_t last = std::min(page_.size(), at + kNameChunk);
+    while (at < last && inName(page_[at])) ++at;
+    return at;
+}
+
+bool PageReader::endsTag(std::size_t at) const {
+    return at >= page_.size() || page_[at] == '>' || page_[at] == '\0' || page_.substr(at, 2) == "/>";
+}
+
+// An attribute from its name on: the name, and "=" and a value when they follow.
+std::size_t PageReader::afterAttribute(std::size_t at) const {
+    at = afterBlanks(afterName(at));
+    if (at >= page_.size() || page_[at] != '=') return at;
+    at = afterBlanks(at + 1);
+    if (at < page_.size() && isQuote(page_[at])) return afterLiteral(at);
+    while (at < page_.size() && !isBlank(page_[at]) && page_[at] != '>' && page_[at] != '\0') ++at;
+    return at;
+}
+
+// What the parser passes over in a tag where no attribute can start.
+std::size_t PageReader::afterBogus(std::size_t at) const {
+    while (!endsTag(at) && !isBlank(page_[at])) ++at;
+    return at;
+}
+
+// A comment ends at the first "-->" or "--!>" after its "<!--", or runs to the page's end.
+std::size_t PageReader::commentEnd(std::size_t from) {
+    const std::size_t dashes = commentDashes_.from(from + 4);
+    const std::size_t bang = commentBang_.from(from + 4);
+    if (dashes == kEnd && bang == kEnd) return page_.size();
+    return dashes < bang ? dashes + 3 : bang + 4;
+}
+
+// A document type: its name, then the quoted literals of a SYSTEM or PUBLIC identifier, then up to the first ">".
+std::size_t PageReader::declarationEnd(std::size_t from) {
+    auto keywordAt = [this](std::size_t at, const char* keyword) {
+        return page_.size() - at >= 6 && strncasecmp(page_.data() + at, keyword, 6) == 0;
+    };
+    std::size_t at = afterBlanks(afterXmlName(afterBlanks(from + 9)));
+    if (keywordAt(at, "SYSTEM")) {
+        at = afterLiteral(afterBlanks(at + 6));
+    } else if (keywordAt(at, "PUBLIC")) {
+        at = afterBlanks(afterLiteral(afterBlanks(at + 6)));
+        if (at < page_.size() && isQuote(page_[at])) at = afterLiteral(at);
+    }
+    const std::size_t close = std::min(page_.find_first_of(kGreaterOrNul, at), page_.size());
+    return close == page_.size() || page_[close] == '\0' ? close : close + 1;
+}
+
+// After a quoted value or literal: at its closing quote, or at a NUL or the page's end, which end it unclosed.
+std::size_t PageReader::afterLiteral(std::size_t at) const {
+    if (at >= page_.size() || !isQuote(page_[at])) return at;
+    const char ends[] = {page_[at], '\0'};
+    const std::size_t close = std::min(page_.find_first_of(std::string_view(ends, 2), at + 1), page_.size());
+    return close == page_.size() || page_[close] == '\0' ? close : close + 1;
+}
+
+// A processing instruction runs to its first ">"; without a name after "<?" the parser drops the "<?".
+std::size_t PageReader::instructionEnd(std::size_t from) {
+    if (afterXmlName(from + 2) == from + 2) return from + 2;
+    const std::size_t close = page_.find('>', from + 2);
+    return close == kEnd ? page_.size() : close + 1;
+}
+
+// After a name as the parser reads one in a declaration or instruction, letters beyond ASCII included. Where the
+// page stops being UTF-8 the parser's reading of its bytes is in doubt: the name is taken to end there, which leaves
+// the rest to be read as markup.
+std::size_t PageReader::afterXmlName(std::size_t at) {
+    for (std::size_t start = at; at < page_.size();) {
+        const auto c = static_cast<unsigned char>(page_[at]);
+        if (c < 0x80) {
+            if (!(at == start ? startsName(c) && c != '.' : inName(c))) break;
+            ++at;
+            continue;
+        }
+        const auto character = characterAt(at);
+        if (!character || !(at == start ? startsXmlName(character->first) : inXmlName(character->first))) break;
+        at += character->second;
+    }
+    return at;
+}
+
+// The code point at `at` and its length in bytes, where the page is valid UTF-8 up to the end of it.
+std::optional<std::pair<unsigned, std::size_t>> PageReader::characterAt(std::size_t at) {
+    if (!validUtf8_) validUtf8_ = ns::validUtf8Prefix(page_);
+    const std::size_t length = utf8Length(static_cast<unsigned char>(page_[at]));
+    if (at + length > *validUtf8_) return std::nullopt;
+    return std::pair{decode(page_.substr(at, length)), length};
+}
+
+std::size_t PageReader::rawTextEnd(std::size_t at) const {
+    for (; (at = page_.find("</", at)) != kEnd; at += 2) {
+        if (page_.size() - at - 2 >= rawText_.size() &&
+            strncasecmp(page_.data() + at + 2, rawText_.data(), rawText_.size()) == 0)
+            return at;
+    }
+    return page_.size();
+}
+
+}  // namespace ui

@@ -1,0 +1,97 @@
+#include "ui/web/ParsedPage.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/SAX2.h>
+#include <libxml/xmlerror.h>
+
+#include <string>
+
+namespace ui {
+
+namespace {
+
+// The parser's messages go nowhere while a page is parsed on this thread: a page's faults are the page's own.
+class QuietParser {
+public:
+    QuietParser()
+        : generic_(xmlGenericError),
+          genericContext_(xmlGenericErrorContext),
+          structured_(xmlStructuredError),
+          structuredContext_(xmlStructuredErrorContext) {
+        xmlSetGenericErrorFunc(nullptr, &ignoreMessage);
+        xmlSetStructuredErrorFunc(nullptr, &ignoreError);
+    }
+    ~QuietParser() {
+        xmlSetGenericErrorFunc(genericContext_, generic_);
+        xmlSetStructuredErrorFunc(structuredContext_, structured_);
+    }
+    QuietParser(const QuietParser&) = delete;
+    QuietParser& operator=(const QuietParser&) = delete;
+
+private:
+    static void ignoreMessage(void*, const char*, ...) {}
+    static void ignoreError(void*, xmlErrorPtr) {}
+
+    xmlGenericErrorFunc generic_;
+    void* genericContext_;
+    xmlStructuredErrorFunc structured_;
+    void* structuredContext_;
+};
+
+// After the end tag a question asks about comes an element of a name no page uses: the parser makes an element of
+// it only where it reads markup, that is where the end tag closed the script or style.
+constexpr std::string_view kQuestionMark = "<hfpilot-question>";
+
+// A reading of a page asks so few: no real page asks at all, and each answer costs a parse of the page.
+constexpr int kMostQuestions = 2;
+
+}  // namespace
+
+int ParsedPage::options() {
+    // The depth the parser allows on its own is below what real pages reach; the page was measured before.
+    return HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC |
+           XML_PARSE_HUGE;
+}
+
+ParsedPage::ParsedPage(std::string_view html) {
+    static const bool initialised = (xmlInitParser(), true);
+    (void)initialised;
+    QuietParser quiet;
+    auto* context = htmlNewParserCtxt();
+    if (!context) return;
+    context_ = context;
+    context->_private = this;
+    context->sax->endElement = &endElement;
+    doc_ = htmlCtxtReadMemory(context, html.data(), int(html.size()), nullptr, "UTF-8", options());
+}
+
+ParsedPage::~ParsedPage() {
+    if (doc_) xmlFreeDoc(doc_);
+    if (context_) htmlFreeParserCtxt(static_cast<htmlParserCtxtPtr>(context_));
+}
+
+void ParsedPage::endElement(void* context, const xmlChar* name) {
+    auto* parser = static_cast<htmlParserCtxtPtr>(context);
+    auto* self = static_cast<ParsedPage*>(parser->_private);
+    if (!self->htmlEnd_ && xmlStrEqual(name, BAD_CAST "html")) {
+        const long consumed = xmlByteConsumed(parser);
+        if (consumed >= 0) self->htmlEnd_ = std::size_t(consumed);
+    }
+    xmlSAX2EndElement(context, name);
+}
+
+std::optional<bool> RawTextQuestions::endTagCloses(std::string_view before, std::string_view endTag) {
+    if (++asked_ > kMostQuestions) return std::nullopt;
+    std::string text;
+    text.reserve(before.size() + endTag.size() + kQuestionMark.size());
+    text.append(before).append(endTag).append(kQuestionMark);
+    const ParsedPage page(text);
+    if (!page.doc()) return std::nullopt;
+    // The mark, read as an element, is the last thing the parser made.
+    const xmlNode* last = xmlDocGetRootElement(page.doc());
+    while (last && last->last) last = last->last;
+    const std::string_view markName = kQuestionMark.substr(1, kQuestionMark.size() - 2);
+    return last && last->type == XML_ELEMENT_NODE && reinterpret_cast<const char*>(last->name) == markName;
+}
+
+}  // namespace ui

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+struct _xmlDoc;
+
+namespace ui {
+
+// A page parsed by libxml2's HTML parser, leniently (a page in error reads as far as it makes sense), as UTF-8
+// whatever it declares, fetching nothing, quietly. It notes where the first html element ends in the page's text.
+class ParsedPage {
+public:
+    explicit ParsedPage(std::string_view html);
+    ~ParsedPage();
+    ParsedPage(const ParsedPage&) = delete;
+    ParsedPage& operator=(const ParsedPage&) = delete;
+
+    // Nothing when the parser failed.
+    const _xmlDoc* doc() const { return doc_; }
+    std::optional<std::size_t> htmlEnd() const { return htmlEnd_; }
+
+    // The options every page is parsed with.
+    static int options();
+
+private:
+    static void endElement(void* context, const unsigned char* name);
+
+    void* context_ = nullptr;
+    _xmlDoc* doc_ = nullptr;
+    std::optional<std::size_t> htmlEnd_;
+};
+
+// Asks the parser itself how it reads an end tag that stands where a script's or a style's text starts: whether it
+// closes the script or style turns on which elements the parser holds open. Each answer parses the text read before
+// it, so a reading of a page gets two answers and nothing past them.
+class RawTextQuestions {
+public:
+    // `before` is the text the parser reads up to the end tag, `endTag` the end tag itself.
+    std::optional<bool> endTagCloses(std::string_view before, std::string_view endTag);
+
+private:
+    int asked_ = 0;
+};
+
+}  // namespace ui
