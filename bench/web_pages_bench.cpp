@@ -3,8 +3,11 @@
 // well within a second.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
+#include "foundation/RunLoop.h"
 #include "ui/web/HtmlDocument.h"
 #include "ui/web/WebPage.h"
 
@@ -78,5 +81,26 @@ void BM_QuestionsToTheParser(benchmark::State& state) {
     read(state, filled(kHead, kPost, "<div><script></div><div><script></div>"));
 }
 BENCHMARK(BM_QuestionsToTheParser)->Unit(benchmark::kMillisecond);
+
+// Loads of the ordinary page into a web page, a few milliseconds apart, as a person tapping link after link: the
+// reading of a page that a later load replaces stops, so four cost the workers little more than one. Counted in the
+// time of the whole process, its workers' included.
+void loadInARow(benchmark::State& state, int loads) {
+    const std::string page = ordinaryPage();
+    const auto web = ui::WebPage::create();
+    for (auto _ : state) {
+        for (int i = 0; i < loads; ++i) {
+            if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            web->loadHTMLString(page, "");
+        }
+        ns::RunLoop::main().runUntil([&] { return !web->isLoading() && ns::runningWorkers() == 0; }, 60);
+    }
+}
+
+void BM_OneLoad(benchmark::State& state) { loadInARow(state, 1); }
+BENCHMARK(BM_OneLoad)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_FourLoadsInARow(benchmark::State& state) { loadInARow(state, 4); }
+BENCHMARK(BM_FourLoadsInARow)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

@@ -263,13 +263,15 @@ const HtmlDocument::Field* HtmlDocument::Form::field(const std::string& name) co
     return const_cast<Form*>(this)->field(name);
 }
 
-HtmlDocument HtmlDocument::parse(const std::string& html) {
+HtmlDocument HtmlDocument::parse(const std::string& html, const std::function<bool()>& stopped) {
     HtmlDocument doc;
     doc.source_ = html;
+    auto stop = [&stopped] { return stopped && stopped(); };
+    if (stop()) return doc;
     // Both bounds look at what the parser will read.
     const AttributeCap readable(html, kMaxAttributes);
-    if (readable.unreadable() || !pageNestingWithin(readable.text(), kMaxNesting)) return doc;
-    const ParsedPage page(readable.text());
+    if (readable.unreadable() || stop() || !pageNestingWithin(readable.text(), kMaxNesting)) return doc;
+    const ParsedPage page(readable.text(), stop);
     if (!page.doc()) return doc;
     const auto start = htmlTagStart(html);
     const auto end = page.htmlEnd() ? std::optional(readable.placeInPage(*page.htmlEnd())) : std::nullopt;

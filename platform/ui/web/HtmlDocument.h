@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,7 +42,8 @@ public:
         int index = -1;  // into links, pictures, or (form << 16 | field) for fields and buttons
     };
 
-    static HtmlDocument parse(const std::string& html);
+    // `stopped` is asked as the page is read: once it says so, the reading stops and the page reads as empty.
+    static HtmlDocument parse(const std::string& html, const std::function<bool()>& stopped = {});
 
     const std::string& title() const { return title_; }
     const std::string& source() const { return source_; }

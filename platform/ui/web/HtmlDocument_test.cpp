@@ -181,6 +181,17 @@ TEST(HtmlDocument, ARealTagsAttributesReadWhole) {
     EXPECT_EQ(doc.pictures()[0].src, "/p.png");
 }
 
+// A reading asked to stop ends where it is, the parser's at once, and the page reads as empty.
+TEST(HtmlDocument, AReadingAskedToStopEndsThere) {
+    std::string page;
+    for (int i = 0; i < 20000; ++i) page += "<p>paragraph <a href=/x>link</a></p>";
+    int asked = 0;
+    const auto doc = ui::HtmlDocument::parse(page, [&asked] { return ++asked > 10; });
+    EXPECT_TRUE(doc.blocks().empty());
+    EXPECT_LT(asked, 20);
+    EXPECT_EQ(ui::HtmlDocument::parse(page, [] { return false; }).links().size(), 20000u);
+}
+
 // Where the parser reads a stretch otherwise than a plain reading of tags would (a comment, an end tag, a
 // declaration), no tag with endless attributes hides from the bound: each page reads to its end.
 TEST(HtmlDocument, NoTagHidesItsAttributesFromTheBound) {

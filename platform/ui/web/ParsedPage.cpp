@@ -53,7 +53,7 @@ int ParsedPage::options() {
            XML_PARSE_HUGE;
 }
 
-ParsedPage::ParsedPage(std::string_view html) {
+ParsedPage::ParsedPage(std::string_view html, std::function<bool()> stopped) : askStopped_(std::move(stopped)) {
     static const bool initialised = (xmlInitParser(), true);
     (void)initialised;
     QuietParser quiet;
@@ -62,12 +62,39 @@ ParsedPage::ParsedPage(std::string_view html) {
     context_ = context;
     context->_private = this;
     context->sax->endElement = &endElement;
+    if (askStopped_) {
+        context->sax->startElement = &startElement;
+        context->sax->characters = &characters;
+        context->sax->cdataBlock = &cdataBlock;
+    }
     doc_ = htmlCtxtReadMemory(context, html.data(), int(html.size()), nullptr, "UTF-8", options());
 }
 
 ParsedPage::~ParsedPage() {
     if (doc_) xmlFreeDoc(doc_);
     if (context_) htmlFreeParserCtxt(static_cast<htmlParserCtxtPtr>(context_));
+}
+
+bool ParsedPage::stopsHere(void* context) {
+    auto* parser = static_cast<htmlParserCtxtPtr>(context);
+    auto* self = static_cast<ParsedPage*>(parser->_private);
+    if (!self->stopped_ && self->askStopped_ && self->askStopped_()) {
+        self->stopped_ = true;
+        xmlStopParser(parser);
+    }
+    return self->stopped_;
+}
+
+void ParsedPage::startElement(void* context, const xmlChar* name, const xmlChar** attributes) {
+    if (!stopsHere(context)) xmlSAX2StartElement(context, name, attributes);
+}
+
+void ParsedPage::characters(void* context, const xmlChar* text, int length) {
+    if (!stopsHere(context)) xmlSAX2Characters(context, text, length);
+}
+
+void ParsedPage::cdataBlock(void* context, const xmlChar* text, int length) {
+    if (!stopsHere(context)) xmlSAX2CDataBlock(context, text, length);
 }
 
 void ParsedPage::endElement(void* context, const xmlChar* name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -12,21 +13,30 @@ namespace ui {
 // whatever it declares, fetching nothing, quietly. It notes where the first html element ends in the page's text.
 class ParsedPage {
 public:
-    explicit ParsedPage(std::string_view html);
+    // `stopped` is asked as the parser goes: once it says so, the parser stops where it is and the page is left
+    // unread.
+    explicit ParsedPage(std::string_view html, std::function<bool()> stopped = {});
     ~ParsedPage();
     ParsedPage(const ParsedPage&) = delete;
     ParsedPage& operator=(const ParsedPage&) = delete;
 
-    // Nothing when the parser failed.
-    const _xmlDoc* doc() const { return doc_; }
+    // Nothing when the parser failed or was stopped.
+    const _xmlDoc* doc() const { return stopped_ ? nullptr : doc_; }
     std::optional<std::size_t> htmlEnd() const { return htmlEnd_; }
 
     // The options every page is parsed with.
     static int options();
 
 private:
+    static void startElement(void* context, const unsigned char* name, const unsigned char** attributes);
     static void endElement(void* context, const unsigned char* name);
+    static void characters(void* context, const unsigned char* text, int length);
+    static void cdataBlock(void* context, const unsigned char* text, int length);
+    // Stops the parser when asked to; true when it is stopped.
+    static bool stopsHere(void* context);
 
+    std::function<bool()> askStopped_;
+    bool stopped_ = false;
     void* context_ = nullptr;
     _xmlDoc* doc_ = nullptr;
     std::optional<std::size_t> htmlEnd_;

@@ -4,6 +4,8 @@
 #include "foundation/Text.h"
 #include "foundation/Url.h"
 
+#include <functional>
+
 namespace ui {
 
 namespace {
@@ -16,9 +18,16 @@ std::string_view withinCap(std::string_view bytes) {
     return bytes.substr(0, cut);
 }
 
+// Whether a load is stale: a later one replaced it, it was stopped, or its page is gone.
+std::function<bool()> staleness(std::shared_ptr<std::atomic<unsigned>> latest, unsigned generation) {
+    return [latest = std::move(latest), generation] { return *latest != generation; };
+}
+
 }  // namespace
 
 std::shared_ptr<WebPage> WebPage::create() { return std::shared_ptr<WebPage>(new WebPage()); }
+
+WebPage::~WebPage() { ++*latest_; }
 
 bool WebPage::ask(const ns::UrlRequest& request, WebNavigationType type) {
     auto delegate = delegate_.lock();
@@ -28,14 +37,15 @@ bool WebPage::ask(const ns::UrlRequest& request, WebNavigationType type) {
 void WebPage::loadRequest(ns::UrlRequest request) { navigate(std::move(request), WebNavigationType::Other, true); }
 
 void WebPage::loadHTMLString(const std::string& html, const std::string& baseUrl) {
-    const unsigned generation = ++generation_;
+    const unsigned generation = ++*latest_;
     loading_ = true;
     if (auto delegate = delegate_.lock()) delegate->webPageDidStartLoad();
-    ns::startWorker([weak = weak_from_this(), generation, html = std::string(withinCap(html)), baseUrl] {
+    ns::startWorker([weak = weak_from_this(), stale = staleness(latest_, generation), generation,
+                     html = std::string(withinCap(html)), baseUrl] {
         Loaded loaded;
         loaded.response.status = 200;
         loaded.response.url = baseUrl;
-        loaded.document = HtmlDocument::parse(html);
+        loaded.document = HtmlDocument::parse(html, stale);
         handOver(weak, generation, std::move(loaded), {}, false);
     });
 }
@@ -44,12 +54,12 @@ void WebPage::navigate(ns::UrlRequest request, WebNavigationType type, bool addT
     if (!ask(request, type)) return;
     // Only web pages are loaded; other schemes end at the should-start question above.
     if (!ns::isWebAddress(request.url)) return;
-    const unsigned generation = ++generation_;
+    const unsigned generation = ++*latest_;
     loading_ = true;
     if (auto delegate = delegate_.lock()) delegate->webPageDidStartLoad();
 
     std::weak_ptr<WebPage> weak = weak_from_this();
-    ns::startWorker([weak, request, generation, addToHistory]() mutable {
+    ns::startWorker([weak, stale = staleness(latest_, generation), request, generation, addToHistory]() mutable {
         bool refused = false;
         ns::UrlRequest hop = request;
         hop.shouldFollowRedirect = [&](const std::string& url) {
@@ -58,7 +68,7 @@ void WebPage::navigate(ns::UrlRequest request, WebNavigationType type, bool addT
             bool allowed = false;
             ns::performOnMainAndWait([&] {
                 auto page = weak.lock();
-                allowed = page && page->generation_ == generation && page->ask(next, WebNavigationType::Other);
+                allowed = page && !stale() && page->ask(next, WebNavigationType::Other);
             });
             refused = !allowed;
             return allowed;
@@ -66,7 +76,7 @@ void WebPage::navigate(ns::UrlRequest request, WebNavigationType type, bool addT
         Loaded loaded{ns::UrlLoader::send(hop), std::nullopt, refused};
         if (!refused && loaded.response.status != 0)
             loaded.document =
-                HtmlDocument::parse(ns::validUtf8(withinCap(loaded.response.body)).value_or(std::string()));
+                HtmlDocument::parse(ns::validUtf8(withinCap(loaded.response.body)).value_or(std::string()), stale);
         loaded.response.body = {};
         handOver(weak, generation, std::move(loaded), std::move(request), addToHistory);
     });
@@ -81,7 +91,7 @@ void WebPage::handOver(std::weak_ptr<WebPage> page, unsigned generation, Loaded 
 }
 
 void WebPage::finish(unsigned generation, Loaded loaded, ns::UrlRequest request, bool addToHistory) {
-    if (generation != generation_) return;  // stopped, or replaced by a newer load
+    if (generation != *latest_) return;  // stopped, or replaced by a newer load
     loading_ = false;
     auto delegate = delegate_.lock();
     if (loaded.refused) {
@@ -109,7 +119,7 @@ void WebPage::finish(unsigned generation, Loaded loaded, ns::UrlRequest request,
 
 void WebPage::stopLoading() {
     if (!loading_) return;
-    ++generation_;
+    ++*latest_;
     loading_ = false;
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/UrlLoader.h"
 #include "ui/web/HtmlDocument.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,10 +26,12 @@ public:
 
 // The browsing engine behind the web view: loads and reads pages through the shared networking and cookie
 // store on a worker, follows links and submits forms as a browser does, and keeps the history.
-// Used from the main thread only; every load, an HTML string's too, ends on a later turn of the main loop.
+// Used from the main thread only; every load, an HTML string's too, ends on a later turn of the main loop. A load
+// that a later one replaces, or that is stopped, stops reading its page.
 class WebPage : public std::enable_shared_from_this<WebPage> {
 public:
     static std::shared_ptr<WebPage> create();
+    ~WebPage();
 
     // The most of a page that is read: past it the page is cut, so that reading it and laying out what it shows
     // stay short.
@@ -83,7 +86,8 @@ private:
     std::string currentUrl_;
     int status_ = 0;
     bool loading_ = false;
-    unsigned generation_ = 0;
+    // The number of the latest load, read by the workers as they go: a load of another number is stale.
+    std::shared_ptr<std::atomic<unsigned>> latest_ = std::make_shared<std::atomic<unsigned>>(0);
 };
 
 }  // namespace ui
