@@ -122,6 +122,10 @@ protected:
         const int rows = (index + perRow - 1) / perRow;
         scroll.setContentSize({320, kThumbGap + rows * (kThumb + kThumbGap)});
     }
+    // The camera hid the bar when this picker showed it before; the album's way out is on the bar.
+    void viewWillAppear(bool animated) override {
+        if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, animated);
+    }
 };
 
 // What the camera sees, with the shutter.

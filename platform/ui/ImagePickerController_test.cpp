@@ -120,6 +120,23 @@ TEST_F(ImagePickerTest, EditingKeepsTheCentredSquareAsShownInEveryOrientation) {
     }
 }
 
+// A picker used again with another source shows that source's screen with its own way out.
+TEST_F(ImagePickerTest, APickerShownAgainWithTheOtherSourceShowsItsScreen) {
+    ImagePickerController::setCameraPicture(solid(60, 100, 0xff00ff00));
+    auto picker = present(ImagePickerSourceType::Camera, false);
+    ASSERT_TRUE(t::tapText("取消"));
+    t::advance(1);
+    picker->setSourceType(ImagePickerSourceType::PhotoLibrary);
+    root->presentViewController(picker, true);
+    t::advance(1);
+    EXPECT_TRUE(t::findByText(*window, "照片"));
+    EXPECT_FALSE(t::findByText(*window, "拍照"));
+    ASSERT_TRUE(t::tapText("取消"));
+    t::advance(1);
+    EXPECT_EQ(recorder->cancels, 2);
+    EXPECT_FALSE(root->presentedViewController());
+}
+
 // A picture too long to be drawn whole still shows its centred square and is handed over as it is.
 TEST_F(ImagePickerTest, TheLibraryHandsOverAPictureTooLongToBeDrawn) {
     ASSERT_TRUE(ns::writeFileAtomically(ns::appendPathComponent(ui::PhotoAlbum::folder(), "long.jpg"),
