@@ -99,6 +99,9 @@ void KTPhotoScrollViewController::viewDidLoad() {
     photoViews_.assign(static_cast<std::size_t>(photoCount_), nullptr);
     auto& center = ns::NotificationCenter::defaultCenter();
     const std::weak_ptr<const void> owner = weak_from_this();
+    // Heard until the viewer goes, also while a composer over it has its view let go: a view loaded again does
+    // not hear them twice.
+    center.removeObserver(this);
     center.addObserver(owner, "RefreshPictureInFo", [this](const ns::Notification& notice) { refreshPic(notice); });
     center.addObserver(owner, "CanSaveToLocal", [this](const ns::Notification&) { getStatusOfSaveButton(); });
     center.addObserver(

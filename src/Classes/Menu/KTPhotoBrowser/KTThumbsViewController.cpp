@@ -23,6 +23,14 @@ void KTThumbsViewController::loadView() {
     scrollView_->setContentOffset(scrollView_->minimumOffset());
     setWantsFullScreenLayout(true);
     setView(scrollView_);
+    // A grid loaded again after a memory warning shows what its data source holds.
+    scrollView_->reloadData();
+}
+
+void KTThumbsViewController::viewDidUnload() {
+    scrollView_.reset();
+    activityIndicatorView_.reset();
+    ui::ViewController::viewDidUnload();
 }
 
 void KTThumbsViewController::setDataSource(std::shared_ptr<KTPhotoBrowserDataSource> dataSource) {
@@ -31,12 +39,16 @@ void KTThumbsViewController::setDataSource(std::shared_ptr<KTPhotoBrowserDataSou
 }
 
 void KTThumbsViewController::reloadThumbs() {
+    // A grid without its view reads the data source when the view loads again.
+    if (!isViewLoaded()) return;
     willLoadThumbs();
-    thumbsView().reloadData();
+    scrollView_->reloadData();
     didLoadThumbs();
 }
 
-void KTThumbsViewController::reloadThumbsInMyfav() { thumbsView().reloadData(); }
+void KTThumbsViewController::reloadThumbsInMyfav() {
+    if (scrollView_) scrollView_->reloadData();
+}
 
 void KTThumbsViewController::viewWillAppear(bool) {
     auto& app = ui::Application::shared();

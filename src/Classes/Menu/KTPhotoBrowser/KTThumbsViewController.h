@@ -26,6 +26,7 @@ public:
 
 protected:
     void loadView() override;
+    void viewDidUnload() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     virtual void willLoadThumbs() {}

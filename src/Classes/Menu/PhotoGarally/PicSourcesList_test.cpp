@@ -70,6 +70,8 @@ TEST_F(PictureCategories, TheFirstRunShowsAndStoresTheThirtyCategoriesAndATileOp
     EXPECT_EQ(grid->images()->tidStr, "16");
 
     // A stored list is shown as stored.
+    stack->popToRootViewController(false);
+    t::settle();
     ns::UserDefaults::standard().setObject(
         "PicList", ns::Value::array({ns::Value::array({ns::Value("风景"), ns::Value(15)}),
                                      ns::Value::array({ns::Value("萌宠"), ns::Value(8)}),

@@ -43,7 +43,7 @@ void LocalImageRootViewController::addPhoto() {
 
 void LocalImageRootViewController::photoPickerController_didFinishPickingWithImage_isFromCamera(
     PhotoPickerController&, const gfx::Image::Ptr& image, bool fromCamera) {
-    activityIndicator().startAnimating();
+    if (isViewLoaded()) activityIndicator().startAnimating();
     myPhotos_->savePhoto_withName_addToPhotoAlbum(image, myPhotos_->newPhotoName(), fromCamera);
 }
 

@@ -109,6 +109,14 @@ TEST_F(PictureLibrary, ASearchWithoutResultSaysSo) {
     EXPECT_EQ(grid->images()->numberOfPhotos(), 0);
     EXPECT_TRUE(t::findByText(*shell.window, "没有找到图片:("));
     EXPECT_FALSE(grid->getMoreButton()->superview());
+
+    stack->pushViewController(std::make_shared<ui::ViewController>(), false);
+    ui::Application::shared().receiveMemoryWarning();
+    ASSERT_FALSE(grid->isViewLoaded());
+    stack->popViewController(false);
+    t::settle();
+    EXPECT_TRUE(t::findByText(*shell.window, "没有找到图片:(")) << "also when the view loads again";
+    EXPECT_FALSE(grid->getMoreButton()->superview());
 }
 
 TEST_F(PictureLibrary, TheViewerPagesThroughThePicturesAndSavesOnlyALoadedPicture) {
@@ -227,6 +235,42 @@ TEST_F(PictureLibrary, APickInMenuModeOpensAComposerWithThePicture) {
     auto composer = std::dynamic_pointer_cast<SentViewController>(composerStack->topViewController());
     ASSERT_TRUE(composer);
     EXPECT_EQ(composer->libraryUrl(), grid->images()->images_[1][0]);
+}
+
+// A grid let go under the viewer comes back with its pictures and, like the viewer let go under a composer, hears
+// each notice once.
+TEST_F(PictureLibrary, AGridAndAViewerLetGoUnderAMemoryWarningComeBackWholeAndHearOnce) {
+    shelltest::Shell::useAccount(true);
+    open("3", false, true);
+    const int pictures = grid->images()->numberOfPhotos();
+    ASSERT_GT(pictures, 1);
+    grid->didSelectThumbAtIndex(1);
+    t::advance(1);
+    ui::Application::shared().receiveMemoryWarning();
+    ASSERT_FALSE(grid->isViewLoaded());
+    stack->popViewController(false);
+    t::settle();
+    EXPECT_EQ(t::findAll<kit::ThumbView>(*shell.window).size(), static_cast<std::size_t>(pictures));
+
+    std::vector<std::string> handed;
+    auto token = ns::NotificationCenter::defaultCenter().addObserver(
+        "RefreshPicture", [&](const ns::Notification& n) { handed.push_back(n.userInfo.stringValue()); });
+    grid->didSelectThumbAtIndex(1);
+    t::advance(1);
+    auto v = viewer();
+    ASSERT_TRUE(v);
+    v->getPicUrl();
+    t::advance(1);
+    EXPECT_EQ(handed.size(), 1u);
+    ui::Application::shared().receiveMemoryWarning();
+    ASSERT_FALSE(v->isViewLoaded());
+    stack->dismissViewController(false);
+    t::settle();
+    EXPECT_EQ(v->title(), "2 of " + std::to_string(pictures));
+    handed.clear();
+    v->getPicUrl();
+    t::advance(1);
+    EXPECT_EQ(handed.size(), 1u);
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ SDWebImageRootViewController::~SDWebImageRootViewController() {
 void SDWebImageRootViewController::viewDidLoad() {
     auto& center = ns::NotificationCenter::defaultCenter();
     const std::weak_ptr<const void> owner = weak_from_this();
+    // Heard until the screen goes, also while its view is let go under the viewer: a view loaded again does not
+    // hear them twice.
+    center.removeObserver(this);
     center.addObserver(owner, "PicGotoSend", [this](const ns::Notification& notice) { gotoSendView(notice); });
     center.addObserver(owner, "SavePicToLocal", [this](const ns::Notification&) { savePicToLocal(); });
     center.addObserver(owner, "getMorePicFromBigImage", [this](const ns::Notification&) { getMoreBtnClick(); });
@@ -50,6 +53,7 @@ void SDWebImageRootViewController::viewDidLoad() {
         getMoreBtnClick();
     }
     placeGetMoreButton(images_->numberOfPhotos());
+    if (noneFound_) showNoneFound();
 }
 
 void SDWebImageRootViewController::viewDidUnload() {
@@ -79,12 +83,8 @@ void SDWebImageRootViewController::endgetMorePic() {
     fetching_ = false;
     setDataSource(images_);
     const int count = images_->nCount;
-    if (count == 0) {
-        auto none = std::make_shared<ui::Label>(gfx::Rect(105, 103, 200, 42));
-        none->setText("没有找到图片:(");
-        none->setFont(gfx::Font::systemFontOfSize(18));
-        view()->addSubview(none);
-    }
+    noneFound_ = count == 0;
+    if (noneFound_ && isViewLoaded()) showNoneFound();
     if (images_->mayHaveMore()) {
         placeGetMoreButton(count);
     } else {
@@ -92,6 +92,13 @@ void SDWebImageRootViewController::endgetMorePic() {
         getMoreRemoved_ = true;
         if (HUD) HUD->hide(true);
     }
+}
+
+void SDWebImageRootViewController::showNoneFound() {
+    auto none = std::make_shared<ui::Label>(gfx::Rect(105, 103, 200, 42));
+    none->setText("没有找到图片:(");
+    none->setFont(gfx::Font::systemFontOfSize(18));
+    view()->addSubview(none);
 }
 
 void SDWebImageRootViewController::gotoSendView(const ns::Notification& notice) {

@@ -51,6 +51,9 @@ private:
     std::shared_ptr<kit::ProgressOverlay> HUD;
     bool fetching_ = false;
     bool getMoreRemoved_ = false;
+    // The last fetch left the grid without a picture.
+    bool noneFound_ = false;
 
     void placeGetMoreButton(int count);
+    void showNoneFound();
 };
