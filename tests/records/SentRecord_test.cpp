@@ -147,7 +147,7 @@ TEST_F(DayRecords, AnotherDayFromThePickerLoadsFromItsFirstPage) {
               (std::vector<std::string>{"2027-03-11/1", "2027-03-12/1"}));
 }
 
-TEST_F(DayRecords, PushedOverAnotherScreenItKeepsTheMenuItemAndAfterAViewUnloadShowsTodayAgain) {
+TEST_F(DayRecords, PushedOverAnotherScreenItKeepsTheMenuItemAndAfterAViewUnloadTheChosenDay) {
     auto stack = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
     shell->window->setRootViewController(stack);
     screen = std::make_shared<SentRecordViewController>();
@@ -167,7 +167,7 @@ TEST_F(DayRecords, PushedOverAnotherScreenItKeepsTheMenuItemAndAfterAViewUnloadS
     t::settle();
     ASSERT_TRUE(loaded());
     EXPECT_EQ(daysAsked(received(standIn, "product_api", "/time/index.php")),
-              (std::vector<std::string>{"2027-03-10/1", "2027-03-11/1"}));
+              (std::vector<std::string>{"2027-03-11/1", "2027-03-12/1"}));
 
     EXPECT_EQ(screen->navigationItem().leftBarButtonItem()->title(), "菜单");
     t::tap(*screen->navigationItem().leftBarButtonItem()->customView());
@@ -234,7 +234,8 @@ TEST_F(DayRecords, TheEditorsPickerProposesLikeEveryComposersAndOnlyACancelFrees
     open();
     const auto edit = editFirstRecord();
     ASSERT_NE(edit, nullptr);
-    const auto& picker = edit->timechooseViewController()->timingPicker();
+    // The picker's panel is let go while it is closed: it is looked at again each time it shows.
+    const auto picker = [&] { return edit->timechooseViewController()->timingPicker().date(); };
     auto* location = dynamic_cast<ui::Button*>(t::findByImage(*edit->view(), gfx::imageNamed("1_12.png")));
     ASSERT_NE(location, nullptr);
     EXPECT_FALSE(location->isEnabled());
@@ -242,11 +243,11 @@ TEST_F(DayRecords, TheEditorsPickerProposesLikeEveryComposersAndOnlyACancelFrees
     // Each opening proposes 90 seconds after what the picker showed last, from the present on, whatever the
     // record's moment.
     edit->SetTimeButtonClick();
-    EXPECT_EQ(picker.date(), kMorning + 90);
+    EXPECT_EQ(picker(), kMorning + 90);
     ASSERT_TRUE(t::tapText("确定"));
     EXPECT_FALSE(location->isEnabled());
     edit->SetTimeButtonClick();
-    EXPECT_EQ(picker.date(), kMorning + 180);
+    EXPECT_EQ(picker(), kMorning + 180);
     ASSERT_TRUE(t::tapText("取消"));
     EXPECT_TRUE(location->isEnabled());
     EXPECT_NE(t::findByImage(*edit->view(), gfx::imageNamed("19_2_1.png")), nullptr);

@@ -34,6 +34,8 @@ int platformCode() { return OverallData::sharedOverallData()->nUsedType() != 0 ?
 
 }  // namespace
 
+SentRecordViewController::SentRecordViewController() : timeDate_(ns::Clock::now()) {}
+
 SentRecordViewController::~SentRecordViewController() {
     if (timechooseViewController_) timechooseViewController_->setDelegate({});
     if (table_list) {
@@ -66,7 +68,6 @@ void SentRecordViewController::initView() {
         timechooseViewController_->setBChangeDateType(1);
         timechooseViewController_->setDelegate(sharedAs<CustomTimingPickerDelegate>());
     }
-    timeDate_ = ns::Clock::now();
     ns::NotificationCenter::defaultCenter().addObserver(weak_from_this(), "ChangeBase_record",
                                                         [this](const ns::Notification&) { changeAccount(); });
 }

@@ -21,7 +21,7 @@ class SentRecordViewController : public BaseMenuViewController,
                                  public ui::ActionSheetDelegate,
                                  public CustomTimingPickerDelegate {
 public:
-    SentRecordViewController() = default;
+    SentRecordViewController();
     ~SentRecordViewController() override;
 
     enum LoadKind { kFirstPage = 0, kNextPage = 1 };
@@ -67,6 +67,8 @@ private:
     TimedRecordPages sentRecordArrary_;
     ListLoads loads_;
     int nPage_ = 1;
+    // The day shown: today from the screen's making until the picker chooses another, also across a memory
+    // warning's unload.
     double timeDate_ = 0;
     std::shared_ptr<CustomTimingPickerViewController> timechooseViewController_;
     // The record the open action sheet is about, taken when its row was tapped.
