@@ -29,6 +29,11 @@ void SearchSouresViewcontroller::viewDidLoad() {
     _searchBar->setBarStyle(ui::BarStyle::Default);
     _searchBar->setPlaceholder("请出入关键字");
     _searchBar->setKeyboardType(ui::KeyboardType::NamePhonePad);
+    _searchBar->setText(keyword_);
+    if (!cancelTitle_.empty()) {
+        _searchBar->setShowsCancelButton(true);
+        _searchBar->cancelButton().setTitle(cancelTitle_, ui::ControlStateNormal);
+    }
     view()->addSubview(_searchBar);
 
     auto& images = OVerallimage::sharedOVerallimage();
@@ -41,6 +46,12 @@ void SearchSouresViewcontroller::viewDidLoad() {
     view()->addSubview(table_list);
 
     navigationItem().setLeftBarButtonItem(backArrowItem([this] { cancelButtonClick(); }, weak_from_this()));
+}
+
+void SearchSouresViewcontroller::viewWillUnload() {
+    keyword_ = _searchBar->text();
+    cancelTitle_ = _searchBar->showsCancelButton() ? _searchBar->cancelButton().currentTitle() : "";
+    ui::ViewController::viewWillUnload();
 }
 
 void SearchSouresViewcontroller::viewDidUnload() {

@@ -39,9 +39,14 @@ protected:
     virtual const std::vector<std::string>& keywords() const { return hotKeys(); }
     virtual std::string searchTitle() const { return "内容库搜索"; }
     void viewDidLoad() override;
+    void viewWillUnload() override;
     void viewDidUnload() override;
 
 private:
     std::shared_ptr<ui::SearchBar> _searchBar;
     std::shared_ptr<ui::TableView> table_list;
+    // The keyword typed and the bar's cancel button title while it shows: what the bar shows again when the view
+    // loads after a memory warning.
+    std::string keyword_;
+    std::string cancelTitle_;
 };
