@@ -333,15 +333,17 @@ void HFPilot_2_0AppDelegate::addOperateViewController(int section) {
                                                              sourcesInformationNavigat, picsourcesNavigat,
                                                              accountNavigat, tabBarController};
     std::erase(sections, nullptr);
+    // A section whose view a memory warning let go has nothing to slide; it loads when it is shown again.
     ui::View::animate(
         0.2, 0.3, 0,
         [&sections] {
             for (const auto& controller : sections) {
-                auto& view = *controller->view();
-                view.layer().setShadowOpacity(0);
-                auto frame = view.frame();
+                auto* view = controller->viewIfLoaded();
+                if (!view) continue;
+                view->layer().setShadowOpacity(0);
+                auto frame = view->frame();
                 frame.origin.x = 319;
-                view.setFrame(frame);
+                view->setFrame(frame);
             }
         },
         [self = weak_from_this(), sections, section](bool) {
@@ -349,7 +351,7 @@ void HFPilot_2_0AppDelegate::addOperateViewController(int section) {
             if (!alive) return;
             for (const auto& controller : sections) {
                 takeOffWindow(controller.get());
-                controller->view()->setHidden(true);
+                if (auto* view = controller->viewIfLoaded()) view->setHidden(true);
             }
             alive->getHomeView(section);
         });
@@ -442,7 +444,7 @@ void HFPilot_2_0AppDelegate::showWebView(const std::string& url) {
                               static_cast<ui::ViewController*>(sourcesInformationNavigat.get())}) {
             if (!covered) continue;
             takeOffWindow(covered);
-            covered->view()->setHidden(true);
+            if (auto* view = covered->viewIfLoaded()) view->setHidden(true);
         }
         putOnWindow(*window, *webViewNavigat);
         window->makeKeyAndVisible();

@@ -83,7 +83,8 @@ TEST(SectionSwitch, SlidesEverySectionOutThenTheChosenOneIn) {
     EXPECT_EQ(shell.layers()[1], shell.app->sourcesInformationNavigat.get());
     EXPECT_EQ(library.frame().origin.x, 0);
     EXPECT_FALSE(library.isHidden());
-    EXPECT_TRUE(shell.app->homePageNavigat->view()->isHidden());
+    const ui::View* home = shell.app->homePageNavigat->viewIfLoaded();
+    EXPECT_TRUE(!home || home->isHidden()) << "the home section is not seen";
 
     shell.app->addOperateViewController(6);  // uncovers the menu
     ui::testing::advance(1.0);
@@ -147,7 +148,8 @@ TEST(Overlays, OfflineDownloadScreenHidesItselfAndComesBackTheSame) {
     ASSERT_EQ(hide->title(), "隐藏");
     ui::testing::tap(*hide->customView());
     EXPECT_EQ(shell.layers().back(), shell.app->homePageNavigat.get());
-    EXPECT_TRUE(shell.app->downInfoNavigat->view()->isHidden());
+    const ui::View* hidden = shell.app->downInfoNavigat->viewIfLoaded();
+    EXPECT_TRUE(!hidden || hidden->isHidden()) << "the download screen is not seen";
     shell.app->Load();
     EXPECT_EQ(shell.app->downInfo, screen);
     EXPECT_EQ(shell.layers().back(), shell.app->downInfoNavigat.get());
