@@ -103,9 +103,11 @@ TEST_F(Topics, TheBarRidesOnTheKeyboardAndATappedTopicLowersIt) {
     ASSERT_TRUE(t::tapText("随手拍"));
     t::advance(1.0);
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    EXPECT_TRUE(std::dynamic_pointer_cast<TopicSourceListViewController>(stack->topViewController()));
+    stack->popViewController(false);
+    t::settle();
     EXPECT_EQ(list->textView->text(), "");
     EXPECT_EQ(list->editView->frame().origin.y, bottom);
-    EXPECT_TRUE(std::dynamic_pointer_cast<TopicSourceListViewController>(stack->topViewController()));
 }
 
 struct TopicPosts : Topics, ::testing::WithParamInterface<Service> {
