@@ -39,8 +39,16 @@ std::string ResultOfUrlAnalyseViewController::countText(const std::string& capti
 void ResultOfUrlAnalyseViewController::viewDidLoad() {
     UrlAnalysisScreen::viewDidLoad();
     view()->setBackgroundColor(gfx::Color::rgb255(217, 217, 217));
-    dress("分析结果", true);
+    dress("分析结果");
     initView();
+}
+
+void ResultOfUrlAnalyseViewController::viewDidUnload() {
+    longUrlShow_.reset();
+    sumCount_.reset();
+    mentionCount_.reset();
+    talkCount_.reset();
+    UrlAnalysisScreen::viewDidUnload();
 }
 
 std::shared_ptr<ui::Label> ResultOfUrlAnalyseViewController::captionRow(double y, double height,
@@ -92,9 +100,19 @@ void ResultOfUrlAnalyseViewController::initView() {
     addButton(260, "访问来源分析", &ResultOfUrlAnalyseViewController::locationBtnClick);
     addButton(306, "访问地域分析", &ResultOfUrlAnalyseViewController::sourceBtnClick);
 
+    if (counts_) {
+        showCounts();
+        return;
+    }
+    if (isLoading()) return;
+    showProgress();
     runOnWorkerThenMain(std::static_pointer_cast<ResultOfUrlAnalyseViewController>(shared_from_this()),
                         [url = shortUrlStr_] { return AnalyseUrl(url); },
-                        [](ResultOfUrlAnalyseViewController& screen, const Counts& counts) { screen.showCounts(counts); });
+                        [](ResultOfUrlAnalyseViewController& screen, Counts counts) {
+                            screen.counts_ = std::move(counts);
+                            if (screen.HUD) screen.HUD->hide(true);
+                            if (screen.isViewLoaded()) screen.showCounts();
+                        });
 }
 
 ResultOfUrlAnalyseViewController::Counts ResultOfUrlAnalyseViewController::AnalyseUrl(const std::string& url) {
@@ -107,12 +125,11 @@ ResultOfUrlAnalyseViewController::Counts ResultOfUrlAnalyseViewController::Analy
     return counts;
 }
 
-void ResultOfUrlAnalyseViewController::showCounts(const Counts& counts) {
-    sumCount_->setText(counts.sum);
-    longUrlShow_->setText(counts.longUrl);
-    talkCount_->setText(counts.talk);
-    mentionCount_->setText(counts.mention);
-    if (HUD) HUD->hide(true);
+void ResultOfUrlAnalyseViewController::showCounts() {
+    sumCount_->setText(counts_->sum);
+    longUrlShow_->setText(counts_->longUrl);
+    talkCount_->setText(counts_->talk);
+    mentionCount_->setText(counts_->mention);
 }
 
 void ResultOfUrlAnalyseViewController::locationBtnClick() {

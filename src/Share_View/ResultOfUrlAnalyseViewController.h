@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Share_View/UrlAnalysisScreen.h"
@@ -23,7 +24,6 @@ public:
     };
     // The three counts of `url`, one after the other (worker thread).
     static Counts AnalyseUrl(const std::string& url);
-    void showCounts(const Counts& counts);
     void locationBtnClick();  // "访问来源分析"
     void sourceBtnClick();    // "访问地域分析"
 
@@ -37,12 +37,16 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewDidUnload() override;
 
 private:
+    void showCounts();
     std::shared_ptr<ui::Label> captionRow(double y, double height, const std::string& caption);
     void addButton(double y, const std::string& title, void (ResultOfUrlAnalyseViewController::*action)());
 
     std::string shortUrlStr_;
+    // The counts once they came; kept while the view is let go.
+    std::optional<Counts> counts_;
     std::shared_ptr<ui::Label> longUrlShow_;
     std::shared_ptr<ui::Label> sumCount_;
     std::shared_ptr<ui::Label> mentionCount_;

@@ -6,11 +6,16 @@
 
 void ShortUrlAnalyseViewController::viewDidLoad() {
     UrlAnalysisScreen::viewDidLoad();
-    dress("网址列表", false);
+    dress("网址列表");
     table_ = std::make_shared<ui::TableView>(view()->bounds());
     table_->setDataSource(sharedAs<ui::TableViewDataSource>());
     table_->setDelegate(sharedAs<ui::TableViewDelegate>());
     view()->addSubview(table_);
+}
+
+void ShortUrlAnalyseViewController::viewDidUnload() {
+    table_.reset();
+    UrlAnalysisScreen::viewDidUnload();
 }
 
 std::shared_ptr<ui::TableViewCell> ShortUrlAnalyseViewController::tableView_cellForRowAtIndexPath(

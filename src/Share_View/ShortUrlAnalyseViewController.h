@@ -23,6 +23,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewDidUnload() override;
 
 private:
     std::vector<std::string> urlArray_;

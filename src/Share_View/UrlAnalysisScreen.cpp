@@ -13,10 +13,13 @@ void UrlAnalysisScreen::cancelButtonClick() {
     if (auto* navigation = navigationController()) navigation->popViewController(true);
 }
 
-void UrlAnalysisScreen::dress(const std::string& title, bool loads) {
+void UrlAnalysisScreen::dress(const std::string& title) {
     navigationItem().setTitleView(std::make_shared<TitleViewLabel>(title));
     navigationItem().setLeftBarButtonItem(backArrowItem([this] { cancelButtonClick(); }, weak_from_this()));
-    if (!loads) return;
+}
+
+void UrlAnalysisScreen::showProgress() {
+    if (HUD) HUD->removeFromSuperview();
     ui::View* host = navigationController() ? navigationController()->view().get() : view().get();
     HUD = kit::ProgressOverlay::initWithView(*host);
     HUD->setSquare(true);

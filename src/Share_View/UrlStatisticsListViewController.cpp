@@ -27,11 +27,17 @@ void UrlStatisticsListViewController::viewDidLoad() {
     table_->setDataSource(sharedAs<ui::TableViewDataSource>());
     table_->setDelegate(sharedAs<ui::TableViewDelegate>());
     view()->addSubview(table_);
-    dress(kind_.title, true);
-    getLocations();
+    dress(kind_.title);
+    if (tempArray_.empty() && !isLoading()) getLocations();
+}
+
+void UrlStatisticsListViewController::viewDidUnload() {
+    table_.reset();
+    UrlAnalysisScreen::viewDidUnload();
 }
 
 void UrlStatisticsListViewController::getLocations() {
+    showProgress();
     const ns::Value header =
         ns::Value::dictionary({{kind_.property, ns::Value(kind_.caption)}, {"clicks", ns::Value("点击数")}});
     runOnWorkerThenMain(
@@ -48,7 +54,7 @@ void UrlStatisticsListViewController::getLocations() {
         [](UrlStatisticsListViewController& screen, ns::Value rows) {
             screen.tempArray_ = std::move(rows);
             if (screen.HUD) screen.HUD->hide(true);
-            screen.table_->reloadData();
+            if (screen.table_) screen.table_->reloadData();
         });
 }
 

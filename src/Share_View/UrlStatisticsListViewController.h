@@ -38,6 +38,7 @@ protected:
     };
     explicit UrlStatisticsListViewController(Kind kind) : kind_(kind) {}
     void viewDidLoad() override;
+    void viewDidUnload() override;
     // The left column of an entry.
     virtual std::string propertyText(const ns::Value& entry) const;
     const Kind& kind() const { return kind_; }
@@ -47,6 +48,7 @@ private:
 
     Kind kind_;
     std::string URL_;
+    // The header and the entries once the reply came (empty before); kept while the view is let go.
     ns::Value tempArray_ = ns::Value::array();
     std::shared_ptr<ui::TableView> table_;
 };

@@ -7,6 +7,7 @@
 #include "Classes/Menu/Myweibo/HomeView/DetialWeiboViewController.h"
 #include "Classes/Menu/Myweibo/HomeView/StatusHandOver.h"
 #include "Classes/Menu/Myweibo/MentionView/MentioneViewController.h"
+#include "Share_View/MyTextView.h"
 #include "Share_View/ResultOfUrlAnalyseViewController.h"
 #include "Share_View/ShortUrlAnalyseViewController.h"
 #include "Share_View/UrlStatisticsListViewController.h"
@@ -319,6 +320,46 @@ TEST_F(DetailPage, AWebLinkOfThePostOpensTheBrowserAMailLinkOnlyItsAddressAndOth
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->url(), web);
     EXPECT_EQ(stack->viewControllers().size(), 3u);
+}
+
+TEST_F(DetailPage, APageLetGoWhileALinksPageCoversItComesBackWholeAndStillRefreshes) {
+    useDemoAccount(Service::sinaV2);
+    auto post = busiestOwnPost(Service::sinaV2);
+    ASSERT_TRUE(post);
+    post->text = "原文 " + standIn.url("product_mobile_host", "/article");
+    post->retweeted_status.reset();
+    open(Service::sinaV2, post);
+    const std::size_t comments = page->commentCount();
+    ASSERT_GT(comments, 0u);
+    const auto texts = t::findAll<JSCoreTextView>(*page->detialTableview->cellForRowAtIndexPath({0, 0}));
+    ASSERT_FALSE(texts.empty());
+    ASSERT_FALSE(texts.front()->links().empty());
+    page->textView_linkTapped(*texts.front(), texts.front()->links().front());
+    t::advance(1);
+    auto browser = std::dynamic_pointer_cast<MoiveWebViewController>(stack->topViewController());
+    ASSERT_TRUE(browser);
+
+    ui::Application::shared().receiveMemoryWarning();
+    ASSERT_FALSE(page->isViewLoaded());
+    browser->cancelButtonClick();
+    t::advance(1);
+    ASSERT_EQ(stack->topViewController(), page);
+    auto statusRow = page->detialTableview->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(statusRow);
+    const auto shown = t::findAll<JSCoreTextView>(*statusRow);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front()->text(), *post->text);
+    for (const char* action : {"转播", "评论", "引用", "分享", "更多"}) EXPECT_TRUE(t::findByText(*page->view(), action));
+    EXPECT_EQ(page->detialTableview->numberOfRowsInSection(0), static_cast<int>(comments + 1 + page->hasMoreRow()));
+    EXPECT_EQ(queriesTo(standIn, "sina_v2", "/2/comments/show.json").size(), 1u) << "the comments it had stay";
+
+    t::tap(*page->navigationItem().rightBarButtonItem()->customView());
+    settle();
+    EXPECT_EQ(queriesTo(standIn, "sina_v2", "/2/comments/show.json").size(), 2u);
+    EXPECT_EQ(page->commentCount(), comments);
+    auto lastComment = page->detialTableview->cellForRowAtIndexPath({0, 1});
+    ASSERT_TRUE(lastComment);
+    EXPECT_FALSE(t::findAll<MyTextView>(*lastComment).empty());
 }
 
 // The messages tab.

@@ -78,16 +78,22 @@ std::shared_ptr<ui::ImageView> notifyImage(const char* name) {
 
 }  // namespace
 
-DetialWeiboViewController::~DetialWeiboViewController() {
+DetialWeiboViewController::~DetialWeiboViewController() { releaseViews(); }
+
+void DetialWeiboViewController::releaseViews() {
     if (detialTableview) {
         detialTableview->setDelegate({});
         detialTableview->setDataSource({});
         detialTableview->removeFromSuperview();
     }
+    // The overlay sits on the navigation view, which outlives this page's view.
     if (HUD) {
         HUD->setDelegate({});
         HUD->removeFromSuperview();
     }
+    detialTableview.reset();
+    HUD.reset();
+    shortUrlButton.reset();
 }
 
 bool DetialWeiboViewController::isTencent() const { return OverallData::sharedOverallData()->nUsedType() == 0; }
@@ -117,15 +123,17 @@ void DetialWeiboViewController::viewDidLoad() {
     navigationItem().setLeftBarButtonItem(backArrowItem([this] { cancelButtonClick(); }, owner));
     navigationItem().setRightBarButtonItem(tappableImageItem(
         "刷新", images.mwb_home_refreshlogImage(), {0, 0, 47, 31}, [this] { refreshButtonClick(); }, owner));
-    if (!built_) {
-        initView();
-        beginLoadData(kRefresh);
-    }
+    initView();
+    // The comments a refresh brought stay across an unload of the view; only a page that has none yet asks.
+    if (!commentsArrived_) beginLoadData(kRefresh);
+}
+
+void DetialWeiboViewController::viewDidUnload() {
+    releaseViews();
+    ui::ViewController::viewDidUnload();
 }
 
 void DetialWeiboViewController::initView() {
-    built_ = true;
-    iPage = 1;
     const double height = view()->bounds().height();
     detialTableview = std::make_shared<ui::TableView>(gfx::Rect(0, 0, 320, height - 90));
     detialTableview->setDelegate(sharedAs<ui::TableViewDelegate>());
@@ -236,6 +244,7 @@ void DetialWeiboViewController::loadSina(int kind) {
             if (self.loads_.finish(ticket, 1) && result) {
                 const std::size_t got = result->comments.size();
                 if (refresh) self.sinaComments_.clear();
+                self.commentsArrived_ = true;
                 appendNew(self.sinaComments_, std::move(result->comments));
                 self.iPage = page + 1;
                 self.more_ = got >= kCommentPage;
@@ -270,6 +279,7 @@ void DetialWeiboViewController::loadTencent(int kind) {
                 if (auto& page = result->comments) {
                     const std::size_t got = page->size();
                     if (refresh) self.tencentComments_.clear();
+                    self.commentsArrived_ = true;
                     appendNew(self.tencentComments_, std::move(*page));
                     self.more_ = got >= kCommentPage;
                 }

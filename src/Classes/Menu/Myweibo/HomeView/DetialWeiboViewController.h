@@ -104,6 +104,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewDidUnload() override;
 
 private:
     std::shared_ptr<Status> detailStatus_;
@@ -116,9 +117,11 @@ private:
     bool more_ = false;
     int iPage = 1;
     ListLoads loads_;
-    bool built_ = false;
+    // Whether a refresh has brought the comments (an unloaded view comes back without asking again).
+    bool commentsArrived_ = false;
 
     void initView();
+    void releaseViews();
     void DrawBar();
     bool isTencent() const;
     std::shared_ptr<Comment> commentAt(std::size_t index) const;
