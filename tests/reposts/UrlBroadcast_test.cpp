@@ -12,6 +12,7 @@
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
 #include "WeiBoSDK/TencentWeibo/Source.h"
 #include "reposts/RepostsFixture.h"
+#include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/ImageView.h"
 #include "ui/TextField.h"
@@ -346,3 +347,37 @@ TEST(UrlRepostLinks, ABase62MidDecodesToTheStatusIdGroupByGroupFromTheEnd) {
 }
 
 }  // namespace
+
+// A status found while another screen covers the link screen and its view was let go shows on the card, under the
+// link typed, when the screen is back.
+TEST(UrlRepostCard, AStatusFoundWhileTheScreenWasLetGoShowsWhenItIsBack) {
+    RepostScreens screens;
+    screens.start(Service::sinaV2);
+    const auto post = OverallData::sharedOverallData()->sinaWeibo2_tools()->statusUpdate_inReplyToStatusId_latitude_longitude(
+        "山顶见", 0, 200.0, 200.0);
+    ASSERT_TRUE(post);
+    auto screen = std::make_shared<UrlBroadcastViewController>();
+    screens.stack().pushViewController(screen, false);
+    t::settle();
+    screens.standIn.script("sina_v2_host", R"({"path": "/2/statuses/queryid.json", "hold": true})");
+    const std::string link = "weibo.com/1850000001/" + sinaMid(post->aid);
+    ASSERT_TRUE(t::typeInto(*screen->userName, link));
+    t::tapPicture("mwb_url_Ok.png");
+    ASSERT_TRUE(screen->isResolving());
+    ASSERT_TRUE(t::waitFor([&] { return queriesTo(screens.standIn, "sina_v2", "/2/statuses/queryid.json").size() == 1; }));
+
+    screens.stack().pushViewController(std::make_shared<ui::ViewController>(), false);
+    t::settle();
+    ui::Application::shared().receiveMemoryWarning();
+    ASSERT_FALSE(screen->isViewLoaded());
+    screens.standIn.release();
+    ASSERT_TRUE(t::waitFor([&] { return !screen->isResolving(); }));
+    ASSERT_TRUE(t::waitForWorkers());
+    screens.stack().popViewController(false);
+    t::settle();
+    EXPECT_EQ(screen->userName->text(), link);
+    EXPECT_EQ(screen->contentLabel->text(), "山顶见");
+    EXPECT_TRUE(screen->recordBtn->isEnabled());
+    EXPECT_FALSE(screen->HUD->isShowing());
+    EXPECT_TRUE(t::visibleAlerts().empty());
+}

@@ -52,6 +52,7 @@ void UrlBroadcastViewController::viewDidLoad() {
 }
 
 void UrlBroadcastViewController::viewDidUnload() {
+    if (userName) link_ = userName->text();
     if (HUD) HUD->setDelegate({});
     for (ui::View* part : {static_cast<ui::View*>(userName.get()), static_cast<ui::View*>(contentLabel.get()),
                            static_cast<ui::View*>(picImageView.get()), static_cast<ui::View*>(HUD.get()),
@@ -91,6 +92,7 @@ void UrlBroadcastViewController::initView() {
     userName->setPlaceholder("输入微博地址进行转发");
     userName->setFont(gfx::Font::systemFontOfSize(15));
     userName->clearButtonMode = ui::TextFieldViewMode::WhileEditing;
+    userName->setText(link_);
     view()->addSubview(userName);
 
     auto confirm = std::make_shared<ui::Button>(gfx::Rect{262, 10, 47, 31});
@@ -104,7 +106,7 @@ void UrlBroadcastViewController::initView() {
     recordBtn->setBackgroundImage(images.mwb_urlRecordZbImage(), ui::ControlStateNormal);
     recordBtn->addTarget([this](ui::Control&) { recordBtnPressed(); }, ui::ControlEventTouchUpInside,
                          weak_from_this());
-    setRepostEnabled(false);
+    setRepostEnabled(repostable_);
     view()->addSubview(recordBtn);
 
     HUD = std::make_shared<kit::ProgressOverlay>(gfx::Rect{60, 70, 200, 200});
@@ -112,6 +114,11 @@ void UrlBroadcastViewController::initView() {
     HUD->setLabelText("获取微博信息");
     HUD->setDetailsLabelText("请稍后...");
     HUD->setSquare(true);
+    if (card_) showCard();
+    if (isResolving()) {
+        view()->addSubview(HUD);
+        HUD->show(false);
+    }
 }
 
 void UrlBroadcastViewController::cancelButtonClick() {
@@ -131,8 +138,10 @@ void UrlBroadcastViewController::confimBtnPressed() {
     userName->resignFirstResponder();
     // Only the link confirmed last may fill the card.
     loads_.startOver();
+    link_ = userName->text();
+    card_.reset();
     const bool sina = OverallData::sharedOverallData()->nUsedType() != 0;
-    const auto key = statusKeyOfLink(userName->text(), sina);
+    const auto key = statusKeyOfLink(link_, sina);
     contentLabel->setText("");
     HUD->removeFromSuperview();
     view()->addSubview(HUD);
@@ -180,11 +189,17 @@ void UrlBroadcastViewController::lookUp(std::function<std::optional<FoundStatus>
                 if (!screen.loads_.isLoading() && screen.HUD) screen.HUD->hide(true);
                 return;
             }
-            if (!screen.isViewLoaded()) return;
-            if (found)
-                screen.showCard(*found);
-            else
+            if (!found) {
                 screen.faild();
+                return;
+            }
+            screen.card_ = std::move(found);
+            screen.contentDic = screen.card_->repost;
+            screen.repostable_ = true;
+            if (!screen.isViewLoaded()) return;
+            screen.setRepostEnabled(true);
+            screen.showCard();
+            screen.HUD->hide(true);
         });
 }
 
@@ -228,7 +243,8 @@ std::string UrlBroadcastViewController::SinaUrlConvertMid(const std::string& mid
     return id;
 }
 
-void UrlBroadcastViewController::showCard(const FoundStatus& found) {
+void UrlBroadcastViewController::showCard() {
+    const FoundStatus& found = *card_;
     const auto& images = OVerallimage::sharedOVerallimage();
     replyBgView->setFrame({20, 45, 280, 10});
     replyBgView->setUserInteractionEnabled(true);
@@ -242,7 +258,6 @@ void UrlBroadcastViewController::showCard(const FoundStatus& found) {
     } else {
         picImageView->removeFromSuperview();
     }
-    setRepostEnabled(true);
 
     const gfx::Size measured =
         gfx::measureText(found.text, cardFont(), {270, 2000}, gfx::LineBreakMode::WordWrap);
@@ -262,12 +277,11 @@ void UrlBroadcastViewController::showCard(const FoundStatus& found) {
     bgScrollView->addSubview(replyBgView);
     bgScrollView->setContentSize(height >= 200 ? gfx::Size{0, height + 10} : gfx::Size{0, 0});
     view()->addSubview(bgScrollView);
-
-    contentDic = found.repost;
-    HUD->hide(true);
 }
 
 void UrlBroadcastViewController::faild() {
+    card_.reset();
+    repostable_ = false;
     if (!isViewLoaded()) return;
     setRepostEnabled(false);
     picImageView->setImage(nullptr);

@@ -76,11 +76,17 @@ private:
     };
 
     void initView();
+    // Shows the card of the status found last, or no card.
+    void showCard();
     void getSinaWeiboInfo(const std::string& mid);
     void getWeiboID(const std::string& statusId);
     void lookUp(std::function<std::optional<FoundStatus>()> find);
-    void showCard(const FoundStatus& found);
     void setRepostEnabled(bool enabled);
 
     ListLoads loads_;
+    // What the screen shows, kept while its view is let go: the link typed, the status on the card (none while
+    // a link is looked up or after it failed) and whether the repost button reposts contentDic.
+    std::string link_;
+    std::optional<FoundStatus> card_;
+    bool repostable_ = false;
 };
