@@ -9,6 +9,7 @@
 #include "Share_View/GetFriendListViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "profiles/ProfileFixture.h"
+#include "ui/Application.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 
@@ -92,11 +93,14 @@ TEST_P(MyInfo, ASwitchHereOrInAnotherTabShowsTheNewAccountOnce) {
     EXPECT_EQ(shownName(), otherNick());
     EXPECT_EQ(tab->userInfoDic()["nick"].stringValue(), otherNick());
 
-    // Switched back in another tab: the profile loads when the tab comes on screen, and only then.
+    // Switched back in another tab, also while the tab's view was let go: the profile loads when the tab comes on
+    // screen, and only then.
     auto other = std::make_shared<ui::ViewController>();
     tabs->setViewControllers({std::make_shared<ui::NavigationController>(tab), other});
     tabs->setSelectedIndex(1);
     t::settle();
+    ui::Application::shared().receiveMemoryWarning();
+    ASSERT_FALSE(tab->isViewLoaded());
     useDemoAccount(GetParam());
     tabs->setSelectedIndex(0);
     settle();

@@ -29,6 +29,7 @@
 #include "support/StandIn.h"
 #include "timelines/TimelineFixture.h"
 #include "ui/AlertView.h"
+#include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationBar.h"
@@ -578,6 +579,9 @@ TEST_F(ShellTabArea, AfterAnAccountSwitchOnTheHomePageTheHomeTabLoadsTheNewAccou
     }
 
     openSection(shell, "首页", *shell.app->homePageNavigat);
+    // The home tab's view is let go while the home page covers it.
+    ui::Application::shared().receiveMemoryWarning();
+    ASSERT_FALSE(home->isViewLoaded());
     switchAccount(shell, 0);
     ASSERT_EQ(OverallData::sharedOverallData()->nUsedType(), 1);
     ASSERT_TRUE(ui::testing::tapPicture("xweibo.png"));

@@ -24,7 +24,6 @@ myInfoViewController::~myInfoViewController() { ns::NotificationCenter::defaultC
 
 void myInfoViewController::viewDidLoad() {
     weiboBaseViewController::viewDidLoad();
-    oldUserName = ListLoads::currentAccount();
     view()->setBackgroundColor(gfx::Color::rgb255(245, 245, 245));
     if (HUD) {
         HUD->setLabelText("正在读取");
@@ -33,10 +32,15 @@ void myInfoViewController::viewDidLoad() {
     ns::NotificationCenter::defaultCenter().addObserver(weak_from_this(), "ChangeBase_myweibo_userInfo",
                                                         [this](const ns::Notification&) { changeAccount(); });
     initView();
-    if (userInfoDic_.isDictionary())
+    // The profile stays across an unload of the view; it loads again for another account, or when none came and
+    // none is on its way.
+    const bool sameAccount = ListLoads::currentAccount() == oldUserName;
+    if (sameAccount && userInfoDic_.isDictionary()) {
         initData();
-    else
+    } else if (!sameAccount || !isLoading()) {
+        reloadForCurrentAccount();
         getNewUserInfoThred();
+    }
 }
 
 void myInfoViewController::viewDidUnload() {

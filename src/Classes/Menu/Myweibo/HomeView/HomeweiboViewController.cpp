@@ -11,32 +11,26 @@
 
 void HomeweiboViewController::viewDidLoad() {
     StatusListTab::viewDidLoad();
-    if (!listMade_) {
-        initView();
-        accountRemeber_ = ListLoads::currentAccount();
-        beginLoadData(kRefresh);
-    }
-    accountRemeber_ = ListLoads::currentAccount();
+    initView();
+    // The posts stay across an unload of the view: the list loads again only for another account, or when it
+    // has none and none is on its way.
+    if (accountRemeber_ != ListLoads::currentAccount() || (postCount() == 0 && !isLoading()))
+        restartForCurrentAccount();
+    // The list hears of a deletion or a switch also while its view is let go; a load replaces the registrations.
     auto& center = ns::NotificationCenter::defaultCenter();
-    center.addObserver(weak_from_this(), "deleteDone", [this](const ns::Notification&) { reloadTableViewDataSource(); });
-    center.addObserver(weak_from_this(), "ChangeBase_weibohome", [this](const ns::Notification&) { changeAccount(); });
+    deleteDone_ = center.addObserver("deleteDone", [this](const ns::Notification&) { reloadTableViewDataSource(); });
+    accountChanged_ = center.addObserver("ChangeBase_weibohome", [this](const ns::Notification&) { changeAccount(); });
 }
 
 void HomeweiboViewController::initView() {
     auto& images = OVerallimage::sharedOVerallimage();
     images.getBroadImage();
     images.getPrivateImage();
-    listMade_ = true;
 }
 
 void HomeweiboViewController::viewWillAppear(bool animated) {
     StatusListTab::viewWillAppear(animated);
     if (accountRemeber_ != ListLoads::currentAccount()) restartForCurrentAccount();
-}
-
-void HomeweiboViewController::viewDidUnload() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
-    StatusListTab::viewDidUnload();
 }
 
 void HomeweiboViewController::accountListButton() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Classes/Menu/Myweibo/StatusListTab.h"
+#include "foundation/NotificationCenter.h"
 
 // The home timeline of the current account, tab 0 ("主页") of the five-tab area: the posts of the account and of
 // those it follows, newest first, from Sina (version 1 or 2) or Tencent. A pull loads the newest page in place of
@@ -24,7 +25,6 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewDidUnload() override;
 
     int listKind() const override;
     bool refreshKeepsOlderPosts() const override { return false; }
@@ -34,8 +34,10 @@ protected:
     void fillPostCell(CustomTableCellView& cell, const Status& post, int row) override;
 
 private:
+    // The account whose posts the list holds.
     std::string accountRemeber_;
-    bool listMade_ = false;
+    ns::ObserverToken deleteDone_;
+    ns::ObserverToken accountChanged_;
 
     void initView();
     void restartForCurrentAccount();
