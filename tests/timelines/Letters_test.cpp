@@ -295,6 +295,10 @@ TEST_F(MessagesTabLetters, TheLettersButtonShowsConversationsThatOpenOnTheTabsSt
     ASSERT_TRUE(conversation);
     const auto thread = tab->privateView->letters()->conversations()->thread(keys[0]);
     EXPECT_EQ(conversation->letterCount(), thread->size());
+    // The tab's view is let go while the conversation covers it.
+    t::advance(1);
+    ui::Application::shared().receiveMemoryWarning();
+    ASSERT_FALSE(tab->isViewLoaded());
 
     // A second "getprivate" while the conversation is on the stack opens nothing more.
     ns::NotificationCenter::defaultCenter().post("getprivate", tab->privateView->letters()->conversations(),
@@ -307,8 +311,13 @@ TEST_F(MessagesTabLetters, TheLettersButtonShowsConversationsThatOpenOnTheTabsSt
     ASSERT_TRUE(t::waitFor([&] { return conversation->bCheckOperation(); }));
     conversation->cancelButtonClick();
     t::advance(1);
-    // Leaving after a send rebuilds the list from the first pages, the letter sent among them.
+    // Leaving after a send rebuilds the list from the first pages, the letter sent among them; the letters still
+    // lie over the tab.
+    ASSERT_TRUE(tab->privateView);
     settleLetters();
+    EXPECT_TRUE(tab->bCheckPrivate());
+    EXPECT_TRUE(tab->table_list->isHidden());
+    EXPECT_EQ(tab->privateView->view()->superview(), tab->view());
     EXPECT_EQ(refreshes(), 2u);
     EXPECT_EQ(queriesTo(standIn, "tencent_api", "/api/private/recv").back().at("pageflag"), "0");
     bool found = false;

@@ -42,12 +42,7 @@ void MentioneViewController::viewDidLoad() {
 void MentioneViewController::initView() {
     const double height = view()->bounds().height();
     setUpHeight_ = height;
-    bCheckPrivate_ = false;
     table_list->setFrame({0, 40, 320, height - 131});
-    oldUserName_ = ListLoads::currentAccount();
-    nButtonTag_ = kMentions;
-    loads_.startOver();
-    rows_.clear();
     view()->setBackgroundColor(gfx::Color::clear());
 
     headView = std::make_shared<ui::View>(gfx::Rect(0, 0, 320, 43));
@@ -64,8 +59,20 @@ void MentioneViewController::initView() {
     mentionButton = makeButton(31, &MentioneViewController::mentionBtnPressed);
     conmentButton = makeButton(121, &MentioneViewController::conmentBtnPressed);
     privateButton = makeButton(211, &MentioneViewController::privateBtnPressed);
+    // The lists, the letters and which of them shows stay across an unload of the view: a load follows another
+    // account, or fills a list that has nothing yet.
+    if (!followCurrentAccount() && rows_.rowCount() == 0 && !isLoading()) beginLoadData(kRefresh);
+    if (bCheckPrivate_) showPrivateView();
     showButtons();
-    beginLoadData(kRefresh);
+}
+
+bool MentioneViewController::followCurrentAccount() {
+    if (oldUserName_ == ListLoads::currentAccount()) return false;
+    oldUserName_ = ListLoads::currentAccount();
+    nButtonTag_ = kMentions;
+    if (mentionButton) showButtons();
+    startOver();
+    return true;
 }
 
 void MentioneViewController::showButtons() {
@@ -78,19 +85,13 @@ void MentioneViewController::showButtons() {
 
 void MentioneViewController::viewWillAppear(bool animated) {
     StatusListTab::viewWillAppear(animated);
-    if (oldUserName_ != ListLoads::currentAccount()) {
-        oldUserName_ = ListLoads::currentAccount();
-        nButtonTag_ = kMentions;
-        if (mentionButton) showButtons();
-        startOver();
-    }
+    followCurrentAccount();
     if (table_list) table_list->reloadData();
 }
 
 void MentioneViewController::viewDidUnload() {
     ns::NotificationCenter::defaultCenter().removeObserver(this);
     if (privateView && privateView->isViewLoaded()) privateView->view()->removeFromSuperview();
-    privateView.reset();
     headView.reset();
     mentionButton.reset();
     conmentButton.reset();
@@ -131,15 +132,17 @@ void MentioneViewController::hidePrivateView() {
 }
 
 void MentioneViewController::privateBtnPressed() {
-    if (table_list) table_list->setHidden(true);
-    if (!privateView) {
-        privateView = std::make_shared<PrivateWithMentionViewController>();
-        privateView->view()->setFrame({0, 40, 320, setUpHeight_ - 131});
-    }
-    privateView->viewWillAppear(true);
     bCheckPrivate_ = true;
-    view()->addSubview(privateView->view());
+    showPrivateView();
     showButtons();
+}
+
+void MentioneViewController::showPrivateView() {
+    if (table_list) table_list->setHidden(true);
+    if (!privateView) privateView = std::make_shared<PrivateWithMentionViewController>();
+    privateView->view()->setFrame({0, 40, 320, setUpHeight_ - 131});
+    privateView->viewWillAppear(true);
+    view()->addSubview(privateView->view());
 }
 
 void MentioneViewController::getPrivate(const ns::Notification& notice) {

@@ -41,6 +41,7 @@ public:
     std::shared_ptr<ui::Button> mentionButton;
     std::shared_ptr<ui::Button> conmentButton;
     std::shared_ptr<ui::Button> privateButton;
+    // Made on the first press of the letters button; kept, with its letters, while the view is let go.
     std::shared_ptr<PrivateWithMentionViewController> privateView;
 
 protected:
@@ -64,7 +65,10 @@ private:
     std::string oldUserName_;
 
     void initView();
+    // Starts the lists over from the mentions when the account is another than theirs; whether it did.
+    bool followCurrentAccount();
     void switchTo(int list);
+    void showPrivateView();
     void hidePrivateView();
     void showButtons();
 };

@@ -21,9 +21,12 @@ void PrivateWithMentionViewController::viewDidLoad() {
     if (!HUD) HUD = addLoadingOverlay(*view(), sharedAs<kit::ProgressOverlayDelegate>());
 
     makeLetterList();
+    // The letters hear of a switch or of a conversation that changed also while the view is let go; a load
+    // replaces the registrations.
     auto& center = ns::NotificationCenter::defaultCenter();
+    observers_.clear();
     for (const char* name : {"ChangeBase_weiboprivate", "PrivateChange", "Close"})
-        center.addObserver(weak_from_this(), name, [this](const ns::Notification&) { changeAccountPrivate(); });
+        observers_.push_back(center.addObserver(name, [this](const ns::Notification&) { changeAccountPrivate(); }));
 }
 
 void PrivateWithMentionViewController::openConversation(int row) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include "Classes/Menu/Myweibo/Privateletter/PrivateLetterScreen.h"
 #include "Share_View/BaseMentioneViewController.h"
+#include "foundation/NotificationCenter.h"
 
 // The letter conversations of the current Tencent account inside the messages tab, laid over the tab's own list:
 // one row per peer, a pull for newer letters, the more row for older ones. A tapped conversation is handed to the
@@ -18,4 +21,7 @@ public:
 protected:
     void viewDidLoad() override;
     void openConversation(int row) override;
+
+private:
+    std::vector<ns::ObserverToken> observers_;
 };
