@@ -15,6 +15,7 @@
 #include "foundation/NotificationCenter.h"
 #include "timelines/TimelineFixture.h"
 #include "Share_Logic/TitleViewLabel.h"
+#include "ui/Application.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
