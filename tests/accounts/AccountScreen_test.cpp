@@ -22,6 +22,7 @@
 #include "accounts/AccountsFixture.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/NamedImages.h"
+#include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/NavigationBar.h"
@@ -190,6 +191,32 @@ TEST_F(AccountScreen, TheCurrentAccountIsDeletedOnlyWhenTheServerLetsItGo) {
     EXPECT_EQ(notices, std::vector<std::string>{"ChangeBase"});
     EXPECT_TRUE(data->tencentAccountList().empty());
     EXPECT_EQ(data->usedUserDic()["name"].stringValue(), "1850000001") << "the first account of the new list";
+}
+
+// A deletion that ends while another screen covers this one, whose view a memory warning let go, is told and
+// drawn when the screen is back.
+TEST_F(AccountScreen, ADeletionEndingUnderACoveringScreenShowsWhenTheScreenIsBack) {
+    logIn();
+    auto screen = open();
+    tapBarImage(screen->navigationItem().rightBarButtonItem());
+    screen->table()->scrollToRowAtIndexPath({2, 0}, ui::TableViewScrollPosition::Bottom, false);
+    t::settle();
+    auto badges = buttons(*screen->table(), 2, "del_btn.png");
+    ASSERT_EQ(badges.size(), 1u);
+    standIn.script("product_api_host", R"({"path": "/api/index.php", "hold": true})");
+    t::tap(*badges.front());
+    navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
+    t::settle();
+    ui::Application::shared().receiveMemoryWarning();
+    ASSERT_FALSE(screen->isViewLoaded());
+    standIn.release();
+    EXPECT_EQ(answerAlert("确定"), "账号删除成功");
+    navigation->popViewController(false);
+    t::settle();
+    screen->table()->scrollToRowAtIndexPath({2, 0}, ui::TableViewScrollPosition::Bottom, false);
+    t::settle();
+    EXPECT_TRUE(buttons(*screen->table(), 2, "del_btn.png").empty()) << "the NetEase account is gone";
+    EXPECT_FALSE(buttons(*screen->table(), 0, "del_btn.png").empty()) << "still in delete mode";
 }
 
 TEST_F(AccountScreen, WithoutAProductAccountALocalAccountLeavesTheSessionsList) {

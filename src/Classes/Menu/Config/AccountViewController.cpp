@@ -60,6 +60,11 @@ void AccountViewController::loadView() {
     view()->addSubview(table_);
 }
 
+void AccountViewController::viewDidUnload() {
+    table_.reset();
+    BaseMenuViewController::viewDidUnload();
+}
+
 void AccountViewController::viewWillAppear(bool animated) {
     BaseMenuViewController::viewWillAppear(animated);
     table_->reloadData();
@@ -253,8 +258,9 @@ void AccountViewController::reloadTable(bool deleted) {
     } else {
         OverallMsg::sharedOverallMsg().showPromptMain("账号删除失败");
     }
-    HUD->hide(false);
-    table_->reloadData();
+    // The screen may have let its view go meanwhile; a new one draws the lists as they are now.
+    if (HUD) HUD->hide(false);
+    if (table_) table_->reloadData();
 }
 
 void AccountViewController::cancelButtonClick() {

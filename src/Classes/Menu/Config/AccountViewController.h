@@ -61,6 +61,7 @@ public:
 protected:
     void loadView() override;
     void viewWillAppear(bool animated) override;
+    void viewDidUnload() override;
 
 private:
     static constexpr int kLeaveAlertTag = 1001;
