@@ -13,10 +13,12 @@
 #include "Share_View/FansAuthorizeViewcontroller.h"
 #include "foundation/Clock.h"
 #include "foundation/DateFormatter.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "kits/ProgressOverlay.h"
 #include "support/StandIn.h"
 #include "ui/AlertView.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
@@ -168,4 +170,30 @@ TEST_F(FansAnalysis, ASinaAccountWithoutAuthorizationIsOfferedOneFromAThousandFo
         ui::Application::shared().resetForTesting();
         standIn.reset();
     }
+}
+
+// The authorization screen covers the page; when a memory warning let the page's view go meanwhile, the page shows
+// the figures the authorization brings once it is back.
+TEST_F(FansAnalysis, AnAuthorizationGivenWhileThePageWasLetGoShowsItsFiguresWhenThePageIsBack) {
+    const std::string user = R"({\"id\":1850000001,\"idstr\":\"1850000001\",\"screen_name\":\"林小雨\",)"
+                             R"(\"name\":\"林小雨\",\"followers_count\":1000})";
+    standIn.script("sina_v2_host", R"({"path": "/2/users/show.json", "status": 200, "body": ")" + user + "\"}");
+    standIn.script("sina_v1_host", R"({"path": "/users/show.json", "status": 200, "body": ")" + user + "\"}");
+    logIn("1850000001");
+    open();
+    ASSERT_TRUE(t::pressAlertButton("确定"));
+    t::advance(1.0);
+    auto& stack = *screen->navigationController();
+    ASSERT_NE(dynamic_cast<FansAuthorizeViewcontroller*>(stack.topViewController().get()), nullptr);
+    ui::Application::shared().receiveMemoryWarning();
+    ASSERT_FALSE(screen->isViewLoaded());
+
+    // What the authorization screen does when the analysis service gave the token.
+    ASSERT_TRUE(FansAnalysisToken::save(ns::Value::dictionary(
+        {{"access", "sina-access-1850000001"}, {"expires_in", "86400"}, {"uid", "1850000001"}})));
+    ns::NotificationCenter::defaultCenter().post("weifenxi");
+    stack.popViewController(false);
+    t::settle();
+    waitForLoad();
+    EXPECT_EQ(screen->table()->numberOfRowsInSection(0), currentHour() + 1);
 }

@@ -75,12 +75,15 @@ void FansAnalysisViewController::viewDidLoad() {
 
 void FansAnalysisViewController::viewWillAppear(bool animated) {
     BaseMenuViewController::viewWillAppear(animated);
-    if (firstLoadStarted_ || dateSourceArray_.size() != 0) return;
-    firstLoadStarted_ = true;
+    if (checkedSinceLoad_ || dateSourceArray_.size() != 0) return;
+    checkedSinceLoad_ = true;
     firstCheckHud();
 }
 
 void FansAnalysisViewController::viewDidUnload() {
+    // The notices stop with the view: a view loaded again with nothing to show checks the account again, which
+    // also finds an authorization given meanwhile.
+    checkedSinceLoad_ = false;
     detachTable();
     TodayButton.reset();
     YesdayButton.reset();

@@ -67,7 +67,8 @@ private:
     ns::Value dateSourceArray_ = ns::Value::array();
     int numberofRows = 0;
     bool bCheckAuthorize = false;
-    bool firstLoadStarted_ = false;
+    // The view's first appearance with nothing to show checked the account.
+    bool checkedSinceLoad_ = false;
 
     std::shared_ptr<ui::Button> periodButton(const std::string& title, const gfx::Rect& frame, int tag);
     void showSelectedPeriod();
