@@ -24,6 +24,8 @@
 #include "accounts/AccountsFixture.h"
 #include "foundation/Clock.h"
 #include "foundation/UserDefaults.h"
+#include "kits/ProgressOverlay.h"
+#include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -123,7 +125,7 @@ TEST_F(PostingIdentities, AnOwnSinaIdentityIsAuthorizedOnItsPageAndThenChosen) {
     tapRow(*list, kBuiltIn);
     EXPECT_EQ(countWith("product_api", "/api/index.php", "action", "customswitch"), 0);
     tapRow(*list, kOwn);
-    ASSERT_TRUE(t::waitFor([&] { return !list->panel().isShowing(); }));
+    ASSERT_TRUE(t::waitFor([&] { return !list->panel()->isShowing(); }));
     EXPECT_EQ(countWith("product_api", "/api/index.php", "bid", own["accountbid"].stringValue()), 1);
     EXPECT_EQ(identity(OverallData::Platform::sina, "1850000001", kOwn)["selectType"].stringValue(), "1");
     EXPECT_EQ(identity(OverallData::Platform::sina, "1850000001", kBuiltIn)["selectType"].stringValue(), "0");
@@ -164,6 +166,23 @@ TEST_F(PostingIdentities, TheServersAnswersToASwitch) {
                   c.sourceTypeAfter)
             << (c.alert ? c.alert : "ok");
     }
+}
+
+// The switch's panel lies on the navigation view: a list whose view a memory warning let go takes its panel with it,
+// and the view loaded again brings one of its own.
+TEST_F(PostingIdentities, AListLetGoUnderACoveringScreenComesBackWithOnePanel) {
+    auto list = open<CustomSourceListViewController>();
+    const auto panels = [&] { return t::findAll<kit::ProgressOverlay>(*navigation->view()).size(); };
+    const std::size_t shown = panels();
+    navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
+    t::settle();
+    ui::Application::shared().receiveMemoryWarning();
+    ASSERT_FALSE(list->isViewLoaded());
+    EXPECT_EQ(panels(), shown - 1);
+    navigation->popViewController(false);
+    t::settle();
+    EXPECT_EQ(panels(), shown);
+    EXPECT_EQ(list->table()->numberOfRowsInSection(0), static_cast<int>(list->sourceArray().size()));
 }
 
 TEST_F(PostingIdentities, AnOwnTencentIdentityIsAuthorizedWithTheAccountsName) {

@@ -19,6 +19,4 @@ void CustomHFsourceViewController::endChangeSource(const std::string& result) {
     } else if (!result.empty()) {
         OverallMsg::sharedOverallMsg().showPromptMain(result);
     }
-    table()->reloadData();
-    panel().hide(true);
 }

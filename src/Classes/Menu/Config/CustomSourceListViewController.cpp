@@ -72,7 +72,7 @@ void CustomSourceListViewController::ChangeAccount(const ns::Value& account) {
     showTitleName(account);
     UsingAccount = account;
     rebuildSourceArray();
-    table()->reloadData();
+    if (table()) table()->reloadData();
 }
 
 void CustomSourceListViewController::addSourceButtonClick() {
@@ -81,7 +81,5 @@ void CustomSourceListViewController::addSourceButtonClick() {
 }
 
 void CustomSourceListViewController::endChangeSource(const std::string& result) {
-    panel().hide(true);
     if (result != "ok" && !result.empty()) OverallMsg::sharedOverallMsg().showPromptMain(result);
-    table()->reloadData();
 }

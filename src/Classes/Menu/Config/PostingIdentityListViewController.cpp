@@ -19,11 +19,13 @@
 PostingIdentityListViewController::PostingIdentityListViewController(std::string title, gfx::Color expiryColour)
     : title_(std::move(title)), expiryColour_(expiryColour) {}
 
-PostingIdentityListViewController::~PostingIdentityListViewController() {
-    if (panel_) {
-        panel_->setDelegate({});
-        panel_->removeFromSuperview();
-    }
+PostingIdentityListViewController::~PostingIdentityListViewController() { detachPanel(); }
+
+void PostingIdentityListViewController::detachPanel() {
+    if (!panel_) return;
+    panel_->setDelegate({});
+    panel_->removeFromSuperview();
+    panel_.reset();
 }
 
 void PostingIdentityListViewController::viewDidLoad() {
@@ -47,6 +49,13 @@ void PostingIdentityListViewController::viewDidLoad() {
     panel_->setDetailsLabelText("请稍后...");
     panel_->setSquare(true);
     rebuildSourceArray();
+}
+
+// The panel lies on the navigation view, which stays: it goes with this view, and a view loaded again adds its own.
+void PostingIdentityListViewController::viewDidUnload() {
+    detachPanel();
+    table_.reset();
+    ui::ViewController::viewDidUnload();
 }
 
 void PostingIdentityListViewController::viewWillAppear(bool animated) {
@@ -143,7 +152,12 @@ void PostingIdentityListViewController::beginChangeSource(const std::string& nam
         auto self = std::static_pointer_cast<PostingIdentityListViewController>(weak.lock());
         if (!self) return;
         const std::string result = ChangeSource(account, platform, name);
-        ns::performOnMainAndWait([&self, &result] { self->endChangeSource(result); });
+        ns::performOnMainAndWait([&self, &result] {
+            self->endChangeSource(result);
+            // The view may have been let go meanwhile; one loaded again draws the list as it is now.
+            if (self->table_) self->table_->reloadData();
+            if (self->panel_) self->panel_->hide(true);
+        });
         ns::performOnMain([self = std::move(self)] {});
     });
 }

@@ -25,8 +25,9 @@ public:
 
     // The identity names of the shown account, in the order its identities are kept.
     const std::vector<std::string>& sourceArray() const { return sourceArray_; }
+    // The list and the switch's panel while the view is loaded.
     ui::TableView* table() const { return table_.get(); }
-    kit::ProgressOverlay& panel() { return *panel_; }
+    kit::ProgressOverlay* panel() const { return panel_.get(); }
 
     int tableView_numberOfRowsInSection(ui::TableView&, int) override;
     std::shared_ptr<ui::TableViewCell> tableView_cellForRowAtIndexPath(ui::TableView& table,
@@ -43,13 +44,15 @@ protected:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidUnload() override;
 
     virtual double tableHeight() = 0;
     // The account whose identities are shown.
     virtual ns::Value shownAccount() const = 0;
     // A tap on the identity in use switches again (the composer's picker) or does nothing (the settings list).
     virtual bool switchesInUse() const = 0;
-    // The switch's end on the main thread: "ok" or the text to show.
+    // The switch's end on the main thread: "ok" or the text to show. The list is drawn again and the panel hides
+    // after it.
     virtual void endChangeSource(const std::string& result) = 0;
 
     // The service of the shown account: by its "type" ("QQ" Tencent).
@@ -63,6 +66,7 @@ private:
     void beginChangeSource(const std::string& name);
     // The switch on the product server (worker): "ok" or the text to show.
     static std::string ChangeSource(const ns::Value& account, OverallData::Platform platform, const std::string& name);
+    void detachPanel();
 
     std::string title_;
     gfx::Color expiryColour_;
