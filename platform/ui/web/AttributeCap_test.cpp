@@ -55,7 +55,8 @@ TEST(AttributeCap, NoTagTheParserReadsGoesPastTheLimit) {
     const std::string pages[] = {
         "<title><x a b c d></title>", "<textarea><x a b c d></textarea>", "<![CDATA[ <x a b c d> ]]>",
         "</ <x a b c d>", "<? <x a b c d>", "<?× <x a b c d>", "<!x <x a b c d>", "<!DOCTYPE x \"a>b\"><x a b c d>",
-        "<script>x</SCRIPT><x a b c d>", "<div><script></div><x a b c d>", "<script><noscript><x a b c d>",
+        "<script>x</SCRIPT><x a b c d>", "<div><script></div><x a b c d>",
+        "<!-- c --><p>a</p></html><div><script></div><x a b c d>", "<script><noscript><x a b c d>",
         "<style><body><x a b c d>", "<a b=<x c d e f>", "<x a b c=\"q\" d e/>",
         "<x" + std::string(250, 'y') + " a b c d>",
     };

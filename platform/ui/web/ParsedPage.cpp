@@ -38,8 +38,8 @@ private:
     void* structuredContext_;
 };
 
-// After the end tag a question asks about comes an element of a name no page uses: the parser makes an element of
-// it only where it reads markup, that is where the end tag closed the script or style.
+// After the end tag a question asks about comes a start tag: the parser reads it as one, and so starts an element
+// after the script or style, only where the end tag closed the script or style; else it is their text.
 constexpr std::string_view kQuestionMark = "<hfpilot-question>";
 
 // A reading of a page asks so few: no real page asks at all, and each answer costs a parse of the page.
@@ -61,9 +61,9 @@ ParsedPage::ParsedPage(std::string_view html, std::function<bool()> stopped) : a
     if (!context) return;
     context_ = context;
     context->_private = this;
+    context->sax->startElement = &startElement;
     context->sax->endElement = &endElement;
     if (askStopped_) {
-        context->sax->startElement = &startElement;
         context->sax->characters = &characters;
         context->sax->cdataBlock = &cdataBlock;
     }
@@ -86,7 +86,9 @@ bool ParsedPage::stopsHere(void* context) {
 }
 
 void ParsedPage::startElement(void* context, const xmlChar* name, const xmlChar** attributes) {
-    if (!stopsHere(context)) xmlSAX2StartElement(context, name, attributes);
+    if (stopsHere(context)) return;
+    static_cast<ParsedPage*>(static_cast<htmlParserCtxtPtr>(context)->_private)->lastStarted_ = name;
+    xmlSAX2StartElement(context, name, attributes);
 }
 
 void ParsedPage::characters(void* context, const xmlChar* text, int length) {
@@ -113,12 +115,8 @@ std::optional<bool> RawTextQuestions::endTagCloses(std::string_view before, std:
     text.reserve(before.size() + endTag.size() + kQuestionMark.size());
     text.append(before).append(endTag).append(kQuestionMark);
     const ParsedPage page(text);
-    if (!page.doc()) return std::nullopt;
-    // The mark, read as an element, is the last thing the parser made.
-    const xmlNode* last = xmlDocGetRootElement(page.doc());
-    while (last && last->last) last = last->last;
-    const std::string_view markName = kQuestionMark.substr(1, kQuestionMark.size() - 2);
-    return last && last->type == XML_ELEMENT_NODE && reinterpret_cast<const char*>(last->name) == markName;
+    if (!page.doc() || !page.lastStarted_) return std::nullopt;
+    return reinterpret_cast<const char*>(page.lastStarted_) == kQuestionMark.substr(1, kQuestionMark.size() - 2);
 }
 
 }  // namespace ui

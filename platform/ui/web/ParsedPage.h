@@ -28,6 +28,8 @@ public:
     static int options();
 
 private:
+    friend class RawTextQuestions;
+
     static void startElement(void* context, const unsigned char* name, const unsigned char** attributes);
     static void endElement(void* context, const unsigned char* name);
     static void characters(void* context, const unsigned char* text, int length);
@@ -40,6 +42,7 @@ private:
     void* context_ = nullptr;
     _xmlDoc* doc_ = nullptr;
     std::optional<std::size_t> htmlEnd_;
+    const unsigned char* lastStarted_ = nullptr;  // the name of the element the parser started last
 };
 
 // Asks the parser itself how it reads an end tag that stands where a script's or a style's text starts: whether it
