@@ -49,6 +49,8 @@ struct Transfer {
     UrlResponse response;
     double timeoutSeconds = 60;
     std::size_t maxBodyBytes = 0;
+    bool cutBodyAtCap = false;
+    bool cut = false;  // the body reached the cap and was cut there
     Clock::time_point lastActivity = Clock::now();
     curl_off_t bytesMoved = 0;
     bool timedOut = false;
@@ -57,7 +59,14 @@ struct Transfer {
 size_t onBody(char* data, size_t size, size_t count, void* context) {
     auto* transfer = static_cast<Transfer*>(context);
     // An endless or decompressed-to-huge body stops at the cap instead of exhausting memory.
-    if (size * count > transfer->maxBodyBytes - transfer->response.body.size()) return 0;  // curl then ends it
+    const std::size_t room = transfer->maxBodyBytes - transfer->response.body.size();
+    if (size * count > room) {
+        if (transfer->cutBodyAtCap) {
+            transfer->response.body.append(data, room);
+            transfer->cut = true;
+        }
+        return 0;  // curl then ends it
+    }
     transfer->response.body.append(data, size * count);
     transfer->lastActivity = Clock::now();
     return size * count;
@@ -127,6 +136,7 @@ Exchange perform(const Hop& hop, const UrlRequest& request, std::optional<Clock:
     Transfer transfer;
     transfer.timeoutSeconds = request.timeoutSeconds > 0 ? request.timeoutSeconds : 60.0;
     transfer.maxBodyBytes = request.maxBodyBytes;
+    transfer.cutBodyAtCap = request.cutBodyAtCap;
 
     CURL* h = curl.get();
     curl_easy_setopt(h, CURLOPT_URL, hop.url.c_str());
@@ -163,7 +173,7 @@ Exchange perform(const Hop& hop, const UrlRequest& request, std::optional<Clock:
         curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
     }
     // A declared length over the cap fails before any of the body is read; only a HEAD reply has none to read.
-    if (hop.method != "HEAD")
+    if (hop.method != "HEAD" && !request.cutBodyAtCap)
         curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
     if (sendsBody(hop.method)) {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
@@ -173,7 +183,7 @@ Exchange perform(const Hop& hop, const UrlRequest& request, std::optional<Clock:
     }
 
     const CURLcode code = curl_easy_perform(h);
-    if (code != CURLE_OK) {
+    if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.cut)) {
         log::debug("{} {} failed: {}", hop.method, log::redactUrl(hop.url), curl_easy_strerror(code));
         out.response = UrlResponse{};
         out.response.error =

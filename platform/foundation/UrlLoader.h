@@ -24,6 +24,8 @@ struct UrlRequest {
     double deadlineSeconds = 0;        // the whole exchange, redirects included, fails when it takes longer; 0: none
     // A reply body longer than this fails the exchange: refused on its Content-Length, else cut off at the cap.
     std::size_t maxBodyBytes = 64u << 20;
+    // Instead, a longer body is read up to the cap, the rest is left unread, and the exchange gives what was read.
+    bool cutBodyAtCap = false;
     double keepAliveSeconds = 60.0;    // how long an idle kept-alive connection may be reused
     bool acceptCompressed = false;     // ask for gzip/deflate replies and hand back the decoded bytes
     // Asked before each redirect hop is followed, with the address it leads to; false stops there and the

@@ -244,6 +244,21 @@ TEST_F(UrlLoaderTest, ABodyOverTheCapFailsWithoutBeingReadWhole) {
     }
 }
 
+// Asked to, the loader keeps a body up to the cap and reads no further, whether the length is declared or not.
+TEST_F(UrlLoaderTest, ABodyCutAtTheCapKeepsItsStartAndIsReadNoFurther) {
+    constexpr std::size_t kCap = 1u << 20;
+    const std::string piece(64u << 10, 'p');
+    for (const bool unsized : {false, true}) {
+        SCOPED_TRACE(unsized ? "no declared length" : "declared length");
+        TestHttpServer server;
+        server.script("/big", {.body = piece, .copies = 1024, .unsized = unsized});
+        const auto response = UrlLoader::send({.url = server.url("/big"), .maxBodyBytes = kCap, .cutBodyAtCap = true});
+        EXPECT_EQ(response.status, 200);
+        EXPECT_EQ(response.body, std::string(kCap, 'p'));
+        EXPECT_LT(server.requests().at(0).bodyBytesSent, 16 * kCap) << "of " << 1024 * piece.size();
+    }
+}
+
 TEST_F(UrlLoaderTest, DecodesCompressedRepliesOnlyWhenAsked) {
     TestHttpServer server;
     server.script("/z", {.body = "compressed text", .gzip = true, .repeat = true});

@@ -62,6 +62,9 @@ void WebPage::navigate(ns::UrlRequest request, WebNavigationType type, bool addT
     ns::startWorker([weak, stale = staleness(latest_, generation), request, generation, addToHistory]() mutable {
         bool refused = false;
         ns::UrlRequest hop = request;
+        // A byte past the cap tells where the cap falls in a character.
+        hop.maxBodyBytes = kMaxPageBytes + 1;
+        hop.cutBodyAtCap = true;
         hop.shouldFollowRedirect = [&](const std::string& url) {
             ns::UrlRequest next = request;
             next.url = url;

@@ -33,8 +33,8 @@ public:
     static std::shared_ptr<WebPage> create();
     ~WebPage();
 
-    // The most of a page that is read: past it the page is cut, so that reading it and laying out what it shows
-    // stay short.
+    // The most of a page that is read: past it the page is cut, and no more of it downloaded, so that reading it
+    // and laying out what it shows stay short.
     static constexpr std::size_t kMaxPageBytes = 1 << 20;
 
     void setDelegate(std::weak_ptr<WebPageDelegate> delegate) { delegate_ = std::move(delegate); }

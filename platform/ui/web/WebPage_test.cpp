@@ -111,4 +111,14 @@ TEST_F(WebPageTest, APageLongerThanTheCapIsReadUpToIt) {
     EXPECT_EQ(page->document().text(), shown);
 }
 
+// Of a page far past the cap, no more is downloaded than is read.
+TEST_F(WebPageTest, APageFarLongerThanTheCapIsDownloadedNoFurther) {
+    const std::string piece = "<p>" + std::string(64u << 10, 'x') + "</p>";
+    server.script("/huge", {.body = piece, .copies = 960});
+    load("/huge");
+    EXPECT_EQ(recorder->events.back(), "finish");
+    EXPECT_EQ(page->document().text().substr(0, 3), "xxx");
+    EXPECT_LT(server.requests().back().bodyBytesSent, 16 * ui::WebPage::kMaxPageBytes) << "of " << 960 * piece.size();
+}
+
 }  // namespace
