@@ -92,10 +92,19 @@ std::string nameOf(const ViewController& c) {
     return status == 0 && name ? name.get() : typeid(c).name();
 }
 
+// The controller that presents the screen's outermost container, if any. A screen dismissed, kept and presented
+// again (a picker made once) is set up anew for that presentation and may rightly show something else then.
+const ViewController* presenterOf(const ViewController& controller) {
+    const ViewController* top = &controller;
+    while (top->parentViewController()) top = top->parentViewController();
+    return top->presentingViewController();
+}
+
 struct Unloaded {
     std::weak_ptr<ViewController> controller;
     std::string name;
     Showing before;
+    const ViewController* presenter = nullptr;
     bool cameBack = false;
     std::string missing;
 };
@@ -145,7 +154,7 @@ void warnAfterStep() {
     for (const auto& c : ViewController::aliveControllers()) {
         auto it = offScreen.find(c.get());
         if (it == offScreen.end() || c->isViewLoaded()) continue;
-        unloaded()[c.get()] = Unloaded{c, nameOf(*c), std::move(it->second), false, {}};
+        unloaded()[c.get()] = Unloaded{c, nameOf(*c), std::move(it->second), presenterOf(*c), false, {}};
     }
 }
 
@@ -158,6 +167,10 @@ void checkScreensCameBack() {
             continue;
         }
         Unloaded& screen = it->second;
+        if (presenterOf(*controller) != screen.presenter && !screen.cameBack) {
+            it = screens.erase(it);
+            continue;
+        }
         const View* view = controller->viewIfLoaded();
         if (controller->isVisible() && view && view->window()) {
             screen.cameBack = true;
