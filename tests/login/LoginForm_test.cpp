@@ -13,6 +13,7 @@
 #include "foundation/NotificationCenter.h"
 #include "support/StandIn.h"
 #include "ui/AlertView.h"
+#include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
@@ -46,6 +47,14 @@ struct LoginForm : ::testing::Test {
     ui::NavigationController& stack() { return *shell->app->loginNavigat; }
     std::shared_ptr<LoginViewController> login() {
         return std::dynamic_pointer_cast<LoginViewController>(stack().topViewController());
+    }
+    // Back on the welcome screen, its registration button.
+    std::shared_ptr<RegistrationViewController> registrationFromWelcome() {
+        stack().popToRootViewController(false);
+        t::settle();
+        if (!t::tapPicture("registbutton.png")) return nullptr;
+        t::advance(1.0);
+        return std::dynamic_pointer_cast<RegistrationViewController>(stack().topViewController());
     }
     static ui::View& backImage(ui::ViewController& screen) { return *screen.navigationItem().leftBarButtonItem()->customView(); }
     static std::string backText(ui::ViewController& screen) {
@@ -158,11 +167,7 @@ TEST_F(LoginForm, ARegistrationOpenedHereClosesByEitherBarItemAndItsSuccessPopsT
 }
 
 TEST_F(LoginForm, ARegistrationPushedByTheWelcomeScreenPushesTheLoginAndPopsBack) {
-    stack().popToRootViewController(false);
-    t::settle();
-    ASSERT_TRUE(t::tapPicture("registbutton.png"));
-    t::advance(1.0);
-    auto registration = std::dynamic_pointer_cast<RegistrationViewController>(stack().topViewController());
+    auto registration = registrationFromWelcome();
     ASSERT_TRUE(registration);
     EXPECT_FALSE(registration->bCheck);
     EXPECT_FALSE(stack().isNavigationBarHidden());
@@ -178,6 +183,27 @@ TEST_F(LoginForm, ARegistrationPushedByTheWelcomeScreenPushesTheLoginAndPopsBack
     t::advance(1.0);
     EXPECT_EQ(stack().viewControllers().size(), 1u) << "返回 pops it";
     EXPECT_TRUE(stack().isNavigationBarHidden()) << "the welcome screen is full screen again";
+}
+
+// A registration let go under a memory warning while the login it pushed covers it shows what was typed when back.
+TEST_F(LoginForm, ARegistrationLetGoWhileCoveredShowsWhatWasTypedWhenBack) {
+    auto registration = registrationFromWelcome();
+    ASSERT_TRUE(registration);
+    const std::vector<std::string> typed{"新来的用户", "new@example.cn", "secret12"};
+    for (std::size_t i = 0; i < typed.size(); ++i) ASSERT_TRUE(t::typeInto(*fields(*registration).at(i), typed[i]));
+
+    t::tap(*registration->navigationItem().rightBarButtonItem()->customView());
+    t::advance(1.0);
+    ASSERT_TRUE(login());
+    ui::Application::shared().receiveMemoryWarning();
+    ASSERT_FALSE(registration->isViewLoaded());
+    stack().popViewController(false);
+    t::settle();
+
+    const auto shown = fields(*registration);
+    ASSERT_EQ(shown.size(), typed.size());
+    for (std::size_t i = 0; i < typed.size(); ++i) EXPECT_EQ(shown[i]->text(), typed[i]) << i;
+    EXPECT_EQ(backText(*registration), "返回");
 }
 
 TEST_F(LoginForm, AfterAMicroblogButtonTheOverlaysBarDrawsNoThemedBackground) {

@@ -72,7 +72,10 @@ void LoginFormViewController::buildChrome(const std::string& rightTitle, std::fu
     formView->setContentSize({320, 480});
     view()->addSubview(formView);
 
-    ns::NotificationCenter::defaultCenter().addObserver(
+    // A view loaded again after a memory warning hears each notice once.
+    auto& center = ns::NotificationCenter::defaultCenter();
+    center.removeObserver(this);
+    center.addObserver(
         weak_from_this(), ui::kKeyboardWillShowNotification,
         [this](const ns::Notification& notice) { keyboardwillchange(notice); });
 }
@@ -107,9 +110,24 @@ std::shared_ptr<ui::TextField> LoginFormViewController::addField(const gfx::Rect
     field->setSecureTextEntry(secure);
     field->setPlaceholder(placeholder);
     field->setBorderStyle(ui::TextBorderStyle::None);
+    if (fields_.size() < typed_.size()) field->setText(typed_[fields_.size()]);
     formView->addSubview(field);
     fields_.push_back(field);
     return field;
+}
+
+void LoginFormViewController::viewWillUnload() {
+    typed_.clear();
+    for (const auto& field : fields_) typed_.push_back(field->text());
+    ui::ViewController::viewWillUnload();
+}
+
+void LoginFormViewController::viewDidUnload() {
+    fields_.clear();
+    formView.reset();
+    nameLabel.reset();
+    barIamge1.reset();
+    ui::ViewController::viewDidUnload();
 }
 
 ui::TextField* LoginFormViewController::field(std::size_t index) const {

@@ -43,7 +43,11 @@ protected:
     // The back tap while the keyboard is down.
     virtual void backTapped() = 0;
 
-    // Builds the bar items and the form's scroll view; `rightAction` runs on a tap of the right image.
+    void viewWillUnload() override;
+    void viewDidUnload() override;
+
+    // Builds the bar items and the form's scroll view; `rightAction` runs on a tap of the right image. The form's
+    // fields follow with addField, each showing again what was typed in it before a memory warning let the view go.
     void buildChrome(const std::string& rightTitle, std::function<void()> rightAction);
     // The "你还可以从以下微博登陆" line at labelY and the two service buttons at buttonsY.
     void addMicroblogButtons(double labelY, double buttonsY);
@@ -65,5 +69,7 @@ protected:
 
 private:
     bool keyboardUp_ = false;
+    // What the fields held when the view was let go, in their order.
+    std::vector<std::string> typed_;
     std::shared_ptr<kit::ProgressOverlay> panel_;
 };

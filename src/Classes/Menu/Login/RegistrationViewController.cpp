@@ -44,10 +44,10 @@ bool RegistrationViewController::login_PassWorld(const std::string& userName, co
 void RegistrationViewController::viewDidLoad() {
     LoginFormViewController::viewDidLoad();
     if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
-    ns::NotificationCenter::defaultCenter().addObserver(weak_from_this(), "LoginAuthorizeSuccess",
-                                                        [this](const ns::Notification&) { LoginAuthorize(); });
     navigationItem().setTitleView(std::make_shared<TitleViewLabel>("注册帐户"));
     buildChrome("登录", [this] { ShowLogin(); });
+    ns::NotificationCenter::defaultCenter().addObserver(weak_from_this(), "LoginAuthorizeSuccess",
+                                                        [this](const ns::Notification&) { LoginAuthorize(); });
     showBackState(3);
 
     auto frame = std::make_shared<ui::ImageView>(gfx::Rect{13, 13, 294, 129});
