@@ -108,6 +108,7 @@ void BroadcastListViewController::initView() {
     _searchBar->setDelegate(sharedAs<ui::SearchBarDelegate>());
     _searchBar->setPlaceholder("搜索好友名称");
     _searchBar->setKeyboardType(ui::KeyboardType::NamePhonePad);
+    searchLeft_.showOn(*_searchBar);
     view()->addSubview(_searchBar);
 
     table_list = std::make_shared<ui::TableView>(gfx::Rect{0, 40, 320, view()->bounds().height() - 84});
@@ -127,6 +128,11 @@ void BroadcastListViewController::initView() {
 void BroadcastListViewController::viewWillAppear(bool animated) {
     if (table_list) table_list->reloadData();
     BaseMenuViewController::viewWillAppear(animated);
+}
+
+void BroadcastListViewController::viewWillUnload() {
+    if (_searchBar) searchLeft_ = SearchBarShowing::of(*_searchBar);
+    BaseMenuViewController::viewWillUnload();
 }
 
 void BroadcastListViewController::viewDidUnload() {

@@ -8,6 +8,7 @@
 #include "Classes/Menu/BroadcastList/ContactBook.h"
 #include "Share_View/BaseMenuViewController.h"
 #include "Share_View/ListLoads.h"
+#include "Share_View/SearchBarShowing.h"
 #include "ui/SearchBar.h"
 #include "ui/TableView.h"
 
@@ -73,11 +74,14 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillUnload() override;
     void viewDidUnload() override;
 
 private:
     ListLoads loads_;
     int searching_ = 0;
+    // What the search bar showed when the view was let go: the search the list shows goes on showing its words.
+    SearchBarShowing searchLeft_;
 
     void initView();
     void endLoadData(ContactBook book);

@@ -29,11 +29,7 @@ void SearchSouresViewcontroller::viewDidLoad() {
     _searchBar->setBarStyle(ui::BarStyle::Default);
     _searchBar->setPlaceholder("请出入关键字");
     _searchBar->setKeyboardType(ui::KeyboardType::NamePhonePad);
-    _searchBar->setText(keyword_);
-    if (!cancelTitle_.empty()) {
-        _searchBar->setShowsCancelButton(true);
-        _searchBar->cancelButton().setTitle(cancelTitle_, ui::ControlStateNormal);
-    }
+    left_.showOn(*_searchBar);
     view()->addSubview(_searchBar);
 
     auto& images = OVerallimage::sharedOVerallimage();
@@ -49,8 +45,7 @@ void SearchSouresViewcontroller::viewDidLoad() {
 }
 
 void SearchSouresViewcontroller::viewWillUnload() {
-    keyword_ = _searchBar->text();
-    cancelTitle_ = _searchBar->showsCancelButton() ? _searchBar->cancelButton().currentTitle() : "";
+    left_ = SearchBarShowing::of(*_searchBar);
     ui::ViewController::viewWillUnload();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Share_View/SearchBarShowing.h"
 #include "ui/SearchBar.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
@@ -45,8 +46,6 @@ protected:
 private:
     std::shared_ptr<ui::SearchBar> _searchBar;
     std::shared_ptr<ui::TableView> table_list;
-    // The keyword typed and the bar's cancel button title while it shows: what the bar shows again when the view
-    // loads after a memory warning.
-    std::string keyword_;
-    std::string cancelTitle_;
+    // What the bar showed when the view was let go, shown again by the next one.
+    SearchBarShowing left_;
 };
