@@ -1,5 +1,6 @@
 // Offline download as a person uses it against the stand-in: choosing categories, running the download, reading a
-// downloaded category with the server unreachable; a failing thumbnail or page does not stall the queue.
+// downloaded category with the server unreachable; a failing thumbnail or page does not stall the queue; the runner
+// put away and let go on a memory warning goes on where it was.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,6 +21,7 @@
 #include "foundation/UserDefaults.h"
 #include "support/StandIn.h"
 #include "ui/AlertView.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/Switch.h"
@@ -77,6 +79,14 @@ struct Offline : ::testing::Test {
 
     std::string status(DownloadInfoViewController& screen, std::size_t row) {
         return screen.rows()[row]["status"].stringValue();
+    }
+
+    // Lets the run go on until the row's category is downloaded.
+    bool finishes(DownloadInfoViewController& screen, std::size_t row) {
+        return t::waitFor([&] {
+            t::advance(1.0);
+            return status(screen, row) == "100.000000";
+        });
     }
 
     // With the server out of reach, selects a finished row: its item list, once it shows the saved first page.
@@ -148,10 +158,7 @@ TEST_F(Offline, ADownloadedCategoryIsReadWithTheServerUnreachable) {
     t::tap(*rowButton(screen, 2));
     EXPECT_EQ(rowButton(screen, 0)->currentTitle(), "暂停");
     EXPECT_EQ(screen.queue(), (std::vector<std::string>{"32", "19"}));
-    ASSERT_TRUE(t::waitFor([&] {
-        t::advance(1.0);
-        return status(screen, 2) == "100.000000";
-    }));
+    ASSERT_TRUE(finishes(screen, 2));
     EXPECT_EQ(status(screen, 0), "100.000000");
     EXPECT_EQ(rowButton(screen, 0)->currentTitle(), "更新");
     EXPECT_EQ(status(screen, 1), "0");
@@ -192,10 +199,7 @@ TEST_F(Offline, AFailingThumbnailAndAFailingPageDoNotStallTheQueue) {
     EXPECT_NE(t::visibleAlerts().back()->message().find("创意无限下载失败"), std::string::npos);
     t::pressAlertButton("确定");
     EXPECT_EQ(rowButton(screen, 1)->currentTitle(), "继续");
-    ASSERT_TRUE(t::waitFor([&] {
-        t::advance(1.0);
-        return status(screen, 0) == "100.000000";
-    }));
+    ASSERT_TRUE(finishes(screen, 0));
     EXPECT_TRUE(screen.queue().empty());
 }
 
@@ -247,10 +251,7 @@ TEST_F(Offline, ThePageOfAnEarlierStartThatComesLastReplacesNeitherTheRowNorTheS
     // Paused and continued meanwhile: the category starts again and finishes with the page as it is now.
     t::tap(*rowButton(screen, 0));
     t::tap(*rowButton(screen, 0));
-    ASSERT_TRUE(t::waitFor([&] {
-        t::advance(1.0);
-        return status(screen, 0) == "100.000000";
-    }));
+    ASSERT_TRUE(finishes(screen, 0));
     standIn.release();
     ASSERT_TRUE(t::waitForWorkers());
     EXPECT_EQ(status(screen, 0), "100.000000");
@@ -271,10 +272,7 @@ TEST_F(Offline, AnIdStoredAsOtherTextIsAskedForAndSavedAsItsInteger) {
     ASSERT_EQ(screen.rows().size(), 1u);
     standIn.clearLog();
     t::tap(*rowButton(screen, 0));
-    ASSERT_TRUE(t::waitFor([&] {
-        t::advance(1.0);
-        return status(screen, 0) == "100.000000";
-    }));
+    ASSERT_TRUE(finishes(screen, 0));
     EXPECT_TRUE(OverallMsg::sharedOverallMsg().readData("32"));
     EXPECT_FALSE(OverallMsg::sharedOverallMsg().readData("032"));
     const auto log = ns::parseJson(standIn.log("product_api"));
@@ -287,6 +285,25 @@ TEST_F(Offline, AnIdStoredAsOtherTextIsAskedForAndSavedAsItsInteger) {
         EXPECT_NE(form.find("tid=32&"), std::string::npos) << form;
     }
     EXPECT_EQ(asked, 1);
+}
+
+TEST_F(Offline, TheRunnerPutAwayAndLetGoOnAMemoryWarningGoesOnWithItsRowsAndQueue) {
+    switchOn({0, 1});
+    auto& screen = runner();
+    t::tap(*rowButton(screen, 0));
+    t::tap(*rowButton(screen, 1));
+    shell.app->LoadHid();
+    ui::Application::shared().receiveMemoryWarning();
+    ASSERT_FALSE(screen.isViewLoaded());
+    runner();
+    ASSERT_NE(rowButton(screen, 1), nullptr);
+    EXPECT_EQ(rowButton(screen, 0)->currentTitle(), "暂停");
+    EXPECT_EQ(rowButton(screen, 1)->currentTitle(), "暂停");
+    EXPECT_EQ(screen.queue(), (std::vector<std::string>{"32", "25"}));
+    ASSERT_TRUE(finishes(screen, 1));
+    EXPECT_EQ(status(screen, 0), "100.000000");
+    EXPECT_EQ(screen.sumLabelText(), "2/2");
+    EXPECT_EQ(rowButton(screen, 0)->currentTitle(), "更新");
 }
 
 TEST_F(Offline, TheRunnersMembersThatNoControlReaches) {

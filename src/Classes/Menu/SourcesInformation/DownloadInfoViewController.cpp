@@ -72,12 +72,18 @@ void DownloadInfoViewController::viewDidLoad() {
     navigationItem().setLeftBarButtonItem(tappableImageItem("隐藏", gfx::imageNamed("downHide.png"), {0, 0, 47, 31},
                                                             [this] { clickLeftButton(); }, weak_from_this()));
     view()->setBackgroundColor(gfx::Color::gray());
-    ns::NotificationCenter::defaultCenter().addObserver(weak_from_this(), OfflineChoices::kChanged,
-                                                        [this](const ns::Notification&) { getDownLoadInfo(); });
     table_list = std::make_shared<ui::TableView>(gfx::Rect{0, 0, 320, 436}, ui::TableViewStyle::Grouped);
     table_list->setDataSource(self());
     table_list->setDelegate(self());
     view()->addSubview(table_list);
+    // The runner's rows, queue and status panel outlive a view let go while the runner was put away: only the
+    // first view starts it.
+    if (!downLabel) startRunner();
+}
+
+void DownloadInfoViewController::startRunner() {
+    ns::NotificationCenter::defaultCenter().addObserver(weak_from_this(), OfflineChoices::kChanged,
+                                                        [this](const ns::Notification&) { getDownLoadInfo(); });
     // The status panel is kept current but not shown.
     downLabel = statusLabel({10, 5, 150, 20}, 14, "正在下载:");
     nowDownLabel = statusLabel({10, 25, 150, 20}, 12, "");

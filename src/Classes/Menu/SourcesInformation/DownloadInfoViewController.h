@@ -84,6 +84,8 @@ private:
         std::vector<std::string> thumbnails;
     };
     std::shared_ptr<DownloadInfoViewController> self();
+    // Observes the choices, makes the status panel and builds the rows.
+    void startRunner();
     void beginDownload(const std::string& id);
     static Page load(const std::string& id, const std::string& account, int offset, int nType);
     void pageArrived(const std::string& id, unsigned run, Page page);
