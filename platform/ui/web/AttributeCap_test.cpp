@@ -13,8 +13,8 @@ constexpr std::size_t kNoLimit = std::string_view::npos;
 
 // Pages in which the parser finds no start tag with more than two attributes, though each holds a "<" and a run of
 // words where reading every "<" and a letter as a tag would find a tag, and a quoted value running on past real tags:
-// in a script, a comment, a style, an end tag, a processing instruction, a document type, and in text the parser takes
-// for such things by its own rules.
+// in a script, a comment, a style, an end tag, a processing instruction (one named by bytes that are not UTF-8
+// included), a document type, and in text the parser takes for such things by its own rules.
 const std::string kUnderTheCap[] = {
     R"(<html><head><title>Sign in</title><script>if (page.indexOf('<a href="') < 0) go(a, b, c);</script></head>)"
     R"(<body><form action="/login" method="post"><input name="user"><input type="password" name="pwd"></form>)"
@@ -31,6 +31,8 @@ const std::string kUnderTheCap[] = {
     R"(<p>one</p><!--><a b c d> --><p>two</p>)",
     R"(<p>one</p><!--!><a b c d>--><p>two</p>)",
     R"(<p>one</p><?é <a b c d>?><p>two</p>)",
+    "<p>one</p><?\xC3<a b c d>?><p>two</p>",
+    "<p>one</p><?\xC0\x80<a b c d>?><p>two</p>",
     R"(<title>a <b "c</title><textarea>x="<p>y</textarea><p>two</p>)",
 };
 
@@ -54,7 +56,8 @@ TEST(AttributeCap, APageUnderTheCapReadsAsWithoutIt) {
 TEST(AttributeCap, NoTagTheParserReadsGoesPastTheLimit) {
     const std::string pages[] = {
         "<title><x a b c d></title>", "<textarea><x a b c d></textarea>", "<![CDATA[ <x a b c d> ]]>",
-        "</ <x a b c d>", "<? <x a b c d>", "<?× <x a b c d>", "<!x <x a b c d>", "<!DOCTYPE x \"a>b\"><x a b c d>",
+        "</ <x a b c d>", "<? <x a b c d>", "<?× <x a b c d>", "<?\xED\xA0\x80 <x a b c d>",
+        "<?\xF5\x80\x80\x80 <x a b c d>", "<!x <x a b c d>", "<!DOCTYPE x \"a>b\"><x a b c d>",
         "<script>x</SCRIPT><x a b c d>", "<div><script></div><x a b c d>",
         "<!-- c --><p>a</p></html><div><script></div><x a b c d>", "<script><noscript><x a b c d>",
         "<style><body><x a b c d>", "<a b=<x c d e f>", "<x a b c=\"q\" d e/>",

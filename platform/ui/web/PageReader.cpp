@@ -39,16 +39,31 @@ bool closesRawText(std::string_view rawText, std::string_view tag) {
     return rawText == "script" ? tag == "noscript" : isOneOf(tag, {"body", "frameset"});
 }
 
-// The code point of a character of valid UTF-8 of `length` bytes.
-unsigned decode(std::string_view bytes) {
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    if (bytes.size() == 1) return lead;
-    unsigned c = lead & (0x7F >> bytes.size());
-    for (std::size_t i = 1; i < bytes.size(); ++i) c = c << 6 | (static_cast<unsigned char>(bytes[i]) & 0x3F);
-    return c;
+// A character as the parser reads one where it reads names beyond ASCII: its code point and length in bytes. The
+// parser checks a sequence's form only: a surrogate or a code point past Unicode is read as written, and where the
+// form is wrong the one byte is read as the code point of its value.
+std::pair<unsigned, std::size_t> parserCharacter(std::string_view page, std::size_t at) {
+    auto byte = [&](std::size_t i) -> unsigned {
+        return at + i < page.size() ? static_cast<unsigned char>(page[at + i]) : 0;
+    };
+    auto follows = [&](std::size_t i) { return (byte(i) & 0xC0) == 0x80; };
+    const unsigned lead = byte(0);
+    const std::pair<unsigned, std::size_t> oneByte{lead, 1};
+    if (lead < 0x80) return oneByte;
+    if ((lead & 0x40) == 0 || !follows(1)) return oneByte;
+    if ((lead & 0xE0) != 0xE0) {
+        const unsigned c = (lead & 0x1F) << 6 | (byte(1) & 0x3F);
+        return c < 0x80 ? oneByte : std::pair{c, std::size_t{2}};
+    }
+    if (!follows(2)) return oneByte;
+    if ((lead & 0xF0) != 0xF0) {
+        const unsigned c = (lead & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+        return c < 0x800 ? oneByte : std::pair{c, std::size_t{3}};
+    }
+    if ((lead & 0xF8) != 0xF0 || !follows(3)) return oneByte;
+    const unsigned c = (lead & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+    return c < 0x10000 ? oneByte : std::pair{c, std::size_t{4}};
 }
-
-std::size_t utf8Length(unsigned char lead) { return lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
 
 // Letters and the rest of XML's names, as the parser tells them beyond ASCII.
 bool startsXmlName(unsigned c) { return xmlIsBaseChar(c) || xmlIsIdeographic(c) || c == '_' || c == ':'; }
@@ -207,7 +222,7 @@ std::size_t PageReader::commentEnd(std::size_t from) {
 }
 
 // A document type: its name, then the quoted literals of a SYSTEM or PUBLIC identifier, then up to the first ">".
-std::size_t PageReader::declarationEnd(std::size_t from) {
+std::size_t PageReader::declarationEnd(std::size_t from) const {
     auto keywordAt = [this](std::size_t at, const char* keyword) {
         return page_.size() - at >= 6 && strncasecmp(page_.data() + at, keyword, 6) == 0;
     };
@@ -231,16 +246,14 @@ std::size_t PageReader::afterLiteral(std::size_t at) const {
 }
 
 // A processing instruction runs to its first ">"; without a name after "<?" the parser drops the "<?".
-std::size_t PageReader::instructionEnd(std::size_t from) {
+std::size_t PageReader::instructionEnd(std::size_t from) const {
     if (afterXmlName(from + 2) == from + 2) return from + 2;
     const std::size_t close = page_.find('>', from + 2);
     return close == kEnd ? page_.size() : close + 1;
 }
 
-// After a name as the parser reads one in a declaration or instruction, letters beyond ASCII included. Where the
-// page stops being UTF-8 the parser's reading of its bytes is in doubt: the name is taken to end there, which leaves
-// the rest to be read as markup.
-std::size_t PageReader::afterXmlName(std::size_t at) {
+// After a name as the parser reads one in a declaration or instruction, letters beyond ASCII included.
+std::size_t PageReader::afterXmlName(std::size_t at) const {
     for (std::size_t start = at; at < page_.size();) {
         const auto c = static_cast<unsigned char>(page_[at]);
         if (c < 0x80) {
@@ -248,19 +261,11 @@ std::size_t PageReader::afterXmlName(std::size_t at) {
             ++at;
             continue;
         }
-        const auto character = characterAt(at);
-        if (!character || !(at == start ? startsXmlName(character->first) : inXmlName(character->first))) break;
-        at += character->second;
+        const auto [code, length] = parserCharacter(page_, at);
+        if (!(at == start ? startsXmlName(code) : inXmlName(code))) break;
+        at += length;
     }
     return at;
-}
-
-// The code point at `at` and its length in bytes, where the page is valid UTF-8 up to the end of it.
-std::optional<std::pair<unsigned, std::size_t>> PageReader::characterAt(std::size_t at) {
-    if (!validUtf8_) validUtf8_ = ns::validUtf8Prefix(page_);
-    const std::size_t length = utf8Length(static_cast<unsigned char>(page_[at]));
-    if (at + length > *validUtf8_) return std::nullopt;
-    return std::pair{decode(page_.substr(at, length)), length};
 }
 
 std::size_t PageReader::rawTextEnd(std::size_t at) const {

@@ -68,11 +68,10 @@ private:
     std::size_t afterAttribute(std::size_t at) const;
     std::size_t afterBogus(std::size_t at) const;
     std::size_t commentEnd(std::size_t from);
-    std::size_t declarationEnd(std::size_t from);
-    std::size_t instructionEnd(std::size_t from);
+    std::size_t declarationEnd(std::size_t from) const;
+    std::size_t instructionEnd(std::size_t from) const;
     std::size_t afterLiteral(std::size_t at) const;
-    std::size_t afterXmlName(std::size_t at);
-    std::optional<std::pair<unsigned, std::size_t>> characterAt(std::size_t at);
+    std::size_t afterXmlName(std::size_t at) const;
     std::size_t rawTextEnd(std::size_t at) const;
 
     std::string_view page_;
@@ -83,7 +82,6 @@ private:
     std::unordered_set<std::string> started_;  // the names of the start tags read so far
     ForwardFinder commentDashes_;
     ForwardFinder commentBang_;
-    std::optional<std::size_t> validUtf8_;  // how far the page is UTF-8, found when first needed
     bool unreadable_ = false;
 };
 
