@@ -1,13 +1,17 @@
 // Web pages as a worker reads them (HtmlDocument::parse, on one core), up to the 1 MiB the web view reads: an
 // ordinary page of posts, the baseline, beside hostile pages built to cost the reader its time. Each should stay
-// well within a second.
+// well within a second, and a page far past what is read should cost no more time or memory than one at it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 
+#include "foundation/ProcessMemory.h"
 #include "foundation/RunLoop.h"
+#include "foundation/testing/TestHttpServer.h"
 #include "ui/web/HtmlDocument.h"
 #include "ui/web/WebPage.h"
 
@@ -82,25 +86,51 @@ void BM_QuestionsToTheParser(benchmark::State& state) {
 }
 BENCHMARK(BM_QuestionsToTheParser)->Unit(benchmark::kMillisecond);
 
-// Loads of the ordinary page into a web page, a few milliseconds apart, as a person tapping link after link: the
-// reading of a page that a later load replaces stops, so four cost the workers little more than one. Counted in the
-// time of the whole process, its workers' included.
-void loadInARow(benchmark::State& state, int loads) {
-    const std::string page = ordinaryPage();
+// `loads` loads into a web page, a few milliseconds apart, as a person tapping link after link, until the workers
+// are done: the reading of a page that a later load replaces stops, so four cost the workers little more than one.
+// Counted in the time of the whole process, its workers' included.
+void loadInARow(benchmark::State& state, int loads, const std::function<void(ui::WebPage&)>& load) {
     const auto web = ui::WebPage::create();
     for (auto _ : state) {
         for (int i = 0; i < loads; ++i) {
             if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            web->loadHTMLString(page, "");
+            load(*web);
         }
         ns::RunLoop::main().runUntil([&] { return !web->isLoading() && ns::runningWorkers() == 0; }, 60);
+        if (web->document().text().empty()) state.SkipWithError("the page was not read");
     }
 }
 
-void BM_OneLoad(benchmark::State& state) { loadInARow(state, 1); }
+void loadOrdinaryInARow(benchmark::State& state, int loads) {
+    const std::string page = ordinaryPage();
+    loadInARow(state, loads, [&](ui::WebPage& web) { web.loadHTMLString(page, ""); });
+}
+
+void BM_OneLoad(benchmark::State& state) { loadOrdinaryInARow(state, 1); }
 BENCHMARK(BM_OneLoad)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-void BM_FourLoadsInARow(benchmark::State& state) { loadInARow(state, 4); }
+void BM_FourLoadsInARow(benchmark::State& state) { loadOrdinaryInARow(state, 4); }
 BENCHMARK(BM_FourLoadsInARow)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// A page of 60 MB from a loopback server: no more of it is downloaded than is read, so it costs the time and memory
+// of a page at the cap. Counted also in the process's resident size at its most (of the whole run: run these alone to
+// see their own) and after the loads.
+void loadHugeInARow(benchmark::State& state, int loads) {
+    ::setenv("HF_SOURCE_ROOT", HF_SOURCE_ROOT, 0);
+    ns::test::TestHttpServer server;
+    const std::string piece = "<p>" + std::string(64u << 10, 'x') + "</p>";
+    constexpr int kCopies = 960;
+    server.script("/huge", {.body = piece, .repeat = true, .copies = kCopies});
+    loadInARow(state, loads, [&](ui::WebPage& web) { web.loadRequest({.url = server.url("/huge")}); });
+    state.counters["page_mb"] = double(piece.size()) * kCopies / 1e6;
+    state.counters["peak_resident_mb"] = double(ns::peakResidentBytes()) / 1e6;
+    state.counters["resident_mb"] = double(ns::residentBytes()) / 1e6;
+}
+
+void BM_AHugePage(benchmark::State& state) { loadHugeInARow(state, 1); }
+BENCHMARK(BM_AHugePage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_FourHugePagesInARow(benchmark::State& state) { loadHugeInARow(state, 4); }
+BENCHMARK(BM_FourHugePagesInARow)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
