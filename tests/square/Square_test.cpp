@@ -17,6 +17,7 @@
 #include "support/PictureWords.h"
 #include "timelines/TimelineFixture.h"
 #include "ui/AlertView.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ScrollView.h"
 
@@ -321,6 +322,14 @@ TEST_P(Square, ASearchListsTheFoundUsersAndOneOpensItsProfile) {
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->tUserName(), found["uid"].stringValue());
     ASSERT_TRUE(t::waitFor([&] { return !profile->isLoading(); }));
+
+    // Back from the profile, also when the square's view was let go meanwhile, the field and the users are there.
+    ui::Application::shared().receiveMemoryWarning();
+    ASSERT_FALSE(square->isViewLoaded());
+    stack->popViewController(false);
+    t::settle();
+    EXPECT_EQ(square->_searchBar->text(), "张");
+    EXPECT_TRUE(t::findByText(*square->table_list, found["name"].stringValue()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, Square, ::testing::Values(Service::sinaV2, Service::tencent),

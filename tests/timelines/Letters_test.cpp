@@ -436,9 +436,15 @@ TEST_F(LetterInbox, TheWriteItemPicksAContactByNameOrSearchAndWritesToIt) {
     auto sent = asked("/api/private/add");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].at("name"), "zhangwei88");
+    // The picker's view is let go while the conversation covers it: back, the search and its result are there.
+    ui::Application::shared().receiveMemoryWarning();
+    ASSERT_FALSE(picker->isViewLoaded());
     conversation->cancelButtonClick();
     t::advance(1);
     EXPECT_EQ(navigation->topViewController().get(), picker.get());
+    EXPECT_EQ(picker->_searchBar->text(), "zw");
+    ASSERT_EQ(picker->table_list->numberOfRowsInSection(0), 1);
+    EXPECT_TRUE(t::findByText(*picker->table_list, "张伟"));
 
     picker->searchBar_textDidChange(*picker->_searchBar, "");
     t::settle();

@@ -40,7 +40,8 @@ void FriendslistWeiboViewController::viewDidLoad() {
     // The plain title "联系人" stands in the bar instead.
     navigationItem().setTitleView(nullptr);
     if (friendselectArray_.isAbsent()) friendselectArray_ = *friendsRemeberArray_;
-    beginLoadData(false);
+    // The contacts and a search's results stay across an unload of the view.
+    if (!keyArray && !isLoading()) beginLoadData(false);
 }
 
 bool FriendslistWeiboViewController::isTicked(const ns::Value& contact) const {

@@ -80,20 +80,22 @@ void SquareViewController::viewDidLoad() {
     _searchBar->setShowsCancelButton(false);
     _searchBar->setPlaceholder("搜索好友名称");
     _searchBar->setKeyboardType(ui::KeyboardType::NamePhonePad);
+    searchLeft_.showOn(*_searchBar);
     view()->addSubview(_searchBar);
 
     // The list of found users lies under the field while there are any.
     if (table_list) {
         table_list->setFrame({0, 40, 320, view()->bounds().height() - 88});
-        table_list->setHidden(true);
         view()->bringSubviewToFront(table_list.get());
     }
+    showResults();
 }
 
 void SquareViewController::viewDidUnload() {
     if (SquareView) SquareView->removeFromSuperview();
     SquareView.reset();
     if (_searchBar) {
+        searchLeft_ = SearchBarShowing::of(*_searchBar);
         _searchBar->setDelegate({});
         _searchBar->removeFromSuperview();
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Classes/Menu/Myweibo/weiboBaseViewController.h"
+#include "Share_View/SearchBarShowing.h"
 #include "foundation/Value.h"
 #include "ui/SearchBar.h"
 
@@ -60,6 +61,8 @@ private:
     std::vector<Tile> SquareArray;
     std::vector<ns::Value> searchfriendslist_;
     int searching_ = 0;
+    // What the search bar showed when the view was let go, shown again by the next one.
+    SearchBarShowing searchLeft_;
 
     void searchResult(const std::string& text);
     void showResults();

@@ -8,7 +8,8 @@ void PrivateletterSentViewController::viewDidLoad() {
     BroadcastListViewController::viewDidLoad();
     navigationItem().setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
         "取消", ui::BarButtonItemStyle::Plain, [this](ui::BarButtonItem&) { cancelPicker(); }, weak_from_this()));
-    beginLoadData(false);
+    // The contacts and a search's results stay across an unload of the view.
+    if (!keyArray && !isLoading()) beginLoadData(false);
 }
 
 void PrivateletterSentViewController::cancelPicker() {
