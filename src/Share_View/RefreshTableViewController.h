@@ -17,5 +17,6 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewDidUnload() override;
     ui::ScrollView* refreshedTable() override;
 };

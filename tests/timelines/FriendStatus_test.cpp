@@ -142,6 +142,21 @@ TEST_P(FriendTimeline, ADeletedPostsNoticeWhileALoadRunsLoadsTheListAgain) {
         EXPECT_FALSE(asked()[2].contains("since_id"));
 }
 
+TEST_P(FriendTimeline, LetGoWhileCoveredItKeepsItsPostsHearsOfADeletionAndStillPulls) {
+    coverAndLetGo(*screen);
+    ASSERT_FALSE(screen->isViewLoaded());
+    ns::NotificationCenter::defaultCenter().post("deleteDone");
+    ASSERT_TRUE(t::waitFor([&] { return asked().size() == 2 && !screen->isLoading(); }));
+    uncover(*screen);
+    EXPECT_EQ(screen->postCount(), 20u);
+    EXPECT_TRUE(hasMoreRow());
+    EXPECT_EQ(asked().size(), 2u) << "the posts it has are shown without asking again";
+    pullToRefresh(*window, screen->tableView());
+    settle();
+    EXPECT_EQ(asked().size(), 3u);
+    t::advance(RefreshListSupport::kRefreshSeconds);
+}
+
 INSTANTIATE_TEST_SUITE_P(Services, FriendTimeline, ::testing::Values(Service::sinaV2, Service::tencent),
                          [](const auto& info) { return info.param == Service::tencent ? "Tencent" : "SinaV2"; });
 

@@ -16,7 +16,6 @@
 #include "foundation/NotificationCenter.h"
 #include "kits/ProgressOverlay.h"
 #include "timelines/TimelineFixture.h"
-#include "ui/Application.h"
 #include "ui/Button.h"
 
 namespace t = ui::testing;
@@ -315,16 +314,12 @@ TEST_P(HomeTimeline, AnOwnPostDeletedAfterItsPageWasLeftLeavesTheList) {
 }
 
 TEST_P(HomeTimeline, APostDeletedWhileTheListIsLetGoLoadsTheListAgain) {
-    auto* navigation = home->navigationController();
-    navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
-    t::settle();
-    ui::Application::shared().receiveMemoryWarning();
+    coverAndLetGo(*home);
     ASSERT_FALSE(home->isViewLoaded());
     // The status page's notice after it deleted a post.
     ns::NotificationCenter::defaultCenter().post("deleteDone");
     ASSERT_TRUE(t::waitFor([&] { return asked().size() == 2 && !home->isLoading(); }));
-    navigation->popViewController(false);
-    t::settle();
+    uncover(*home);
     EXPECT_GT(home->postCount(), 0u);
     EXPECT_EQ(rows(), static_cast<int>(home->postCount()) + 1);
 }

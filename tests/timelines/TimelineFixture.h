@@ -18,6 +18,7 @@
 #include "support/StandIn.h"
 #include "ui/NavigationController.h"
 #include "ui/AlertView.h"
+#include "ui/Application.h"
 #include "ui/TabBarController.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
@@ -116,6 +117,19 @@ inline void pullToRefresh(ui::Window& window, ui::View& table) {
     window.touchDown(0, finger);
     window.touchMove(0, {finger.x, finger.y + 200});
     window.touchUp(0, {finger.x, finger.y + 200});
+    ui::testing::settle();
+}
+
+// Covers the screen with a plain one on its stack and sends a memory warning, which lets the screen's view go.
+inline void coverAndLetGo(ui::ViewController& screen) {
+    screen.navigationController()->pushViewController(std::make_shared<ui::ViewController>(), false);
+    ui::testing::settle();
+    ui::Application::shared().receiveMemoryWarning();
+}
+
+// Takes the plain screen away again.
+inline void uncover(ui::ViewController& screen) {
+    screen.navigationController()->popViewController(false);
     ui::testing::settle();
 }
 

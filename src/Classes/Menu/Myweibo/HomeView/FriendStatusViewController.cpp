@@ -45,16 +45,14 @@ void FriendStatusViewController::viewDidLoad() {
     ui::View& host = navigationController() ? *navigationController()->view() : *view();
     HUD = addLoadingOverlay(host, sharedAs<kit::ProgressOverlayDelegate>());
 
-    ns::NotificationCenter::defaultCenter().addObserver(weak_from_this(), "deleteDone",
-                                                        [this](const ns::Notification&) { deleteDone(); });
-    if (!listMade_) {
-        listMade_ = true;
-        beginLoadData(kRefresh);
-    }
+    // The list hears of a deletion also while its view is let go; a load replaces the registration.
+    deleted_ = ns::NotificationCenter::defaultCenter().addObserver("deleteDone",
+                                                                   [this](const ns::Notification&) { deleteDone(); });
+    // The posts stay across an unload of the view; only a list with nothing yet loads.
+    if (rows_.rowCount() == 0) beginLoadData(kRefresh);
 }
 
 void FriendStatusViewController::viewDidUnload() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
     if (HUD) HUD->removeFromSuperview();
     HUD.reset();
     RefreshTableViewController::viewDidUnload();

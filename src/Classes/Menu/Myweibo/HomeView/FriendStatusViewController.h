@@ -7,6 +7,7 @@
 #include "Share_View/CustomTableCellTargets.h"
 #include "Share_View/ListLoads.h"
 #include "Share_View/RefreshTableViewController.h"
+#include "foundation/NotificationCenter.h"
 #include "kits/ProgressOverlay.h"
 
 // The posts of one user of the current account's service, newest first: a pull puts the newer posts in front, the
@@ -53,7 +54,7 @@ private:
     std::string nsUid_;
     AccountTimeline rows_;
     ListLoads loads_;
-    bool listMade_ = false;
+    ns::ObserverToken deleted_;
 
     void endLoadData();
 };
