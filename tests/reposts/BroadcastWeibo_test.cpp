@@ -92,6 +92,18 @@ TEST_F(RepostPage, OpensOnTheFavouritesAndTheTabButtonsSwitchBetweenTheTwo) {
     EXPECT_FALSE(link().userName->isFirstResponder());
 }
 
+TEST_F(RepostPage, LetGoWhileCoveredItComesBackOnTheTabChosenWithTheLinkTyped) {
+    t::tap(*page->urlbcButton);
+    ASSERT_TRUE(typingALink());
+    ASSERT_TRUE(t::lowerKeyboard());
+    timelinetest::coverAndLetGo(*page);
+    ASSERT_FALSE(page->isViewLoaded());
+    timelinetest::uncover(*page);
+    EXPECT_TRUE(showsLink());
+    EXPECT_EQ(face(*page->urlbcButton), OVerallimage::sharedOVerallimage().mwb_bc_urlDownImage());
+    EXPECT_EQ(link().userName->text(), "weibo.com/1850000001/abc");
+}
+
 TEST_F(RepostPage, WhatTheHostedScreensOpenLandsOnThePagesStack) {
     t::tap(avatarButton(grid(), 0));
     t::advance(1);

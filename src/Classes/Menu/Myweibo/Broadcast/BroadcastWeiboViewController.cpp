@@ -23,7 +23,13 @@ void BroadcastWeiboViewController::viewDidLoad() {
 }
 
 void BroadcastWeiboViewController::viewDidUnload() {
-    releaseHostedScreens();
+    for (const auto& button : {friendbcButton, urlbcButton})
+        if (button) button->removeFromSuperview();
+    friendbcButton.reset();
+    urlbcButton.reset();
+    for (ui::ViewController* hosted : {static_cast<ui::ViewController*>(regularcontactsview.get()),
+                                       static_cast<ui::ViewController*>(urlBroadcastViewController.get())})
+        if (hosted && hosted->isViewLoaded()) hosted->view()->removeFromSuperview();
     weiboBaseViewController::viewDidUnload();
 }
 
@@ -51,32 +57,22 @@ void BroadcastWeiboViewController::initView() {
                            weak_from_this());
     header->addSubview(urlbcButton);
 
-    // As children, the hosted screens reach this page's navigation stack for what they open.
-    regularcontactsview = std::make_shared<RegularContactsViewController>();
-    addChildViewController(regularcontactsview);
+    // As children, the hosted screens reach this page's navigation stack for what they open. They outlive an
+    // unload of the page's view, so the link typed, the status found and the tab chosen are there again.
+    if (!regularcontactsview) {
+        regularcontactsview = std::make_shared<RegularContactsViewController>();
+        addChildViewController(regularcontactsview);
+    }
     regularcontactsview->view()->setFrame({0, 40, 320, 380});
     view()->addSubview(regularcontactsview->view());
 
-    urlBroadcastViewController = std::make_shared<UrlBroadcastViewController>();
-    addChildViewController(urlBroadcastViewController);
+    if (!urlBroadcastViewController) {
+        urlBroadcastViewController = std::make_shared<UrlBroadcastViewController>();
+        addChildViewController(urlBroadcastViewController);
+    }
     urlBroadcastViewController->view()->setFrame({0, 40, 320, 420});
     view()->addSubview(urlBroadcastViewController->view());
-    urlBroadcastViewController->view()->setHidden(true);
-}
-
-void BroadcastWeiboViewController::releaseHostedScreens() {
-    for (const auto& button : {friendbcButton, urlbcButton})
-        if (button) button->removeFromSuperview();
-    friendbcButton.reset();
-    urlbcButton.reset();
-    for (ui::ViewController* hosted : {static_cast<ui::ViewController*>(regularcontactsview.get()),
-                                       static_cast<ui::ViewController*>(urlBroadcastViewController.get())}) {
-        if (!hosted) continue;
-        if (hosted->isViewLoaded()) hosted->view()->removeFromSuperview();
-        hosted->removeFromParentViewController();
-    }
-    regularcontactsview.reset();
-    urlBroadcastViewController.reset();
+    showTab(!linkShown_);
 }
 
 void BroadcastWeiboViewController::broadButtonClick() {
@@ -88,7 +84,8 @@ void BroadcastWeiboViewController::broadButtonClick() {
 void BroadcastWeiboViewController::urlButtonClick() { showTab(false); }
 
 bool BroadcastWeiboViewController::showTab(bool favourites) {
-    if (!regularcontactsview || !urlBroadcastViewController) return false;
+    if (!regularcontactsview || !urlBroadcastViewController || !friendbcButton) return false;
+    linkShown_ = !favourites;
     auto& images = OVerallimage::sharedOVerallimage();
     friendbcButton->setImage(favourites ? images.mwb_bc_bcDownImage() : images.mwb_bc_bcImage(),
                              ui::ControlStateNormal);

@@ -45,9 +45,11 @@ protected:
 
 private:
     void initView();
-    // Shows one tab, and its button in the chosen look; false before the hosted screens exist.
+    // Shows one tab, and its button in the chosen look; false while the view is not loaded.
     bool showTab(bool favourites);
     // The link input gives up the keyboard.
     void lowerLinkKeyboard();
-    void releaseHostedScreens();
+
+    // Whether the link tab is the one chosen.
+    bool linkShown_ = false;
 };
