@@ -49,8 +49,9 @@ void NearByUserViewController::viewDidLoad() {
     navigationItem().setLeftBarButtonItem(backArrowItem([this] { cancelButtonClick(); }, weak_from_this()));
     ui::View& host = navigationController() ? *navigationController()->view() : *view();
     HUD = addLoadingOverlay(host, sharedAs<kit::ProgressOverlayDelegate>());
-    if (loaded_ || OverallData::sharedOverallData()->nUsedType() == 0) return;
-    loaded_ = true;
+    // The users found stay across an unload of the view: only a screen with none, and none on their way, looks.
+    if (loading_) HUD->show(false);
+    if (loading_ || !userArray_.empty() || OverallData::sharedOverallData()->nUsedType() == 0) return;
     loading_ = true;
     HUD->show(true);
     locMan = kit::LocationProvider::create();

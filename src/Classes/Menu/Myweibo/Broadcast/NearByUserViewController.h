@@ -45,7 +45,6 @@ private:
     std::vector<ns::Value> userArray_;
     std::shared_ptr<kit::LocationProvider> locMan;
     bool loading_ = false;
-    bool loaded_ = false;
 
     void beginLoadData(double latitude, double longitude);
     void stopLocating();
