@@ -423,6 +423,31 @@ TEST_F(RecordsTab, ADaysListThatComesLateDoesNotLandInTheNextDaysList) {
     EXPECT_EQ(received(standIn, "product_api", "/time/index.php").size(), 4u) << "both lists came";
 }
 
+TEST_F(RecordsTab, LetGoWhileCoveredItComesBackOnTheListAndDayChosen) {
+    open();
+    const std::size_t sent = tab->postCount();
+    ASSERT_GT(sent, 0u);
+    standIn.clearLog();
+    timelinetest::coverAndLetGo(*tab);
+    ASSERT_FALSE(tab->isViewLoaded());
+    timelinetest::uncover(*tab);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(tab->postCount(), sent);
+    EXPECT_TRUE(received(standIn, "sina_v2", "/statuses/user_timeline.json").empty()) << "the sent posts stay";
+
+    chooseTab("定时记录");
+    tab->rightButtonClick();
+    ASSERT_TRUE(settled());
+    timelinetest::coverAndLetGo(*tab);
+    ASSERT_FALSE(tab->isViewLoaded());
+    timelinetest::uncover(*tab);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(tab->currentTag(), RecordWeiboViewController::kTimedTab);
+    EXPECT_EQ(tab->datestr(), "2027-03-11");
+    EXPECT_TRUE(t::findByText(*tab->view(), "2027-03-11"));
+    EXPECT_EQ(timedRows(), (std::vector<std::string>{"更多"}));
+}
+
 TEST_F(RecordsTab, OnlyACompletedTapOnAnotherLabelSwitchesTheList) {
     open();
     ASSERT_EQ(tab->currentTag(), RecordWeiboViewController::kSentTab);

@@ -51,23 +51,29 @@ RecordWeiboViewController::~RecordWeiboViewController() {
 void RecordWeiboViewController::viewDidLoad() {
     StatusListTab::viewDidLoad();
     initView();
+    // The lists hear of a switch or a deletion also while the view is let go; a load replaces the registrations.
     auto& center = ns::NotificationCenter::defaultCenter();
-    center.addObserver(weak_from_this(), "ChangeBase_myweibo_record", [this](const ns::Notification&) { changeAccount(); });
-    center.addObserver(weak_from_this(), "deleteDone", [this](const ns::Notification&) { changeAccount(); });
-    oldUserName = ListLoads::currentAccount();
-    emptyLists(0);
-    currentTag_ = kSentTab;
-    labelchoose(kSentTab);
+    accountChanged_ = center.addObserver("ChangeBase_myweibo_record", [this](const ns::Notification&) { changeAccount(); });
+    deleted_ = center.addObserver("deleteDone", [this](const ns::Notification&) { changeAccount(); });
+    // The tab chosen, its day and its lists stay across an unload of the view; the first set-up, or another
+    // account, loads the chosen tab's list.
+    if (oldUserName != ListLoads::currentAccount()) {
+        oldUserName = ListLoads::currentAccount();
+        emptyLists(0);
+        labelchoose(currentTag_);
+    } else {
+        showTab();
+    }
 }
 
 void RecordWeiboViewController::initView() {
     OVerallimage::sharedOVerallimage().getSentRecordImage();
-    showDay(ns::Clock::now());
+    if (datestr_.empty()) showDay(ns::Clock::now());
     const double width = view()->bounds().width();
     strip_ = std::make_shared<ui::ScrollView>(gfx::Rect{0, 0, width, kStripHeight});
     strip_->setBackgroundColor(gfx::Color::rgb255(230, 230, 230));
     strip_->showsHorizontalScrollIndicator = false;
-    selectBackgroudView = std::make_shared<ui::ImageView>(gfx::Rect{labelX(0), 0, kLabelWidth, kStripHeight});
+    selectBackgroudView = std::make_shared<ui::ImageView>(gfx::Rect{labelX(touchedLabel_), 0, kLabelWidth, kStripHeight});
     selectBackgroudView->setImage(gfx::imageNamed("14_1_2.png"));
     strip_->addSubview(selectBackgroudView);
     auto holder = std::make_shared<ui::View>(gfx::Rect{0, 0, width, kStripHeight});
@@ -136,7 +142,6 @@ void RecordWeiboViewController::viewWillAppear(bool animated) {
 }
 
 void RecordWeiboViewController::viewDidUnload() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
     StatusListTab::viewDidUnload();
     strip_.reset();
     selectBackgroudView.reset();
@@ -160,6 +165,7 @@ void RecordWeiboViewController::myLabel_touchesWtihTag(MyLabel&, int tag) {
     ui::View::beginAnimations("SetSelectBackground");
     ui::View::setAnimationDuration(0.15);
     currentTag_ = tag;
+    touchedLabel_ = tag;
     resetLabel(tag);
     selectBackgroudView->setFrame({labelX(tag), 0, kLabelWidth, kStripHeight});
     ui::View::commitAnimations();
@@ -181,6 +187,12 @@ void RecordWeiboViewController::resetLabel(int tag) {
 
 void RecordWeiboViewController::refreshSendRecord() { RecordloadData(true); }
 
+void RecordWeiboViewController::showTab() {
+    if (timeView) timeView->setHidden(!timedModes());
+    placeTable();
+    if (table_list) table_list->reloadData();
+}
+
 void RecordWeiboViewController::placeTable() {
     if (!table_list) return;
     const double tall = isTallScreen() ? 88 : 0;
@@ -193,8 +205,7 @@ void RecordWeiboViewController::labelchoose(int tag) {
     nButtonTag_ = tag == kTimedTab ? kTimedMode : tag == kDraftsTab ? kDraftsMode : tag == kRepostsTab ? kRepostsMode
                                                                                                        : kSentMode;
     showDay(ns::Clock::now());
-    timeView->setHidden(!timedModes());
-    placeTable();
+    showTab();
     if (tag == kDraftsTab) {
         getUnsendList();
     } else if (timedModes()) {
@@ -401,7 +412,8 @@ void RecordWeiboViewController::getCalendarList() {
 
 void RecordWeiboViewController::endGetCarlendarList(const std::vector<double>& dates) {
     if (HUD) HUD->hide(true);
-    if (!calendar_) return;
+    // The calendar opens over the screen only while it is there.
+    if (!calendar_ || !isViewLoaded()) return;
     calendar_->markDates(dates);
     calendar_->setFrame({0, 0, kit::MonthCalendarView::kWidth, calendar_->targetHeight()});
     view()->addSubview(calendar_);

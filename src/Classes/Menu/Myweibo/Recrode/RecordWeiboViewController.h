@@ -7,6 +7,7 @@
 #include "Classes/Menu/Myweibo/Recrode/MyLabel.h"
 #include "Classes/Menu/Myweibo/StatusListTab.h"
 #include "Classes/Menu/sentRecord/TimedRecordPages.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/Value.h"
 #include "kits/MonthCalendarView.h"
 #include "ui/ActionSheet.h"
@@ -120,6 +121,8 @@ private:
     void buildDateBar();
     void showDay(double date);
     bool timedModes() const { return nButtonTag_ == kTimedMode || nButtonTag_ == kRepostsMode; }
+    // The date bar, the table's place and its rows for the chosen list.
+    void showTab();
     void placeTable();
     // The shown list's loader by its mode.
     void loadShownDay(bool first);
@@ -144,6 +147,8 @@ private:
     int currentMounth = 0;
 
     int currentTag_ = kSentTab;
+    // The label the highlight stands under: the one touched last.
+    int touchedLabel_ = kSentTab;
     int nButtonTag_ = kSentMode;
     std::string datestr_;
     double timedate_ = 0;
@@ -153,6 +158,8 @@ private:
     TimedRecordPages timedRows_;
     ListLoads timedLoads_;
     ns::Value drafts_ = ns::Value::array();
+    ns::ObserverToken accountChanged_;
+    ns::ObserverToken deleted_;
 
     // What the open action sheet is about: 1 a timed record, 4 a sent post; taken when its row was tapped.
     int nCheckSheet = 0;
