@@ -41,6 +41,7 @@
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
+#include "ui/testing/MemoryWarnings.h"
 
 #include <fmt/format.h>
 
@@ -527,6 +528,8 @@ void switchAccount(Shell& shell, int section) {
             if (tile->frame().size.height == 80) {
                 ui::testing::tap(*tile);
                 ui::testing::advance(1.0);
+                // Screens let go before the switch come back on the new account's lists.
+                ui::testing::forgetWhatScreensShowed();
                 return;
             }
     }

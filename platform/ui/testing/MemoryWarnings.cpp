@@ -158,6 +158,8 @@ void warnAfterStep() {
     }
 }
 
+void forgetWhatScreensShowed() { unloaded().clear(); }
+
 void checkScreensCameBack() {
     auto& screens = unloaded();
     for (auto it = screens.begin(); it != screens.end();) {

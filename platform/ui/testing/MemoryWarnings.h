@@ -12,5 +12,8 @@ bool memoryWarningsEachStep();
 void warnAfterStep();
 // Compares the screens that came back with what they showed; called as each step settles.
 void checkScreensCameBack();
+// Forgets what the let-go screens showed, for a step after which every screen rightly shows something else (an
+// account switch: each list comes back on the new account's).
+void forgetWhatScreensShowed();
 
 }  // namespace ui::testing
