@@ -31,14 +31,17 @@ bool endsSoon(pid_t pid) { return ns::RunLoop::main().runUntil([pid] { return is
 
 }  // namespace
 
+// What comes back is checked, not how soon: the time-out only ends an exchange that hangs. A sanitized build on a busy
+// machine takes tens of seconds to echo the largest frame, so the time-out stands far past that.
 TEST(HelperProcess, ExchangesFramesOfEverySizeUpToTheMost) {
+    constexpr double kHangSeconds = 300;
     auto helper = peer("echo");
     ASSERT_TRUE(helper);
     std::string large(ns::frames::kMaxBytes, '\0');
     for (std::size_t i = 0; i < large.size(); i += 4093) large[i] = static_cast<char>(i);
     for (const std::string& request : {std::string(), std::string("滤镜\0\xff", 8), large}) {
         std::string error;
-        const auto reply = helper->exchange(request, 30, &error);
+        const auto reply = helper->exchange(request, kHangSeconds, &error);
         ASSERT_TRUE(reply) << error;
         EXPECT_TRUE(*reply == request) << reply->size();
     }
