@@ -11,6 +11,7 @@
 
 #include "Classes/Menu/Sent/SentViewController.h"
 #include "Classes/Menu/Sent/SynchronousAccountListViewController.h"
+#include "Classes/Menu/Sent/friendWithsentViewcontroller.h"
 #include "Classes/StoredLogin.h"
 #include "Classes/testing/ShellFixture.h"
 #include "Share_Logic/OverallData.h"
@@ -21,6 +22,7 @@
 #include "graphics/NamedImages.h"
 #include "support/StandIn.h"
 #include "ui/AlertView.h"
+#include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/NavigationBar.h"
@@ -130,6 +132,24 @@ struct ComposerScreen : ::testing::Test {
     void tapSend() {
         closeKeyboard();
         t::tap(*composer->navigationItem().rightBarButtonItem()->customView());
+    }
+
+    // Mentions the first contact through the mention picker of a composer, with a memory warning while the picker
+    // covers it; the mentioned name, empty when the picker could not be used.
+    std::string mentionFirstContactWhileLetGo(SentBaseViewController& screen) {
+        auto* mention = t::findByImage(*screen.view(), gfx::imageNamed("1_13.png"));
+        if (!mention) return "";
+        t::tap(*mention);
+        t::advance(1.0);
+        auto picker = std::dynamic_pointer_cast<friendWithsentViewcontroller>(t::topController(*shell->window));
+        if (!picker || !t::waitFor([&] { return !picker->isLoading(); })) return "";
+        t::settle();
+        ui::Application::shared().receiveMemoryWarning();
+        EXPECT_FALSE(screen.isViewLoaded());
+        const std::string name = picker->contactAt({0, 0})["name"].stringValue();
+        t::tap(*picker->table_list->cellForRowAtIndexPath({0, 0}));
+        t::advance(1.0);
+        return name;
     }
 
     std::string alertAfterSend() {

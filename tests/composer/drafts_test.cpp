@@ -1,7 +1,8 @@
 // The quote and draft composer against the stand-in: a quoted post goes out with its picture as the service has it,
 // a failed post kept as a draft comes back after a restart and leaves the list once sent, a timed draft keeps its
-// moment and one whose moment cannot be read says so, a draft left unchanged stays where it was, and a draft
-// broadcast to several accounts stays a draft.
+// moment and one whose moment cannot be read says so, a draft left unchanged stays where it was, a draft
+// broadcast to several accounts stays a draft, and a draft or a quote let go while a picker covers it keeps what was
+// made of it.
 #include "composer/ComposerFixture.h"
 
 #include "Classes/Menu/Myweibo/HomeView/DetialWeiboSentViewController.h"
@@ -15,6 +16,7 @@
 #include "WeiBoSDK/SinaWeibo/adt/Status.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "ui/ActionSheet.h"
+#include "ui/Button.h"
 #include "ui/TextView.h"
 
 #include <cstdlib>
@@ -134,6 +136,25 @@ TEST_F(Drafts, ATimedDraftWithAPictureIsStoredForItsOwnMoment) {
     EXPECT_TRUE(drafts().empty());
 }
 
+TEST_F(Drafts, AReopenedDraftLetGoWhileAPickerCoversItKeepsWhatWasChangedAndItsMomentAndPicture) {
+    GlobalMethods::saveUnsendWeibo_Index(ns::Value::dictionary({{"content", "定时的草稿"},
+                                                                {"savetime", "01-01 08:00"},
+                                                                {"sendtime", "2031-05-04,09,07"},
+                                                                {"picture", "http://127.0.0.1:9/draft.jpg"}}),
+                                         -1);
+    reopen(0);
+    reopened->textView()->setText("定时的草稿，改过");
+    const std::string mentioned = mentionFirstContactWhileLetGo(*reopened);
+    ASSERT_FALSE(mentioned.empty());
+    EXPECT_EQ(reopened->textView()->text(), "定时的草稿，改过@" + mentioned + " ");
+    auto* moment = dynamic_cast<ui::Button*>(t::findByText(*reopened->view(), "05-04\n09:07"));
+    ASSERT_TRUE(moment) << "the timing button shows the draft's moment";
+    EXPECT_EQ(moment->titleLabel().font().pointSize(), 10);
+    EXPECT_EQ(reopened->detialimageUrl(), "http://127.0.0.1:9/draft.jpg");
+    EXPECT_TRUE(t::findByImage(*reopened->view(), gfx::imageNamed("2_2_1.png"))) << "the picture's mark shows";
+    EXPECT_TRUE(t::visibleAlerts().empty());
+}
+
 TEST_F(Drafts, ADraftBroadcastToSeveralAccountsStaysADraft) {
     using Kind = SynchronousAccountList::ServiceKind;
     const auto data = OverallData::sharedOverallData();
@@ -191,6 +212,12 @@ TEST_F(Drafts, AQuoteCarriesTheRepostedPostsTextAndItsPictureAsTheServiceHasIt) 
     ASSERT_TRUE(quote);
     EXPECT_EQ(quote->textView()->text(), original.text.value_or(""));
     EXPECT_EQ(quote->detialimageUrl(), original.original_pic);
+    // A mention added while the quote's view is let go joins the quoted text, and the small picture shows again.
+    const std::string mentioned = mentionFirstContactWhileLetGo(*quote);
+    ASSERT_FALSE(mentioned.empty());
+    EXPECT_EQ(quote->textView()->text(), original.text.value_or("") + "@" + mentioned + " ");
+    EXPECT_EQ(quote->detialimageUrl(), original.original_pic);
+    EXPECT_TRUE(t::waitFor([&] { return t::findByImage(*quote->view(), gfx::imageNamed("2_2_1.png")); }));
     standIn.clearLog();
     t::tap(*quote->navigationItem().rightBarButtonItem()->customView());
     EXPECT_EQ(alertAfterSend(), "发送成功！");

@@ -16,12 +16,19 @@ void DetialWeiboSentViewController::viewDidLoad() {
     SentViewController::viewDidLoad();
     keepsPictureBytes = true;
     keepsContentAfterBroadcast = true;
-    if (!unsendDic_.isAbsent())
-        fillFromDraft();
-    else if (detialStatus_)
-        fillFromStatus();
-    else if (userName_)
-        Service::setText("@" + *userName_);
+    // The opener's content fills the composer once: a view made again after a memory warning shows what the person
+    // has made of it since, which the composer keeps.
+    if (!filled_) {
+        filled_ = true;
+        if (!unsendDic_.isAbsent())
+            fillFromDraft();
+        else if (detialStatus_)
+            fillFromStatus();
+        else if (userName_)
+            Service::setText("@" + *userName_);
+    }
+    showPictureByAddress();
+    showDraftMoment();
     // The title shows the current account, but it cannot be switched here.
     if (accountButton) accountButton->setEnabled(false);
     if (listlogbaseView) listlogbaseView->setHidden(true);
@@ -32,9 +39,8 @@ void DetialWeiboSentViewController::fillFromDraft() {
     Service::setText(unsendDic_["content"].stringValue());
     if (const auto sendtime = unsendDic_["sendtime"].asString()) {
         if (const auto moment = TimedMoment::fromText(*sendtime)) {
-            CustomTimingPickerBtnClicked(2, moment->secondsSince1970());
-            // A reopened draft's moment is drawn smaller than a freshly picked one.
-            timeButton->titleLabel().setFont(gfx::Font::systemFontOfSize(10));
+            draftMoment_ = moment->secondsSince1970();
+            CustomTimingPickerBtnClicked(2, *draftMoment_);
             setUnSenddateStr(*sendtime);
         } else {
             OverallMsg::sharedOverallMsg().showPromptMain("草稿的定时时间无效，请重新选择时间");
@@ -42,9 +48,7 @@ void DetialWeiboSentViewController::fillFromDraft() {
     }
     if (const auto picture = unsendDic_["picture"].asString()) {
         setDetialimageUrl(*picture);
-        photoMarkButton->setHidden(false);
-        deletePhotoButton->setHidden(false);
-        kit::ImageCache::shared().setImageWithURL(*PhotoShowImageView, *picture);
+        pictureAddress_ = *picture;
     }
     if (const auto file = unsendDic_["localpicture"].asString()) {
         const auto image = gfx::Image::fromFile(*file);
@@ -59,10 +63,23 @@ void DetialWeiboSentViewController::fillFromStatus() {
     const Status& quoted = detialStatus_->retweeted_status ? *detialStatus_->retweeted_status : *detialStatus_;
     Service::setText(quoted.text.value_or(""));
     if (quoted.thumbnail_pic && !quoted.thumbnail_pic->empty()) {
-        kit::ImageCache::shared().setImageWithURL(*PhotoShowImageView, *quoted.thumbnail_pic);
         setDetialimageUrl(quoted.original_pic ? quoted.original_pic : quoted.thumbnail_pic);
-        photoMarkButton->setHidden(false);
+        pictureAddress_ = *quoted.thumbnail_pic;
     }
+}
+
+void DetialWeiboSentViewController::showPictureByAddress() {
+    // Only while it is still the picture attached: none deleted or put in its place.
+    if (!pictureAddress_ || !detialimageUrl() || dataImage() || libraryUrl()) return;
+    kit::ImageCache::shared().setImageWithURL(*PhotoShowImageView, *pictureAddress_);
+    photoMarkButton->setHidden(false);
+    if (fromUnsend_) deletePhotoButton->setHidden(false);
+}
+
+void DetialWeiboSentViewController::showDraftMoment() {
+    // A reopened draft's moment is drawn smaller than a freshly picked one.
+    if (bCheckDate && draftMoment_ && dateTiming() == draftMoment_)
+        timeButton->titleLabel().setFont(gfx::Font::systemFontOfSize(10));
 }
 
 void DetialWeiboSentViewController::viewWillAppear(bool animated) {

@@ -45,6 +45,8 @@ protected:
 private:
     void fillFromDraft();
     void fillFromStatus();
+    void showPictureByAddress();
+    void showDraftMoment();
     void forgetDraft();
 
     std::shared_ptr<Status> detialStatus_;
@@ -52,4 +54,10 @@ private:
     ns::Value unsendDic_;
     std::atomic<bool> fromUnsend_ = false;
     std::atomic<int> index_ = -1;
+    // The opener's content has filled the composer.
+    bool filled_ = false;
+    // The address the picture view loads for a picture attached by address (the draft's, or the quoted post's small
+    // one), and the draft's own moment.
+    std::optional<std::string> pictureAddress_;
+    std::optional<double> draftMoment_;
 };
