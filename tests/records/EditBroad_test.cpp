@@ -1,5 +1,6 @@
 // The timed-repost editor against the stand-in: it opens on the record's comment and moment, saves the record's
-// own moment untouched, saves a confirmed moment with timing turned off, and its back arrow saves nothing; either
+// own moment untouched, saves a confirmed moment with timing turned off, keeps the comment and the moment held when
+// it is let go while a picker covers it, and its back arrow saves nothing; either
 // editor on a record without a readable moment saves nothing until a moment is chosen.
 #include "records/RecordsFixture.h"
 
@@ -82,6 +83,25 @@ TEST_F(RepostEditor, AConfirmedMomentIsSavedEvenWhenTimingIsThenTurnedOff) {
     EXPECT_EQ(field(saves[0], "minute"), "05");
     EXPECT_EQ(field(saves[0], "istimer"), "0");
     EXPECT_TRUE(t::waitFor([&] { return closed(); }));
+}
+
+TEST_F(RepostEditor, AnEditorLetGoWhileAPickerCoversItKeepsTheCommentAndTheMomentHeld) {
+    openEditor();
+    editor->textView()->setText("改了评论");
+    std::string mentioned = mentionFirstContactWhileLetGo(*editor);
+    ASSERT_FALSE(mentioned.empty());
+    std::string comment = "改了评论@" + mentioned + " ";
+    EXPECT_EQ(editor->textView()->text(), comment);
+    EXPECT_TRUE(t::findByText(*editor->view(), "03-10\n09:30")) << "the record's own moment";
+
+    editor->SetTimeButtonClick();
+    editor->timechooseViewController()->timingPicker().setDate(kMorning + 8 * 3600 + 5 * 60, false);
+    ASSERT_TRUE(t::tapText("确定"));
+    mentioned = mentionFirstContactWhileLetGo(*editor);
+    ASSERT_FALSE(mentioned.empty());
+    EXPECT_EQ(editor->textView()->text(), comment + "@" + mentioned + " ");
+    EXPECT_TRUE(t::findByText(*editor->view(), " 03-10 \n 18:05 ")) << "the moment confirmed";
+    EXPECT_EQ(editor->isTime(), "1");
 }
 
 TEST_F(RepostEditor, ARefusedSaveShowsTheServersWordsAndKeepsTheEditor) {

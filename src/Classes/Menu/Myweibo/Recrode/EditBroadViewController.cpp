@@ -1,6 +1,7 @@
 #include "Classes/Menu/Myweibo/Recrode/EditBroadViewController.h"
 
 #include "Classes/Menu/Sent/SentOutcome.h"
+#include "Classes/Menu/sentRecord/TimedRecord.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/Service.h"
 #include "Share_Logic/TitleViewLabel.h"
@@ -17,7 +18,16 @@ void EditBroadViewController::viewDidLoad() {
     friendButton->setFrame({25, 5, 30, 30});
     topicButton->setFrame({140, 5, 30, 30});
     expressionButton->setFrame({255, 5, 30, 30});
-    getloadData();
+    // The record fills the editor once: a view made again after a memory warning shows what the person has made of
+    // it since, the moment held included (one confirmed in the picker, else the record's own).
+    if (!filled_) {
+        filled_ = true;
+        getloadData();
+    } else if (bCheckDate && dateTiming()) {
+        TimedRecord::showMoment(*timeButton, TimedMoment::fromDate(*dateTiming()), true, kTimeFontSize);
+    } else if (bCheckDate) {
+        loadMoment(strTime());
+    }
 }
 
 void EditBroadViewController::getloadData() {

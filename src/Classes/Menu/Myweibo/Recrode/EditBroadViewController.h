@@ -9,7 +9,7 @@
 // repost, its moment, or whether it is timed at all. No picture, no place, no further targets.
 class EditBroadViewController : public TimedRecordEditor {
 public:
-    EditBroadViewController() : TimedRecordEditor(14) {}
+    EditBroadViewController() : TimedRecordEditor(kTimeFontSize) {}
 
     const ns::Value& weiboInfoDic() const { return weiboInfoDic_; }
     void setWeiboInfoDic(ns::Value record) { weiboInfoDic_ = std::move(record); }
@@ -22,5 +22,9 @@ protected:
     void sendWeiboTiming(const Draft& draft, const std::string& account) override;
 
 private:
+    static constexpr double kTimeFontSize = 14;
+
     ns::Value weiboInfoDic_;
+    // The record has filled the editor.
+    bool filled_ = false;
 };
