@@ -104,6 +104,20 @@ TEST_F(PictureLibrary, AFullPageMovesOnAndKeepsTheButtonBelowTheLastLine) {
     EXPECT_TRUE(grid->getMoreButton()->superview());
 }
 
+TEST_F(PictureLibrary, APanelSaysThePicturesAreOnTheirWayUntilTheyCome) {
+    standIn.script("product_api_host", R"({"path": "/api/index.php", "hold": true})");
+    grid->setTidStr("1");
+    grid->setTitleStr("风景");
+    stack = std::make_shared<ui::NavigationController>(grid);
+    shell.window->setRootViewController(stack);
+    t::settle();
+    ASSERT_TRUE(t::waitFor([&] { return t::isDrawn(*shell.window, "获取图片中"); }));
+    standIn.release();
+    waitForFetch();
+    EXPECT_FALSE(t::isDrawn(*shell.window, "获取图片中"));
+    EXPECT_GT(grid->images()->numberOfPhotos(), 0);
+}
+
 TEST_F(PictureLibrary, ASearchWithoutResultSaysSo) {
     open("没有这种图片", true);
     EXPECT_EQ(grid->images()->numberOfPhotos(), 0);

@@ -35,9 +35,14 @@ void SDWebImageRootViewController::viewDidLoad() {
     center.addObserver(owner, "SavePicToLocal", [this](const ns::Notification&) { savePicToLocal(); });
     center.addObserver(owner, "getMorePicFromBigImage", [this](const ns::Notification&) { getMoreBtnClick(); });
     navigationItem().setLeftBarButtonItem(themeBackItem([this] { cancelButtonClick(); }, owner));
+    // The panel lies on the navigation view so that it also covers the viewer while the viewer asks for the next
+    // page; it is made once, and laid on again when the navigation view itself was made anew.
     if (auto* navigation = navigationController()) {
-        HUD = kit::ProgressOverlay::initWithView(*navigation->view());
-        HUD->setLabelText("获取图片中");
+        if (!HUD) {
+            HUD = kit::ProgressOverlay::initWithView(*navigation->view());
+            HUD->setLabelText("获取图片中");
+        }
+        if (HUD->superview() != navigation->view()) navigation->view()->addSubview(HUD);
     }
     navigationItem().setTitleView(std::make_shared<TitleViewLabel>(titleStr));
     getMoreBtn = std::make_shared<ui::Button>();
