@@ -8,6 +8,7 @@
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
 #include "foundation/RunLoop.h"
 #include "graphics/Text.h"
+#include "kits/ImageCache.h"
 #include "kits/ProgressOverlay.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -93,6 +94,8 @@ void SentBaseViewController::clearPicture() {
     setDataImage(std::nullopt);
     libraryUrl_.reset();
     detialimageUrl_.reset();
+    // A library picture still on its way would show the dropped picture when it comes.
+    kit::ImageCache::shared().cancelCurrentImageLoad(*PhotoShowImageView);
     PhotoShowImageView->setImage(nullptr);
     deletePhotoButton->setHidden(true);
     photoMarkButton->setHidden(true);
