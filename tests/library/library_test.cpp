@@ -1,5 +1,6 @@
 // The content library as a person uses it against the stand-in: the category page, a category's pages, search,
-// posting an item at once, timed and at an interval, and the edit-and-send screen.
+// posting an item at once, timed and at an interval, and the edit-and-send screen, which keeps what the person wrote
+// and dropped when its view is let go under a covering screen.
 #include <gtest/gtest.h>
 
 #include "composer/ComposerFixture.h"
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "Classes/Menu/HomePageVC/SourcesListViewController.h"
+#include "Classes/Menu/Sent/friendWithsentViewcontroller.h"
 #include "Classes/Menu/SourcesInformation/LibraryPosting.h"
 #include "Classes/Menu/SourcesInformation/SearchSouresViewcontroller.h"
 #include "Classes/Menu/SourcesInformation/SourcesEditSentViewController.h"
@@ -26,6 +28,7 @@
 #include "graphics/NamedImages.h"
 #include "support/StandIn.h"
 #include "ui/AlertView.h"
+#include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
@@ -328,6 +331,39 @@ TEST_F(Library, TheEditScreenOffersToDropThePictureAndThenSendsTheTextAlone) {
     ASSERT_TRUE(t::pressAlertButton("确定"));
     t::settle();
     EXPECT_FALSE(editor->libraryUrl());
+    standIn.clearLog();
+    tapSend(*editor);
+    EXPECT_EQ(nextAlert(), "发送成功！");
+    EXPECT_EQ(requestsTo(standIn, "sina_v2", "/statuses/upload.json"), 0);
+    EXPECT_EQ(requestsTo(standIn, "sina_v2", "/statuses/update.json"), 1);
+}
+
+TEST_F(Library, TheEditScreenLetGoUnderTheMentionPickerKeepsTheWordsAndTheDroppedPicture) {
+    auto list = openCategory(0);
+    ASSERT_NE(list, nullptr);
+    auto editor = openEditor(*this, *list);
+    ASSERT_NE(editor, nullptr);
+    t::tap(*t::findByImage(*editor->view(), gfx::imageNamed("close.png")));
+    ASSERT_TRUE(t::pressAlertButton("确定"));
+    ASSERT_TRUE(t::typeInto(*editor->textView(), "送给你"));
+    const std::string written = editor->textView()->text();
+
+    // The mention picker covers the screen, whose view is let go; the contact chosen joins the words.
+    editor->FriendsButtonClick();
+    t::advance(1.0);
+    auto picker = std::dynamic_pointer_cast<friendWithsentViewcontroller>(t::topController(*shell->window));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(t::waitFor([&] { return !picker->isLoading(); }));
+    t::settle();
+    ui::Application::shared().receiveMemoryWarning();
+    ASSERT_FALSE(editor->isViewLoaded());
+    const std::string name = picker->contactAt({0, 0})["name"].stringValue();
+    t::tap(*picker->table_list->cellForRowAtIndexPath({0, 0}));
+    t::advance(1.0);
+    ASSERT_EQ(t::topController(*shell->window), editor);
+    EXPECT_EQ(editor->textView()->text(), friendWithsentViewcontroller::mentioned(written, name, false));
+    const auto* drop = t::findByImage(*editor->view(), gfx::imageNamed("close.png"));
+    EXPECT_FALSE(drop && t::isShown(*drop));
     standIn.clearLog();
     tapSend(*editor);
     EXPECT_EQ(nextAlert(), "发送成功！");

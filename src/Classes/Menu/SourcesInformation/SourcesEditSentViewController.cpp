@@ -18,6 +18,17 @@ void SourcesEditSentViewController::viewDidLoad() {
     getloadData();
 }
 
+void SourcesEditSentViewController::setSourcesEditDic(ns::Value dictionary) {
+    SourcesEditDic_ = std::move(dictionary);
+    Service::setText(SourcesEditDic_["content"].stringValue());
+}
+
+void SourcesEditSentViewController::viewWillUnload() {
+    // A picture the person dropped stays dropped in the view made next.
+    if (photoMarkButton && photoMarkButton->isHidden()) keepsItemPicture_ = false;
+    SentBaseViewController::viewWillUnload();
+}
+
 void SourcesEditSentViewController::viewWillAppear(bool animated) {
     SentBaseViewController::viewWillAppear(animated);
     // The item's picture may still be on its way: the button goes with the attached picture, which the mark shows.
@@ -38,18 +49,20 @@ std::optional<std::string> SourcesEditSentViewController::completeAddress() cons
 }
 
 void SourcesEditSentViewController::getloadData() {
-    const std::string content = SourcesEditDic_["content"].stringValue();
-    if (EditorTextView) EditorTextView->setText(content);
-    Service::setText(content);
-    if (picture().isAbsent() || !PhotoShowImageView) return;
-    std::optional<std::string> shown;
+    if (!keepsItemPicture_ || picture().isAbsent() || !PhotoShowImageView) return;
+    std::optional<std::string> shown, full;
     if (const auto complete = completeAddress()) {
         if (ns::isWebAddress(*complete)) shown = complete;
-    } else if (const auto full = LibraryItem::imageHostAddress(picture()["path"].stringValue())) {
+    } else if ((full = LibraryItem::imageHostAddress(picture()["path"].stringValue()))) {
         shown = *full + ".thumb.jpg";
-        setLibraryUrl(*full);
     }
     if (!shown) return;
+    // A picture handed in while the view was let go has taken the item's place.
+    if (dataImage() || detialimageUrl() || (libraryUrl() && libraryUrl() != full)) {
+        keepsItemPicture_ = false;
+        return;
+    }
+    if (full) setLibraryUrl(*full);
     kit::ImageCache::shared().setImageWithURL(*PhotoShowImageView, *shown);
     if (photoMarkButton) photoMarkButton->setHidden(false);
 }

@@ -9,8 +9,10 @@ public:
     SourcesEditSentViewController() = default;
 
     const ns::Value& SourcesEditDic() const { return SourcesEditDic_; }
-    void setSourcesEditDic(ns::Value dictionary) { SourcesEditDic_ = std::move(dictionary); }
+    // Puts the item's text into the pending composer text, once: what the person writes then outlives the view.
+    void setSourcesEditDic(ns::Value dictionary);
 
+    // Shows the item's picture while it is still the one attached.
     void getloadData();
     void sendButtonClick() override;
     void ClearData() override;
@@ -18,6 +20,7 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillUnload() override;
 
 private:
     // The item's picture dictionary when it counts (exactly three entries), else absent.
@@ -26,4 +29,6 @@ private:
     std::optional<std::string> completeAddress() const;
 
     ns::Value SourcesEditDic_;
+    // Until the person drops the item's picture or attaches another one.
+    bool keepsItemPicture_ = true;
 };
