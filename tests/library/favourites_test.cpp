@@ -1,6 +1,7 @@
 // A library item on its own page and the favourite items, as a person uses them against the stand-in: stepping
 // through the opener's rows and past them into the next page, the favourite button and the server's answer, the
-// posting actions' checks, the picture in the photo viewer, and the favourites list with its item pages.
+// posting actions' checks, the picture in the photo viewer, the page let go under it coming back on the same item,
+// and the favourites list with its item pages.
 #include <gtest/gtest.h>
 
 #include "library/LibraryFixture.h"
@@ -21,6 +22,7 @@
 #include "kits/NotificationBar.h"
 #include "support/StandIn.h"
 #include "ui/AlertView.h"
+#include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -136,6 +138,27 @@ TEST_F(LibraryItemPage, AnItemsPictureOpensInThePhotoViewer) {
     auto viewer = std::dynamic_pointer_cast<EGOPhotoViewController>(stack().topViewController());
     ASSERT_TRUE(viewer);
     EXPECT_EQ(viewer->photoSource()->photoAtIndex(0)->URL(), address);
+}
+
+TEST_F(LibraryItemPage, APageLetGoUnderThePhotoViewerComesBackOnTheItemSteppedTo) {
+    const ns::Value rows = items(20);
+    int withPicture = 0;
+    while (withPicture < 20 && !LibraryItem::pictureAddress(rows[static_cast<std::size_t>(withPicture)])) ++withPicture;
+    ASSERT_LT(withPicture, 20);
+    const int from = withPicture == 0 ? 1 : withPicture - 1;
+    auto detail = openItem(rows, from);
+    detail->ChangePageButton(withPicture > from ? 1 : 0);
+    ASSERT_EQ(detail->currentIndex(), withPicture);
+    t::tap(detail->showImageButton());
+    t::advance(1.0);
+    ASSERT_TRUE(std::dynamic_pointer_cast<EGOPhotoViewController>(stack().topViewController()));
+    ui::Application::shared().receiveMemoryWarning();
+    ASSERT_FALSE(detail->isViewLoaded());
+    stack().popViewController(false);
+    t::advance(1.0);
+    const ns::Value& item = rows[static_cast<std::size_t>(withPicture)];
+    EXPECT_EQ(shownText(*detail), item["content"].stringValue());
+    EXPECT_EQ(detail->showImageButton().titleLabel().text(), LibraryItem::pictureAddress(item));
 }
 
 TEST_F(LibraryItemPage, AStepPastTheLastLoadedItemLoadsTheNextPageIntoTheOpenersRows) {

@@ -77,7 +77,7 @@ void SourcesInformationDetialViewController::initView() {
     showImageButton_->setBackgroundColor(gfx::Color::clear());
     showImageButton_->addTarget([this](ui::Control& sender) { showImage(static_cast<ui::Button&>(sender)); },
                                 ui::ControlEventTouchDown, owner);
-    showImageButton_->titleLabel().setText(LibraryItem::pictureAddress(sourcesDetailDic).value_or(""));
+    showImageButton_->titleLabel().setText(LibraryItem::pictureAddress(shownItem()).value_or(""));
     showImageButton_->titleLabel().setHidden(true);  // it carries the address, for the tap
     view()->addSubview(showImageButton_);
 
@@ -103,7 +103,7 @@ void SourcesInformationDetialViewController::initView() {
     contentView_ = std::make_shared<ui::View>(gfx::Rect{0, 230, 320, view()->bounds().height() - 319});
     contentView_->setBackgroundColor(gfx::Color::clear());
     view()->addSubview(contentView_);
-    showContent(sourcesDetailDic["content"].stringValue());
+    showContent(shownItem()["content"].stringValue());
 
     for (unsigned direction : {ui::SwipeRight, ui::SwipeLeft, ui::SwipeUp, ui::SwipeDown}) {
         auto swipe = std::make_shared<ui::SwipeGestureRecognizer>(
@@ -147,6 +147,10 @@ void SourcesInformationDetialViewController::viewWillAppear(bool animated) {
 void SourcesInformationDetialViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
     kit::DataCache::shared().cancelForDelegate(this);
+}
+
+const ns::Value& SourcesInformationDetialViewController::shownItem() const {
+    return isItemAt(index) ? (*sourcesArray)[static_cast<std::size_t>(index)] : sourcesDetailDic;
 }
 
 bool SourcesInformationDetialViewController::isItemAt(int position) const {

@@ -96,5 +96,8 @@ private:
     void requestThumbnail(const ns::Value& item);
     // The position holds an item (not the "更多" row, not past the end).
     bool isItemAt(int position) const;
+    // The item at the current position; the one the page was opened with while the position holds none. A view
+    // made again after a memory warning shows it, wherever the steps have gone.
+    const ns::Value& shownItem() const;
     std::shared_ptr<SourcesInformationDetialViewController> self();
 };
