@@ -18,6 +18,7 @@
 #include "Share_Logic/TitleViewLabel.h"
 #include "foundation/NotificationCenter.h"
 #include "timelines/TimelineFixture.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/TextView.h"
 
@@ -310,6 +311,16 @@ TEST(LetterFriends, BehavesAsTheContactsListAndOpensTheChosenUsersTimeline) {
     ASSERT_TRUE(timeline);
     EXPECT_EQ(timeline->nsUid(), friendsList->searchfriendslist[0]["uid"].stringValue());
     EXPECT_EQ(friendsList->searchfriendslist[0]["name"].stringValue(), "张伟");
+
+    // Back from the timeline after a memory warning let the list's view go: the search and its results, as left.
+    ui::Application::shared().receiveMemoryWarning();
+    ASSERT_FALSE(friendsList->isViewLoaded());
+    navigation->popViewController(false);
+    t::settle();
+    EXPECT_EQ(friendsList->_searchBar->text(), "zw");
+    EXPECT_TRUE(friendsList->_searchBar->showsCancelButton());
+    EXPECT_EQ(friendsList->table_list->numberOfRowsInSection(0), 1);
+    EXPECT_TRUE(t::findByText(*window, "搜索结果"));
     OverallData::ClearOverallData();
 }
 
