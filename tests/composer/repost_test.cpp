@@ -1,6 +1,7 @@
 // The repost sheet against the stand-in: the prefilled chain with the cursor in front of it, a repost without a
 // comment of one's own, a refused repost that keeps the sheet, and a timed repost with its relay fields.
 #include "composer/ComposerFixture.h"
+#include "support/LetGo.h"
 
 #include "Classes/Menu/BroadcastList/BroadSentViewController.h"
 #include "WeiBoSDK/SinaWeibo/adt/Status.h"
@@ -61,6 +62,21 @@ TEST_F(Repost, TheChainOfARepostIsPrefilledBehindTheCursorAndGoesOutWithIt) {
     EXPECT_TRUE(has(sent[0], "id=" + weiId));
     EXPECT_EQ(field(sent[0], "status"), "//@阿杰:山顶见");
     EXPECT_TRUE(t::waitFor([&] { return sheetClosed(); }));
+}
+
+// A screen over the sheet and a memory warning that lets its view go: it comes back with the comment written in front
+// of the chain, not the chain alone, and sends that.
+TEST_F(Repost, LetGoUnderACoveringScreenTheSheetComesBackWithTheCommentWritten) {
+    openFor("1");
+    sheet->textView()->setText("同去//@阿杰:山顶见");
+    ASSERT_TRUE(hftest::letGoUnderACover(*sheet));
+    EXPECT_EQ(sheet->textView()->text(), "同去//@阿杰:山顶见");
+    EXPECT_EQ(sheet->textView()->selectedRange().location, 2u) << "the cursor stays in front of the chain";
+    send();
+    EXPECT_EQ(alertAfterSend(), "转发成功");
+    const auto sent = received(standIn, "sina_v2", "/statuses/repost.json");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(field(sent[0], "status"), "同去//@阿杰:山顶见");
 }
 
 TEST_F(Repost, ARepostWithoutTextOfOnesOwnIsSent) {

@@ -1,8 +1,9 @@
 // The timed-repost editor against the stand-in: it opens on the record's comment and moment, saves the record's
-// own moment untouched, saves a confirmed moment with timing turned off, keeps the comment and the moment held when
-// it is let go while a picker covers it, and its back arrow saves nothing; either
-// editor on a record without a readable moment saves nothing until a moment is chosen.
+// own moment untouched, saves a confirmed moment with timing turned off, keeps the comment, the moment held and
+// timing turned off when it is let go while a picker or another screen covers it, and its back arrow saves nothing;
+// either editor on a record without a readable moment saves nothing until a moment is chosen.
 #include "records/RecordsFixture.h"
+#include "support/LetGo.h"
 
 #include "Classes/Menu/Myweibo/Recrode/EditBroadViewController.h"
 #include "Classes/Menu/sentRecord/EditorRecordViewController.h"
@@ -73,15 +74,12 @@ TEST_F(RepostEditor, AConfirmedMomentIsSavedEvenWhenTimingIsThenTurnedOff) {
     editor->SetTimeButtonClick();
     ASSERT_TRUE(t::tapText("取消"));
     EXPECT_EQ(editor->isTime(), "0");
-    save(*editor);
-    EXPECT_EQ(alertAfterSend(), "发送成功");
-    const auto saves = received(standIn, "product_api", "/api/index.php");
-    ASSERT_EQ(saves.size(), 1u);
+    const std::string saved = saveOnce(*editor);
     // 18:05 in Berlin is the next day's 01:05 on the server's China clock.
-    EXPECT_EQ(field(saves[0], "date"), "2027-03-11");
-    EXPECT_EQ(field(saves[0], "hour"), "01");
-    EXPECT_EQ(field(saves[0], "minute"), "05");
-    EXPECT_EQ(field(saves[0], "istimer"), "0");
+    EXPECT_EQ(field(saved, "date"), "2027-03-11");
+    EXPECT_EQ(field(saved, "hour"), "01");
+    EXPECT_EQ(field(saved, "minute"), "05");
+    EXPECT_EQ(field(saved, "istimer"), "0");
     EXPECT_TRUE(t::waitFor([&] { return closed(); }));
 }
 
@@ -102,6 +100,16 @@ TEST_F(RepostEditor, AnEditorLetGoWhileAPickerCoversItKeepsTheCommentAndTheMomen
     EXPECT_EQ(editor->textView()->text(), comment + "@" + mentioned + " ");
     EXPECT_TRUE(t::findByText(*editor->view(), " 03-10 \n 18:05 ")) << "the moment confirmed";
     EXPECT_EQ(editor->isTime(), "1");
+
+    // Timing turned off stays off on a view loaded again, and the save keeps the moment confirmed.
+    editor->SetTimeButtonClick();
+    ASSERT_TRUE(t::tapText("取消"));
+    ASSERT_TRUE(hftest::letGoUnderACover(*editor));
+    EXPECT_NE(t::findByImage(*editor->view(), gfx::imageNamed("19_2_1.png")), nullptr) << "timing stays off";
+    const std::string saved = saveOnce(*editor);
+    EXPECT_EQ(field(saved, "content"), comment + "@" + mentioned + " ");
+    EXPECT_EQ(field(saved, "istimer"), "0");
+    EXPECT_EQ(field(saved, "hour"), "01");
 }
 
 TEST_F(RepostEditor, ARefusedSaveShowsTheServersWordsAndKeepsTheEditor) {

@@ -104,6 +104,15 @@ struct RecordsScreen : composertest::ComposerScreen {
         if (right->title() != "发送") t::tap(*right->customView());
         t::tap(*editor.navigationItem().rightBarButtonItem()->customView());
     }
+    // Saves an editor as a person does and answers its alert, which must say it saved; the one save request.
+    std::string saveOnce(ui::ViewController& editor) {
+        standIn.clearLog();
+        save(editor);
+        EXPECT_EQ(alertAfterSend(), "发送成功");
+        const auto saves = received(standIn, "product_api", "/api/index.php");
+        EXPECT_EQ(saves.size(), 1u);
+        return saves.empty() ? std::string() : saves[0];
+    }
 };
 
 }  // namespace recordstest

@@ -2,6 +2,7 @@
 // the stand-in's ticker sent, deleting alone or with the post, a failed delete, another day from the picker, and
 // the timed-post editor opened from a record.
 #include "records/RecordsFixture.h"
+#include "support/LetGo.h"
 
 #include <algorithm>
 
@@ -11,6 +12,7 @@
 #include "foundation/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/DatePicker.h"
+#include "ui/ImageView.h"
 #include "ui/TableViewCell.h"
 #include "ui/TextView.h"
 
@@ -45,15 +47,6 @@ struct DayRecords : RecordsScreen {
             screen->navigationController()->presentedViewController());
         return stack ? std::dynamic_pointer_cast<EditorRecordViewController>(stack->topViewController()) : nullptr;
     }
-    // Saves the editor as a person does and answers its alert, which must say it saved; the one save request.
-    std::string saveOnce(EditorRecordViewController& edit) {
-        standIn.clearLog();
-        save(edit);
-        EXPECT_EQ(alertAfterSend(), "发送成功");
-        const auto saves = received(standIn, "product_api", "/api/index.php");
-        EXPECT_EQ(saves.size(), 1u);
-        return saves.empty() ? std::string() : saves[0];
-    }
     // Saves the editor as a person does when the save must fail: the alert's message. Nothing was stored and the
     // editor stays open.
     std::string failedSave(EditorRecordViewController& edit) {
@@ -64,6 +57,23 @@ struct DayRecords : RecordsScreen {
         EXPECT_TRUE(t::waitFor([&] { return !edit.isSending(); }));
         EXPECT_EQ(editor().get(), &edit);
         return message;
+    }
+    // The record's picture deleted and 15:00 confirmed in the picker, as a person does it.
+    static void deletePictureAndConfirmFifteenOClock(EditorRecordViewController& edit) {
+        edit.deletePhotoButtonClick();
+        ASSERT_TRUE(t::waitFor([] { return !t::visibleAlerts().empty(); }));
+        ASSERT_TRUE(t::pressAlertButton("确定"));
+        t::settle();
+        edit.SetTimeButtonClick();
+        edit.timechooseViewController()->timingPicker().setDate(kMorning + 5 * 3600, false);
+        ASSERT_TRUE(t::tapText("确定"));
+    }
+    // Whether the editor shows the record's 40×30 picture.
+    static bool showsRecordPicture(ui::View& root) {
+        const auto images = t::findAll<ui::ImageView>(root);
+        return std::any_of(images.begin(), images.end(), [](ui::ImageView* image) {
+            return t::isShown(*image) && image->image() && image->image()->pixelWidth() == 40;
+        });
     }
     // A save's moment on the server's clock, "yyyy-MM-dd HH:mm".
     static std::string savedMoment(const std::string& save) {
@@ -208,13 +218,7 @@ TEST_F(DayRecords, TheEditorDeletesThePictureAndTurnsTimingOffKeepingTheConfirme
     open();
     const auto edit = editFirstRecord();
     ASSERT_NE(edit, nullptr);
-    edit->deletePhotoButtonClick();
-    ASSERT_TRUE(t::waitFor([] { return !t::visibleAlerts().empty(); }));
-    ASSERT_TRUE(t::pressAlertButton("确定"));
-    t::settle();
-    edit->SetTimeButtonClick();
-    edit->timechooseViewController()->timingPicker().setDate(kMorning + 5 * 3600, false);
-    t::tapText("确定");
+    deletePictureAndConfirmFifteenOClock(*edit);
     EXPECT_TRUE(t::findByText(*edit->view(), " 03-10 \n 15:00 "));
     edit->SetTimeButtonClick();
     t::tapText("取消");
@@ -227,6 +231,33 @@ TEST_F(DayRecords, TheEditorDeletesThePictureAndTurnsTimingOffKeepingTheConfirme
     EXPECT_EQ(field(saves[0], "istimer"), "0");
     EXPECT_EQ(field(saves[0], "hour"), "22");
     EXPECT_TRUE(t::waitFor([&] { return editor() == nullptr; }));
+}
+
+// A screen over the editor, and a memory warning that lets the editor's view go: it comes back with what the person
+// made of the record, and saves that.
+TEST_F(DayRecords, TheEditorLetGoUnderACoveringScreenComesBackAsThePersonLeftIt) {
+    storeTimedPost("带图的", 16, uploadPicture());
+    open();
+    const auto edit = editFirstRecord();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(t::waitFor([&] { return showsRecordPicture(*edit->view()); }));
+    edit->textView()->setText("改了一半");
+    deletePictureAndConfirmFifteenOClock(*edit);
+
+    ASSERT_TRUE(hftest::letGoUnderACover(*edit));
+    ASSERT_TRUE(t::waitForWorkers());
+    EXPECT_EQ(edit->textView()->text(), "改了一半");
+    EXPECT_TRUE(t::findByText(*edit->view(), " 03-10 \n 15:00 "));
+    EXPECT_FALSE(showsRecordPicture(*edit->view())) << "the record's picture stays deleted";
+    EXPECT_EQ(t::findByImage(*edit->view(), gfx::imageNamed("close.png")), nullptr);
+    auto* location = dynamic_cast<ui::Button*>(t::findByImage(*edit->view(), gfx::imageNamed("1_12.png")));
+    ASSERT_NE(location, nullptr);
+    EXPECT_FALSE(location->isEnabled());
+
+    const std::string saved = saveOnce(*edit);
+    EXPECT_EQ(field(saved, "content"), "改了一半");
+    EXPECT_EQ(field(saved, "uploadpic"), "delete");
+    EXPECT_EQ(savedMoment(saved), "2027-03-10 22:00");
 }
 
 TEST_F(DayRecords, TheEditorsPickerProposesLikeEveryComposersAndOnlyACancelFreesTheLocationButton) {

@@ -14,15 +14,16 @@
 #include "ui/Button.h"
 #include "ui/NavigationBar.h"
 
+void BroadSentViewController::setWeiboInfoDic(ns::Value info) {
+    weiboInfoDic_ = std::move(info);
+    if (weiboInfoDic_["status"].intValue() != 1) return;
+    const std::string chain = "//@" + weiboInfoDic_["name"].stringValue() + ":" + weiboInfoDic_["text"].stringValue();
+    broadTextLent = ns::utf16Length(chain);
+    setOpeningText(chain);
+}
+
 void BroadSentViewController::viewDidLoad() {
     SentBaseViewController::viewDidLoad();
-    if (weiboInfoDic_["status"].intValue() == 1) {
-        const std::string chain =
-            "//@" + weiboInfoDic_["name"].stringValue() + ":" + weiboInfoDic_["text"].stringValue();
-        EditorTextView->setText(chain);
-        broadTextLent = ns::utf16Length(chain);
-        Service::setText(chain);
-    }
     dressAsSheet("转播");
 }
 

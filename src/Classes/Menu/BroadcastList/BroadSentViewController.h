@@ -12,7 +12,8 @@ public:
     BroadSentViewController() = default;
 
     const ns::Value& weiboInfoDic() const { return weiboInfoDic_; }
-    void setWeiboInfoDic(ns::Value info) { weiboInfoDic_ = std::move(info); }
+    // A status that reposts another opens with its chain.
+    void setWeiboInfoDic(ns::Value info);
 
     // Leaves without offering a draft.
     void cancelButtonClick() override;

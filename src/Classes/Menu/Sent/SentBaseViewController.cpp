@@ -23,6 +23,7 @@
 #include "ui/ScrollView.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -82,6 +83,7 @@ SentBaseViewController::KeyboardFrames SentBaseViewController::keyboardFrames(Ke
 
 void SentBaseViewController::viewDidLoad() {
     BaseMenuViewController::viewDidLoad();
+    if (openingText_) Service::setText(std::exchange(openingText_, std::nullopt));
     if (observing_.expired()) observe();
     initView();
     initFaceviewVal();

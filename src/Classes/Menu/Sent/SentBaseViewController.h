@@ -62,6 +62,10 @@ public:
     const std::optional<std::string>& unSenddateStr() const { return unSenddateStr_; }
     void setUnSenddateStr(std::optional<std::string> text) { unSenddateStr_ = std::move(text); }
     std::optional<double> dateTiming() const { return dateTiming_; }
+    // The text the composer opens with. It becomes the pending text when the view first loads (the pending text is
+    // every composer's, and others may still write it until this one shows); a view loaded again shows the pending
+    // text as the person left it.
+    void setOpeningText(std::string text) { openingText_ = std::move(text); }
 
     // The views, for subclasses and for the people who drive the screen.
     const std::shared_ptr<ui::TextView>& textView() const { return EditorTextView; }
@@ -304,6 +308,7 @@ private:
     std::optional<ns::Bytes> dataImage_;
     // The attached picture's upload forms, made in the background from the moment it is attached.
     std::shared_ptr<UploadForms> preparedPicture_;
+    std::optional<std::string> openingText_;
     std::optional<std::string> libraryUrl_;
     std::optional<std::string> detialimageUrl_;
     std::optional<double> dateTiming_;

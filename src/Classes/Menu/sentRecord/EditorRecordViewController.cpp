@@ -12,6 +12,11 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 
+void EditorRecordViewController::setEditorRecordDic(ns::Value record) {
+    editorRecordDic_ = std::move(record);
+    takeRecord(editorRecordDic_["content"].stringValue(), editorRecordDic_["sendtime"].stringValue());
+}
+
 void EditorRecordViewController::viewDidLoad() {
     TimedRecordEditor::viewDidLoad();
     sendbarButton->setEnabled(true);
@@ -19,20 +24,15 @@ void EditorRecordViewController::viewDidLoad() {
     showBackArrow("取消");
     sourceButton->setEnabled(false);
     synchronousButton->setEnabled(false);
-    photoButton->setEnabled(false);
-    getloadData();
+    showRecordPicture();
 }
 
-void EditorRecordViewController::getloadData() {
-    const std::string content = editorRecordDic_["content"].stringValue();
-    EditorTextView->setText(content);
-    Service::setText(content);
-    if (const auto thumbnail = TimedRecord::thumbnailAddress(editorRecordDic_)) {
-        kit::ImageCache::shared().setImageWithURL(*PhotoShowImageView, *thumbnail);
-        photoMarkButton->setHidden(false);
-        deletePhotoButton->setHidden(false);
-    }
-    loadMoment(editorRecordDic_["sendtime"].stringValue());
+void EditorRecordViewController::showRecordPicture() {
+    const auto thumbnail = TimedRecord::thumbnailAddress(editorRecordDic_);
+    if (!thumbnail || recordPictureDropped_ || dataImage() || libraryUrl()) return;
+    kit::ImageCache::shared().setImageWithURL(*PhotoShowImageView, *thumbnail);
+    photoMarkButton->setHidden(false);
+    deletePhotoButton->setHidden(false);
 }
 
 void EditorRecordViewController::viewWillAppear(bool animated) {

@@ -13,7 +13,8 @@ public:
     EditorRecordViewController() : TimedRecordEditor(10) {}
 
     const ns::Value& editorRecordDic() const { return editorRecordDic_; }
-    void setEditorRecordDic(ns::Value record) { editorRecordDic_ = std::move(record); }
+    // The record's text, moment and picture become what the editor holds.
+    void setEditorRecordDic(ns::Value record);
 
     void alertView_clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
     void sourceButtonShow() override;
@@ -24,7 +25,9 @@ protected:
     void sendWeiboTiming(const Draft& draft, const std::string& account) override;
 
 private:
-    void getloadData();
+    // The record's own picture, unless the person deleted it or attached another (which shows as in every
+    // composer).
+    void showRecordPicture();
     // What "uploadpic" says of the picture; nothing when a new picture could not be had or uploaded.
     std::optional<std::string> pictureReference(const Draft& draft, int nType) const;
 

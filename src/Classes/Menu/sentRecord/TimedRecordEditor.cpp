@@ -6,12 +6,26 @@
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 
-void TimedRecordEditor::loadMoment(const std::string& sendtime) {
+void TimedRecordEditor::takeRecord(const std::string& content, const std::string& sendtime) {
+    setOpeningText(content);
     strTime_ = sendtime;
-    timechooseViewController()->view()->removeFromSuperview();
-    if (const auto moment = TimedMoment::fromText(strTime_))
-        TimedRecord::showMoment(*timeButton, *moment, false, timeFontSize_);
     setIsTime("1");
+    bCheckDate = true;
+}
+
+void TimedRecordEditor::viewDidLoad() {
+    SentBaseViewController::viewDidLoad();
+    timechooseViewController()->view()->removeFromSuperview();
+    showHeldMoment();
+}
+
+void TimedRecordEditor::showHeldMoment() {
+    photoButton->setEnabled(locationFreed_);
+    if (isTime() != "1") return;
+    if (bCheckeditTime && dateTiming())
+        TimedRecord::showMoment(*timeButton, TimedMoment::fromDate(*dateTiming()), true, timeFontSize_);
+    else if (const auto moment = TimedMoment::fromText(strTime_))
+        TimedRecord::showMoment(*timeButton, *moment, false, timeFontSize_);
 }
 
 std::optional<TimedMoment> TimedRecordEditor::savedMoment(const Draft& draft) const {
@@ -34,14 +48,12 @@ void TimedRecordEditor::sendButtonClick() {
 }
 
 void TimedRecordEditor::CustomTimingPickerBtnClicked(int tag, double date) {
-    // A confirmed moment leaves the location button as it was; only a cancel enables it.
-    const bool locationEnabled = photoButton->isEnabled();
     SentBaseViewController::CustomTimingPickerBtnClicked(tag, date);
-    if (tag == CustomTimingPickerViewController::kConfirmTag) {
-        photoButton->setEnabled(locationEnabled);
+    if (tag == CustomTimingPickerViewController::kConfirmTag)
         bCheckeditTime = true;
-        TimedRecord::showMoment(*timeButton, TimedMoment::fromDate(date), true, timeFontSize_);
-    }
+    else
+        locationFreed_ = true;
+    showHeldMoment();
     EditorTextView->becomeFirstResponder();
 }
 

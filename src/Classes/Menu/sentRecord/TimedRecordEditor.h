@@ -27,8 +27,11 @@ public:
 protected:
     explicit TimedRecordEditor(double timeFontSize) : timeFontSize_(timeFontSize) {}
 
-    // Takes the record's moment ("yyyy-MM-dd HH:mm:ss") and shows it on the time button.
-    void loadMoment(const std::string& sendtime);
+    // The record given to the editor becomes what it holds: its text the opening text, its moment
+    // ("yyyy-MM-dd HH:mm:ss") the one saved until another is confirmed, timing on. Each load of the view shows
+    // what the editor holds then, so a view loaded again after a memory warning shows what the person made of it.
+    void takeRecord(const std::string& content, const std::string& sendtime);
+    void viewDidLoad() override;
     // The moment a save sends, on the product server's clock; nothing when the record's own text is malformed and
     // no moment was confirmed.
     std::optional<TimedMoment> savedMoment(const Draft& draft) const;
@@ -37,4 +40,9 @@ private:
     double timeFontSize_;
     std::string strTime_;
     bool bCheckeditTime = false;
+    // A cancel of the picker enabled the location button, which a confirmed moment leaves as it was.
+    bool locationFreed_ = false;
+
+    // The confirmed moment, else the record's own while timing is on; the location button as the picker left it.
+    void showHeldMoment();
 };

@@ -1,12 +1,16 @@
 #include "Classes/Menu/Myweibo/Recrode/EditBroadViewController.h"
 
 #include "Classes/Menu/Sent/SentOutcome.h"
-#include "Classes/Menu/sentRecord/TimedRecord.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/Service.h"
 #include "Share_Logic/TitleViewLabel.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+
+void EditBroadViewController::setWeiboInfoDic(ns::Value record) {
+    weiboInfoDic_ = std::move(record);
+    takeRecord(weiboInfoDic_["content"].stringValue(), weiboInfoDic_["sendtime"].stringValue());
+}
 
 void EditBroadViewController::viewDidLoad() {
     TimedRecordEditor::viewDidLoad();
@@ -18,22 +22,6 @@ void EditBroadViewController::viewDidLoad() {
     friendButton->setFrame({25, 5, 30, 30});
     topicButton->setFrame({140, 5, 30, 30});
     expressionButton->setFrame({255, 5, 30, 30});
-    // The record fills the editor once: a view made again after a memory warning shows what the person has made of
-    // it since, the moment held included (one confirmed in the picker, else the record's own).
-    if (!filled_) {
-        filled_ = true;
-        getloadData();
-    } else if (bCheckDate && dateTiming()) {
-        TimedRecord::showMoment(*timeButton, TimedMoment::fromDate(*dateTiming()), true, kTimeFontSize);
-    } else if (bCheckDate) {
-        loadMoment(strTime());
-    }
-}
-
-void EditBroadViewController::getloadData() {
-    Service::setText(weiboInfoDic_["content"].stringValue());
-    loadMoment(weiboInfoDic_["sendtime"].stringValue());
-    bCheckDate = true;
 }
 
 void EditBroadViewController::viewWillAppear(bool animated) {

@@ -9,12 +9,11 @@
 // repost, its moment, or whether it is timed at all. No picture, no place, no further targets.
 class EditBroadViewController : public TimedRecordEditor {
 public:
-    EditBroadViewController() : TimedRecordEditor(kTimeFontSize) {}
+    EditBroadViewController() : TimedRecordEditor(14) {}
 
     const ns::Value& weiboInfoDic() const { return weiboInfoDic_; }
-    void setWeiboInfoDic(ns::Value record) { weiboInfoDic_ = std::move(record); }
-    // The record's comment becomes the pending text; the editor starts timed at the record's own moment.
-    void getloadData();
+    // The record's comment and moment become what the editor holds.
+    void setWeiboInfoDic(ns::Value record);
 
 protected:
     void viewDidLoad() override;
@@ -22,9 +21,5 @@ protected:
     void sendWeiboTiming(const Draft& draft, const std::string& account) override;
 
 private:
-    static constexpr double kTimeFontSize = 14;
-
     ns::Value weiboInfoDic_;
-    // The record has filled the editor.
-    bool filled_ = false;
 };
