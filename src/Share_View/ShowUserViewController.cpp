@@ -139,10 +139,13 @@ void ShowUserViewController::getNewUserInfoThred() {
 }
 
 void ShowUserViewController::endGetNewUserInfo(const std::string& outcome) {
-    if (outcome == "ok" && isViewLoaded()) {
+    if (outcome == "ok") {
         if (!userInfoDic_.isDictionary()) getUserInfo();
-        initView();
-        initData();
+        // A view let go meanwhile shows the profile when it is made again.
+        if (isViewLoaded()) {
+            initView();
+            initData();
+        }
     }
     if (HUD) HUD->hide(true);
 }

@@ -1,7 +1,7 @@
 // Another user's profile as a person uses it against the stand-in: opened from a post's author on its detail page,
 // the header, rows and figures, following and unfollowing with the button's three pictures, a refused follow, the
-// own profile without the button, the figures opening the lists and the user's posts, and the mention button's
-// composer.
+// own profile without the button, the figures opening the lists and the user's posts, the mention button's
+// composer, and a profile whose user comes while its view is let go in another tab.
 #include <gtest/gtest.h>
 
 #include "Classes/Menu/Myweibo/HomeView/DetialWeiboSentViewController.h"
@@ -16,8 +16,10 @@
 #include "profiles/ProfileFixture.h"
 #include "ui/Button.h"
 #include "ui/AlertView.h"
+#include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Label.h"
+#include "ui/TabBarController.h"
 #include "ui/TextView.h"
 
 namespace t = ui::testing;
@@ -253,6 +255,34 @@ TEST_P(Profile, AnUnknownUserOrOneFetchedForTheEarlierAccountLeavesTheScreenEmpt
     ASSERT_TRUE(waitForProfile(*profile));
     EXPECT_FALSE(profile->table_list);
     EXPECT_FALSE(profile->HUD->isShowing());
+}
+
+TEST_P(Profile, AProfileLetGoInAnotherTabWhileItsUserIsFetchedShowsTheUserWhenBack) {
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({stack, std::make_shared<ui::ViewController>()});
+    window->setRootViewController(tabs);
+    t::settle();
+    const std::string path = tencent() ? "/api/user/other_info" : "/2/users/show.json";
+    standIn.script(tencent() ? "tencent_api_host" : "sina_v2_host",
+                   ns::toJson(ns::Value::dictionary({{"path", path}, {"hold", true}})));
+    auto profile = std::make_shared<ShowUserViewController>();
+    profile->setTUserName(otherUser());
+    stack->pushViewController(profile, false);
+    ASSERT_TRUE(t::waitFor([&] { return !queriesTo(standIn, tencent() ? "tencent_api" : "sina_v2", path).empty(); }));
+    // The tab bar stays free while the profile loads: the person goes to the other tab, where a memory warning
+    // lets the profile's view go before its user comes.
+    tabs->setSelectedIndex(1);
+    t::settle();
+    ui::Application::shared().receiveMemoryWarning();
+    ASSERT_FALSE(profile->isViewLoaded());
+    standIn.release();
+    ASSERT_TRUE(waitForProfile(*profile));
+    tabs->setSelectedIndex(0);
+    t::settle();
+    ASSERT_TRUE(profile->labelScreenNameString);
+    EXPECT_EQ(profile->labelScreenNameString->text(), tencent() ? "张伟" : "张伟的日常");
+    ASSERT_TRUE(profile->table_list);
+    EXPECT_GT(profile->table_list->numberOfRowsInSection(0), 0);
 }
 
 // A Sina user handed over by the opener is shown without a request: a verified one with the badge and the row of
