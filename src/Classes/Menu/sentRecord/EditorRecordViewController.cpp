@@ -46,12 +46,8 @@ void EditorRecordViewController::sourceButtonShow() {
 }
 
 void EditorRecordViewController::alertView_clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
-    const bool dropsPicture = bCheckdeletePhoto && buttonIndex == 1;
+    if (bCheckdeletePhoto && buttonIndex == 1) recordPictureDropped_ = true;
     TimedRecordEditor::alertView_clickedButtonAtIndex(alert, buttonIndex);
-    if (!dropsPicture) return;
-    recordPictureDropped_ = true;
-    // A thumbnail still on its way must not bring the deleted picture back.
-    kit::ImageCache::shared().cancelCurrentImageLoad(*PhotoShowImageView);
 }
 
 std::optional<std::string> EditorRecordViewController::pictureReference(const Draft& draft, int nType) const {
