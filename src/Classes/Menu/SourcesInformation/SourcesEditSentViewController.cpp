@@ -20,7 +20,7 @@ void SourcesEditSentViewController::viewDidLoad() {
 
 void SourcesEditSentViewController::setSourcesEditDic(ns::Value dictionary) {
     SourcesEditDic_ = std::move(dictionary);
-    Service::setText(SourcesEditDic_["content"].stringValue());
+    setOpeningText(SourcesEditDic_["content"].stringValue());
 }
 
 void SourcesEditSentViewController::viewWillUnload() {

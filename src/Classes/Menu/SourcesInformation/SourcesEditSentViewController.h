@@ -9,7 +9,7 @@ public:
     SourcesEditSentViewController() = default;
 
     const ns::Value& SourcesEditDic() const { return SourcesEditDic_; }
-    // Puts the item's text into the pending composer text, once: what the person writes then outlives the view.
+    // The item's text is the text the composer opens with: what the person writes then outlives the view.
     void setSourcesEditDic(ns::Value dictionary);
 
     // Shows the item's picture while it is still the one attached.
