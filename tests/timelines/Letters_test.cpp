@@ -13,8 +13,10 @@
 #include "Classes/Menu/Myweibo/Privateletter/PrivateletterSentViewController.h"
 #include "Classes/Menu/Myweibo/Privateletter/PrivateletterViewController.h"
 #include "foundation/NotificationCenter.h"
+#include "support/LetGo.h"
 #include "timelines/TimelineFixture.h"
 #include "Share_Logic/TitleViewLabel.h"
+#include "Share_View/MyTextView.h"
 #include "ui/Application.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
@@ -155,6 +157,41 @@ TEST_F(LetterInbox, AConversationSendsAndDeletesLettersInPlace) {
     conversation->cancelButtonClick();
     t::advance(1);
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(LetterInbox, AConversationLetGoWhileCoveredShowsTheLetterSentMeanwhileAndWhatWasTyped) {
+    ASSERT_FALSE(peers().empty());
+    auto conversation = openConversation(0);
+    ASSERT_TRUE(conversation);
+    const std::size_t before = conversation->letterCount();
+
+    // The reply to a letter sent comes while the covered conversation's view is let go.
+    standIn.script("tencent_api_host", R"({"path": "/api/private/add", "hold": true})");
+    ASSERT_TRUE(t::typeInto(*conversation->textView, "周末见"));
+    t::tap(*conversation->sentButton);
+    ASSERT_TRUE(t::waitFor([&] { return !asked("/api/private/add").empty(); }));
+    auto* stack = conversation->navigationController();
+    stack->pushViewController(std::make_shared<ui::ViewController>(), false);
+    t::settle();
+    ui::Application::shared().receiveMemoryWarning();
+    ASSERT_FALSE(conversation->isViewLoaded());
+    standIn.release();
+    ASSERT_TRUE(t::waitFor([&] { return conversation->bCheckOperation(); }));
+    stack->popViewController(false);
+    t::settle();
+    ASSERT_EQ(conversation->privateDetailTable->numberOfRowsInSection(0), static_cast<int>(before + 1));
+    auto sent = conversation->privateDetailTable->cellForRowAtIndexPath({0, static_cast<int>(before)});
+    ASSERT_TRUE(sent) << "the table shows its foot";
+    const auto words = t::findAll<MyTextView>(*sent);
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(words[0]->text(), "周末见");
+    EXPECT_EQ(conversation->textView->text(), "");
+    EXPECT_FALSE(conversation->HUD->isShowing());
+
+    // Words typed and not yet sent are there again.
+    ASSERT_TRUE(t::typeInto(*conversation->textView, "还没写完"));
+    ASSERT_TRUE(hftest::letGoUnderACover(*conversation));
+    EXPECT_EQ(conversation->textView->text(), "还没写完");
 }
 
 TEST_F(LetterInbox, TheInputBarIsOnePieceWithItsFieldAndASendButtonLabelledOnce) {

@@ -29,12 +29,7 @@ bool isBlank(const std::string& text) { return ns::trimWhitespace(text).empty();
 
 }  // namespace
 
-PrivateletterDetialViewController::~PrivateletterDetialViewController() {
-    if (HUD) {
-        HUD->setDelegate({});
-        HUD->removeFromSuperview();
-    }
-}
+PrivateletterDetialViewController::~PrivateletterDetialViewController() { releaseViews(); }
 
 PrivateletterDetialViewController::BarFrames PrivateletterDetialViewController::barFrames(BarLayout layout) {
     switch (layout) {
@@ -77,6 +72,35 @@ void PrivateletterDetialViewController::viewDidLoad() {
                        [this](const ns::Notification& notice) { keyboardWillHide(notice); });
 }
 
+void PrivateletterDetialViewController::viewWillUnload() {
+    if (textView) typed_ = textView->text();
+    ui::ViewController::viewWillUnload();
+}
+
+void PrivateletterDetialViewController::viewDidUnload() {
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+    releaseViews();
+    ui::ViewController::viewDidUnload();
+}
+
+void PrivateletterDetialViewController::releaseViews() {
+    if (privateDetailTable) {
+        privateDetailTable->setDataSource({});
+        privateDetailTable->setDelegate({});
+    }
+    // The overlay sits on the navigation view, which outlives this page's view.
+    if (HUD) {
+        HUD->setDelegate({});
+        HUD->removeFromSuperview();
+    }
+    privateDetailTable.reset();
+    editView.reset();
+    textView.reset();
+    sentButton.reset();
+    editButton.reset();
+    HUD.reset();
+}
+
 void PrivateletterDetialViewController::initView() {
     auto& images = OVerallimage::sharedOVerallimage();
     images.getPrivateImage();
@@ -103,6 +127,7 @@ void PrivateletterDetialViewController::initView() {
     textView->setBackgroundColor(gfx::Color::clear());
     textView->setFont(gfx::Font::systemFontOfSize(12));
     textView->setTextColor(gfx::Color::gray());
+    textView->setText(typed_);
     editView->addSubview(textView);
     sentButton = std::make_shared<ui::Button>(gfx::Rect{260, 3, 52, 34});
     sentButton->setTitle("发送", ui::ControlStateNormal);
@@ -227,14 +252,17 @@ void PrivateletterDetialViewController::endSentPrivateletter(bool sent, const st
             if (!privateDetailArray) privateDetailArray = std::make_shared<LetterThread>();
             privateDetailArray->push_back(std::move(letter));
         }
-        textView->setText("");
+        typed_.clear();
+        if (textView) textView->setText("");
     } else {
         OverallMsg::sharedOverallMsg().showPrompt_delegatetag("发送失败", {});
     }
+    bCheckOperation_ = true;
+    // A view let go meanwhile shows the letters when it is back.
+    if (!isViewLoaded()) return;
     editButtonClick();
     privateDetailTable->reloadData();
     scrollTableToFoot();
-    bCheckOperation_ = true;
     HUD->hide(true);
 }
 
@@ -318,8 +346,10 @@ void PrivateletterDetialViewController::enddelete(const std::vector<std::shared_
         });
         if (privateDetailArray->empty() && privateletterDic) privateletterDic->removeIfEmpty(acount);
     }
-    HUD->hide(false);
     bCheckOperation_ = true;
+    // A view let go meanwhile shows the letters when it is back.
+    if (!isViewLoaded()) return;
+    HUD->hide(false);
     privateDetailTable->reloadData();
 }
 

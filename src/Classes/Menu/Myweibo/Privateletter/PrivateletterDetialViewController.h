@@ -79,6 +79,8 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillUnload() override;
+    void viewDidUnload() override;
     void viewDidDisappear(bool animated) override;
 
 private:
@@ -87,10 +89,13 @@ private:
     std::string acount;
     std::string acountNickName;
     std::string content;
+    // What was typed in the input bar when the view was let go, shown again by the next one.
+    std::string typed_;
     std::size_t index = 0;
     bool bCheckOperation_ = false;
 
     void initView();
+    void releaseViews();
     void applyBarLayout(BarLayout layout);
     void scrollTableToFoot();
     bool isOwnLetter(const Source& letter) const;
