@@ -3,7 +3,6 @@
 #include "Classes/Menu/Sent/TimedMoment.h"
 #include "Share_Logic/GlobalMethods.h"
 #include "Share_Logic/OverallMsg.h"
-#include "Share_Logic/Service.h"
 #include "WeiBoSDK/SinaWeibo/adt/Status.h"
 #include "foundation/Files.h"
 #include "kits/ImageCache.h"
@@ -12,21 +11,44 @@
 #include "ui/ImageView.h"
 #include "ui/TextView.h"
 
-void DetialWeiboSentViewController::viewDidLoad() {
-    SentViewController::viewDidLoad();
+#include <utility>
+
+DetialWeiboSentViewController::DetialWeiboSentViewController() {
     keepsPictureBytes = true;
     keepsContentAfterBroadcast = true;
-    // The opener's content fills the composer once: a view made again after a memory warning shows what the person
-    // has made of it since, which the composer keeps.
-    if (!filled_) {
-        filled_ = true;
-        if (!unsendDic_.isAbsent())
-            fillFromDraft();
-        else if (detialStatus_)
-            fillFromStatus();
-        else if (userName_)
-            Service::setText("@" + *userName_);
+}
+
+void DetialWeiboSentViewController::setDetialStatus(std::shared_ptr<Status> status) {
+    detialStatus_ = std::move(status);
+    if (!detialStatus_) return;
+    const Status& quoted = detialStatus_->retweeted_status ? *detialStatus_->retweeted_status : *detialStatus_;
+    setOpeningText(quoted.text.value_or(""));
+    if (quoted.thumbnail_pic && !quoted.thumbnail_pic->empty()) {
+        setDetialimageUrl(quoted.original_pic ? quoted.original_pic : quoted.thumbnail_pic);
+        pictureAddress_ = *quoted.thumbnail_pic;
     }
+}
+
+void DetialWeiboSentViewController::setUserName(std::optional<std::string> name) {
+    userName_ = std::move(name);
+    if (userName_) setOpeningText("@" + *userName_);
+}
+
+void DetialWeiboSentViewController::setUnsendDic(ns::Value record) {
+    unsendDic_ = std::move(record);
+    setOpeningText(unsendDic_["content"].stringValue());
+    momentToTake_ = unsendDic_["sendtime"].asString();
+    if (const auto picture = unsendDic_["picture"].asString()) {
+        setDetialimageUrl(*picture);
+        pictureAddress_ = *picture;
+    }
+    if (const auto file = unsendDic_["localpicture"].asString())
+        if (const auto image = gfx::Image::fromFile(*file)) setDataImage(image->jpegData(1.0));
+}
+
+void DetialWeiboSentViewController::viewDidLoad() {
+    SentViewController::viewDidLoad();
+    takeDraftMoment();
     showPictureByAddress();
     showDraftMoment();
     // The title shows the current account, but it cannot be switched here.
@@ -35,37 +57,19 @@ void DetialWeiboSentViewController::viewDidLoad() {
     sendbarButton->setEnabled(true);
 }
 
-void DetialWeiboSentViewController::fillFromDraft() {
-    Service::setText(unsendDic_["content"].stringValue());
-    if (const auto sendtime = unsendDic_["sendtime"].asString()) {
-        if (const auto moment = TimedMoment::fromText(*sendtime)) {
-            draftMoment_ = moment->secondsSince1970();
-            CustomTimingPickerBtnClicked(2, *draftMoment_);
-            setUnSenddateStr(*sendtime);
-        } else {
-            OverallMsg::sharedOverallMsg().showPromptMain("草稿的定时时间无效，请重新选择时间");
-        }
+void DetialWeiboSentViewController::takeDraftMoment() {
+    // Taken as the composer first shows, as a picked moment is; a view made again after a memory warning shows the
+    // moment the person left.
+    if (!momentToTake_) return;
+    const std::string sendtime = *std::exchange(momentToTake_, std::nullopt);
+    const auto moment = TimedMoment::fromText(sendtime);
+    if (!moment) {
+        OverallMsg::sharedOverallMsg().showPromptMain("草稿的定时时间无效，请重新选择时间");
+        return;
     }
-    if (const auto picture = unsendDic_["picture"].asString()) {
-        setDetialimageUrl(*picture);
-        pictureAddress_ = *picture;
-    }
-    if (const auto file = unsendDic_["localpicture"].asString()) {
-        const auto image = gfx::Image::fromFile(*file);
-        if (image) {
-            PhotoShowImageView->setImage(image);
-            setDataImage(image->jpegData(1.0));
-        }
-    }
-}
-
-void DetialWeiboSentViewController::fillFromStatus() {
-    const Status& quoted = detialStatus_->retweeted_status ? *detialStatus_->retweeted_status : *detialStatus_;
-    Service::setText(quoted.text.value_or(""));
-    if (quoted.thumbnail_pic && !quoted.thumbnail_pic->empty()) {
-        setDetialimageUrl(quoted.original_pic ? quoted.original_pic : quoted.thumbnail_pic);
-        pictureAddress_ = *quoted.thumbnail_pic;
-    }
+    draftMoment_ = moment->secondsSince1970();
+    CustomTimingPickerBtnClicked(2, *draftMoment_);
+    setUnSenddateStr(sendtime);
 }
 
 void DetialWeiboSentViewController::showPictureByAddress() {

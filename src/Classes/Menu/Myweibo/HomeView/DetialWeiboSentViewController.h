@@ -18,14 +18,16 @@ class Status;
 // A picture goes out as it was attached, and a broadcast leaves everything in the composer (and the draft kept).
 class DetialWeiboSentViewController : public SentViewController {
 public:
-    DetialWeiboSentViewController() = default;
+    DetialWeiboSentViewController();
 
+    // What the opener hands over becomes what the composer opens with; what the person makes of it then outlives
+    // the view.
     const std::shared_ptr<Status>& detialStatus() const { return detialStatus_; }
-    void setDetialStatus(std::shared_ptr<Status> status) { detialStatus_ = std::move(status); }
+    void setDetialStatus(std::shared_ptr<Status> status);
     const std::optional<std::string>& userName() const { return userName_; }
-    void setUserName(std::optional<std::string> name) { userName_ = std::move(name); }
+    void setUserName(std::optional<std::string> name);
     const ns::Value& unsendDic() const { return unsendDic_; }
-    void setUnsendDic(ns::Value record) { unsendDic_ = std::move(record); }
+    void setUnsendDic(ns::Value record);
     bool fromUnsend() const { return fromUnsend_; }
     void setFromUnsend(bool draft) { fromUnsend_ = draft; }
     int index() const { return index_; }
@@ -43,8 +45,7 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
-    void fillFromDraft();
-    void fillFromStatus();
+    void takeDraftMoment();
     void showPictureByAddress();
     void showDraftMoment();
     void forgetDraft();
@@ -54,10 +55,9 @@ private:
     ns::Value unsendDic_;
     std::atomic<bool> fromUnsend_ = false;
     std::atomic<int> index_ = -1;
-    // The opener's content has filled the composer.
-    bool filled_ = false;
     // The address the picture view loads for a picture attached by address (the draft's, or the quoted post's small
-    // one), and the draft's own moment.
+    // one); the draft's send time until the composer first shows, and its moment.
     std::optional<std::string> pictureAddress_;
+    std::optional<std::string> momentToTake_;
     std::optional<double> draftMoment_;
 };
