@@ -23,7 +23,6 @@
 #include "ui/TextField.h"
 #include "ui/Window.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <iostream>
@@ -78,9 +77,7 @@ bool shoot(ui::Window& window, const std::filesystem::path& dir, const std::stri
     settle();
     window.layoutIfNeeded();
     std::string error;
-    char number[8];
-    std::snprintf(number, sizeof number, "%02d-", ++taken);
-    const auto path = dir / (number + name + ".png");
+    const auto path = dir / fmt::format("{:02d}-{}.png", ++taken, name);
     bool written;
     {
         const ns::MainThreadTimes::Unmeasured camera;  // a person looks at the screen; nobody waits for a PNG
