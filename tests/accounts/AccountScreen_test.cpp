@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Classes/Menu/Config/AccountViewController.h"
+#include "support/LetGo.h"
 #include "Classes/Menu/Sent/SynchronousAccountList.h"
 #include "Settings/BuildSettings.h"
 #include "Share_Logic/CurrentAccountSource.h"
@@ -22,7 +23,6 @@
 #include "accounts/AccountsFixture.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/NamedImages.h"
-#include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/NavigationBar.h"
@@ -205,14 +205,10 @@ TEST_F(AccountScreen, ADeletionEndingUnderACoveringScreenShowsWhenTheScreenIsBac
     ASSERT_EQ(badges.size(), 1u);
     standIn.script("product_api_host", R"({"path": "/api/index.php", "hold": true})");
     t::tap(*badges.front());
-    navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
-    t::settle();
-    ui::Application::shared().receiveMemoryWarning();
-    ASSERT_FALSE(screen->isViewLoaded());
+    ASSERT_TRUE(hftest::coverAndLetGo(*screen));
     standIn.release();
     EXPECT_EQ(answerAlert("确定"), "账号删除成功");
-    navigation->popViewController(false);
-    t::settle();
+    hftest::uncover(*screen);
     screen->table()->scrollToRowAtIndexPath({2, 0}, ui::TableViewScrollPosition::Bottom, false);
     t::settle();
     EXPECT_TRUE(buttons(*screen->table(), 2, "del_btn.png").empty()) << "the NetEase account is gone";

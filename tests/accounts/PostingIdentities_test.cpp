@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes/Menu/Config/AddSoureViewController.h"
+#include "support/LetGo.h"
 #include "Classes/Menu/Config/CustomHFsourceViewController.h"
 #include "Classes/Menu/Config/CustomSourceListViewController.h"
 #include "Settings/BuildSettings.h"
@@ -174,13 +175,9 @@ TEST_F(PostingIdentities, AListLetGoUnderACoveringScreenComesBackWithOnePanel) {
     auto list = open<CustomSourceListViewController>();
     const auto panels = [&] { return t::findAll<kit::ProgressOverlay>(*navigation->view()).size(); };
     const std::size_t shown = panels();
-    navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
-    t::settle();
-    ui::Application::shared().receiveMemoryWarning();
-    ASSERT_FALSE(list->isViewLoaded());
+    ASSERT_TRUE(hftest::coverAndLetGo(*list));
     EXPECT_EQ(panels(), shown - 1);
-    navigation->popViewController(false);
-    t::settle();
+    hftest::uncover(*list);
     EXPECT_EQ(panels(), shown);
     EXPECT_EQ(list->table()->numberOfRowsInSection(0), static_cast<int>(list->sourceArray().size()));
 }

@@ -6,13 +6,13 @@
 #include <limits>
 
 #include "Classes/Menu/BroadcastList/BroadSentViewController.h"
+#include "support/LetGo.h"
 #include "Classes/Menu/Myweibo/Broadcast/UrlBroadcastViewController.h"
 #include "WeiBoSDK/SinaWeibo/adt/Status.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
 #include "WeiBoSDK/TencentWeibo/Source.h"
 #include "reposts/RepostsFixture.h"
-#include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/ImageView.h"
 #include "ui/TextField.h"
@@ -366,15 +366,11 @@ TEST(UrlRepostCard, AStatusFoundWhileTheScreenWasLetGoShowsWhenItIsBack) {
     ASSERT_TRUE(screen->isResolving());
     ASSERT_TRUE(t::waitFor([&] { return queriesTo(screens.standIn, "sina_v2", "/2/statuses/queryid.json").size() == 1; }));
 
-    screens.stack().pushViewController(std::make_shared<ui::ViewController>(), false);
-    t::settle();
-    ui::Application::shared().receiveMemoryWarning();
-    ASSERT_FALSE(screen->isViewLoaded());
+    ASSERT_TRUE(hftest::coverAndLetGo(*screen));
     screens.standIn.release();
     ASSERT_TRUE(t::waitFor([&] { return !screen->isResolving(); }));
     ASSERT_TRUE(t::waitForWorkers());
-    screens.stack().popViewController(false);
-    t::settle();
+    hftest::uncover(*screen);
     EXPECT_EQ(screen->userName->text(), link);
     EXPECT_EQ(screen->contentLabel->text(), "山顶见");
     EXPECT_TRUE(screen->recordBtn->isEnabled());

@@ -170,15 +170,10 @@ TEST_F(LetterInbox, AConversationLetGoWhileCoveredShowsTheLetterSentMeanwhileAnd
     ASSERT_TRUE(t::typeInto(*conversation->textView, "周末见"));
     t::tap(*conversation->sentButton);
     ASSERT_TRUE(t::waitFor([&] { return !asked("/api/private/add").empty(); }));
-    auto* stack = conversation->navigationController();
-    stack->pushViewController(std::make_shared<ui::ViewController>(), false);
-    t::settle();
-    ui::Application::shared().receiveMemoryWarning();
-    ASSERT_FALSE(conversation->isViewLoaded());
+    ASSERT_TRUE(hftest::coverAndLetGo(*conversation));
     standIn.release();
     ASSERT_TRUE(t::waitFor([&] { return conversation->bCheckOperation(); }));
-    stack->popViewController(false);
-    t::settle();
+    hftest::uncover(*conversation);
     ASSERT_EQ(conversation->privateDetailTable->numberOfRowsInSection(0), static_cast<int>(before + 1));
     auto sent = conversation->privateDetailTable->cellForRowAtIndexPath({0, static_cast<int>(before)});
     ASSERT_TRUE(sent) << "the table shows its foot";

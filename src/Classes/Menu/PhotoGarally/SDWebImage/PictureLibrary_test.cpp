@@ -10,6 +10,7 @@
 #include "Share_Logic/TitleViewLabel.h"
 #include "foundation/Json.h"
 #include "support/StandIn.h"
+#include "support/LetGo.h"
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -124,11 +125,7 @@ TEST_F(PictureLibrary, ASearchWithoutResultSaysSo) {
     EXPECT_TRUE(t::findByText(*shell.window, "没有找到图片:("));
     EXPECT_FALSE(grid->getMoreButton()->superview());
 
-    stack->pushViewController(std::make_shared<ui::ViewController>(), false);
-    ui::Application::shared().receiveMemoryWarning();
-    ASSERT_FALSE(grid->isViewLoaded());
-    stack->popViewController(false);
-    t::settle();
+    ASSERT_TRUE(hftest::letGoUnderACover(*grid));
     EXPECT_TRUE(t::findByText(*shell.window, "没有找到图片:(")) << "also when the view loads again";
     EXPECT_FALSE(grid->getMoreButton()->superview());
 }
