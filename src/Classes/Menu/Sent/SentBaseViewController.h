@@ -57,6 +57,9 @@ public:
     void setLibraryUrl(std::optional<std::string> url) { libraryUrl_ = std::move(url); }
     const std::optional<std::string>& detialimageUrl() const { return detialimageUrl_; }
     void setDetialimageUrl(std::optional<std::string> url) { detialimageUrl_ = std::move(url); }
+    // The person deleted an attached picture: a picture the screen was opened with (a record's, an item's) stays
+    // away from then on, also in a view loaded again.
+    bool pictureDeleted() const { return pictureDeleted_; }
     const std::string& isTime() const { return isTime_; }
     void setIsTime(std::string value) { isTime_ = std::move(value); }
     const std::optional<std::string>& unSenddateStr() const { return unSenddateStr_; }
@@ -311,6 +314,7 @@ private:
     std::optional<std::string> openingText_;
     std::optional<std::string> libraryUrl_;
     std::optional<std::string> detialimageUrl_;
+    bool pictureDeleted_ = false;
     std::optional<double> dateTiming_;
     std::optional<std::string> unSenddateStr_;
     std::shared_ptr<CustomTimingPickerViewController> timechooseViewController_;

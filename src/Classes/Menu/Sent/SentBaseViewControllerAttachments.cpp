@@ -91,6 +91,7 @@ void SentBaseViewController::deletePhotoButtonClick() {
 }
 
 void SentBaseViewController::clearPicture() {
+    pictureDeleted_ = true;
     setDataImage(std::nullopt);
     libraryUrl_.reset();
     detialimageUrl_.reset();

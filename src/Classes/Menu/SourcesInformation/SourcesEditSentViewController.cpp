@@ -23,12 +23,6 @@ void SourcesEditSentViewController::setSourcesEditDic(ns::Value dictionary) {
     setOpeningText(SourcesEditDic_["content"].stringValue());
 }
 
-void SourcesEditSentViewController::viewWillUnload() {
-    // A picture the person dropped stays dropped in the view made next.
-    if (photoMarkButton && photoMarkButton->isHidden()) keepsItemPicture_ = false;
-    SentBaseViewController::viewWillUnload();
-}
-
 void SourcesEditSentViewController::viewWillAppear(bool animated) {
     SentBaseViewController::viewWillAppear(animated);
     // The item's picture may still be on its way: the button goes with the attached picture, which the mark shows.
@@ -49,7 +43,7 @@ std::optional<std::string> SourcesEditSentViewController::completeAddress() cons
 }
 
 void SourcesEditSentViewController::getloadData() {
-    if (!keepsItemPicture_ || picture().isAbsent() || !PhotoShowImageView) return;
+    if (pictureDeleted() || picture().isAbsent() || !PhotoShowImageView) return;
     std::optional<std::string> shown, full;
     if (const auto complete = completeAddress()) {
         if (ns::isWebAddress(*complete)) shown = complete;
@@ -58,10 +52,7 @@ void SourcesEditSentViewController::getloadData() {
     }
     if (!shown) return;
     // A picture handed in while the view was let go has taken the item's place.
-    if (dataImage() || detialimageUrl() || (libraryUrl() && libraryUrl() != full)) {
-        keepsItemPicture_ = false;
-        return;
-    }
+    if (dataImage() || detialimageUrl() || (libraryUrl() && libraryUrl() != full)) return;
     if (full) setLibraryUrl(*full);
     kit::ImageCache::shared().setImageWithURL(*PhotoShowImageView, *shown);
     if (photoMarkButton) photoMarkButton->setHidden(false);

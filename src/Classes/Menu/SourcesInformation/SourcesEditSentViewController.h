@@ -20,7 +20,6 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewWillUnload() override;
 
 private:
     // The item's picture dictionary when it counts (exactly three entries), else absent.
@@ -29,6 +28,4 @@ private:
     std::optional<std::string> completeAddress() const;
 
     ns::Value SourcesEditDic_;
-    // Until the person drops the item's picture or attaches another one.
-    bool keepsItemPicture_ = true;
 };

@@ -29,7 +29,7 @@ void EditorRecordViewController::viewDidLoad() {
 
 void EditorRecordViewController::showRecordPicture() {
     const auto thumbnail = TimedRecord::thumbnailAddress(editorRecordDic_);
-    if (!thumbnail || recordPictureDropped_ || dataImage() || libraryUrl()) return;
+    if (!thumbnail || pictureDeleted() || dataImage() || libraryUrl()) return;
     kit::ImageCache::shared().setImageWithURL(*PhotoShowImageView, *thumbnail);
     photoMarkButton->setHidden(false);
     deletePhotoButton->setHidden(false);
@@ -43,11 +43,6 @@ void EditorRecordViewController::viewWillAppear(bool animated) {
 void EditorRecordViewController::sourceButtonShow() {
     // The editor never broadcasts: its broadcast button always shows the face of no target list.
     if (synchronousButton) synchronousButton->setImage(gfx::imageNamed("19_2_5.png"));
-}
-
-void EditorRecordViewController::alertView_clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
-    if (bCheckdeletePhoto && buttonIndex == 1) recordPictureDropped_ = true;
-    TimedRecordEditor::alertView_clickedButtonAtIndex(alert, buttonIndex);
 }
 
 std::optional<std::string> EditorRecordViewController::pictureReference(const Draft& draft, int nType) const {
@@ -65,7 +60,7 @@ std::optional<std::string> EditorRecordViewController::pictureReference(const Dr
         return Service::sentPic_nType(picture->jpegData(0.5), nType);
     }
     const auto path = TimedRecord::picturePath(editorRecordDic_);
-    if (!path || recordPictureDropped_) return std::string("delete");
+    if (!path || pictureDeleted()) return std::string("delete");
     return "weibo/" + *path;
 }
 

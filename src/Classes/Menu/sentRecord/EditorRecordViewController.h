@@ -16,7 +16,6 @@ public:
     // The record's text, moment and picture become what the editor holds.
     void setEditorRecordDic(ns::Value record);
 
-    void alertView_clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
     void sourceButtonShow() override;
 
 protected:
@@ -32,6 +31,4 @@ private:
     std::optional<std::string> pictureReference(const Draft& draft, int nType) const;
 
     ns::Value editorRecordDic_;
-    // The user deleted the record's picture.
-    bool recordPictureDropped_ = false;
 };
