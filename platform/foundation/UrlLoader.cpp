@@ -54,6 +54,7 @@ struct Transfer {
     Clock::time_point lastActivity = Clock::now();
     curl_off_t bytesMoved = 0;
     bool timedOut = false;
+    const std::function<bool()>* cancelled = nullptr;
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* context) {
@@ -87,9 +88,10 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* context) {
     return size * count;
 }
 
-// The inactivity time-out: the exchange ends when nothing moved for timeoutSeconds.
+// The inactivity time-out: the exchange ends when nothing moved for timeoutSeconds; and the caller's cancelling.
 int onProgress(void* context, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
     auto* transfer = static_cast<Transfer*>(context);
+    if (*transfer->cancelled && (*transfer->cancelled)()) return 1;
     const auto now = Clock::now();
     if (downloaded + uploaded != transfer->bytesMoved) {
         transfer->bytesMoved = downloaded + uploaded;
@@ -137,6 +139,7 @@ Exchange perform(const Hop& hop, const UrlRequest& request, std::optional<Clock:
     transfer.timeoutSeconds = request.timeoutSeconds > 0 ? request.timeoutSeconds : 60.0;
     transfer.maxBodyBytes = request.maxBodyBytes;
     transfer.cutBodyAtCap = request.cutBodyAtCap;
+    transfer.cancelled = &request.cancelled;
 
     CURL* h = curl.get();
     curl_easy_setopt(h, CURLOPT_URL, hop.url.c_str());
@@ -275,6 +278,7 @@ UrlResponse UrlLoader::send(const UrlRequest& request) {
                    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(request.deadlineSeconds));
     Hop hop{request.url, request.method, request.headers, sendsBody(request.method) ? request.body : ""};
     for (int hops = 0;; ++hops) {
+        if (request.cancelled && request.cancelled()) return failure();
         Exchange exchange = perform(hop, request, deadline);
         const int status = exchange.response.status;
         if (!isRedirect(status) || exchange.redirectUrl.empty()) return std::move(exchange.response);

@@ -31,6 +31,9 @@ struct UrlRequest {
     // Asked before each redirect hop is followed, with the address it leads to; false stops there and the
     // redirect reply itself is the response. Unset: every hop is followed.
     std::function<bool(const std::string& url)> shouldFollowRedirect{};
+    // Asked on the sending thread as the exchange goes, about once a second at the least while it waits on the
+    // peer; true ends the exchange there, its connection closed, and it fails. Unset: it runs to its end.
+    std::function<bool()> cancelled{};
 
     void addHeader(std::string name, std::string value) { headers.emplace_back(std::move(name), std::move(value)); }
 };

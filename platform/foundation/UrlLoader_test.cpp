@@ -2,12 +2,14 @@
 
 #include "foundation/CookieStore.h"
 #include "foundation/Paths.h"
+#include "foundation/RunLoop.h"
 #include "foundation/testing/ConfigurationChange.h"
 #include "foundation/testing/TestHttpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 
@@ -208,6 +210,46 @@ TEST_F(UrlLoaderTest, ADeadlineEndsAnExchangeThatKeepsMoving) {
     EXPECT_EQ(response.error, UrlError::timedOut);
     EXPECT_TRUE(response.body.empty());
     EXPECT_LT(server.requests().at(0).bodyBytesSent, 100u);
+}
+
+// A cancelled exchange ends, whether its reply trickles in or has not begun, and a trickling reply's connection is
+// seen closed; one cancelled before it starts is never sent.
+TEST_F(UrlLoaderTest, ACancelledExchangeEndsThere) {
+    const struct {
+        const char* name;
+        ScriptedReply reply;
+        bool sent;
+    } cases[] = {
+        {"trickling", {.body = std::string(1000, 'x'), .trickleSeconds = 0.2}, true},
+        {"not begun", {.body = "late", .stallSeconds = 600}, true},
+        {"cancelled before it starts", {.body = "never"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHttpServer server;
+        server.script("/slow", c.reply);
+        std::atomic<bool> cancel{!c.sent};
+        // Cancels once the server has the request (and, for a trickling reply, has sent some of it).
+        std::thread canceller([&] {
+            while (c.sent) {
+                const auto requests = server.requests();
+                if (!requests.empty() && (requests[0].bodyBytesSent > 0 || c.reply.stallSeconds > 0)) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            cancel = true;
+        });
+        const auto response = UrlLoader::send({.url = server.url("/slow"), .cancelled = [&] { return cancel.load(); }});
+        canceller.join();
+        EXPECT_EQ(response.status, 0);
+        EXPECT_EQ(response.error, UrlError::failed);
+        EXPECT_TRUE(response.body.empty());
+        if (!c.sent) {
+            EXPECT_TRUE(server.requests().empty());
+        } else if (c.reply.trickleSeconds > 0) {
+            EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return server.requests().at(0).connectionClosed; }, 30));
+            EXPECT_LT(server.requests().at(0).bodyBytesSent, 1000u);
+        }
+    }
 }
 
 // The reading stops at the cap: the server gets to write little more than the cap (what the connection's

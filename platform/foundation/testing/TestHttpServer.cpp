@@ -206,6 +206,7 @@ std::vector<RecordedRequest> TestHttpServer::requests() {
         request.connection = r.at("connection").get<int>();
         request.form = headersFrom(r.at("form"));
         request.bodyBytesSent = r.at("sent").get<std::size_t>();
+        request.connectionClosed = r.at("closed").get<bool>();
         for (const auto& p : r.at("parts")) {
             request.parts.push_back(RecordedPart{headersFrom(p.at("headers")), optionalText(p.at("name")).value_or(""),
                                                  optionalText(p.at("filename")), optionalText(p.at("content_type")),

@@ -47,6 +47,8 @@ struct RecordedRequest {
     std::vector<std::pair<std::string, std::string>> form;  // a URL-encoded body, decoded
     std::vector<RecordedPart> parts;                         // a multipart body, parsed
     std::size_t bodyBytesSent = 0;                           // of the reply, written to the connection so far
+    // The connection it came on has ended, by either side; a client that left is seen at the next write to it.
+    bool connectionClosed = false;
 
     std::optional<std::string> header(const std::string& name) const;  // first match, case-insensitive
 };

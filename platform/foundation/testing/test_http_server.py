@@ -18,8 +18,9 @@ Commands:
   {"cmd": "log"}    -> {"requests": [...]}: every request so far, in order of arrival, with method, target,
                        path, headers (as received, in order), body, raw (the whole request as
                        received), connection (a number per connection), form (URL-encoded bodies),
-                       parts (multipart bodies: headers, name, filename, content_type, body) and sent (the
-                       reply's body bytes written so far).
+                       parts (multipart bodies: headers, name, filename, content_type, body), sent (the
+                       reply's body bytes written so far) and closed (the connection it came on has ended, by
+                       either side; a client that leaves is seen at the next write to it).
   {"cmd": "reset"}  -> forgets scripted replies and the log.
 Every text in commands and answers (paths, headers, bodies, form fields) stands for bytes: each character is
 the byte of the same number (ISO-8859-1), so binary bodies and UTF-8 texts travel unchanged.
@@ -169,6 +170,7 @@ def answer(conn, request, reply):
 
 def serve(conn, tls):
     global connections
+    served = []
     try:
         if tls:
             conn = tls.wrap_socket(conn, server_side=True)
@@ -182,8 +184,10 @@ def serve(conn, tls):
                 break
             request["connection"] = number
             request["sent"] = 0
+            request["closed"] = False
             with lock:
                 log.append(request)
+                served.append(request)
             if not answer(conn, request, next_reply(request["path"])):
                 break
     except (OSError, ssl.SSLError, ValueError):
@@ -194,6 +198,9 @@ def serve(conn, tls):
         except OSError:
             pass
         conn.close()
+        with lock:
+            for request in served:
+                request["closed"] = True
 
 
 def accept_loop(listener, tls):

@@ -1,5 +1,6 @@
 #include "ui/web/WebPage.h"
 
+#include "foundation/Configuration.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "foundation/Url.h"
@@ -59,12 +60,18 @@ void WebPage::navigate(ns::UrlRequest request, WebNavigationType type, bool addT
     if (auto delegate = delegate_.lock()) delegate->webPageDidStartLoad();
 
     std::weak_ptr<WebPage> weak = weak_from_this();
-    ns::startWorker([weak, stale = staleness(latest_, generation), request, generation, addToHistory]() mutable {
+    const double deadline = ns::configuration().downloadDeadlineSeconds;
+    ns::startWorker([weak, stale = staleness(latest_, generation), request, generation, addToHistory,
+                     deadline]() mutable {
         bool refused = false;
         ns::UrlRequest hop = request;
         // A byte past the cap tells where the cap falls in a character.
         hop.maxBodyBytes = kMaxPageBytes + 1;
         hop.cutBodyAtCap = true;
+        // A load ends when it is stale, and fails when it runs past the deadline of any download however slowly its
+        // page trickles in.
+        hop.cancelled = stale;
+        hop.deadlineSeconds = deadline;
         hop.shouldFollowRedirect = [&](const std::string& url) {
             ns::UrlRequest next = request;
             next.url = url;

@@ -27,7 +27,8 @@ public:
 // The browsing engine behind the web view: loads and reads pages through the shared networking and cookie
 // store on a worker, follows links and submits forms as a browser does, and keeps the history.
 // Used from the main thread only; every load, an HTML string's too, ends on a later turn of the main loop. A load
-// that a later one replaces, or that is stopped, stops reading its page.
+// that a later one replaces, that is stopped, or whose page is let go, stops downloading and reading its page within
+// a second; one that has not come in by the download deadline fails.
 class WebPage : public std::enable_shared_from_this<WebPage> {
 public:
     static std::shared_ptr<WebPage> create();

@@ -2,9 +2,12 @@
 
 #include "foundation/CookieStore.h"
 #include "foundation/RunLoop.h"
+#include "foundation/testing/ConfigurationChange.h"
 #include "foundation/testing/TestHttpServer.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -18,7 +21,7 @@ struct Recorder : ui::WebPageDelegate {
     }
     void webPageDidStartLoad() override { events.push_back("start"); }
     void webPageDidFinishLoad() override { events.push_back("finish"); }
-    void webPage_didFailLoadWithError(const std::string&) override { events.push_back("fail"); }
+    void webPage_didFailLoadWithError(const std::string& error) override { events.push_back("fail: " + error); }
 };
 
 struct WebPageTest : ::testing::Test {
@@ -37,7 +40,16 @@ struct WebPageTest : ::testing::Test {
     void waitUntilLoaded() {
         ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return !page->isLoading(); }, 20));
     }
+    void start(const std::string& path) {
+        ns::UrlRequest request;
+        request.url = server.url(path);
+        page->loadRequest(request);
+    }
 };
+
+// A page a byte at a time: a load of it goes on for minutes unless something ends it.
+const ns::test::ScriptedReply kTrickling{.body = "<p>" + std::string(1000, 'x') + "</p>", .repeat = true,
+                                         .trickleSeconds = 0.2};
 
 TEST_F(WebPageTest, AsksBeforeEveryRedirectHopAndStopsWhereRefused) {
     server.script("/a", {302, {{"Location", "/b"}}});
@@ -52,7 +64,8 @@ TEST_F(WebPageTest, AsksBeforeEveryRedirectHopAndStopsWhereRefused) {
     recorder->refuse = "/callback";
     server.script("/a", {302, {{"Location", "/callback?code=43"}}});
     load("/a");
-    EXPECT_EQ(recorder->events, (std::vector<std::string>{"should /a", "start", "should /callback?code=43", "fail"}));
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"should /a", "start", "should /callback?code=43",
+                                                          "fail: Frame load interrupted"}));
     EXPECT_EQ(server.requests().back().path, "/a") << "the refused hop is never requested";
 }
 
@@ -91,7 +104,7 @@ TEST_F(WebPageTest, AClosedPortFailsTheLoad) {
     request.url = "http://127.0.0.1:1/nothing";
     page->loadRequest(request);
     waitUntilLoaded();
-    EXPECT_EQ(recorder->events.back(), "fail");
+    EXPECT_EQ(recorder->events.back(), "fail: Could not connect to the server.");
 }
 
 // Past the cap a page is read up to it, to the last whole character before it.
@@ -119,6 +132,73 @@ TEST_F(WebPageTest, APageFarLongerThanTheCapIsDownloadedNoFurther) {
     EXPECT_EQ(recorder->events.back(), "finish");
     EXPECT_EQ(page->document().text().substr(0, 3), "xxx");
     EXPECT_LT(server.requests().back().bodyBytesSent, 16 * ui::WebPage::kMaxPageBytes) << "of " << 960 * piece.size();
+}
+
+// A load that is stopped, replaced, or whose page is let go ends its download: the server sees the connection of the
+// trickling page closed, no worker is left on it, and the page hears nothing more of it.
+TEST_F(WebPageTest, ALoadThatEndsEndsItsDownload) {
+    const struct {
+        const char* name;
+        std::function<void()> end;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"stopped", [&] { page->stopLoading(); }, {"should /slow", "start"}},
+        {"replaced", [&] { start("/fast"); }, {"should /slow", "start", "should /fast", "start", "finish"}},
+        {"let go", [&] { page.reset(); }, {"should /slow", "start"}},
+        {"replaced twenty times, then stopped",
+         [&] {
+             for (int i = 0; i < 20; ++i) start("/slow");
+             page->stopLoading();
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.reset();
+        server.script("/slow", kTrickling);
+        server.script("/fast", {.body = "<p>fast</p>"});
+        recorder->events.clear();
+        page = ui::WebPage::create();
+        page->setDelegate(recorder);
+        start("/slow");
+        ASSERT_TRUE(ns::RunLoop::main().runUntil(
+            [&] {
+                const auto requests = server.requests();
+                return !requests.empty() && requests[0].bodyBytesSent > 0;
+            },
+            20));
+        c.end();
+        ASSERT_TRUE(ns::RunLoop::main().runUntil(
+            [&] {
+                if (ns::runningWorkers() > 0) return false;
+                for (const auto& request : server.requests())
+                    if (request.path == "/slow" && !request.connectionClosed) return false;
+                return true;
+            },
+            30));
+        ns::RunLoop::main().runUntilIdle();
+        if (!c.heard.empty()) {
+            EXPECT_EQ(recorder->events, c.heard);
+        }
+        if (page) {
+            EXPECT_FALSE(page->isLoading());
+        }
+        for (const auto& request : server.requests()) {
+            if (request.path == "/slow") {
+                EXPECT_LT(request.bodyBytesSent, kTrickling.body.size());
+            }
+        }
+    }
+}
+
+// A page that has not come in by the download deadline fails, however steadily it trickles, and its connection ends.
+TEST_F(WebPageTest, APageThatTricklesPastTheDeadlineFails) {
+    const ns::test::ConfigurationChange shortDeadline([](ns::Configuration& c) { c.downloadDeadlineSeconds = 0.5; });
+    server.script("/slow", kTrickling);
+    load("/slow");
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"should /slow", "start", "fail: The request timed out."}));
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return server.requests().at(0).connectionClosed; }, 30));
+    EXPECT_LT(server.requests().at(0).bodyBytesSent, kTrickling.body.size());
 }
 
 }  // namespace
