@@ -86,6 +86,25 @@ void BM_QuestionsToTheParser(benchmark::State& state) {
 }
 BENCHMARK(BM_QuestionsToTheParser)->Unit(benchmark::kMillisecond);
 
+// Nesting past the bound, then end tags that close nothing and an end tag where a script starts naming an open
+// element, whose reading only the parser could say: the page is refused before the parser is asked anything.
+void BM_DeepNestingThenAQuestion(benchmark::State& state) {
+    std::string page;
+    for (int i = 0; i < 150000; ++i) page += "<b>";
+    for (int i = 0; i < 149000; ++i) page += "</q>";
+    read(state, page + "<script></b>x");
+}
+BENCHMARK(BM_DeepNestingThenAQuestion)->Unit(benchmark::kMillisecond);
+
+// The same at the bound: every end tag that closes nothing costs the parser a look through all it holds open, in
+// each answer and in the reading itself.
+void BM_NestingAtTheBoundThenAQuestion(benchmark::State& state) {
+    std::string head;
+    for (int i = 0; i < 500; ++i) head += "<b>";
+    read(state, filled(head, "</q>", "<script></b>x"));
+}
+BENCHMARK(BM_NestingAtTheBoundThenAQuestion)->Unit(benchmark::kMillisecond);
+
 // `loads` loads into a web page, a few milliseconds apart, as a person tapping link after link, until the workers
 // are done: the reading of a page that a later load replaces stops, so four cost the workers little more than one.
 // Counted in the time of the whole process, its workers' included.

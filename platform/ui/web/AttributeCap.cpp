@@ -1,5 +1,6 @@
 #include "ui/web/AttributeCap.h"
 
+#include "ui/web/PageNesting.h"
 #include "ui/web/PageReader.h"
 #include "ui/web/ParsedPage.h"
 
@@ -7,14 +8,15 @@
 
 namespace ui {
 
-AttributeCap::AttributeCap(std::string_view page, std::size_t limit) {
+AttributeCap::AttributeCap(std::string_view page, std::size_t limit, std::size_t nesting,
+                           const std::function<bool()>& stopped) {
     text_.reserve(page.size());
     std::size_t copied = 0;  // the page before this is in the text
     auto copyTo = [&](std::size_t to) {
         text_.append(page.substr(copied, to - copied));
         copied = to;
     };
-    RawTextQuestions questions;
+    RawTextQuestions questions(stopped);
     PageReader reader(
         page,
         [&](std::size_t from, std::size_t to) {
@@ -22,10 +24,18 @@ AttributeCap::AttributeCap(std::string_view page, std::size_t limit) {
             return questions.endTagCloses(text_, page.substr(from, to - from));
         },
         limit);
+    PageNesting depth(nesting);
+    bool tooDeep = false;
     while (const auto piece = reader.next()) {
         if (piece->cutOff && piece->kind != PageReader::Piece::Kind::Passed) {
             copyTo(piece->from);
             copied = page.size();
+            break;
+        }
+        // Measured on the attributes the parser is given.
+        const std::size_t attributesEnd = std::min(piece->pastLimit, piece->attributesTo);
+        if (!depth.take(*piece, page.substr(piece->attributesFrom, attributesEnd - piece->attributesFrom))) {
+            tooDeep = true;
             break;
         }
         if (piece->pastLimit == std::string_view::npos) continue;
@@ -33,7 +43,7 @@ AttributeCap::AttributeCap(std::string_view page, std::size_t limit) {
         copied = piece->attributesTo;
         anchors_.push_back({text_.size(), copied});
     }
-    unreadable_ = reader.unreadable();
+    unreadable_ = tooDeep || reader.unreadable();
     copyTo(page.size());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,12 +14,16 @@ namespace ui {
 // it where the parser would make an element of it, and so is one a NUL cuts off, past which the parser reads nothing.
 // Tags are found as the parser finds them (PageReader), so a page whose tags are all within the limit and which ends
 // outside a tag is given to the parser byte for byte as it came.
+// Where only the parser can say how it reads the page, it is asked on the text before, and only while that text nests
+// within `nesting` (PageNesting): a page nested deeper is read no further, as the parser's time grows with its depth.
 class AttributeCap {
 public:
-    AttributeCap(std::string_view page, std::size_t limit);
+    AttributeCap(std::string_view page, std::size_t limit, std::size_t nesting = std::string_view::npos,
+                 const std::function<bool()>& stopped = {});
 
     const std::string& text() const { return text_; }
-    // Where the parser's reading of the page could not be followed: nothing of it is to be read.
+    // Where the parser's reading of the page could not be followed, the page nests past the bound, or its reading
+    // was asked to stop: nothing of it is to be read.
     bool unreadable() const { return unreadable_; }
     // Where a place in the text stands in the page.
     std::size_t placeInPage(std::size_t placeInText) const;

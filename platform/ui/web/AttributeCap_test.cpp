@@ -89,6 +89,32 @@ TEST(AttributeCap, APageTheParserIsAskedAboutTooOftenIsNotRead) {
     EXPECT_FALSE(ui::AttributeCap(asking + asking + asking, kNoLimit).unreadable()) << "nothing named b is open";
 }
 
+// The parser is asked only about text nested within the bound: a page nested deeper is read no further, whatever its
+// scripts hold, with nothing parsed; and a question whose reading is asked to stop gets no answer.
+TEST(AttributeCap, NoQuestionIsAskedOfTextNestedPastTheBound) {
+    constexpr std::size_t kNesting = 4;  // three b and the script
+    const struct {
+        std::string page;
+        bool parsed;
+        bool unreadable;
+    } cases[] = {
+        {"<b><b><b><script></b>x", true, false},
+        {"<b><b><b><b><script></b>x", false, true},
+        {"<b><b><b><b></q></q></q><script></b>x", false, true},
+        {"<b><b><b><b><b></b></b><script></b>x", false, true},
+        {"<div><div><div></div></div></div><b><b><b><script></b>x", true, false},
+        {"<b><b><b><b><b>", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        int asked = 0;
+        const ui::AttributeCap capped(c.page, kNoLimit, kNesting, [&asked] { return ++asked < 0; });
+        EXPECT_EQ(asked > 0, c.parsed);
+        EXPECT_EQ(capped.unreadable(), c.unreadable);
+    }
+    EXPECT_TRUE(ui::AttributeCap("<b><script></b>x", kNoLimit, kNesting, [] { return true; }).unreadable());
+}
+
 // A tag the page's end cuts off is left out, as browsers drop it, and so is one a NUL cuts off, past which the parser
 // reads nothing; a comment or a script the end cuts off stays.
 TEST(AttributeCap, ATagThePagesEndCutsOffIsLeftOut) {

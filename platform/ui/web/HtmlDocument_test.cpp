@@ -119,6 +119,11 @@ TEST(HtmlDocument, PagesNestedBeyondAnyRealPageAreRefusedUnparsed) {
         EXPECT_TRUE(doc.links().empty()) << tag;
         EXPECT_TRUE(doc.text().empty()) << tag;
     }
+    // Where the parser would be asked how it reads a script's end tag, too: the page is refused before it is asked.
+    const auto asking = ui::HtmlDocument::parse(repeated("<b>", 150000) + repeated("</q>", 149000) +
+                                                "<a href=/x>deep</a><script></b>x");
+    EXPECT_TRUE(asking.links().empty());
+    EXPECT_TRUE(asking.text().empty());
     const struct {
         std::string html;
         std::size_t links;

@@ -119,8 +119,10 @@ bool breaksOutOfForeignMarkup(std::string_view name, std::string_view attributes
                           "var"});
 }
 
+}  // namespace
+
 // The open elements as a browser keeps them, and the formatting it remembers.
-class OpenElements {
+class PageNesting::OpenElements {
 public:
     std::size_t depth() const { return open_.size(); }
 
@@ -364,29 +366,39 @@ private:
     std::uint64_t nextId_ = 1;
 };
 
-}  // namespace
+PageNesting::PageNesting(std::size_t limit) : limit_(limit), open_(std::make_unique<OpenElements>()) {}
 
-bool pageNestingWithin(std::string_view html, std::size_t limit) {
+PageNesting::~PageNesting() = default;
+
+bool PageNesting::take(const PageReader::Piece& piece, std::string_view attributes) {
     using Kind = PageReader::Piece::Kind;
-    RawTextQuestions questions;
+    if (piece.kind == Kind::Text) {
+        open_->text();
+    } else if (piece.kind == Kind::EndTag) {
+        // A browser reads "</br>" as "<br>", which opens nothing but brings formatting back, as text does.
+        piece.name == "br" ? open_->text() : open_->end(piece.name);
+    } else if (piece.kind == Kind::StartTag && !piece.cutOff) {
+        open_->start(piece.name, attributes, piece.selfClosing);
+        return open_->depth() <= limit_;
+    }
+    return true;
+}
+
+bool PageNesting::withinAtEnd() {
+    open_->text();
+    return open_->depth() <= limit_;
+}
+
+bool pageNestingWithin(std::string_view html, std::size_t limit, const std::function<bool()>& stopped) {
+    RawTextQuestions questions(stopped);
     PageReader reader(html, [&](std::size_t from, std::size_t to) {
         return questions.endTagCloses(html.substr(0, from), html.substr(from, to - from));
     });
-    OpenElements open;
-    while (const auto piece = reader.next()) {
-        if (piece->kind == Kind::Text) {
-            open.text();
-        } else if (piece->kind == Kind::EndTag) {
-            // A browser reads "</br>" as "<br>", which opens nothing but brings formatting back, as text does.
-            piece->name == "br" ? open.text() : open.end(piece->name);
-        } else if (piece->kind == Kind::StartTag && !piece->cutOff) {
-            open.start(piece->name, html.substr(piece->attributesFrom, piece->attributesTo - piece->attributesFrom),
-                       piece->selfClosing);
-            if (open.depth() > limit) return false;
-        }
-    }
-    open.text();
-    return !reader.unreadable() && open.depth() <= limit;
+    PageNesting nesting(limit);
+    while (const auto piece = reader.next())
+        if (!nesting.take(*piece, html.substr(piece->attributesFrom, piece->attributesTo - piece->attributesFrom)))
+            return false;
+    return !reader.unreadable() && nesting.withinAtEnd();
 }
 
 }  // namespace ui

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ui/web/PageReader.h"
+
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string_view>
 
 namespace ui {
@@ -8,7 +12,30 @@ namespace ui {
 // How deep a browser nests a page, found without parsing it: an HTML parser's time grows with the square of the
 // nesting, so a page is measured before it is parsed. Its tags are read as the parser reads them (PageReader); the
 // standard's rules for start and end tags are followed closely enough to see what they leave open, and where they
-// are not followed exactly, the count errs on the deep side. A page whose reading cannot be followed is not within.
-bool pageNestingWithin(std::string_view html, std::size_t limit);
+// are not followed exactly, the count errs on the deep side. The page is measured piece by piece as it is read, so
+// that a reading can end where the nesting goes past the limit, before anything further of it is parsed.
+class PageNesting {
+public:
+    explicit PageNesting(std::size_t limit);
+    ~PageNesting();
+    PageNesting(const PageNesting&) = delete;
+    PageNesting& operator=(const PageNesting&) = delete;
+
+    // Takes the next piece of the page, with a start tag's attributes as the parser is given them; false once a
+    // start tag takes the page past the limit.
+    bool take(const PageReader::Piece& piece, std::string_view attributes);
+    // Whether the page, read to its end, stays within the limit.
+    bool withinAtEnd();
+
+private:
+    class OpenElements;
+
+    std::size_t limit_;
+    std::unique_ptr<OpenElements> open_;
+};
+
+// Measures a whole page. A page whose reading cannot be followed is not within, nor is one whose measuring
+// `stopped` asks to end.
+bool pageNestingWithin(std::string_view html, std::size_t limit, const std::function<bool()>& stopped = {});
 
 }  // namespace ui

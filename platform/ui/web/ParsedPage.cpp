@@ -40,7 +40,7 @@ private:
 
 // After the end tag a question asks about comes a start tag: the parser reads it as one, and so starts an element
 // after the script or style, only where the end tag closed the script or style; else it is their text.
-constexpr std::string_view kQuestionMark = "<hfpilot-question>";
+constexpr std::string_view kQuestionMark = "<end-tag-question>";
 
 // A reading of a page asks so few: no real page asks at all, and each answer costs a parse of the page.
 constexpr int kMostQuestions = 2;
@@ -114,7 +114,7 @@ std::optional<bool> RawTextQuestions::endTagCloses(std::string_view before, std:
     std::string text;
     text.reserve(before.size() + endTag.size() + kQuestionMark.size());
     text.append(before).append(endTag).append(kQuestionMark);
-    const ParsedPage page(text);
+    const ParsedPage page(text, stopped_);
     if (!page.doc() || !page.lastStarted_) return std::nullopt;
     return reinterpret_cast<const char*>(page.lastStarted_) == kQuestionMark.substr(1, kQuestionMark.size() - 2);
 }

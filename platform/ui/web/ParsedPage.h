@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 struct _xmlDoc;
 
@@ -47,13 +48,16 @@ private:
 
 // Asks the parser itself how it reads an end tag that stands where a script's or a style's text starts: whether it
 // closes the script or style turns on which elements the parser holds open. Each answer parses the text read before
-// it, so a reading of a page gets two answers and nothing past them.
+// it, so a reading of a page gets two answers and nothing past them; the asker sees to it that the text is within
+// the nesting bound. Once `stopped` says so, the parse ends and no answer is had.
 class RawTextQuestions {
 public:
+    explicit RawTextQuestions(std::function<bool()> stopped = {}) : stopped_(std::move(stopped)) {}
     // `before` is the text the parser reads up to the end tag, `endTag` the end tag itself.
     std::optional<bool> endTagCloses(std::string_view before, std::string_view endTag);
 
 private:
+    std::function<bool()> stopped_;
     int asked_ = 0;
 };
 
