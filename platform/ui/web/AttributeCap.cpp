@@ -43,7 +43,7 @@ AttributeCap::AttributeCap(std::string_view page, std::size_t limit, std::size_t
         copied = piece->attributesTo;
         anchors_.push_back({text_.size(), copied});
     }
-    unreadable_ = tooDeep || reader.unreadable();
+    unreadable_ = tooDeep || reader.unreadable() || !depth.withinAtEnd();
     copyTo(page.size());
 }
 

@@ -14,8 +14,9 @@ namespace ui {
 // it where the parser would make an element of it, and so is one a NUL cuts off, past which the parser reads nothing.
 // Tags are found as the parser finds them (PageReader), so a page whose tags are all within the limit and which ends
 // outside a tag is given to the parser byte for byte as it came.
-// Where only the parser can say how it reads the page, it is asked on the text before, and only while that text nests
-// within `nesting` (PageNesting): a page nested deeper is read no further, as the parser's time grows with its depth.
+// The text is measured as it is made (PageNesting): a page that nests past `nesting` is read no further and not
+// given to the parser at all, as the parser's time grows with the depth. So where only the parser can say how it
+// reads the page, it is asked on text known to nest within the bound.
 class AttributeCap {
 public:
     AttributeCap(std::string_view page, std::size_t limit, std::size_t nesting = std::string_view::npos,

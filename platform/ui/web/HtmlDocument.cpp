@@ -1,7 +1,6 @@
 #include "ui/web/HtmlDocument.h"
 
 #include "ui/web/AttributeCap.h"
-#include "ui/web/PageNesting.h"
 #include "ui/web/ParsedPage.h"
 
 #include <libxml/tree.h>
@@ -268,9 +267,9 @@ HtmlDocument HtmlDocument::parse(const std::string& html, const std::function<bo
     doc.source_ = html;
     auto stop = [&stopped] { return stopped && stopped(); };
     if (stop()) return doc;
-    // Both bounds look at what the parser will read; the cap asks the parser about no text nested past the bound.
+    // Both bounds look at what the parser will read.
     const AttributeCap readable(html, kMaxAttributes, kMaxNesting, stop);
-    if (readable.unreadable() || stop() || !pageNestingWithin(readable.text(), kMaxNesting, stop)) return doc;
+    if (readable.unreadable() || stop()) return doc;
     const ParsedPage page(readable.text(), stop);
     if (!page.doc()) return doc;
     const auto start = htmlTagStart(html);

@@ -2,7 +2,6 @@
 
 #include "foundation/Text.h"
 #include "ui/web/PageReader.h"
-#include "ui/web/ParsedPage.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -387,18 +386,6 @@ bool PageNesting::take(const PageReader::Piece& piece, std::string_view attribut
 bool PageNesting::withinAtEnd() {
     open_->text();
     return open_->depth() <= limit_;
-}
-
-bool pageNestingWithin(std::string_view html, std::size_t limit, const std::function<bool()>& stopped) {
-    RawTextQuestions questions(stopped);
-    PageReader reader(html, [&](std::size_t from, std::size_t to) {
-        return questions.endTagCloses(html.substr(0, from), html.substr(from, to - from));
-    });
-    PageNesting nesting(limit);
-    while (const auto piece = reader.next())
-        if (!nesting.take(*piece, html.substr(piece->attributesFrom, piece->attributesTo - piece->attributesFrom)))
-            return false;
-    return !reader.unreadable() && nesting.withinAtEnd();
 }
 
 }  // namespace ui

@@ -3,7 +3,6 @@
 #include "ui/web/PageReader.h"
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -33,9 +32,5 @@ private:
     std::size_t limit_;
     std::unique_ptr<OpenElements> open_;
 };
-
-// Measures a whole page. A page whose reading cannot be followed is not within, nor is one whose measuring
-// `stopped` asks to end.
-bool pageNestingWithin(std::string_view html, std::size_t limit, const std::function<bool()>& stopped = {});
 
 }  // namespace ui
