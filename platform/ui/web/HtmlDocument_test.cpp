@@ -195,6 +195,13 @@ TEST(HtmlDocument, AReadingAskedToStopEndsThere) {
     EXPECT_TRUE(doc.blocks().empty());
     EXPECT_LT(asked, 20);
     EXPECT_EQ(ui::HtmlDocument::parse(page, [] { return false; }).links().size(), 20000u);
+
+    // Where the parser only finds faults, end tags that close nothing, it stops as well.
+    std::string unmatched = "<p>x</p>";
+    for (int i = 0; i < 100000; ++i) unmatched += "</q>";
+    asked = 0;
+    EXPECT_TRUE(ui::HtmlDocument::parse(unmatched + "<a href=/x>x</a>", [&asked] { return ++asked > 10; }).blocks().empty());
+    EXPECT_LT(asked, 20);
 }
 
 // Where the parser reads a stretch otherwise than a plain reading of tags would (a comment, an end tag, a

@@ -11,15 +11,16 @@ namespace ui {
 namespace {
 
 // The parser's messages go nowhere while a page is parsed on this thread: a page's faults are the page's own.
+// Each fault still goes to `onFault`, which the parser calls where it calls nothing else.
 class QuietParser {
 public:
-    QuietParser()
+    explicit QuietParser(xmlStructuredErrorFunc onFault)
         : generic_(xmlGenericError),
           genericContext_(xmlGenericErrorContext),
           structured_(xmlStructuredError),
           structuredContext_(xmlStructuredErrorContext) {
         xmlSetGenericErrorFunc(nullptr, &ignoreMessage);
-        xmlSetStructuredErrorFunc(nullptr, &ignoreError);
+        xmlSetStructuredErrorFunc(nullptr, onFault);
     }
     ~QuietParser() {
         xmlSetGenericErrorFunc(genericContext_, generic_);
@@ -30,7 +31,6 @@ public:
 
 private:
     static void ignoreMessage(void*, const char*, ...) {}
-    static void ignoreError(void*, xmlErrorPtr) {}
 
     xmlGenericErrorFunc generic_;
     void* genericContext_;
@@ -56,7 +56,7 @@ int ParsedPage::options() {
 ParsedPage::ParsedPage(std::string_view html, std::function<bool()> stopped) : askStopped_(std::move(stopped)) {
     static const bool initialised = (xmlInitParser(), true);
     (void)initialised;
-    QuietParser quiet;
+    QuietParser quiet(&fault);
     auto* context = htmlNewParserCtxt();
     if (!context) return;
     context_ = context;
@@ -83,6 +83,13 @@ bool ParsedPage::stopsHere(void* context) {
         xmlStopParser(parser);
     }
     return self->stopped_;
+}
+
+// A page can hold the parser long in stretches where all it does is find faults, such as end tags that close nothing:
+// it stops there too.
+void ParsedPage::fault(void*, _xmlError* error) {
+    if (!error || !error->ctxt || (error->domain != XML_FROM_HTML && error->domain != XML_FROM_PARSER)) return;
+    if (static_cast<htmlParserCtxtPtr>(error->ctxt)->_private) stopsHere(error->ctxt);
 }
 
 void ParsedPage::startElement(void* context, const xmlChar* name, const xmlChar** attributes) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 struct _xmlDoc;
+struct _xmlError;
 
 namespace ui {
 
@@ -35,6 +36,7 @@ private:
     static void endElement(void* context, const unsigned char* name);
     static void characters(void* context, const unsigned char* text, int length);
     static void cdataBlock(void* context, const unsigned char* text, int length);
+    static void fault(void* context, _xmlError* error);
     // Stops the parser when asked to; true when it is stopped.
     static bool stopsHere(void* context);
 
