@@ -96,14 +96,20 @@ void BM_DeepNestingThenAQuestion(benchmark::State& state) {
 }
 BENCHMARK(BM_DeepNestingThenAQuestion)->Unit(benchmark::kMillisecond);
 
-// The same at the bound: every end tag that closes nothing costs the parser a look through all it holds open, in
-// each answer and in the reading itself.
-void BM_NestingAtTheBoundThenAQuestion(benchmark::State& state) {
+// Under the bound, end tags that close nothing, and two scripts that ask the parser: each such end tag costs the
+// parser a look through all it holds open, in each answer and in the reading itself. At the bound the page is refused
+// unread; nested as deep as such a page may be and still be read, it costs three readings.
+void endTagsClosingNothing(benchmark::State& state, int depth) {
     std::string head;
-    for (int i = 0; i < 500; ++i) head += "<b>";
-    read(state, filled(head, "</q>", "<script></b>x"));
+    for (int i = 0; i < depth; ++i) head += "<b>";
+    read(state, filled(head, "</q>", "<script></b>x</script><script></b>x"));
 }
-BENCHMARK(BM_NestingAtTheBoundThenAQuestion)->Unit(benchmark::kMillisecond);
+
+void BM_EndTagsClosingNothingAtTheBound(benchmark::State& state) { endTagsClosingNothing(state, 500); }
+BENCHMARK(BM_EndTagsClosingNothingAtTheBound)->Unit(benchmark::kMillisecond);
+
+void BM_EndTagsClosingNothingAsDeepAsRead(benchmark::State& state) { endTagsClosingNothing(state, 60); }
+BENCHMARK(BM_EndTagsClosingNothingAsDeepAsRead)->Unit(benchmark::kMillisecond);
 
 // `loads` loads into a web page, a few milliseconds apart, as a person tapping link after link, until the workers
 // are done: the reading of a page that a later load replaces stops, so four cost the workers little more than one.

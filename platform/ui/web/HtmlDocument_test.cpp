@@ -144,6 +144,31 @@ TEST(HtmlDocument, PagesNestedBeyondAnyRealPageAreRefusedUnparsed) {
     }
 }
 
+// For most tags the parser looks through all it holds open, so a page of tags nested deep enough costs it the depth
+// times the tags: past what so many tags at the deepest nesting allowed would cost, a page is refused unparsed, end
+// tags that close nothing and start tags that open nothing included.
+TEST(HtmlDocument, PagesWhoseTagsEachCostTheParserTheirDepthAreBounded) {
+    auto repeated = [](const std::string& piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += piece;
+        return out;
+    };
+    const struct {
+        std::string html;
+        bool read;
+    } cases[] = {
+        {repeated("<b>", 100) + repeated("</q>", 200000), false},
+        {repeated("<b>", 200) + repeated("<body>", 150000), false},
+        {repeated("<b>", 200) + repeated("</q>", 100000) + "<script></b>x</script><script></b>x", false},
+        {repeated("<b>", 40) + repeated("</q>", 200000), true},
+        {repeated("<div>", 400) + repeated("<p><a href=/y>y</a></p>", 5000), true},
+    };
+    for (const auto& c : cases) {
+        const auto doc = ui::HtmlDocument::parse(c.html + "<a href=/x>x</a>");
+        EXPECT_EQ(!doc.links().empty(), c.read) << c.html.substr(0, 40) << "..." << c.html.substr(c.html.size() - 40);
+    }
+}
+
 std::string manyAttributes(int count, const std::string& prefix = "a") {
     std::string out;
     for (int i = 0; i < count; ++i) out += " " + prefix + std::to_string(i);

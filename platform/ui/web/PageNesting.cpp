@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -365,7 +366,20 @@ private:
     std::uint64_t nextId_ = 1;
 };
 
-PageNesting::PageNesting(std::size_t limit) : limit_(limit), open_(std::make_unique<OpenElements>()) {}
+namespace {
+
+// For most tags the parser looks through the elements it holds open, so its time grows with the nesting times the
+// number of tags too: a page may hold as many tags as this, each at the deepest nesting allowed.
+constexpr std::size_t kTagsAtTheLimit = 32768;
+
+}  // namespace
+
+PageNesting::PageNesting(std::size_t limit)
+    : limit_(limit),
+      mostLookedThrough_(limit > std::numeric_limits<std::size_t>::max() / kTagsAtTheLimit
+                             ? std::numeric_limits<std::size_t>::max()
+                             : limit * kTagsAtTheLimit),
+      open_(std::make_unique<OpenElements>()) {}
 
 PageNesting::~PageNesting() = default;
 
@@ -373,14 +387,18 @@ bool PageNesting::take(const PageReader::Piece& piece, std::string_view attribut
     using Kind = PageReader::Piece::Kind;
     if (piece.kind == Kind::Text) {
         open_->text();
-    } else if (piece.kind == Kind::EndTag) {
+        return true;
+    }
+    if (piece.kind == Kind::Passed || (piece.kind == Kind::StartTag && piece.cutOff)) return true;
+    lookedThrough_ += std::min(open_->depth(), mostLookedThrough_ - lookedThrough_);
+    if (piece.kind == Kind::EndTag) {
         // A browser reads "</br>" as "<br>", which opens nothing but brings formatting back, as text does.
         piece.name == "br" ? open_->text() : open_->end(piece.name);
-    } else if (piece.kind == Kind::StartTag && !piece.cutOff) {
+    } else {
         open_->start(piece.name, attributes, piece.selfClosing);
-        return open_->depth() <= limit_;
+        if (open_->depth() > limit_) return false;
     }
-    return true;
+    return lookedThrough_ < mostLookedThrough_;
 }
 
 bool PageNesting::withinAtEnd() {
