@@ -24,8 +24,8 @@ AttributeCap::AttributeCap(std::string_view page, std::size_t limit, std::size_t
             return questions.endTagCloses(text_, page.substr(from, to - from));
         },
         limit);
-    PageNesting depth(nesting);
-    bool tooDeep = false;
+    PageNesting measure(nesting);
+    bool pastBound = false;
     while (const auto piece = reader.next()) {
         if (piece->cutOff && piece->kind != PageReader::Piece::Kind::Passed) {
             copyTo(piece->from);
@@ -34,8 +34,8 @@ AttributeCap::AttributeCap(std::string_view page, std::size_t limit, std::size_t
         }
         // Measured on the attributes the parser is given.
         const std::size_t attributesEnd = std::min(piece->pastLimit, piece->attributesTo);
-        if (!depth.take(*piece, page.substr(piece->attributesFrom, attributesEnd - piece->attributesFrom))) {
-            tooDeep = true;
+        if (!measure.take(*piece, page.substr(piece->attributesFrom, attributesEnd - piece->attributesFrom))) {
+            pastBound = true;
             break;
         }
         if (piece->pastLimit == std::string_view::npos) continue;
@@ -43,7 +43,7 @@ AttributeCap::AttributeCap(std::string_view page, std::size_t limit, std::size_t
         copied = piece->attributesTo;
         anchors_.push_back({text_.size(), copied});
     }
-    unreadable_ = tooDeep || reader.unreadable() || !depth.withinAtEnd();
+    unreadable_ = pastBound || reader.unreadable() || !measure.withinAtEnd();
     copyTo(page.size());
 }
 

@@ -14,16 +14,17 @@ namespace ui {
 // it where the parser would make an element of it, and so is one a NUL cuts off, past which the parser reads nothing.
 // Tags are found as the parser finds them (PageReader), so a page whose tags are all within the limit and which ends
 // outside a tag is given to the parser byte for byte as it came.
-// The text is measured as it is made (PageNesting): a page that nests past `nesting` is read no further and not
-// given to the parser at all, as the parser's time grows with the depth. So where only the parser can say how it
-// reads the page, it is asked on text known to nest within the bound.
+// The text is measured as it is made (PageNesting): a page that nests past `nesting`, or whose tags would have the
+// parser look through more open elements than so many tags at that depth, is read no further and not given to the
+// parser at all, as the parser's time grows with both. So where only the parser can say how it reads the page, it
+// is asked on text known to be within the bound.
 class AttributeCap {
 public:
     AttributeCap(std::string_view page, std::size_t limit, std::size_t nesting = std::string_view::npos,
                  const std::function<bool()>& stopped = {});
 
     const std::string& text() const { return text_; }
-    // Where the parser's reading of the page could not be followed, the page nests past the bound, or its reading
+    // Where the parser's reading of the page could not be followed, the page goes past the bound, or its reading
     // was asked to stop: nothing of it is to be read.
     bool unreadable() const { return unreadable_; }
     // Where a place in the text stands in the page.
