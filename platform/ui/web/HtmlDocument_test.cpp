@@ -99,14 +99,15 @@ TEST(HtmlDocument, ReadsNothingOutsideThePage) {
     ASSERT_EQ(doc.links().size(), 1u);
 }
 
+std::string repeated(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 // Nesting deeper than any page costs the parser time and memory that grow with its square: such a page is
 // refused (nothing shown) without being parsed, while real pages with many flat or unclosed tags still read.
 TEST(HtmlDocument, PagesNestedBeyondAnyRealPageAreRefusedUnparsed) {
-    auto repeated = [](const std::string& piece, int times) {
-        std::string out;
-        for (int i = 0; i < times; ++i) out += piece;
-        return out;
-    };
     // End tags that close nothing the parser has open, or that close only their own element, leave the rest nested;
     // so do elements that close only their own kind, "/>" outside SVG, and formatting the parser opens again.
     for (const std::string tag : {"<div>", "<b>", "<span>", "<font>", "<div><script>x</script>", "<span><![CDATA[x]]>",
@@ -148,11 +149,6 @@ TEST(HtmlDocument, PagesNestedBeyondAnyRealPageAreRefusedUnparsed) {
 // times the tags: past what so many tags at the deepest nesting allowed would cost, a page is refused unparsed, end
 // tags that close nothing and start tags that open nothing included.
 TEST(HtmlDocument, PagesWhoseTagsEachCostTheParserTheirDepthAreBounded) {
-    auto repeated = [](const std::string& piece, int times) {
-        std::string out;
-        for (int i = 0; i < times; ++i) out += piece;
-        return out;
-    };
     const struct {
         std::string html;
         bool read;
@@ -222,10 +218,11 @@ TEST(HtmlDocument, AReadingAskedToStopEndsThere) {
     EXPECT_EQ(ui::HtmlDocument::parse(page, [] { return false; }).links().size(), 20000u);
 
     // Where the parser only finds faults, end tags that close nothing, it stops as well.
-    std::string unmatched = "<p>x</p>";
-    for (int i = 0; i < 100000; ++i) unmatched += "</q>";
     asked = 0;
-    EXPECT_TRUE(ui::HtmlDocument::parse(unmatched + "<a href=/x>x</a>", [&asked] { return ++asked > 10; }).blocks().empty());
+    EXPECT_TRUE(ui::HtmlDocument::parse("<p>x</p>" + repeated("</q>", 100000) + "<a href=/x>x</a>",
+                                        [&asked] { return ++asked > 10; })
+                    .blocks()
+                    .empty());
     EXPECT_LT(asked, 20);
 }
 

@@ -51,7 +51,7 @@ private:
 // Asks the parser itself how it reads an end tag that stands where a script's or a style's text starts: whether it
 // closes the script or style turns on which elements the parser holds open. Each answer parses the text read before
 // it, so a reading of a page gets two answers and nothing past them; the asker sees to it that the text is within
-// the nesting bound. Once `stopped` says so, the parse ends and no answer is had.
+// the bounds on nesting. Once `stopped` says so, the parse ends and no answer is had.
 class RawTextQuestions {
 public:
     explicit RawTextQuestions(std::function<bool()> stopped = {}) : stopped_(std::move(stopped)) {}
