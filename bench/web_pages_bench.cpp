@@ -87,7 +87,7 @@ void BM_QuestionsToTheParser(benchmark::State& state) {
 BENCHMARK(BM_QuestionsToTheParser)->Unit(benchmark::kMillisecond);
 
 // Nesting past the bound, then end tags that close nothing and an end tag where a script starts naming an open
-// element, whose reading only the parser could say: the page is refused before the parser is asked anything.
+// element, whose reading only the parser could say: the parser's answer ends at the bound, and the page is refused.
 void BM_DeepNestingThenAQuestion(benchmark::State& state) {
     std::string page;
     for (int i = 0; i < 150000; ++i) page += "<b>";
@@ -98,7 +98,8 @@ BENCHMARK(BM_DeepNestingThenAQuestion)->Unit(benchmark::kMillisecond);
 
 // Under the bound, end tags that close nothing, and two scripts that ask the parser: each such end tag costs the
 // parser a look through all it holds open, in each answer and in the reading itself. At the bound the page is refused
-// unread; nested as deep as such a page may be and still be read, it costs three readings.
+// once the looks add up past what so many tags at the bound would cost; nested as deep as such a page may be and
+// still be read, it costs three readings.
 void endTagsClosingNothing(benchmark::State& state, int depth) {
     std::string head;
     for (int i = 0; i < depth; ++i) head += "<b>";
@@ -108,8 +109,37 @@ void endTagsClosingNothing(benchmark::State& state, int depth) {
 void BM_EndTagsClosingNothingAtTheBound(benchmark::State& state) { endTagsClosingNothing(state, 500); }
 BENCHMARK(BM_EndTagsClosingNothingAtTheBound)->Unit(benchmark::kMillisecond);
 
-void BM_EndTagsClosingNothingAsDeepAsRead(benchmark::State& state) { endTagsClosingNothing(state, 60); }
+void BM_EndTagsClosingNothingAsDeepAsRead(benchmark::State& state) { endTagsClosingNothing(state, 20); }
 BENCHMARK(BM_EndTagsClosingNothingAsDeepAsRead)->Unit(benchmark::kMillisecond);
+
+// Elements a browser closes or ignores but the parser keeps open, in half the page, then end tags that close nothing
+// in the rest, with and without two scripts whose end tags name the element kept open: the parser holds them as deep
+// as the page goes, so it is refused at the bound.
+void BM_KeptOpen(benchmark::State& state, const std::string& before, const std::string& open,
+                 const std::string& element, bool asking) {
+    std::string page = before;
+    while (page.size() + open.size() <= kPage / 2) page += open;
+    const std::string questions = asking ? "<script></" + element + ">a</script><style></" + element + ">b</style>" : "";
+    read(state, filled(page, "</x>", questions));
+}
+BENCHMARK_CAPTURE(BM_KeptOpen, Paragraphs, "", "<p><span>", "span", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeptOpen, ListItems, "<ul>", "<li><span>", "span", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeptOpen, Definitions, "<dl>", "<dd><span>", "span", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeptOpen, Links, "", "<a><span>", "span", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeptOpen, NoBreaks, "", "<nobr><span>", "span", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeptOpen, Buttons, "", "<button><span>", "span", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeptOpen, InAListBox, "<select>", "<i>", "i", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeptOpen, ParagraphsThenQuestions, "", "<p><span>", "span", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeptOpen, InAListBoxThenQuestions, "<select>", "<i>", "i", true)->Unit(benchmark::kMillisecond);
+
+// The same elements kept open within the bound, about as deep as it allows, then end tags that close nothing to the
+// page's end and the two questions: refused once their looks add up past the bound.
+void BM_ParagraphsKeptOpenWithinTheBoundThenQuestions(benchmark::State& state) {
+    std::string page;
+    for (int i = 0; i < 250; ++i) page += "<p><span>";
+    read(state, filled(page, "</x>", "<script></span>a</script><style></span>b</style>"));
+}
+BENCHMARK(BM_ParagraphsKeptOpenWithinTheBoundThenQuestions)->Unit(benchmark::kMillisecond);
 
 // `loads` loads into a web page, a few milliseconds apart, as a person tapping link after link, until the workers
 // are done: the reading of a page that a later load replaces stops, so four cost the workers little more than one.

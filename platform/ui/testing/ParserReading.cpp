@@ -96,4 +96,11 @@ ParserReading readByParser(std::string_view text) {
     return reading;
 }
 
+std::string repeated(std::string_view piece, int times) {
+    std::string out;
+    out.reserve(piece.size() * std::size_t(std::max(times, 0)));
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 }  // namespace ui::testing

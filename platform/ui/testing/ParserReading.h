@@ -16,4 +16,7 @@ struct ParserReading {
 
 ParserReading readByParser(std::string_view text);
 
+// `piece` written `times` times over: the markup of pages made to cost the parser.
+std::string repeated(std::string_view piece, int times);
+
 }  // namespace ui::testing

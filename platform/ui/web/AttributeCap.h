@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "ui/web/ParsedPage.h"
 
 namespace ui {
 
@@ -13,19 +14,15 @@ namespace ui {
 // tag, up to where the parser ends it, is left out. A tag the page's end cuts off is left out too, as browsers drop
 // it where the parser would make an element of it, and so is one a NUL cuts off, past which the parser reads nothing.
 // Tags are found as the parser finds them (PageReader), so a page whose tags are all within the limit and which ends
-// outside a tag is given to the parser byte for byte as it came.
-// The text is measured as it is made (PageNesting): a page that nests past `nesting`, or whose tags would have the
-// parser look through more open elements than so many tags at that depth, is read no further and not given to the
-// parser at all, as the parser's time grows with both. So where only the parser can say how it reads the page, it
-// is asked on text known to be within the bound.
+// outside a tag is given to the parser byte for byte as it came. Where only the parser can say how it reads the page,
+// `questions` asks it.
 class AttributeCap {
 public:
-    AttributeCap(std::string_view page, std::size_t limit, std::size_t nesting = std::string_view::npos,
-                 const std::function<bool()>& stopped = {});
+    AttributeCap(std::string_view page, std::size_t limit, RawTextQuestions questions = RawTextQuestions());
 
     const std::string& text() const { return text_; }
-    // Where the parser's reading of the page could not be followed, the page goes past the bound, or its reading
-    // was asked to stop: nothing of it is to be read.
+    // Where the parser's reading of the page could not be followed, as a question got no answer: nothing of it is to
+    // be read.
     bool unreadable() const { return unreadable_; }
     // Where a place in the text stands in the page.
     std::size_t placeInPage(std::size_t placeInText) const;

@@ -8,6 +8,7 @@
 namespace {
 
 using ui::testing::readByParser;
+using ui::testing::repeated;
 
 constexpr std::size_t kNoLimit = std::string_view::npos;
 
@@ -89,30 +90,31 @@ TEST(AttributeCap, APageTheParserIsAskedAboutTooOftenIsNotRead) {
     EXPECT_FALSE(ui::AttributeCap(asking + asking + asking, kNoLimit).unreadable()) << "nothing named b is open";
 }
 
-// The parser is asked only about text nested within the bound: a page nested deeper is read no further, whatever its
-// scripts hold, with nothing parsed; and a question whose reading is asked to stop gets no answer.
-TEST(AttributeCap, NoQuestionIsAskedOfTextNestedPastTheBound) {
-    constexpr std::size_t kNesting = 4;  // three b and the script
+// Each question is a parse within the page's bound: one whose parse goes past it gets no answer, nor does one asked
+// to stop, and the page is unreadable.
+TEST(AttributeCap, AQuestionIsParsedWithinThePagesBound) {
+    constexpr std::size_t kUnbounded = std::string_view::npos;
+    // The parser holds the html and body elements it implies, three b, and the script.
+    constexpr std::size_t kNesting = 6;
     const struct {
         std::string page;
-        bool parsed;
+        std::size_t lookups;
         bool unreadable;
     } cases[] = {
-        {"<b><b><b><script></b>x", true, false},
-        {"<b><b><b><b><script></b>x", false, true},
-        {"<b><b><b><b></q></q></q><script></b>x", false, true},
-        {"<b><b><b><b><b></b></b><script></b>x", false, true},
-        {"<div><div><div></div></div></div><b><b><b><script></b>x", true, false},
-        {"<b><b><b><b><b>", false, true},
+        {"<b><b><b><script></b>x", kUnbounded, false},
+        {"<b><b><b><b><script></b>x", kUnbounded, true},
+        {"<div><div><div><div></div></div></div></div><b><b><b><script></b>x", kUnbounded, false},
+        {"<b>" + repeated("</q>", 100) + "<script></b>x", 300, true},
+        {"<b>" + repeated("</q>", 100) + "<script></b>x", 1000, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
-        int asked = 0;
-        const ui::AttributeCap capped(c.page, kNoLimit, kNesting, [&asked] { return ++asked < 0; });
-        EXPECT_EQ(asked > 0, c.parsed);
+        ui::ParserBound bound(kNesting, c.lookups);
+        const ui::AttributeCap capped(c.page, kNoLimit, ui::RawTextQuestions({}, &bound));
         EXPECT_EQ(capped.unreadable(), c.unreadable);
+        EXPECT_EQ(bound.passed(), c.unreadable);
     }
-    EXPECT_TRUE(ui::AttributeCap("<b><script></b>x", kNoLimit, kNesting, [] { return true; }).unreadable());
+    EXPECT_TRUE(ui::AttributeCap("<b><script></b>x", kNoLimit, ui::RawTextQuestions([] { return true; })).unreadable());
 }
 
 // A tag the page's end cuts off is left out, as browsers drop it, and so is one a NUL cuts off, past which the parser

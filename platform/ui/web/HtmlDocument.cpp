@@ -121,8 +121,11 @@ bool isBlock(Node node) {
                                      "form", "body", "label", "span", "td"});
 }
 
-// No real page nests deeper.
+// No real page nests deeper, as the parser nests it.
 constexpr std::size_t kMaxNesting = 512;
+// The open elements the parser may look through at a page's tags, over every parse of it: as many as so many tags at
+// the deepest nesting allowed, some twenty times what the largest real pages cost it.
+constexpr std::size_t kMostLookups = kMaxNesting * 32768;
 // No real page gives a tag more attributes; the parser's time grows with the square of a tag's number of them.
 constexpr std::size_t kMaxAttributes = 256;
 
@@ -267,10 +270,10 @@ HtmlDocument HtmlDocument::parse(const std::string& html, const std::function<bo
     doc.source_ = html;
     auto stop = [&stopped] { return stopped && stopped(); };
     if (stop()) return doc;
-    // Both bounds look at what the parser will read.
-    const AttributeCap readable(html, kMaxAttributes, kMaxNesting, stop);
+    ParserBound bound(kMaxNesting, kMostLookups);
+    const AttributeCap readable(html, kMaxAttributes, RawTextQuestions(stop, &bound));
     if (readable.unreadable() || stop()) return doc;
-    const ParsedPage page(readable.text(), stop);
+    const ParsedPage page(readable.text(), stop, &bound);
     if (!page.doc()) return doc;
     const auto start = htmlTagStart(html);
     const auto end = page.htmlEnd() ? std::optional(readable.placeInPage(*page.htmlEnd())) : std::nullopt;

@@ -3,9 +3,13 @@
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
 
+#include "ui/testing/ParserReading.h"
+
 #include <gtest/gtest.h>
 
 namespace {
+
+using ui::testing::repeated;
 
 const char* kLoginPage = R"(<!DOCTYPE html>
 <html><head><title>授权登录</title><script>var secret = 1;</script></head>
@@ -99,32 +103,24 @@ TEST(HtmlDocument, ReadsNothingOutsideThePage) {
     ASSERT_EQ(doc.links().size(), 1u);
 }
 
-std::string repeated(const std::string& piece, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
-}
 
-// Nesting deeper than any page costs the parser time and memory that grow with its square: such a page is
-// refused (nothing shown) without being parsed, while real pages with many flat or unclosed tags still read.
-TEST(HtmlDocument, PagesNestedBeyondAnyRealPageAreRefusedUnparsed) {
+// Nesting deeper than any page costs the parser time and memory that grow with its square: a page the parser nests
+// that deep is refused (nothing shown), as the parser itself holds it, whatever a browser would make of it; while real
+// pages with many flat or unclosed tags still read.
+TEST(HtmlDocument, PagesTheParserNestsBeyondAnyRealPageAreRefused) {
     // End tags that close nothing the parser has open, or that close only their own element, leave the rest nested;
-    // so do elements that close only their own kind, "/>" outside SVG, and formatting the parser opens again.
-    for (const std::string tag : {"<div>", "<b>", "<span>", "<font>", "<div><script>x</script>", "<span><![CDATA[x]]>",
-                                  "<div></b>", "<b><div></b>", "<a><div></a>", "<span><div></span>", "<form><div></form>",
+    // so do elements a browser closes or leaves out where the parser keeps them open.
+    for (const std::string tag : {"<div>", "<b>", "<font>", "<div><script>x</script>", "<span><![CDATA[x]]>",
+                                  "<div></b>", "<b><div></b>", "<a><div></a>", "<form><div></form>",
                                   "<body><div></body><body>", "<table><div></div></td>", "<dd><li>", "<rt>",
-                                  "<optgroup>", "<div/>", "<math><title><font><svg>", "<p><b></p>x",
-                                  "<div a='><script>'>", "<!--><div>", "<button><i>", "<title><div>",
-                                  "<textarea><b>"}) {
-        const auto doc = ui::HtmlDocument::parse(repeated(tag, 20000) + "<a href=/x>deep</a>");
+                                  "<optgroup>", "<math><title><font><svg>", "<div a='><script>'>", "<!--><div>",
+                                  "<title><div>", "<textarea><b>", "<p><span>", "<ul><li><span>", "<dl><dd><span>",
+                                  "<a><span>", "<nobr><span>", "<button><span>", "<select><i>", "<p><font>x",
+                                  "<b><div>x</b></div>"}) {
+        const auto doc = ui::HtmlDocument::parse(repeated(tag, 2000) + "<a href=/x>deep</a>");
         EXPECT_TRUE(doc.links().empty()) << tag;
         EXPECT_TRUE(doc.text().empty()) << tag;
     }
-    // Where the parser would be asked how it reads a script's end tag, too: the page is refused before it is asked.
-    const auto asking = ui::HtmlDocument::parse(repeated("<b>", 150000) + repeated("</q>", 149000) +
-                                                "<a href=/x>deep</a><script></b>x");
-    EXPECT_TRUE(asking.links().empty());
-    EXPECT_TRUE(asking.text().empty());
     const struct {
         std::string html;
         std::size_t links;
@@ -138,7 +134,9 @@ TEST(HtmlDocument, PagesNestedBeyondAnyRealPageAreRefusedUnparsed) {
         {repeated("<a", 100000), 0},
         {repeated("<", 100000) + "<a href=/x>x</a>", 1},
         {repeated("<div><span>x</div>", 3000) + "<a href=/x>x</a>", 1},
-        {repeated("<b><div>x</b></div>", 3000) + "<a href=/x>x</a>", 1},
+        // A browser nests these; the parser does not.
+        {repeated("<p><b></p>x", 3000) + "<a href=/x>x</a>", 1},
+        {repeated("<div/>", 3000) + "<a href=/x>x</a>", 1},
     };
     for (const auto& page : readable) {
         EXPECT_EQ(ui::HtmlDocument::parse(page.html).links().size(), page.links) << page.html.substr(0, 40);
@@ -146,22 +144,59 @@ TEST(HtmlDocument, PagesNestedBeyondAnyRealPageAreRefusedUnparsed) {
 }
 
 // For most tags the parser looks through all it holds open, so a page of tags nested deep enough costs it the depth
-// times the tags: past what so many tags at the deepest nesting allowed would cost, a page is refused unparsed, end
-// tags that close nothing and start tags that open nothing included.
+// times the tags, over its reading and each question put to the parser about it: past what so many tags at the
+// deepest nesting allowed would cost, the page is refused, whichever elements it nests and however little a browser
+// would nest them, end tags that close nothing and start tags that open nothing included.
 TEST(HtmlDocument, PagesWhoseTagsEachCostTheParserTheirDepthAreBounded) {
+    const std::string questions = "<script></b>a</script><style></b>b</style>";
     const struct {
         std::string html;
         bool read;
     } cases[] = {
         {repeated("<b>", 100) + repeated("</q>", 200000), false},
         {repeated("<b>", 200) + repeated("<body>", 150000), false},
-        {repeated("<b>", 200) + repeated("</q>", 100000) + "<script></b>x</script><script></b>x", false},
+        {repeated("<b>", 200) + repeated("</q>", 100000) + questions, false},
+        {repeated("<b>", 150000) + repeated("</q>", 149000) + "<script></b>x", false},
+        {repeated("<p><span>", 200) + repeated("</x>", 100000), false},
         {repeated("<b>", 40) + repeated("</q>", 200000), true},
+        // A page read once within the bound, but not three times.
+        {repeated("<b>", 40) + repeated("</q>", 200000) + questions, false},
+        {repeated("<b>", 20) + repeated("</q>", 100000) + questions, true},
         {repeated("<div>", 400) + repeated("<p><a href=/y>y</a></p>", 5000), true},
     };
     for (const auto& c : cases) {
         const auto doc = ui::HtmlDocument::parse(c.html + "<a href=/x>x</a>");
         EXPECT_EQ(!doc.links().empty(), c.read) << c.html.substr(0, 40) << "..." << c.html.substr(c.html.size() - 40);
+    }
+}
+
+// Elements a browser closes or ignores that the parser keeps open, then end tags that close nothing, each of which
+// has the parser look through all it holds open, with and without end tags where scripts start, each question about
+// which parses all before it: nested past the bound, such a page is refused however the parser comes to hold its
+// elements open, and read where it holds few.
+TEST(HtmlDocument, ElementsOnlyTheParserKeepsOpenAreBoundedAsItHoldsThem) {
+    const struct {
+        std::string before;  // once, before the elements kept open
+        std::string open;    // repeated
+        std::string element; // the last of them, which the questions' end tags name
+    } shapes[] = {
+        {"", "<p><span>", "span"},       {"<ul>", "<li><span>", "span"}, {"<dl>", "<dd><span>", "span"},
+        {"", "<a><span>", "span"},       {"", "<nobr><span>", "span"},   {"", "<button><span>", "span"},
+        {"<select>", "<i>", "i"},
+    };
+    // Whether the page is read: its last words are shown, in a list box or not.
+    auto reads = [](const std::string& html) {
+        return ui::HtmlDocument::parse(html + "<a href=/x>end</a>").text().find("end") != std::string::npos;
+    };
+    for (const auto& shape : shapes) {
+        const std::string questions =
+            "<script></" + shape.element + ">a</script><style></" + shape.element + ">b</style>";
+        for (const bool asking : {false, true}) {
+            SCOPED_TRACE(shape.before + shape.open + (asking ? " asking" : ""));
+            const std::string ending = asking ? questions : "";
+            EXPECT_FALSE(reads(shape.before + repeated(shape.open, 2000) + repeated("</x>", 20000) + ending));
+            EXPECT_TRUE(reads(shape.before + repeated(shape.open, 10) + repeated("</x>", 20000) + ending));
+        }
     }
 }
 
@@ -187,9 +222,8 @@ TEST(HtmlDocument, ATagsAttributesPastAnyRealPagesAreLeftOut) {
     const auto inTag = ui::HtmlDocument::parse("<div" + many + " <a href=/x>link</a>");
     EXPECT_TRUE(inTag.links().empty());
     EXPECT_EQ(inTag.text(), "link");
-    std::string nested;
-    for (int i = 0; i < 174000; ++i) nested += "<b>";
-    EXPECT_EQ(ui::HtmlDocument::parse("<p" + manyAttributes(257) + " x=\"" + nested + "\">after").text(), "after");
+    EXPECT_EQ(ui::HtmlDocument::parse("<p" + manyAttributes(257) + " x=\"" + repeated("<b>", 174000) + "\">after").text(),
+              "after");
 
     const std::string page = "<html><body" + many + ">x</body></html>";
     EXPECT_EQ(ui::HtmlDocument::parse(page).outerHtml(), page);

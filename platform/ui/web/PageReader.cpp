@@ -145,7 +145,6 @@ PageReader::Piece PageReader::startTag() {
     Piece piece{Piece::Kind::StartTag, at_};
     const std::size_t nameTo = afterName(at_ + 1);
     piece.name = ns::lowercaseAscii(page_.substr(at_ + 1, nameTo - at_ - 1));
-    piece.attributesFrom = nameTo;
     std::size_t at = afterBlanks(nameTo);
     std::size_t attributes = 0;
     while (!endsTag(at)) {

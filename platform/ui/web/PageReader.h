@@ -20,9 +20,9 @@ public:
         Kind kind = Kind::Text;
         std::size_t from = 0, to = 0;  // in the page
         std::string name{};            // a tag's, in lower case as the parser reads it
-        // A start tag's attributes run from after its name to its ">" or "/>", or to the page's end; where the first
-        // attribute past the reader's limit starts, npos when there is none.
-        std::size_t attributesFrom = 0, attributesTo = 0;
+        // Where a start tag's attributes end, at its ">" or "/>", or at the page's end; where the first attribute past
+        // the reader's limit starts, npos when there is none.
+        std::size_t attributesTo = 0;
         std::size_t pastLimit = std::string_view::npos;
         bool selfClosing = false;  // a start tag ended by "/>"
         bool cutOff = false;       // a tag the page's end cuts off, or a NUL in it, past which the parser reads nothing

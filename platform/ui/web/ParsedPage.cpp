@@ -4,6 +4,7 @@
 #include <libxml/SAX2.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <string>
 
 namespace ui {
@@ -47,13 +48,20 @@ constexpr int kMostQuestions = 2;
 
 }  // namespace
 
+bool ParserBound::take(std::size_t open) {
+    lookedThrough_ += open;
+    passed_ = passed_ || open > nesting_ || lookedThrough_ > lookups_;
+    return !passed_;
+}
+
 int ParsedPage::options() {
-    // The depth the parser allows on its own is below what real pages reach; the page was measured before.
+    // The depth the parser allows on its own is below what real pages reach; the page's own bound holds instead.
     return HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC |
            XML_PARSE_HUGE;
 }
 
-ParsedPage::ParsedPage(std::string_view html, std::function<bool()> stopped) : askStopped_(std::move(stopped)) {
+ParsedPage::ParsedPage(std::string_view html, std::function<bool()> stopped, ParserBound* bound)
+    : askStopped_(std::move(stopped)), bound_(bound) {
     static const bool initialised = (xmlInitParser(), true);
     (void)initialised;
     QuietParser quiet(&fault);
@@ -63,7 +71,7 @@ ParsedPage::ParsedPage(std::string_view html, std::function<bool()> stopped) : a
     context->_private = this;
     context->sax->startElement = &startElement;
     context->sax->endElement = &endElement;
-    if (askStopped_) {
+    if (askStopped_ || bound_) {
         context->sax->characters = &characters;
         context->sax->cdataBlock = &cdataBlock;
     }
@@ -78,22 +86,30 @@ ParsedPage::~ParsedPage() {
 bool ParsedPage::stopsHere(void* context) {
     auto* parser = static_cast<htmlParserCtxtPtr>(context);
     auto* self = static_cast<ParsedPage*>(parser->_private);
-    if (!self->stopped_ && self->askStopped_ && self->askStopped_()) {
+    if (self->stopped_) return true;
+    if ((self->bound_ && self->bound_->passed()) || (self->askStopped_ && self->askStopped_())) {
         self->stopped_ = true;
         xmlStopParser(parser);
     }
     return self->stopped_;
 }
 
-// A page can hold the parser long in stretches where all it does is find faults, such as end tags that close nothing:
-// it stops there too.
+bool ParsedPage::atTag(void* context) {
+    auto* parser = static_cast<htmlParserCtxtPtr>(context);
+    auto* self = static_cast<ParsedPage*>(parser->_private);
+    if (self->bound_ && !self->stopped_) self->bound_->take(std::size_t(std::max(parser->nameNr, 0)));
+    return stopsHere(context);
+}
+
+// Some tags are only faults to the parser, end tags that close nothing for one, though it looks through all it holds
+// open for them: they count, and a reading stops there too.
 void ParsedPage::fault(void*, _xmlError* error) {
     if (!error || !error->ctxt || (error->domain != XML_FROM_HTML && error->domain != XML_FROM_PARSER)) return;
-    if (static_cast<htmlParserCtxtPtr>(error->ctxt)->_private) stopsHere(error->ctxt);
+    if (static_cast<htmlParserCtxtPtr>(error->ctxt)->_private) atTag(error->ctxt);
 }
 
 void ParsedPage::startElement(void* context, const xmlChar* name, const xmlChar** attributes) {
-    if (stopsHere(context)) return;
+    if (atTag(context)) return;
     static_cast<ParsedPage*>(static_cast<htmlParserCtxtPtr>(context)->_private)->lastStarted_ = name;
     xmlSAX2StartElement(context, name, attributes);
 }
@@ -107,6 +123,7 @@ void ParsedPage::cdataBlock(void* context, const xmlChar* text, int length) {
 }
 
 void ParsedPage::endElement(void* context, const xmlChar* name) {
+    if (atTag(context)) return;
     auto* parser = static_cast<htmlParserCtxtPtr>(context);
     auto* self = static_cast<ParsedPage*>(parser->_private);
     if (!self->htmlEnd_ && xmlStrEqual(name, BAD_CAST "html")) {
@@ -121,7 +138,7 @@ std::optional<bool> RawTextQuestions::endTagCloses(std::string_view before, std:
     std::string text;
     text.reserve(before.size() + endTag.size() + kQuestionMark.size());
     text.append(before).append(endTag).append(kQuestionMark);
-    const ParsedPage page(text, stopped_);
+    const ParsedPage page(text, stopped_, bound_);
     if (!page.doc() || !page.lastStarted_) return std::nullopt;
     return reinterpret_cast<const char*>(page.lastStarted_) == kQuestionMark.substr(1, kQuestionMark.size() - 2);
 }
