@@ -32,9 +32,15 @@ std::string attributes(int count) {
     return out;
 }
 
+// Counted also in whether anything of the page is shown (1) or not (0), as when it is refused.
 void read(benchmark::State& state, const std::string& page) {
-    for (auto _ : state) benchmark::DoNotOptimize(ui::HtmlDocument::parse(page));
+    bool shown = false;
+    for (auto _ : state) {
+        const auto doc = ui::HtmlDocument::parse(page);
+        shown = !doc.text().empty() || !doc.blocks().empty();
+    }
     state.counters["bytes"] = static_cast<double>(page.size());
+    state.counters["shown"] = shown ? 1 : 0;
 }
 
 const std::string kHead = "<html><head><title>t</title><script>var a = 1 < 2;</script></head><body>";
@@ -109,7 +115,7 @@ void endTagsClosingNothing(benchmark::State& state, int depth) {
 void BM_EndTagsClosingNothingAtTheBound(benchmark::State& state) { endTagsClosingNothing(state, 500); }
 BENCHMARK(BM_EndTagsClosingNothingAtTheBound)->Unit(benchmark::kMillisecond);
 
-void BM_EndTagsClosingNothingAsDeepAsRead(benchmark::State& state) { endTagsClosingNothing(state, 20); }
+void BM_EndTagsClosingNothingAsDeepAsRead(benchmark::State& state) { endTagsClosingNothing(state, 18); }
 BENCHMARK(BM_EndTagsClosingNothingAsDeepAsRead)->Unit(benchmark::kMillisecond);
 
 // Elements a browser closes or ignores but the parser keeps open, in half the page, then end tags that close nothing
