@@ -10,7 +10,8 @@
 
 namespace ui {
 
-// A bar of items, laid out left to right; flexible spaces share what room is left.
+// A bar of items, laid out left to right a margin inside its ends. Flexible spaces share what room is left
+// equally: an item that changes width takes its change from them all, so the others move by a part of it.
 class Toolbar : public View {
 public:
     static constexpr double kHeight = 44;

@@ -1,12 +1,17 @@
 // The single-status page as a person reads it: the post alone with its author, its picture or the post it
 // reposts, and where it was sent from; a tap on the picture opens the viewer, a tap on a web link the in-app
-// browser, on a mail link the desktop's mail handler with the address alone, and other links nothing.
+// browser (whose toolbar holds still as its page loads), on a mail link the desktop's mail handler with the
+// address alone, and other links nothing.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
 
 #include "Classes/Menu/BroadcastList/StatusDetailViewController.h"
 #include "Classes/Menu/Config/MoiveWebViewController.h"
 #include "Share_View/ImageShowView/EGOPhotoViewController.h"
 #include "support/StandIn.h"
+#include "ui/ActivityIndicatorView.h"
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -14,6 +19,8 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
+#include "ui/Toolbar.h"
+#include "ui/WebView.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
@@ -28,6 +35,20 @@ std::shared_ptr<Status> post(const std::string& author, const std::string& text)
     status->user->name = author;
     status->user->screen_name = author;
     return status;
+}
+
+// The browser's toolbar items that are no spaces, by their place among the bar's items.
+std::map<std::size_t, gfx::Rect> toolbarItemFrames(MoiveWebViewController& browser) {
+    std::map<std::size_t, gfx::Rect> frames;
+    const auto& items = browser.toolbar()->items();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!items[i]->isFlexibleSpace()) frames[i] = items[i]->view()->frame();
+    return frames;
+}
+
+bool showsSpinner(MoiveWebViewController& browser) {
+    const auto& slot = browser.toolbar()->items()[MoiveWebViewController::kLoadSlot];
+    return dynamic_cast<ui::ActivityIndicatorView*>(slot->customView().get()) != nullptr;
 }
 
 struct StatusPage : ::testing::Test {
@@ -145,6 +166,45 @@ TEST_F(StatusPage, AWebLinkOpensInTheBrowserAMailLinkOnlyItsAddressAndAnyOtherLi
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->url(), web);
     EXPECT_EQ(ui::Application::shared().openedURLs().size(), 1u);
+}
+
+TEST_F(StatusPage, TheBrowsersToolbarHoldsStillWhenItsSpinnerMakesWayForTheRefreshItem) {
+    standIn.script("product_mobile_host", R"({"path": "/article", "status": 200, "hold": true,
+        "headers": [["Content-Type", "text/html; charset=utf-8"]], "body": "<html><head><title>原文</title></head></html>"})");
+    const std::string web = standIn.url("product_mobile_host", "/article");
+    open(post("科技早报", "原文 " + web));
+    ASSERT_TRUE(tapLink(*page->contenttextview, web));
+    auto browser = std::dynamic_pointer_cast<MoiveWebViewController>(stack->topViewController());
+    ASSERT_TRUE(browser);
+
+    // The page is held at the server while the bar shows the spinner.
+    ASSERT_TRUE(t::waitFor([&] { return standIn.log("product_mobile").find("/article") != std::string::npos; }));
+    ASSERT_TRUE(t::waitFor([&] { return showsSpinner(*browser); }));
+    const auto loading = toolbarItemFrames(*browser);
+    t::snapshot(*stack->view(), "in-app-browser-loading");
+    standIn.release();
+    ASSERT_TRUE(t::waitFor([&] { return !browser->webView()->isLoading() && !showsSpinner(*browser); }));
+    const auto idle = toolbarItemFrames(*browser);
+
+    // A phone keeps its bar's items this far from the bar's ends and from each other.
+    constexpr double kMargin = 12;
+    constexpr double kGap = 8;
+    const double width = browser->toolbar()->bounds().width();
+    for (const auto* frames : {&loading, &idle}) {
+        ASSERT_EQ(frames->size(), 4u);
+        EXPECT_GE(frames->begin()->second.minX(), kMargin);
+        EXPECT_LE(frames->rbegin()->second.maxX(), width - kMargin);
+        for (auto left = frames->begin(), right = std::next(left); right != frames->end(); ++left, ++right)
+            EXPECT_GE(right->second.minX() - left->second.maxX(), kGap)
+                << "items " << left->first << " and " << right->first;
+    }
+    // The flexible spaces take up the load slot's change of width: the other items move by less than half of it.
+    const double change =
+        idle.at(MoiveWebViewController::kLoadSlot).width() - loading.at(MoiveWebViewController::kLoadSlot).width();
+    for (const auto& [index, frame] : idle) {
+        if (index == MoiveWebViewController::kLoadSlot) continue;
+        EXPECT_LE(std::abs(frame.minX() - loading.at(index).minX()), std::abs(change) / 2) << "item " << index;
+    }
 }
 
 TEST(PostLinks, AMailLinkReachesTheMailHandlerWithItsAddressAlone) {
