@@ -17,10 +17,12 @@ namespace {
 
 // Counts the attributes of each start tag as the parser reads them. The parser keeps the first of an attribute
 // written twice and says so with an error, which comes before the element starts; a tag it drops (a second html,
-// head or body) is said before its attributes, which then count for nothing.
+// head or body) is said before its attributes, which then count for nothing, up to the tag's end.
 struct Counter {
+    std::string_view text;
     std::size_t written = 0;  // of the tag being read, the ones the parser left out
     bool dropping = false;
+    std::size_t droppedAt = 0;  // where in the text the parser was when it said it drops a tag
     std::size_t most = 0;
 
     static void startElement(void* context, const xmlChar* name, const xmlChar** attributes) {
@@ -34,11 +36,36 @@ struct Counter {
     }
     static void error(void* context, xmlErrorPtr error) {
         auto* self = static_cast<Counter*>(context);
-        if (error->code == XML_ERR_ATTRIBUTE_REDEFINED && !self->dropping) ++self->written;
+        const long at = error->ctxt ? xmlByteConsumed(static_cast<htmlParserCtxtPtr>(error->ctxt)) : -1;
         if (error->message && std::strstr(error->message, "htmlParseStartTag: misplaced")) {
             self->written = 0;
             self->dropping = true;
+            self->droppedAt = std::size_t(std::max(at, 0L));
         }
+        if (error->code != XML_ERR_ATTRIBUTE_REDEFINED) return;
+        if (self->dropping && at >= 0 && self->tagEndsBetween(self->droppedAt, std::size_t(at))) self->dropping = false;
+        if (!self->dropping) ++self->written;
+    }
+    // Whether the tag being read ends in that stretch: at a ">" outside a quoted value.
+    bool tagEndsBetween(std::size_t from, std::size_t to) const {
+        char quote = 0;
+        bool valueNext = false;
+        for (std::size_t i = from; i < std::min(to, text.size()); ++i) {
+            const char c = text[i];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '>') {
+                return true;
+            } else if (valueNext && (c == '"' || c == '\'')) {
+                quote = c;
+                valueNext = false;
+            } else if (c == '=') {
+                valueNext = true;
+            } else if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+                valueNext = false;
+            }
+        }
+        return false;
     }
     static void message(void*, const char*, ...) {}
 };
@@ -76,7 +103,7 @@ std::string written(const xmlDoc* doc) {
 }  // namespace
 
 ParserReading readByParser(std::string_view text) {
-    Counter counter;
+    Counter counter{.text = text};
     xmlSetGenericErrorFunc(nullptr, &Counter::message);
     xmlSetStructuredErrorFunc(&counter, &Counter::error);
     htmlParserCtxtPtr context = htmlNewParserCtxt();
