@@ -94,7 +94,8 @@ std::string textFromUtf16(std::u16string_view units) {
     return toUtf8(icu::UnicodeString(units.data(), static_cast<int32_t>(units.size())));
 }
 
-std::optional<std::string> encodeUnits(std::u16string_view units, std::string_view charset) {
+std::optional<std::string> encodeUnits(std::u16string_view units, std::string_view charset,
+                                       Unencodable unencodable) {
     using Converter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
     // A converter serves one thread at a time: each thread opens its own, once per character set.
     thread_local std::map<std::string, Converter, std::less<>> converters;
@@ -103,16 +104,27 @@ std::optional<std::string> encodeUnits(std::u16string_view units, std::string_vi
         UErrorCode status = U_ZERO_ERROR;
         Converter converter(ucnv_open(std::string(charset).c_str(), &status), ucnv_close);
         if (U_FAILURE(status)) return std::nullopt;
-        ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-        if (U_FAILURE(status)) return std::nullopt;
         found = converters.emplace(std::string(charset), std::move(converter)).first;
     }
     UConverter* converter = found->second.get();
-    ucnv_resetFromUnicode(converter);
-    std::string bytes(units.size() * 4 + 8, '\0');
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = ucnv_fromUChars(converter, bytes.data(), static_cast<int32_t>(bytes.size()), units.data(),
-                                           static_cast<int32_t>(units.size()), &status);
+    if (unencodable == Unencodable::Fail)
+        ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    else
+        ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_ESCAPE, UCNV_ESCAPE_XML_DEC, nullptr, nullptr, &status);
+    const auto encode = [&](std::string& bytes) {
+        ucnv_resetFromUnicode(converter);
+        return ucnv_fromUChars(converter, bytes.data(), static_cast<int32_t>(bytes.size()), units.data(),
+                               static_cast<int32_t>(units.size()), &status);
+    };
+    std::string bytes(units.size() * 4 + 8, '\0');
+    int32_t length = encode(bytes);
+    // References written for characters can make the bytes longer than guessed: then ICU tells the length needed.
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        status = U_ZERO_ERROR;
+        bytes.resize(static_cast<std::size_t>(length));
+        length = encode(bytes);
+    }
     if (U_FAILURE(status)) return std::nullopt;
     bytes.resize(static_cast<std::size_t>(length));
     return bytes;

@@ -34,9 +34,15 @@ std::string utf16Substring(std::string_view text, std::size_t location, std::siz
 // The text as UTF-16 code units, and units back as text (half of a surrogate pair alone becomes U+FFFD).
 std::u16string utf16Units(std::string_view text);
 std::string textFromUtf16(std::u16string_view units);
-// The units encoded in a character set as ICU names it ("gb18030"); nothing when a unit has no code there (half of
-// a surrogate pair alone) or the set is unknown.
-std::optional<std::string> encodeUnits(std::u16string_view units, std::string_view charset);
+// What becomes of a character that a character set has no code for.
+enum class Unencodable {
+    Fail,              // the whole encoding gives nothing
+    DecimalReference,  // it is written as "&#N;" with its decimal code point, as a browser writes it in a form
+};
+// The units encoded in a character set as ICU names it ("gb18030"); nothing when the set is unknown, or when a unit
+// has no code there (half of a surrogate pair alone) and `unencodable` says to fail.
+std::optional<std::string> encodeUnits(std::u16string_view units, std::string_view charset,
+                                       Unencodable unencodable = Unencodable::Fail);
 
 struct FindOptions {
     bool caseInsensitive = false;
@@ -68,7 +74,8 @@ enum class EscapeFlavour {
     UrlCharacters,     // every character an address may hold passes unchanged (RFC 3986 unreserved and
                        // reserved): for a whole address written out as text
 };
-// Every other byte of the UTF-8 text becomes "%" and two upper-case hexadecimal digits.
+// Every other byte of the text becomes "%" and two upper-case hexadecimal digits. Texts are UTF-8 but for a form
+// sent in the encoding of its page: any bytes are escaped.
 std::string percentEscape(std::string_view text, EscapeFlavour flavour);
 // Every "%XX" replaced by its byte; nothing when an escape is malformed or the result is not
 // valid UTF-8. "+" stays "+".

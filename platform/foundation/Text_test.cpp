@@ -101,6 +101,8 @@ TEST(Text, PercentEscapingFlavours) {
         EXPECT_EQ(percentEscape(c.text, EscapeFlavour::Unreserved), c.unreserved);
         EXPECT_EQ(percentDecode(c.unreserved), c.text);
     }
+    // Bytes of a text in another encoding are escaped byte by byte as well.
+    EXPECT_EQ(percentEscape("\xD5\xC5 a\x80\xFF", EscapeFlavour::Unreserved), "%D5%C5%20a%80%FF");
     // A whole address keeps its structure; what it may not hold is escaped.
     EXPECT_EQ(percentEscape("http://a.cn/p?q=话 题&x=[1]#top\"<>{|}^`%", EscapeFlavour::UrlCharacters),
               "http://a.cn/p?q=%E8%AF%9D%20%E9%A2%98&x=[1]#top%22%3C%3E%7B%7C%7D%5E%60%25");
@@ -117,6 +119,12 @@ TEST(Text, Utf16UnitsAndEncodings) {
     EXPECT_EQ(encodeUnits(std::u16string{0xDE00}, "gb18030"), std::nullopt);
     EXPECT_EQ(encodeUnits(u"😀", "gb18030")->size(), 4u);
     EXPECT_EQ(encodeUnits(u"a", "no-such-set"), std::nullopt);
+    // What a set has no code for fails the whole, or is written as a reference to its code point.
+    EXPECT_EQ(encodeUnits(u"é中", "windows-1252"), std::nullopt);
+    EXPECT_EQ(encodeUnits(u"中😀한", "GBK", Unencodable::DecimalReference), "\xD6\xD0&#128512;&#54620;");
+    std::string references;
+    for (int i = 0; i < 100; ++i) references += "&#20013;";
+    EXPECT_EQ(encodeUnits(std::u16string(100, u'中'), "windows-1252", Unencodable::DecimalReference), references);
 }
 
 TEST(Text, PercentDecodingFailsOnBrokenInput) {

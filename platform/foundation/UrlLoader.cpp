@@ -2,6 +2,7 @@
 
 #include "foundation/Configuration.h"
 #include "foundation/Log.h"
+#include "foundation/Text.h"
 #include "foundation/Url.h"
 #include "foundation/detail/CurlShare.h"
 
@@ -240,6 +241,23 @@ std::optional<std::string> UrlResponse::header(const std::string& name) const {
     for (const auto& [key, value] : headers)
         if (sameName(key, name.c_str())) return value;
     return std::nullopt;
+}
+
+std::string UrlResponse::charset() const {
+    const std::string contentType = header("Content-Type").value_or("");
+    std::size_t at = contentType.find(';');
+    while (at != std::string::npos) {
+        const std::size_t next = contentType.find(';', at + 1);
+        const std::string param = trimWhitespace(contentType.substr(at + 1, next - at - 1));
+        if (strncasecmp(param.c_str(), "charset=", 8) == 0) {
+            std::string value = param.substr(8);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                value = value.substr(1, value.size() - 2);
+            return value;
+        }
+        at = next;
+    }
+    return "";
 }
 
 namespace {

@@ -48,6 +48,8 @@ struct UrlResponse {
     UrlError error = UrlError::none;
 
     std::optional<std::string> header(const std::string& name) const;  // first match, case-insensitive
+    // The charset parameter of the Content-Type header as written, unquoted; "" when it names none.
+    std::string charset() const;
 };
 
 // Synchronous URL loading over libcurl: blocks the calling thread for the whole exchange, never throws.

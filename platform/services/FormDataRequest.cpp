@@ -16,21 +16,6 @@
 namespace kit {
 namespace {
 
-std::string charsetOf(const std::string& contentType) {
-    size_t at = contentType.find(';');
-    while (at != std::string::npos) {
-        const size_t next = contentType.find(';', at + 1);
-        const std::string param = ns::trimWhitespace(contentType.substr(at + 1, next - at - 1));
-        if (strncasecmp(param.c_str(), "charset=", 8) == 0) {
-            std::string value = param.substr(8);
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-            return value;
-        }
-        at = next;
-    }
-    return "";
-}
-
 std::optional<std::string> decodeCharset(const std::string& bytes, const std::string& charset) {
     if (strcasecmp(charset.c_str(), "utf-8") == 0 || strcasecmp(charset.c_str(), "utf8") == 0)
         return ns::validUtf8(bytes);
@@ -138,7 +123,7 @@ void FormDataRequest::startAsynchronous() {
 }
 
 std::optional<std::string> FormDataRequest::responseString() const {
-    const std::string charset = charsetOf(response_.header("Content-Type").value_or(""));
+    const std::string charset = response_.charset();
     return decodeCharset(response_.body, charset.empty() ? "ISO-8859-1" : charset);
 }
 
