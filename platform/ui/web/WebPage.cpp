@@ -11,14 +11,6 @@ namespace ui {
 
 namespace {
 
-// The page's bytes up to the cap; a UTF-8 character the cap would split is left out whole.
-std::string_view withinCap(std::string_view bytes) {
-    if (bytes.size() <= WebPage::kMaxPageBytes) return bytes;
-    std::size_t cut = WebPage::kMaxPageBytes;
-    for (int back = 0; back < 3 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80; ++back) --cut;
-    return bytes.substr(0, cut);
-}
-
 // Whether a load is stale: a later one replaced it, it was stopped, or its page is gone.
 std::function<bool()> staleness(std::shared_ptr<std::atomic<unsigned>> latest, unsigned generation) {
     return [latest = std::move(latest), generation] { return *latest != generation; };
@@ -42,11 +34,11 @@ void WebPage::loadHTMLString(const std::string& html, const std::string& baseUrl
     loading_ = true;
     if (auto delegate = delegate_.lock()) delegate->webPageDidStartLoad();
     ns::startWorker([weak = weak_from_this(), stale = staleness(latest_, generation), generation,
-                     html = std::string(withinCap(html)), baseUrl] {
+                     html = html.substr(0, kMaxPageBytes + 1), baseUrl] {
         Loaded loaded;
         loaded.response.status = 200;
         loaded.response.url = baseUrl;
-        loaded.document = HtmlDocument::parse(html, stale);
+        loaded.document = HtmlDocument::parse(PageEncoding::utf8().decode(html, kMaxPageBytes), stale);
         handOver(weak, generation, std::move(loaded), {}, false);
     });
 }
@@ -61,11 +53,12 @@ void WebPage::navigate(ns::UrlRequest request, WebNavigationType type, bool addT
 
     std::weak_ptr<WebPage> weak = weak_from_this();
     const double deadline = ns::configuration().downloadDeadlineSeconds;
-    ns::startWorker([weak, stale = staleness(latest_, generation), request, generation, addToHistory,
-                     deadline]() mutable {
+    const PageEncoding undeclared = PageEncoding::forLocale();
+    ns::startWorker([weak, stale = staleness(latest_, generation), request, generation, addToHistory, deadline,
+                     undeclared]() mutable {
         bool refused = false;
         ns::UrlRequest hop = request;
-        // A byte past the cap tells where the cap falls in a character.
+        // A byte past the cap tells that the page goes on past it, so a character the cap cuts is left out.
         hop.maxBodyBytes = kMaxPageBytes + 1;
         hop.cutBodyAtCap = true;
         // A load ends when it is stale, and fails when it runs past the deadline of any download however slowly its
@@ -84,9 +77,11 @@ void WebPage::navigate(ns::UrlRequest request, WebNavigationType type, bool addT
             return allowed;
         };
         Loaded loaded{ns::UrlLoader::send(hop), std::nullopt, refused};
-        if (!refused && loaded.response.status != 0)
-            loaded.document =
-                HtmlDocument::parse(ns::validUtf8(withinCap(loaded.response.body)).value_or(std::string()), stale);
+        if (!refused && loaded.response.status != 0) {
+            const std::string& body = loaded.response.body;
+            loaded.encoding = PageEncoding::ofPage(loaded.response.charset(), body, kMaxPageBytes, undeclared);
+            loaded.document = HtmlDocument::parse(loaded.encoding.decode(body, kMaxPageBytes), stale);
+        }
         loaded.response.body = {};
         handOver(weak, generation, std::move(loaded), std::move(request), addToHistory);
     });
@@ -116,6 +111,7 @@ void WebPage::finish(unsigned generation, Loaded loaded, ns::UrlRequest request,
         return;
     }
     document_ = std::move(*loaded.document);
+    encoding_ = loaded.encoding;
     currentUrl_ = loaded.response.url.empty() ? request.url : loaded.response.url;
     status_ = loaded.response.status;
     if (addToHistory) {
@@ -185,7 +181,12 @@ bool WebPage::submitForm(std::size_t form, std::optional<std::size_t> submitter)
     const auto& f = document_.forms()[form];
     auto target = ns::resolveUrl(currentUrl_, f.action.empty() ? currentUrl_ : f.action);
     if (!target) return false;
-    const std::string encoded = ns::formEncode(HtmlDocument::submission(f, submitter));
+    auto fields = HtmlDocument::submission(f, submitter);
+    for (auto& [name, value] : fields) {
+        name = encoding_.encodeForForm(name);
+        value = encoding_.encodeForForm(value);
+    }
+    const std::string encoded = ns::formEncode(fields);
     ns::UrlRequest request;
     request.method = f.method;
     if (f.method == "POST") {

@@ -2,6 +2,7 @@
 
 #include "foundation/UrlLoader.h"
 #include "ui/web/HtmlDocument.h"
+#include "ui/web/PageEncoding.h"
 
 #include <atomic>
 #include <memory>
@@ -26,6 +27,9 @@ public:
 
 // The browsing engine behind the web view: loads and reads pages through the shared networking and cookie
 // store on a worker, follows links and submits forms as a browser does, and keeps the history.
+// A downloaded page is read in its own encoding, found as a browser finds it (a reader in the program's locale
+// expects that locale's encoding of a page that names none), and its forms are sent in that encoding; an HTML
+// string is text the program holds, and its forms are sent in UTF-8.
 // Used from the main thread only; every load, an HTML string's too, ends on a later turn of the main loop. A load
 // that a later one replaces, that is stopped, or whose page is let go, stops downloading and reading its page within
 // a second; one that has not come in by the download deadline fails.
@@ -34,8 +38,8 @@ public:
     static std::shared_ptr<WebPage> create();
     ~WebPage();
 
-    // The most of a page that is read: past it the page is cut, and no more of it downloaded, so that reading it
-    // and laying out what it shows stay short.
+    // The most of a page that is read, in its bytes and in its text: past it the page is cut, and no more of it
+    // downloaded, so that reading it and laying out what it shows stay short.
     static constexpr std::size_t kMaxPageBytes = 1 << 20;
 
     void setDelegate(std::weak_ptr<WebPageDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -67,11 +71,13 @@ public:
 
 private:
     WebPage() = default;
-    // A load as the worker hands it over: the reply without its body, and the page read from the body.
+    // A load as the worker hands it over: the reply without its body, and the page read from the body in its
+    // encoding.
     struct Loaded {
         ns::UrlResponse response;
         std::optional<HtmlDocument> document;
         bool refused = false;
+        PageEncoding encoding = PageEncoding::utf8();
     };
     void navigate(ns::UrlRequest request, WebNavigationType type, bool addToHistory);
     // Runs on the worker: the load goes to the page on the main thread, if the page is still there by then.
@@ -82,6 +88,7 @@ private:
 
     std::weak_ptr<WebPageDelegate> delegate_;
     HtmlDocument document_;
+    PageEncoding encoding_ = PageEncoding::utf8();
     std::vector<ns::UrlRequest> history_;
     int index_ = -1;
     std::string currentUrl_;

@@ -3,6 +3,7 @@
 #include "foundation/CookieStore.h"
 #include "foundation/RunLoop.h"
 #include "foundation/testing/ConfigurationChange.h"
+#include "foundation/testing/DefaultLocale.h"
 #include "foundation/testing/TestHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <functional>
 
 namespace {
+
+using namespace std::string_literals;
 
 // Records what a page's owner hears, and refuses the addresses it is told to.
 struct Recorder : ui::WebPageDelegate {
@@ -122,6 +125,76 @@ TEST_F(WebPageTest, APageLongerThanTheCapIsReadUpToIt) {
     page->loadHTMLString("<p>" + text + "</p><p>tail</p>", "");
     waitUntilLoaded();
     EXPECT_EQ(page->document().text(), shown);
+
+    // In GBK the same text takes two bytes a character: the page comes in whole, and its text is cut at the cap.
+    std::string gbk;
+    for (std::size_t i = 0; i < text.size() / 3; ++i) gbk += "\xBA\xBA";
+    server.script("/gbk", {200, {{"Content-Type", "text/html; charset=gbk"}}, "<p>" + gbk + "</p><p>tail</p>"});
+    load("/gbk");
+    EXPECT_EQ(page->document().text(), shown);
+}
+
+// A page is read in the encoding it names, in its reply, its byte order mark or a meta element, else in the reader's.
+TEST_F(WebPageTest, ReadsAPageInItsOwnEncoding) {
+    const ns::test::DefaultLocale chinese("zh_CN");
+    const struct {
+        const char* name;
+        ns::test::Headers headers;
+        std::string body;
+        std::string title;
+        std::string text;
+    } cases[] = {
+        {"GBK named by the reply", {{"Content-Type", "text/html; charset=GBK"}},
+         "<html><head><title>\xB5\xC7\xC2\xBC</title></head><body><p>\xD6\xD0\xCE\xC4</p></body></html>", "登录",
+         "登录中文"},
+        {"Big5 named by a meta", {{"Content-Type", "text/html"}},
+         "<html><head><meta charset=big5></head><body>\xC1" "c\xC5\xE9</body></html>", "", "繁體"},
+        {"UTF-16 with a byte order mark", {}, "\xFF\xFE<\0p\0>\0\x49\x6C\x57\x5B<\0/\0p\0>\0"s, "", "汉字"},
+        {"GBK named by nothing, for a Chinese reader", {}, "<p>\xBA\xBA\xD7\xD6</p>", "", "汉字"},
+        {"a stray byte in a page said to be UTF-8", {{"Content-Type", "text/html; charset=utf-8"}},
+         "<p>汉\xFF字</p>", "", "汉\uFFFD字"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.script("/page", {200, c.headers, c.body});
+        load("/page");
+        EXPECT_EQ(recorder->events.back(), "finish");
+        EXPECT_EQ(page->stringByEvaluatingJavaScriptFromString("document.title"), c.title);
+        EXPECT_EQ(page->document().text(), c.text);
+    }
+}
+
+// A form goes in the encoding of its page, as a browser sends it: what the encoding has no code for as a reference
+// to the character. A page given as text the program holds sends its forms in UTF-8, whatever it says.
+TEST_F(WebPageTest, SubmitsAFormInItsPagesEncoding) {
+    for (const std::string method : {"get", "post"}) {
+        SCOPED_TRACE(method);
+        server.script("/form", {200, {{"Content-Type", "text/html; charset=gbk"}},
+                                "<form action='/search' method='" + method +
+                                    "'><input name='q'><input name='\xC3\xFB' value='\xD5\xC5\xC8\xFD'>"
+                                    "<input type='submit' value='\xCC\xE1\xBD\xBB'></form>"});
+        load("/form");
+        ASSERT_TRUE(page->setFieldValue(0, "q", "汉字 & 😀"));
+        ASSERT_TRUE(page->submitForm(0));
+        waitUntilLoaded();
+        const auto sent = server.requests().back();
+        const std::string fields = "q=%BA%BA%D7%D6%20%26%20%26%23128512%3B&%C3%FB=%D5%C5%C8%FD";
+        if (method == "get") {
+            EXPECT_EQ(sent.target, "/search?" + fields);
+        } else {
+            EXPECT_EQ(sent.method, "POST");
+            EXPECT_EQ(sent.body, fields);
+        }
+    }
+
+    page->loadHTMLString("<html><head><meta charset=gbk></head><body><form action='/search'><input name='q'>"
+                         "</form></body></html>",
+                         server.url("/"));
+    waitUntilLoaded();
+    ASSERT_TRUE(page->setFieldValue(0, "q", "汉字"));
+    ASSERT_TRUE(page->submitForm(0));
+    waitUntilLoaded();
+    EXPECT_EQ(server.requests().back().target, "/search?q=%E6%B1%89%E5%AD%97");
 }
 
 // Of a page far past the cap, no more is downloaded than is read.

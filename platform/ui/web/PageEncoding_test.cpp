@@ -1,0 +1,248 @@
+#include "ui/web/PageEncoding.h"
+
+#include "foundation/testing/DefaultLocale.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+using ui::PageEncoding;
+using namespace std::string_literals;
+
+constexpr std::size_t kCap = 1 << 20;
+
+std::string utf16(std::u16string_view units, bool bigEndian) {
+    std::string bytes;
+    for (char16_t unit : units) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+PageEncoding labelled(std::string_view label) {
+    const auto encoding = PageEncoding::forLabel(label);
+    EXPECT_TRUE(encoding) << label;
+    return encoding.value_or(PageEncoding::utf8());
+}
+
+const std::string kGbk = "\xBA\xBA\xD7\xD6";  // 汉字
+const std::string kBig5 = "\xC1" "c\xC5\xE9";  // 繁體
+const std::string kShiftJis = "\x93\xFA\x96{\x8C\xEA";  // 日本語
+
+// Each encoding, each way of naming it, and the order browsers follow when several name one: byte order mark, then
+// the reply's charset, then a meta element in the first 1,024 bytes, then UTF-8 if the bytes are UTF-8, then the
+// reader's locale (here a Chinese reader's, GB18030).
+TEST(PageEncoding, FindsAndReadsThePagesEncoding) {
+    const struct {
+        const char* name;
+        std::string charset;
+        std::string page;
+        std::string_view encoding;
+        std::string text;
+    } cases[] = {
+        {"GBK by the reply", "gbk", "<p>" + kGbk + "</p>", "GBK", "<p>汉字</p>"},
+        {"GBK by its GB2312 label in a meta charset", "", "<meta charset=\"gb2312\"><p>" + kGbk, "GBK",
+         "<meta charset=\"gb2312\"><p>汉字"},
+        {"GB18030, its four-byte sequences too, by http-equiv", "",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb18030\">\xD6\xD0\xCE\xC4\x94" "9\xFC" "6",
+         "gb18030", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb18030\">中文😀"},
+        {"Big5 by the reply", "big5", kBig5, "Big5", "繁體"},
+        {"Shift_JIS by an upper-case http-equiv with unquoted and single-quoted values", "",
+         "<META HTTP-EQUIV=Content-Type CONTENT='text/html;charset=Shift_JIS'>" + kShiftJis, "Shift_JIS",
+         "<META HTTP-EQUIV=Content-Type CONTENT='text/html;charset=Shift_JIS'>日本語"},
+        {"Latin-1 read as windows-1252", "ISO-8859-1", "caf\xE9 \x80", "windows-1252", "café €"},
+        {"UTF-16LE by its byte order mark", "", "\xFF\xFE" + utf16(u"<p>汉字</p>", false), "UTF-16LE", "<p>汉字</p>"},
+        {"UTF-16BE by its byte order mark", "", "\xFE\xFF" + utf16(u"<p>汉字</p>", true), "UTF-16BE", "<p>汉字</p>"},
+        {"UTF-16 without a mark by the reply", "utf-16", utf16(u"汉字", false), "UTF-16LE", "汉字"},
+        {"UTF-16BE by the reply", "UTF-16BE", utf16(u"汉字", true), "UTF-16BE", "汉字"},
+        {"UTF-8 by its byte order mark, over the reply", "gbk", "\xEF\xBB\xBF汉字", "UTF-8", "汉字"},
+        {"UTF-8 named by nothing", "", "<p>汉字</p>", "UTF-8", "<p>汉字</p>"},
+        {"GBK named by nothing, read in the reader's encoding", "", "<p>" + kGbk + "</p>", "gb18030",
+         "<p>汉字</p>"},
+        {"the reply over a meta that disagrees", "gbk", "<meta charset=big5>" + kGbk, "GBK",
+         "<meta charset=big5>汉字"},
+        {"an unknown label in the reply leaves it to the meta", "x-no-such", "<meta charset=big5>" + kBig5, "Big5",
+         "<meta charset=big5>繁體"},
+        {"an unknown label in the meta leaves it to the bytes", "", "<meta charset=klingon>" + kGbk, "gb18030",
+         "<meta charset=klingon>汉字"},
+        {"a meta past the first 1,024 bytes is not looked at", "",
+         "<p>" + std::string(1100, 'x') + "</p><meta charset=\"big5\">" + kBig5, "gb18030", ""},
+        {"a meta in a comment is not one", "", "<!-- <meta charset=big5> --><meta charset=gbk>" + kGbk, "GBK",
+         "<!-- <meta charset=big5> --><meta charset=gbk>汉字"},
+        {"a charset in an attribute of another tag is not one", "",
+         "<p title='<meta charset=big5>'><meta charset=gbk>" + kGbk, "GBK",
+         "<p title='<meta charset=big5>'><meta charset=gbk>汉字"},
+        {"a content charset needs http-equiv", "", "<meta content=\"text/html; charset=big5\">" + kGbk, "gb18030",
+         "<meta content=\"text/html; charset=big5\">汉字"},
+        {"only the first attribute of a name counts", "", "<meta charset=gbk charset=big5>" + kGbk, "GBK",
+         "<meta charset=gbk charset=big5>汉字"},
+        {"a quoted charset in the content", "",
+         "<meta http-equiv=content-type content=\"text/html; charset='big5'\">" + kBig5, "Big5",
+         "<meta http-equiv=content-type content=\"text/html; charset='big5'\">繁體"},
+        {"a meta saying UTF-16 means UTF-8", "", "<meta charset=utf-16>汉字", "UTF-8", "<meta charset=utf-16>汉字"},
+        {"a meta saying x-user-defined means windows-1252", "", "<meta charset=x-user-defined>\xE9",
+         "windows-1252", "<meta charset=x-user-defined>é"},
+        {"a meta cut short by the end of the page finds nothing", "", "<meta charset=gbk", "UTF-8",
+         "<meta charset=gbk"},
+        {"a stray byte in a page said to be UTF-8", "utf-8", "<p>汉\xFF字</p>", "UTF-8", "<p>汉\uFFFD字</p>"},
+        {"a stray byte in a page that names nothing", "", "<p>汉\xFF字</p>", "gb18030", ""},
+    };
+    const PageEncoding chinese = PageEncoding::forLocale("zh_CN");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PageEncoding encoding = PageEncoding::ofPage(c.charset, c.page, kCap, chinese);
+        EXPECT_EQ(encoding.name(), c.encoding);
+        if (!c.text.empty()) {
+            EXPECT_EQ(encoding.decode(c.page, kCap), c.text);
+        }
+    }
+}
+
+TEST(PageEncoding, ReadsLabelsAsBrowsersDo) {
+    const struct {
+        const char* label;
+        const char* encoding;
+    } known[] = {
+        {"gbk", "GBK"},           {"GB2312", "GBK"},          {" x-gbk\t", "GBK"},     {"chinese", "GBK"},
+        {"csgb2312", "GBK"},      {"iso-ir-58", "GBK"},       {"gb18030", "gb18030"},  {"big5", "Big5"},
+        {"big5-hkscs", "Big5"},   {"cn-big5", "Big5"},        {"x-x-big5", "Big5"},    {"shift_jis", "Shift_JIS"},
+        {"SJIS", "Shift_JIS"},    {"ms_kanji", "Shift_JIS"},  {"windows-31j", "Shift_JIS"},
+        {"iso-8859-1", "windows-1252"}, {"latin1", "windows-1252"}, {"ascii", "windows-1252"},
+        {"US-ASCII", "windows-1252"},   {"utf-8", "UTF-8"},          {"utf8", "UTF-8"},
+        {"unicode-1-1-utf-8", "UTF-8"}, {"utf-16", "UTF-16LE"},      {"utf-16le", "UTF-16LE"},
+        {"utf-16be", "UTF-16BE"},       {"euc-kr", "EUC-KR"},        {"euc-jp", "EUC-JP"},
+        {"iso-2022-jp", "ISO-2022-JP"}, {"koi8-r", "KOI8-R"},        {"koi8-u", "KOI8-U"},
+        {"iso-8859-9", "windows-1254"}, {"tis-620", "windows-874"},  {"hz-gb-2312", "replacement"},
+    };
+    for (const auto& k : known) EXPECT_EQ(labelled(k.label).name(), k.encoding) << k.label;
+    for (const char* unknown : {"", "x-no-such", "gb 2312", "utf-7", "\"gbk\"", "ＧＢＫ"})
+        EXPECT_FALSE(PageEncoding::forLabel(unknown)) << unknown;
+}
+
+// Every encoding a page can name opens in ICU and reads and writes ASCII as it is (those that are not UTF-16).
+TEST(PageEncoding, EveryAsciiCompatibleEncodingReadsAndWritesAscii) {
+    const char* labels[] = {
+        "utf-8",        "ibm866",       "iso-8859-2",   "iso-8859-3",   "iso-8859-4",   "iso-8859-5",
+        "iso-8859-6",   "iso-8859-7",   "iso-8859-8",   "iso-8859-8-i", "iso-8859-10",  "iso-8859-13",
+        "iso-8859-14",  "iso-8859-15",  "koi8-r",       "koi8-u",       "macintosh",    "windows-874",
+        "windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254", "windows-1255",
+        "windows-1256", "windows-1257", "windows-1258", "x-mac-cyrillic", "gbk",        "gb18030",
+        "big5",         "euc-jp",       "iso-2022-jp",  "shift_jis",    "euc-kr",       "x-user-defined",
+    };
+    const std::string ascii = "<form action='/a?b=c&d'>1 + 1 = 2; \"x\" ~</form>\n";
+    for (const char* label : labels) {
+        EXPECT_EQ(labelled(label).decode(ascii, kCap), ascii) << label;
+        EXPECT_EQ(labelled(label).encodeForForm(ascii), ascii) << label;
+    }
+}
+
+// A byte that does not read becomes U+FFFD, in every encoding (ICU itself writes U+001A in some), and what follows
+// it is read.
+TEST(PageEncoding, AByteThatDoesNotReadBecomesAReplacementCharacter) {
+    const struct {
+        const char* label;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"utf-8", "a\xFF" "b", "a\uFFFDb"},
+        {"utf-8", "a\xE6\xB1", "a\uFFFD"},
+        {"gbk", "a\x81<b>", "a\uFFFD<b>"},
+        {"gbk", "\xBA\xBA\xFF\xBA\xBA", "汉\uFFFD汉"},
+        {"big5", "a\x80" "b", "a\uFFFDb"},
+        {"shift_jis", "a\xFF" "b", "a\uFFFDb"},
+        {"shift_jis", "a\x82", "a\uFFFD"},
+        {"euc-jp", "a\xFF" "b", "a\uFFFDb"},
+        {"euc-kr", "a\x81<b>", "a\uFFFD<b>"},
+        {"utf-16le", "a\0b"s, "a\uFFFD"},
+        {"utf-16be", "\xD8\x3D\x00\x61"s, "\uFFFDa"},
+        {"hz-gb-2312", "~{<:Ky2;S{#,NpJ)l6HK!#~}", "\uFFFD"},
+        {"hz-gb-2312", "", ""},
+        {"x-user-defined", "a\x80\xFF", "a\uF780\uF7FF"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(labelled(c.label).decode(c.bytes, kCap), c.text) << c.label;
+}
+
+// No more than the cap is read and written: the text ends on a whole character within the cap, and of bytes that
+// go on past the cap, a character the cap cuts is left out rather than read as a fault.
+TEST(PageEncoding, ReadsAndWritesNoMoreThanTheCap) {
+    std::string gbk;
+    for (int i = 0; i < 600; ++i) gbk += "\xBA\xBA";   // 汉, two bytes here and three in the text
+    std::string han;
+    for (int i = 0; i < 333; ++i) han += "汉";
+    const struct {
+        const char* name;
+        const char* label;
+        std::string bytes;
+        std::size_t cap;
+        std::string text;
+    } cases[] = {
+        {"a text longer than its bytes", "gbk", gbk, 1000, han},
+        {"UTF-8 cut in a character", "utf-8", han + "汉汉", 1000, han},
+        {"UTF-16 cut in a unit", "utf-16le", utf16(std::u16string(600, u'a'), false), 1001, std::string(500, 'a')},
+        {"UTF-16 ending in half a unit", "utf-16le", utf16(std::u16string(500, u'a'), false) + "a", 1001,
+         std::string(500, 'a') + "\uFFFD"},
+        {"GBK cut in a character", "gbk", std::string(999, 'a') + "\xBA\xBA", 1000, std::string(999, 'a')},
+        {"x-user-defined", "x-user-defined", std::string(600, '\x80'), 1000, [] {
+             std::string text;
+             for (int i = 0; i < 333; ++i) text += "\uF780";
+             return text;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = labelled(c.label).decode(c.bytes, c.cap);
+        EXPECT_LE(text.size(), c.cap);
+        EXPECT_EQ(text, c.text);
+    }
+    // A page that reads as UTF-8 but for the character the cap cuts is UTF-8; one that ends in half a character
+    // is not.
+    EXPECT_EQ(PageEncoding::ofPage("", han + "\xE6\xB1", 1000, labelled("gbk")).name(), "UTF-8");
+    EXPECT_EQ(PageEncoding::ofPage("", han + "\xE6\xB1", 1001, labelled("gbk")).name(), "GBK");
+}
+
+TEST(PageEncoding, ExpectsTheEncodingOfTheReadersLocale) {
+    const struct {
+        const char* locale;
+        const char* encoding;
+    } cases[] = {
+        {"zh_CN", "gb18030"},    {"zh", "gb18030"},         {"zh_Hans_SG", "gb18030"}, {"zh_TW", "Big5"},
+        {"zh_HK", "Big5"},       {"zh-Hant", "Big5"},       {"ja_JP", "Shift_JIS"},    {"ko_KR", "EUC-KR"},
+        {"ru_RU", "windows-1251"}, {"uk_UA", "windows-1251"}, {"pl_PL", "ISO-8859-2"}, {"el_GR", "ISO-8859-7"},
+        {"th_TH", "windows-874"}, {"tr_TR", "windows-1254"}, {"vi_VN", "windows-1258"}, {"en_US", "windows-1252"},
+        {"de_DE", "windows-1252"}, {"en_US_POSIX", "windows-1252"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PageEncoding::forLocale(c.locale).name(), c.encoding) << c.locale;
+    const ns::test::DefaultLocale taiwan("zh_TW");
+    EXPECT_EQ(PageEncoding::forLocale().name(), "Big5");
+}
+
+// A form is sent in its page's encoding: a character the encoding has no code for as a reference to it, and in
+// UTF-8 from a page in UTF-16.
+TEST(PageEncoding, WritesAFormInThePagesEncoding) {
+    const struct {
+        const char* label;
+        std::string text;
+        std::string bytes;
+    } cases[] = {
+        {"gbk", "张三 a&b", "\xD5\xC5\xC8\xFD a&b"},
+        {"gbk", "中😀한", "\xD6\xD0&#128512;&#54620;"},
+        {"gb18030", "中😀", "\xD6\xD0\x94" "9\xFC" "6"},
+        {"big5", "繁體", kBig5},
+        {"shift_jis", "日本語", kShiftJis},
+        {"iso-2022-jp", "あ", "\x1B$B$\"\x1B(B"},
+        {"latin1", "café €", "caf\xE9 \x80"},
+        {"windows-1252", "中", "&#20013;"},
+        {"utf-8", "张😀", "张😀"},
+        {"utf-16le", "张😀", "张😀"},
+        {"utf-16be", "张", "张"},
+        {"hz-gb-2312", "张", "张"},
+        {"x-user-defined", "a\uF780中", "a\x80&#20013;"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(labelled(c.label).encodeForForm(c.text), c.bytes) << c.label;
+}
+
+}  // namespace
