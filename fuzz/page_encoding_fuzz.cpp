@@ -1,0 +1,35 @@
+// Web pages in any encoding: the first line is the charset of the reply, the rest the page. Its encoding is found
+// and the page read with a cap small enough for pages to go past it: the text is UTF-8 within the cap, reads as
+// itself, and is written for a form. A label taken as a locale names an encoding as well.
+#include "foundation/Text.h"
+#include "ui/web/PageEncoding.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t kCap = 4096;
+
+void read(const ui::PageEncoding& encoding, std::string_view page) {
+    const std::string text = encoding.decode(page, kCap);
+    if (text.size() > kCap || !ns::isValidUtf8(text)) std::abort();
+    // Read again as UTF-8, the text is itself, but for a byte order mark at its start.
+    if (!text.starts_with("\xEF\xBB\xBF") && ui::PageEncoding::utf8().decode(text, kCap) != text) std::abort();
+    (void)encoding.encodeForForm(text);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t newline = input.find('\n');
+    const std::string_view charset = input.substr(0, newline);
+    const std::string_view page = newline == std::string_view::npos ? std::string_view() : input.substr(newline + 1);
+    read(ui::PageEncoding::ofPage(charset, page, kCap, ui::PageEncoding::forLocale("zh_CN")), page);
+    if (const auto labelled = ui::PageEncoding::forLabel(charset)) read(*labelled, page);
+    (void)ui::PageEncoding::forLocale(charset.substr(0, 64));
+    return 0;
+}
