@@ -19,10 +19,9 @@ namespace {
 // written twice and says so with an error, which comes before the element starts; a tag it drops (a second html,
 // head or body) is said before its attributes, which then count for nothing, up to the tag's end.
 struct Counter {
-    std::string_view text;
     std::size_t written = 0;  // of the tag being read, the ones the parser left out
     bool dropping = false;
-    std::size_t droppedAt = 0;  // where in the text the parser was when it said it drops a tag
+    std::size_t droppedAt = 0;  // where the parser was when it said it drops a tag
     std::size_t most = 0;
 
     static void startElement(void* context, const xmlChar* name, const xmlChar** attributes) {
@@ -36,21 +35,30 @@ struct Counter {
     }
     static void error(void* context, xmlErrorPtr error) {
         auto* self = static_cast<Counter*>(context);
-        const long at = error->ctxt ? xmlByteConsumed(static_cast<htmlParserCtxtPtr>(error->ctxt)) : -1;
+        auto* parser = static_cast<htmlParserCtxtPtr>(error->ctxt);
         if (error->message && std::strstr(error->message, "htmlParseStartTag: misplaced")) {
             self->written = 0;
-            self->dropping = true;
-            self->droppedAt = std::size_t(std::max(at, 0L));
+            self->dropping = parser && parser->input;
+            if (self->dropping) self->droppedAt = place(parser);
         }
         if (error->code != XML_ERR_ATTRIBUTE_REDEFINED) return;
-        if (self->dropping && at >= 0 && self->tagEndsBetween(self->droppedAt, std::size_t(at))) self->dropping = false;
+        if (self->dropping && (!parser || !parser->input || droppedTagEnded(parser, self->droppedAt)))
+            self->dropping = false;
         if (!self->dropping) ++self->written;
     }
-    // Whether the tag being read ends in that stretch: at a ">" outside a quoted value.
-    bool tagEndsBetween(std::size_t from, std::size_t to) const {
+    // Where the parser is in the text as it reads it (which is not the text given where that is not UTF-8).
+    static std::size_t place(htmlParserCtxtPtr parser) {
+        return parser->input->consumed + std::size_t(parser->input->cur - parser->input->base);
+    }
+    // Whether the tag read from `from` on ended before where the parser is: at a ">" outside a quoted value. The
+    // parser lets go of what it has read only between tags, so a tag whose start it has let go of has ended.
+    static bool droppedTagEnded(htmlParserCtxtPtr parser, std::size_t from) {
+        const std::size_t now = place(parser);
+        if (from < parser->input->consumed || from > now) return true;
+        const auto* text = reinterpret_cast<const char*>(parser->input->base);
         char quote = 0;
         bool valueNext = false;
-        for (std::size_t i = from; i < std::min(to, text.size()); ++i) {
+        for (std::size_t i = from - parser->input->consumed; i < now - parser->input->consumed; ++i) {
             const char c = text[i];
             if (quote) {
                 if (c == quote) quote = 0;
@@ -103,7 +111,7 @@ std::string written(const xmlDoc* doc) {
 }  // namespace
 
 ParserReading readByParser(std::string_view text) {
-    Counter counter{.text = text};
+    Counter counter;
     xmlSetGenericErrorFunc(nullptr, &Counter::message);
     xmlSetStructuredErrorFunc(&counter, &Counter::error);
     htmlParserCtxtPtr context = htmlNewParserCtxt();
