@@ -1,12 +1,14 @@
 #include "Classes/Menu/SourcesInformation/OpenViewController.h"
 
 #include "Share_Logic/OverallMsg.h"
+#include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 bool OpenViewController::isCallbackScheme(const std::string& scheme) {
     const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
@@ -37,18 +39,21 @@ void OpenViewController::backToFront() {
 }
 
 void OpenViewController::sendWeiboImmediately(const Draft& draft, int nType) {
-    immediateService_ = nType;
+    // The service is noted on the main thread, where its outcome takes it: the worker touches it no more after that,
+    // so a send that ends never reaches into the next one.
+    auto self = std::static_pointer_cast<OpenViewController>(shared_from_this());
+    ns::performOnMainAndWait([self, nType] { self->immediateService_ = nType; });
     SourcesEditSentViewController::sendWeiboImmediately(draft, nType);
-    immediateService_.reset();
 }
 
 void OpenViewController::showSendOutcome(const std::string& message, bool sent) {
-    if (!(immediateService_ && sent)) {
+    const std::optional<int> service = std::exchange(immediateService_, std::nullopt);
+    if (!(service && sent)) {
         SourcesEditSentViewController::showSendOutcome(message, sent);
         return;
     }
     // Tencent's success reads without the exclamation mark.
-    const std::string shown = *immediateService_ == 0 ? kTencentSent : message;
+    const std::string shown = *service == 0 ? kTencentSent : message;
     OverallMsg::sharedOverallMsg().showPrompt_delegatetag(
         shown, std::static_pointer_cast<OpenViewController>(shared_from_this()), kSentAlertTag);
 }

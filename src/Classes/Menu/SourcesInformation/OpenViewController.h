@@ -37,7 +37,7 @@ private:
     void callBack(const char* text);
 
     std::string openUrl_;
-    // The service (1 Sina, 0 Tencent) of the immediate send running on the send's worker: only its success calls
-    // back.
+    // The service (1 Sina, 0 Tencent) of the immediate send under way, until its outcome is shown: only its success
+    // calls back. Touched on the main thread only.
     std::optional<int> immediateService_;
 };
