@@ -350,26 +350,24 @@ std::string cutAtCharacter(std::string text, std::size_t cap) {
 }
 
 // ICU writes U+001A for a byte that does not read in some encodings (Shift_JIS, EUC-KR); browsers write U+FFFD in
-// every one. Where the context says so (GBK, gb18030), a lone byte 0x80 is the euro sign.
-void writeReplacementCharacter(const void* euroAt0x80, UConverterToUnicodeArgs* args, const char* bytes,
-                               int32_t length, UConverterCallbackReason reason, UErrorCode* status) {
+// every one. In GBK and gb18030, a lone byte 0x80 is the euro sign.
+template <bool euroAt0x80>
+void writeReplacementCharacter(const void*, UConverterToUnicodeArgs* args, const char* bytes, int32_t length,
+                               UConverterCallbackReason reason, UErrorCode* status) {
     if (reason > UCNV_IRREGULAR) return;
     *status = U_ZERO_ERROR;
-    const bool euro = euroAt0x80 && length == 1 && bytes[0] == '\x80';
-    const UChar replacement = euro ? 0x20AC : 0xFFFD;
+    const UChar replacement = euroAt0x80 && length == 1 && bytes[0] == '\x80' ? 0x20AC : 0xFFFD;
     ucnv_cbToUWriteUChars(args, &replacement, 1, 0, status);
 }
-
-constexpr bool kEuroAt0x80 = true;
 
 // The bytes read by an ICU converter, a piece at a time, until the text reaches the cap. When `more` bytes follow
 // these, a character they cut short at their end is left out.
 std::string readWith(const char* converterName, std::string_view bytes, bool more, std::size_t cap) {
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open(converterName, &status), ucnv_close);
-    const bool euroAt0x80 = std::string_view(converterName) == "GB18030";
-    ucnv_setToUCallBack(converter.get(), writeReplacementCharacter, euroAt0x80 ? &kEuroAt0x80 : nullptr, nullptr,
-                        nullptr, &status);
+    const bool gb18030 = std::string_view(converterName) == "GB18030";
+    ucnv_setToUCallBack(converter.get(), gb18030 ? writeReplacementCharacter<true> : writeReplacementCharacter<false>,
+                        nullptr, nullptr, nullptr, &status);
     // The table names converters that ICU's data holds: only a broken installation gets here.
     if (U_FAILURE(status)) return std::string(kReplacementCharacter);
     std::string text;
