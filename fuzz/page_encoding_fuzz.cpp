@@ -1,7 +1,10 @@
 // Web pages in any encoding: the first line is the charset of the reply, the rest the page. Its encoding is found
-// and the page read with a cap small enough for pages to go past it: the text is UTF-8 within the cap, reads as
-// itself, and is written for a form. A label taken as a locale names an encoding as well.
+// (named or guessed from its bytes) and the page read with a cap small enough for pages to go past it: the text is
+// UTF-8 within the cap, reads as itself, and is written for a form. Read as a browser reads it, the page keeps an
+// encoding its reply or its start names, and is otherwise read in the one it ends in, a late meta's included. The
+// label is read as a form's accept-charset as well.
 #include "foundation/Text.h"
+#include "ui/web/DownloadedPage.h"
 #include "ui/web/PageEncoding.h"
 
 #include <cstdint>
@@ -28,8 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t newline = input.find('\n');
     const std::string_view charset = input.substr(0, newline);
     const std::string_view page = newline == std::string_view::npos ? std::string_view() : input.substr(newline + 1);
-    read(ui::PageEncoding::ofPage(charset, page, kCap, ui::PageEncoding::forLocale("zh_CN")), page);
+    const ui::PageEncoding::Found found = ui::PageEncoding::ofPage(charset, page, kCap);
+    read(found.encoding, page);
+    const ui::DownloadedPage downloaded = ui::DownloadedPage::read(charset, page, kCap);
+    if (!found.guessed && downloaded.encoding != found.encoding) std::abort();
+    if (downloaded.document.source() != downloaded.encoding.decode(page, kCap)) std::abort();
+    read(downloaded.encoding.forForm(charset), page);
     if (const auto labelled = ui::PageEncoding::forLabel(charset)) read(*labelled, page);
-    (void)ui::PageEncoding::forLocale(charset.substr(0, 64));
     return 0;
 }

@@ -198,6 +198,7 @@ private:
             f.action = attribute(node, "action");
             f.method = lower(attribute(node, "method")) == "post" ? "POST" : "GET";
             f.id = attribute(node, "id");
+            f.acceptCharset = attribute(node, "accept-charset");
             doc_.forms_.push_back(std::move(f));
             form = int(doc_.forms_.size() - 1);
         }
@@ -282,10 +283,13 @@ HtmlDocument HtmlDocument::parse(const std::string& html, const std::function<bo
         doc.htmlEnd_ = *end;
     }
     const auto* root = reinterpret_cast<Node>(page.doc());
-    // The title lives in the head, which the walk skips.
+    // The title and the meta elements live in the head, which the walk skips.
     visit(
         root, -1,
         [&doc](Node node, int&) {
+            if (isElement(node, "meta") && !doc.declaredEncoding_)
+                doc.declaredEncoding_ = PageEncoding::forMeta(attribute(node, "charset"), attribute(node, "http-equiv"),
+                                                              attribute(node, "content"));
             if (!isElement(node, "title")) return true;
             if (doc.title_.empty()) doc.title_ = textOf(node);
             return false;

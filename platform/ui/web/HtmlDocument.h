@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/web/PageEncoding.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +33,7 @@ public:
         std::string action;  // as written; empty means the page itself
         std::string method;  // "GET" or "POST"
         std::string id;
+        std::string acceptCharset;  // as written
         std::vector<Field> fields;
         Field* field(const std::string& name);
         const Field* field(const std::string& name) const;
@@ -46,6 +49,8 @@ public:
     static HtmlDocument parse(const std::string& html, const std::function<bool()>& stopped = {});
 
     const std::string& title() const { return title_; }
+    // The encoding the first meta element that names one names, wherever the parser places it; none for none.
+    const std::optional<PageEncoding>& declaredEncoding() const { return declaredEncoding_; }
     const std::string& source() const { return source_; }
     // The outer HTML of the page's html element, as written in the page.
     std::string outerHtml() const;
@@ -68,6 +73,7 @@ private:
     std::string source_;
     std::size_t htmlStart_ = 0, htmlEnd_ = 0;
     std::string title_;
+    std::optional<PageEncoding> declaredEncoding_;
     std::string text_;
     std::vector<Link> links_;
     std::vector<Picture> pictures_;

@@ -1,8 +1,8 @@
 #include "ui/web/PageEncoding.h"
 
 #include "foundation/Text.h"
+#include "ui/web/EncodingGuess.h"
 
-#include <unicode/locid.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/utf16.h>
@@ -55,7 +55,8 @@ constexpr Encoding kEncodings[] = {
     {"windows-1257", "windows-1257", "windows-1257"},
     {"windows-1258", "windows-1258", "windows-1258"},
     {"x-mac-cyrillic", "x-mac-cyrillic", "x-mac-cyrillic"},
-    // GBK pages are read as GB18030, its superset; their forms are written in GBK itself.
+    // GBK pages are read as GB18030, its superset; their forms are written in GBK itself. Both read byte 0x80 as
+    // the euro sign, which CP936 pages write so; GB18030 itself has no such byte.
     {"GBK", "GB18030", "GBK"},
     {"gb18030", "GB18030", "GB18030"},
     // Big5 pages are read with the Hong Kong characters too; their forms are written in plain Big5.
@@ -154,24 +155,6 @@ constexpr Label kLabels[] = {
     {"x-user-defined", "x-user-defined"},
 };
 
-// The encoding a reader expects of pages that name none, by the language of the reader's locale; Chinese is told
-// apart by script and region, and every other language expects windows-1252.
-struct LocaleDefault {
-    std::string_view language;
-    std::string_view encoding;
-};
-
-constexpr LocaleDefault kLocaleDefaults[] = {
-    {"ar", "windows-1256"}, {"az", "windows-1254"}, {"ba", "windows-1251"}, {"be", "windows-1251"},
-    {"bg", "windows-1251"}, {"cs", "windows-1250"}, {"el", "ISO-8859-7"},   {"et", "windows-1257"},
-    {"fa", "windows-1256"}, {"he", "windows-1255"}, {"hr", "windows-1250"}, {"hu", "ISO-8859-2"},
-    {"ja", "Shift_JIS"},    {"kk", "windows-1251"}, {"ko", "EUC-KR"},       {"ku", "windows-1254"},
-    {"ky", "windows-1251"}, {"lt", "windows-1257"}, {"lv", "windows-1257"}, {"mk", "windows-1251"},
-    {"pl", "ISO-8859-2"},   {"ru", "windows-1251"}, {"sah", "windows-1251"}, {"sk", "windows-1250"},
-    {"sl", "ISO-8859-2"},   {"sr", "windows-1251"}, {"tg", "windows-1251"}, {"th", "windows-874"},
-    {"tr", "windows-1254"}, {"tt", "windows-1251"}, {"uk", "windows-1251"}, {"vi", "windows-1258"},
-};
-
 // The byte order marks, each naming its encoding.
 struct ByteOrderMark {
     std::string_view bytes;
@@ -201,6 +184,15 @@ char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' +
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
            std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) { return a == lowered(b); });
+}
+
+// The encoding a meta element's label stands for: a page that says it is UTF-16 could not have been read as far as
+// the meta as ASCII, so it is UTF-8; and x-user-defined is windows-1252.
+PageEncoding declaredByMeta(PageEncoding named) {
+    const std::string_view name = named.name();
+    if (name == "UTF-16BE" || name == "UTF-16LE") return PageEncoding::utf8();
+    if (name == "x-user-defined") return *PageEncoding::forLabel("windows-1252");
+    return named;
 }
 
 // The encoding the charset in a meta element's content names ("text/html; charset=gbk"), as browsers find it; the
@@ -295,11 +287,7 @@ private:
             }
         }
         if (ended() || !needPragma || (*needPragma && !gotPragma) || !charset) return std::nullopt;
-        // A page that says it is UTF-16 could not have been read this far as ASCII: it is UTF-8.
-        const std::string_view name = charset->name();
-        if (name == "UTF-16BE" || name == "UTF-16LE") return PageEncoding::utf8();
-        if (name == "x-user-defined") return PageEncoding::forLabel("windows-1252");
-        return charset;
+        return declaredByMeta(*charset);
     }
 
     // The next attribute of a tag: its name and value in lower case; nothing at the tag's end or the bytes' end.
@@ -356,23 +344,19 @@ std::size_t characterBoundary(std::string_view text, std::size_t cap) {
     return cut;
 }
 
-// Whether the bytes read as UTF-8 as far as the cap, a character the cap cuts aside.
-bool readsAsUtf8(std::string_view bytes, std::size_t cap) {
-    return ns::isValidUtf8(bytes.substr(0, characterBoundary(bytes, cap)));
-}
-
 std::string cutAtCharacter(std::string text, std::size_t cap) {
     text.resize(characterBoundary(text, cap));
     return text;
 }
 
 // ICU writes U+001A for a byte that does not read in some encodings (Shift_JIS, EUC-KR); browsers write U+FFFD in
-// every one.
-void writeReplacementCharacter(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+// every one. In GBK and gb18030, a lone byte 0x80 is the euro sign.
+template <bool euroAt0x80>
+void writeReplacementCharacter(const void*, UConverterToUnicodeArgs* args, const char* bytes, int32_t length,
                                UConverterCallbackReason reason, UErrorCode* status) {
     if (reason > UCNV_IRREGULAR) return;
     *status = U_ZERO_ERROR;
-    const UChar replacement = 0xFFFD;
+    const UChar replacement = euroAt0x80 && length == 1 && bytes[0] == '\x80' ? 0x20AC : 0xFFFD;
     ucnv_cbToUWriteUChars(args, &replacement, 1, 0, status);
 }
 
@@ -381,7 +365,9 @@ void writeReplacementCharacter(const void*, UConverterToUnicodeArgs* args, const
 std::string readWith(const char* converterName, std::string_view bytes, bool more, std::size_t cap) {
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open(converterName, &status), ucnv_close);
-    ucnv_setToUCallBack(converter.get(), writeReplacementCharacter, nullptr, nullptr, nullptr, &status);
+    const bool gb18030 = std::string_view(converterName) == "GB18030";
+    ucnv_setToUCallBack(converter.get(), gb18030 ? writeReplacementCharacter<true> : writeReplacementCharacter<false>,
+                        nullptr, nullptr, nullptr, &status);
     // The table names converters that ICU's data holds: only a broken installation gets here.
     if (U_FAILURE(status)) return std::string(kReplacementCharacter);
     std::string text;
@@ -434,6 +420,8 @@ std::string writeUserDefined(std::string_view text) {
 
 PageEncoding PageEncoding::utf8() { return PageEncoding(indexOf("UTF-8")); }
 
+PageEncoding PageEncoding::gb18030() { return PageEncoding(indexOf("gb18030")); }
+
 std::optional<PageEncoding> PageEncoding::forLabel(std::string_view label) {
     while (!label.empty() && isBlank(label.front())) label.remove_prefix(1);
     while (!label.empty() && isBlank(label.back())) label.remove_suffix(1);
@@ -445,28 +433,21 @@ std::optional<PageEncoding> PageEncoding::forLabel(std::string_view label) {
     return PageEncoding(indexOf(found->encoding));
 }
 
-PageEncoding PageEncoding::forLocale(std::string_view locale) {
-    const icu::Locale reader = locale.empty() ? icu::Locale::getDefault() : icu::Locale(std::string(locale).c_str());
-    const std::string_view language = reader.getLanguage();
-    if (language == "zh") {
-        const std::string_view script = reader.getScript(), region = reader.getCountry();
-        const bool traditional =
-            script == "Hant" || (script.empty() && (region == "TW" || region == "HK" || region == "MO"));
-        return PageEncoding(indexOf(traditional ? "Big5" : "gb18030"));
-    }
-    const auto* found = std::find_if(std::begin(kLocaleDefaults), std::end(kLocaleDefaults),
-                                     [&](const LocaleDefault& d) { return d.language == language; });
-    return PageEncoding(indexOf(found == std::end(kLocaleDefaults) ? "windows-1252" : found->encoding));
+std::optional<PageEncoding> PageEncoding::forMeta(std::string_view charset, std::string_view httpEquiv,
+                                                  std::string_view content) {
+    auto named = forLabel(charset);
+    if (!named && ns::lowercaseAscii(httpEquiv) == "content-type")
+        named = encodingInContent(ns::lowercaseAscii(content));
+    if (!named) return std::nullopt;
+    return declaredByMeta(*named);
 }
 
-PageEncoding PageEncoding::ofPage(std::string_view charset, std::string_view bytes, std::size_t cap,
-                                  PageEncoding undeclared) {
+PageEncoding::Found PageEncoding::ofPage(std::string_view charset, std::string_view bytes, std::size_t cap) {
     for (const auto& mark : kByteOrderMarks)
-        if (bytes.starts_with(mark.bytes)) return PageEncoding(indexOf(mark.encoding));
-    if (auto declared = forLabel(charset)) return *declared;
-    if (auto found = MetaPrescan(bytes.substr(0, cap)).encoding()) return *found;
-    if (readsAsUtf8(bytes, cap)) return utf8();
-    return undeclared;
+        if (bytes.starts_with(mark.bytes)) return {PageEncoding(indexOf(mark.encoding)), false};
+    if (auto declared = forLabel(charset)) return {*declared, false};
+    if (auto found = MetaPrescan(bytes.substr(0, cap)).encoding()) return {*found, false};
+    return {guessedEncoding(bytes.substr(0, characterBoundary(bytes, cap))), true};
 }
 
 std::string_view PageEncoding::name() const { return kEncodings[index_].name; }
@@ -488,6 +469,16 @@ std::string PageEncoding::encodeForForm(std::string_view text) const {
     if (!encoding.writer) return std::string(text);
     return ns::encodeUnits(ns::utf16Units(text), encoding.writer, ns::Unencodable::DecimalReference)
         .value_or(std::string(text));
+}
+
+PageEncoding PageEncoding::forForm(std::string_view acceptCharset) const {
+    constexpr std::string_view kParting = "\t\n\f\r ,";
+    for (std::size_t at = 0; (at = acceptCharset.find_first_not_of(kParting, at)) != std::string_view::npos;) {
+        const std::size_t end = acceptCharset.find_first_of(kParting, at);
+        if (const auto named = forLabel(acceptCharset.substr(at, end - at))) return *named;
+        at = end;
+    }
+    return *this;
 }
 
 }  // namespace ui

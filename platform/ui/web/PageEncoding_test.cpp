@@ -1,5 +1,6 @@
 #include "ui/web/PageEncoding.h"
 
+#include "foundation/Text.h"
 #include "foundation/testing/DefaultLocale.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +34,14 @@ const std::string kGbk = "\xBA\xBA\xD7\xD6";  // 汉字
 const std::string kBig5 = "\xC1" "c\xC5\xE9";  // 繁體
 const std::string kShiftJis = "\x93\xFA\x96{\x8C\xEA";  // 日本語
 
+// UTF-8 text in a character set as ICU names it.
+std::string encoded(const char* charset, std::string_view text) {
+    return ns::encodeUnits(ns::utf16Units(text), charset).value_or("");
+}
+
 // Each encoding, each way of naming it, and the order browsers follow when several name one: byte order mark, then
-// the reply's charset, then a meta element in the first 1,024 bytes, then UTF-8 if the bytes are UTF-8, then the
-// reader's locale (here a Chinese reader's, GB18030).
+// the reply's charset, then a meta element in the first 1,024 bytes; else the encoding is guessed from the bytes (see
+// GuessesTheEncodingOfAPageThatNamesNone), here GB18030 for texts too short to tell.
 TEST(PageEncoding, FindsAndReadsThePagesEncoding) {
     const struct {
         const char* name;
@@ -43,6 +49,7 @@ TEST(PageEncoding, FindsAndReadsThePagesEncoding) {
         std::string page;
         std::string_view encoding;
         std::string text;
+        bool guessed = false;
     } cases[] = {
         {"GBK by the reply", "gbk", "<p>" + kGbk + "</p>", "GBK", "<p>汉字</p>"},
         {"GBK by its GB2312 label in a meta charset", "", "<meta charset=\"gb2312\"><p>" + kGbk, "GBK",
@@ -60,24 +67,23 @@ TEST(PageEncoding, FindsAndReadsThePagesEncoding) {
         {"UTF-16 without a mark by the reply", "utf-16", utf16(u"汉字", false), "UTF-16LE", "汉字"},
         {"UTF-16BE by the reply", "UTF-16BE", utf16(u"汉字", true), "UTF-16BE", "汉字"},
         {"UTF-8 by its byte order mark, over the reply", "gbk", "\xEF\xBB\xBF汉字", "UTF-8", "汉字"},
-        {"UTF-8 named by nothing", "", "<p>汉字</p>", "UTF-8", "<p>汉字</p>"},
-        {"GBK named by nothing, read in the reader's encoding", "", "<p>" + kGbk + "</p>", "gb18030",
-         "<p>汉字</p>"},
+        {"UTF-8 named by nothing", "", "<p>汉字</p>", "UTF-8", "<p>汉字</p>", true},
+        {"GBK named by nothing, too short to tell", "", "<p>" + kGbk + "</p>", "gb18030", "<p>汉字</p>", true},
         {"the reply over a meta that disagrees", "gbk", "<meta charset=big5>" + kGbk, "GBK",
          "<meta charset=big5>汉字"},
         {"an unknown label in the reply leaves it to the meta", "x-no-such", "<meta charset=big5>" + kBig5, "Big5",
          "<meta charset=big5>繁體"},
         {"an unknown label in the meta leaves it to the bytes", "", "<meta charset=klingon>" + kGbk, "gb18030",
-         "<meta charset=klingon>汉字"},
+         "<meta charset=klingon>汉字", true},
         {"a meta past the first 1,024 bytes is not looked at", "",
-         "<p>" + std::string(1100, 'x') + "</p><meta charset=\"big5\">" + kBig5, "gb18030", ""},
+         "<p>" + std::string(1100, 'x') + "</p><meta charset=\"big5\">" + kBig5, "gb18030", "", true},
         {"a meta in a comment is not one", "", "<!-- <meta charset=big5> --><meta charset=gbk>" + kGbk, "GBK",
          "<!-- <meta charset=big5> --><meta charset=gbk>汉字"},
         {"a charset in an attribute of another tag is not one", "",
          "<p title='<meta charset=big5>'><meta charset=gbk>" + kGbk, "GBK",
          "<p title='<meta charset=big5>'><meta charset=gbk>汉字"},
         {"a content charset needs http-equiv", "", "<meta content=\"text/html; charset=big5\">" + kGbk, "gb18030",
-         "<meta content=\"text/html; charset=big5\">汉字"},
+         "<meta content=\"text/html; charset=big5\">汉字", true},
         {"only the first attribute of a name counts", "", "<meta charset=gbk charset=big5>" + kGbk, "GBK",
          "<meta charset=gbk charset=big5>汉字"},
         {"a quoted charset in the content", "",
@@ -87,17 +93,17 @@ TEST(PageEncoding, FindsAndReadsThePagesEncoding) {
         {"a meta saying x-user-defined means windows-1252", "", "<meta charset=x-user-defined>\xE9",
          "windows-1252", "<meta charset=x-user-defined>é"},
         {"a meta cut short by the end of the page finds nothing", "", "<meta charset=gbk", "UTF-8",
-         "<meta charset=gbk"},
+         "<meta charset=gbk", true},
         {"a stray byte in a page said to be UTF-8", "utf-8", "<p>汉\xFF字</p>", "UTF-8", "<p>汉\uFFFD字</p>"},
-        {"a stray byte in a page that names nothing", "", "<p>汉\xFF字</p>", "gb18030", ""},
+        {"a stray byte in a page that names nothing", "", "<p>汉\xFF字</p>", "UTF-8", "<p>汉\uFFFD字</p>", true},
     };
-    const PageEncoding chinese = PageEncoding::forLocale("zh_CN");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const PageEncoding encoding = PageEncoding::ofPage(c.charset, c.page, kCap, chinese);
-        EXPECT_EQ(encoding.name(), c.encoding);
+        const PageEncoding::Found found = PageEncoding::ofPage(c.charset, c.page, kCap);
+        EXPECT_EQ(found.encoding.name(), c.encoding);
+        EXPECT_EQ(found.guessed, c.guessed);
         if (!c.text.empty()) {
-            EXPECT_EQ(encoding.decode(c.page, kCap), c.text);
+            EXPECT_EQ(found.encoding.decode(c.page, kCap), c.text);
         }
     }
 }
@@ -152,6 +158,9 @@ TEST(PageEncoding, AByteThatDoesNotReadBecomesAReplacementCharacter) {
         {"utf-8", "a\xE6\xB1", "a\uFFFD"},
         {"gbk", "a\x81<b>", "a\uFFFD<b>"},
         {"gbk", "\xBA\xBA\xFF\xBA\xBA", "汉\uFFFD汉"},
+        {"gbk", "\x80", "€"},
+        {"gbk", "\xBA\xBA\x80" "5\x80", "汉€5€"},
+        {"gb18030", "a\x80" "b", "a€b"},
         {"big5", "a\x80" "b", "a\uFFFDb"},
         {"shift_jis", "a\xFF" "b", "a\uFFFDb"},
         {"shift_jis", "a\x82", "a\uFFFD"},
@@ -198,26 +207,91 @@ TEST(PageEncoding, ReadsAndWritesNoMoreThanTheCap) {
         EXPECT_LE(text.size(), c.cap);
         EXPECT_EQ(text, c.text);
     }
-    // A page that reads as UTF-8 but for the character the cap cuts is UTF-8; one that ends in half a character
-    // is not.
-    EXPECT_EQ(PageEncoding::ofPage("", han + "\xE6\xB1", 1000, labelled("gbk")).name(), "UTF-8");
-    EXPECT_EQ(PageEncoding::ofPage("", han + "\xE6\xB1", 1001, labelled("gbk")).name(), "GBK");
+    // The character the cap cuts is no stray byte in a page that reads as UTF-8 (a single character, here, which
+    // with a stray byte would not be enough to tell); half a character the page ends in is one.
+    EXPECT_EQ(PageEncoding::ofPage("", "汉\xE6\xB1", 4).encoding.name(), "UTF-8");
+    EXPECT_NE(PageEncoding::ofPage("", "汉\xE6\xB1", 5).encoding.name(), "UTF-8");
 }
 
-TEST(PageEncoding, ExpectsTheEncodingOfTheReadersLocale) {
+// A page that names no encoding and is not UTF-8 has it guessed from its bytes, whatever the reader's locale: a
+// sentence or two in each encoding is enough. Where the bytes do not tell, as of a word or two, it is GB18030.
+TEST(PageEncoding, GuessesTheEncodingOfAPageThatNamesNone) {
+    const std::string chinese = "北京时间昨天晚上，中国队在比赛中以三比一战胜了对手，获得了冠军。";
+    const std::string traditional = "今天天氣很好，我們一起去公園散步吧。晚上回來以後，大家在家裡吃飯。";
+    const std::string japanese = "今日はとても良い天気です。午後は友達と一緒に公園を散歩しました。";
+    const std::string korean = "오늘은 날씨가 아주 좋습니다. 오후에는 친구들과 함께 공원을 산책했습니다.";
+    const std::string russian =
+        "Сегодня очень хорошая погода. Днём мы гуляли с друзьями в парке, а вечером ужинали дома.";
+    const std::string french = "Nous avons visité le musée hier après-midi avec nos élèves.";
+    const std::string head = "<html><head><title>News</title></head><body><p>";
+    const std::string tail = "</p></body></html>";
+    const std::string script = "<script>" + std::string(10000, ' ') + "</script>";
     const struct {
-        const char* locale;
-        const char* encoding;
+        const char* name;
+        const char* charset;  // the text's, as ICU names it
+        std::string text;
+        std::string_view encoding;
+        bool readsBack = true;
     } cases[] = {
-        {"zh_CN", "gb18030"},    {"zh", "gb18030"},         {"zh_Hans_SG", "gb18030"}, {"zh_TW", "Big5"},
-        {"zh_HK", "Big5"},       {"zh-Hant", "Big5"},       {"ja_JP", "Shift_JIS"},    {"ko_KR", "EUC-KR"},
-        {"ru_RU", "windows-1251"}, {"uk_UA", "windows-1251"}, {"pl_PL", "ISO-8859-2"}, {"el_GR", "ISO-8859-7"},
-        {"th_TH", "windows-874"}, {"tr_TR", "windows-1254"}, {"vi_VN", "windows-1258"}, {"en_US", "windows-1252"},
-        {"de_DE", "windows-1252"}, {"en_US_POSIX", "windows-1252"},
+        {"GB2312", "GB2312", chinese, "gb18030"},
+        {"GBK", "GBK", "張三說：" + chinese, "gb18030"},
+        {"Big5", "Big5", traditional, "Big5"},
+        {"Shift_JIS", "Shift_JIS", japanese, "Shift_JIS"},
+        {"EUC-JP", "EUC-JP", japanese, "EUC-JP"},
+        {"EUC-KR", "EUC-KR", korean, "EUC-KR"},
+        {"KOI8-R", "KOI8-R", russian, "KOI8-R"},
+        {"windows-1251", "windows-1251", russian, "windows-1251"},
+        {"Latin-1", "ISO-8859-1", french, "windows-1252"},
+        {"KOI8-R after a script longer than the detector reads", "KOI8-R", script + russian, "KOI8-R"},
+        {"UTF-8 with one stray byte", "UTF-8", chinese.substr(0, 30) + "\xFF" + chinese.substr(30), "UTF-8", false},
+        {"two words of GBK", "GBK", "汉字", "gb18030"},
+        {"two words of Big5 do not tell", "Big5", "繁體", "gb18030", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(PageEncoding::forLocale(c.locale).name(), c.encoding) << c.locale;
-    const ns::test::DefaultLocale taiwan("zh_TW");
-    EXPECT_EQ(PageEncoding::forLocale().name(), "Big5");
+    const ns::test::DefaultLocale american("en_US");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string page = head + (c.charset == std::string_view("UTF-8") ? c.text : encoded(c.charset, c.text)) +
+                                 tail;
+        const PageEncoding::Found found = PageEncoding::ofPage("", page, kCap);
+        EXPECT_EQ(found.encoding.name(), c.encoding);
+        EXPECT_TRUE(found.guessed);
+        if (c.readsBack) {
+            EXPECT_EQ(found.encoding.decode(page, kCap), head + c.text + tail);
+        }
+    }
+}
+
+// A meta element names an encoding by its charset, else by the charset of its content with http-equiv
+// "Content-Type"; as for a page read this far as ASCII, UTF-16 means UTF-8 and x-user-defined windows-1252.
+TEST(PageEncoding, ReadsTheEncodingAMetaElementNames) {
+    const struct {
+        const char* charset;
+        const char* httpEquiv;
+        const char* content;
+        const char* encoding;  // none: nullptr
+    } cases[] = {
+        {"gb2312", "", "", "GBK"},
+        {" Big5 ", "", "", "Big5"},
+        {"", "Content-Type", "text/html; charset=Shift_JIS", "Shift_JIS"},
+        {"", "CONTENT-TYPE", "text/html;CHARSET='euc-kr'", "EUC-KR"},
+        {"klingon", "content-type", "text/html; charset=koi8-r", "KOI8-R"},
+        {"big5", "content-type", "text/html; charset=koi8-r", "Big5"},
+        {"", "", "text/html; charset=big5", nullptr},
+        {"", "refresh", "0; url=/charset=big5", nullptr},
+        {"", "content-type", "text/html", nullptr},
+        {"klingon", "", "", nullptr},
+        {"utf-16", "", "", "UTF-8"},
+        {"", "content-type", "text/html; charset=utf-16be", "UTF-8"},
+        {"x-user-defined", "", "", "windows-1252"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.charset) + "|" + c.httpEquiv + "|" + c.content);
+        const auto encoding = PageEncoding::forMeta(c.charset, c.httpEquiv, c.content);
+        EXPECT_EQ(encoding.has_value(), c.encoding != nullptr);
+        if (encoding && c.encoding) {
+            EXPECT_EQ(encoding->name(), c.encoding);
+        }
+    }
 }
 
 // A form is sent in its page's encoding: a character the encoding has no code for as a reference to it, and in
@@ -230,7 +304,9 @@ TEST(PageEncoding, WritesAFormInThePagesEncoding) {
     } cases[] = {
         {"gbk", "张三 a&b", "\xD5\xC5\xC8\xFD a&b"},
         {"gbk", "中😀한", "\xD6\xD0&#128512;&#54620;"},
+        {"gbk", "€", "\x80"},
         {"gb18030", "中😀", "\xD6\xD0\x94" "9\xFC" "6"},
+        {"gb18030", "€", "\xA2\xE3"},
         {"big5", "繁體", kBig5},
         {"shift_jis", "日本語", kShiftJis},
         {"iso-2022-jp", "あ", "\x1B$B$\"\x1B(B"},
@@ -243,6 +319,33 @@ TEST(PageEncoding, WritesAFormInThePagesEncoding) {
         {"x-user-defined", "a\uF780中", "a\x80&#20013;"},
     };
     for (const auto& c : cases) EXPECT_EQ(labelled(c.label).encodeForForm(c.text), c.bytes) << c.label;
+}
+
+// A form is sent in the first encoding its accept-charset names that browsers know, labels parted by blanks or
+// commas, else in its page's: here a GBK page's. UTF-16 is sent as UTF-8, as ever.
+TEST(PageEncoding, SendsAFormInTheEncodingItAccepts) {
+    const struct {
+        const char* acceptCharset;
+        const char* encoding;
+        std::string bytes;  // of 汉字
+    } cases[] = {
+        {"utf-8", "UTF-8", "汉字"},
+        {"UTF-8", "UTF-8", "汉字"},
+        {"x-no-such big5", "Big5", "&#27721;\xA6r"},
+        {"x-no-such,  Shift_JIS, utf-8", "Shift_JIS", "&#27721;\x8E\x9A"},
+        {"\tGB2312\n", "GBK", kGbk},
+        {"utf-16", "UTF-16LE", "汉字"},
+        {"", "GBK", kGbk},
+        {" , ", "GBK", kGbk},
+        {"klingon", "GBK", kGbk},
+        {"utf-8;q=1", "GBK", kGbk},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.acceptCharset);
+        const PageEncoding encoding = labelled("gbk").forForm(c.acceptCharset);
+        EXPECT_EQ(encoding.name(), c.encoding);
+        EXPECT_EQ(encoding.encodeForForm("汉字"), c.bytes);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "foundation/Url.h"
+#include "ui/web/DownloadedPage.h"
 
 #include <functional>
 
@@ -53,9 +54,8 @@ void WebPage::navigate(ns::UrlRequest request, WebNavigationType type, bool addT
 
     std::weak_ptr<WebPage> weak = weak_from_this();
     const double deadline = ns::configuration().downloadDeadlineSeconds;
-    const PageEncoding undeclared = PageEncoding::forLocale();
-    ns::startWorker([weak, stale = staleness(latest_, generation), request, generation, addToHistory, deadline,
-                     undeclared]() mutable {
+    ns::startWorker([weak, stale = staleness(latest_, generation), request, generation, addToHistory,
+                     deadline]() mutable {
         bool refused = false;
         ns::UrlRequest hop = request;
         // A byte past the cap tells that the page goes on past it, so a character the cap cuts is left out.
@@ -78,9 +78,9 @@ void WebPage::navigate(ns::UrlRequest request, WebNavigationType type, bool addT
         };
         Loaded loaded{ns::UrlLoader::send(hop), std::nullopt, refused};
         if (!refused && loaded.response.status != 0) {
-            const std::string& body = loaded.response.body;
-            loaded.encoding = PageEncoding::ofPage(loaded.response.charset(), body, kMaxPageBytes, undeclared);
-            loaded.document = HtmlDocument::parse(loaded.encoding.decode(body, kMaxPageBytes), stale);
+            auto read = DownloadedPage::read(loaded.response.charset(), loaded.response.body, kMaxPageBytes, stale);
+            loaded.document = std::move(read.document);
+            loaded.encoding = read.encoding;
         }
         loaded.response.body = {};
         handOver(weak, generation, std::move(loaded), std::move(request), addToHistory);
@@ -182,9 +182,10 @@ bool WebPage::submitForm(std::size_t form, std::optional<std::size_t> submitter)
     auto target = ns::resolveUrl(currentUrl_, f.action.empty() ? currentUrl_ : f.action);
     if (!target) return false;
     auto fields = HtmlDocument::submission(f, submitter);
+    const PageEncoding encoding = encoding_.forForm(f.acceptCharset);
     for (auto& [name, value] : fields) {
-        name = encoding_.encodeForForm(name);
-        value = encoding_.encodeForForm(value);
+        name = encoding.encodeForForm(name);
+        value = encoding.encodeForForm(value);
     }
     const std::string encoded = ns::formEncode(fields);
     ns::UrlRequest request;

@@ -27,9 +27,9 @@ public:
 
 // The browsing engine behind the web view: loads and reads pages through the shared networking and cookie
 // store on a worker, follows links and submits forms as a browser does, and keeps the history.
-// A downloaded page is read in its own encoding, found as a browser finds it (a reader in the program's locale
-// expects that locale's encoding of a page that names none), and its forms are sent in that encoding; an HTML
-// string is text the program holds, and its forms are sent in UTF-8.
+// A downloaded page is read in its own encoding, found as a browser finds it (see DownloadedPage), and its forms are
+// sent in that encoding or the first one they accept; an HTML string is text the program holds, and its forms are
+// sent in UTF-8 unless they accept another.
 // Used from the main thread only; every load, an HTML string's too, ends on a later turn of the main loop. A load
 // that a later one replaces, that is stopped, or whose page is let go, stops downloading and reading its page within
 // a second; one that has not come in by the download deadline fails.

@@ -1,6 +1,7 @@
 #include "ui/web/WebPage.h"
 
 #include "foundation/CookieStore.h"
+#include "foundation/Text.h"
 #include "foundation/RunLoop.h"
 #include "foundation/testing/ConfigurationChange.h"
 #include "foundation/testing/DefaultLocale.h"
@@ -134,9 +135,16 @@ TEST_F(WebPageTest, APageLongerThanTheCapIsReadUpToIt) {
     EXPECT_EQ(page->document().text(), shown);
 }
 
-// A page is read in the encoding it names, in its reply, its byte order mark or a meta element, else in the reader's.
+// UTF-8 text in a character set as ICU names it.
+std::string encoded(const char* charset, std::string_view text) {
+    return ns::encodeUnits(ns::utf16Units(text), charset).value_or("");
+}
+
+// A page is read in the encoding it names, in its reply, its byte order mark or a meta element, else in the one its
+// bytes tell, or GB18030 where they do not, whatever the reader's locale; once more in the one a late meta names.
 TEST_F(WebPageTest, ReadsAPageInItsOwnEncoding) {
-    const ns::test::DefaultLocale chinese("zh_CN");
+    const ns::test::DefaultLocale american("en_US");
+    const std::string traditional = "今天天氣很好，我們一起去公園散步吧。";
     const struct {
         const char* name;
         ns::test::Headers headers;
@@ -150,9 +158,19 @@ TEST_F(WebPageTest, ReadsAPageInItsOwnEncoding) {
         {"Big5 named by a meta", {{"Content-Type", "text/html"}},
          "<html><head><meta charset=big5></head><body>\xC1" "c\xC5\xE9</body></html>", "", "繁體"},
         {"UTF-16 with a byte order mark", {}, "\xFF\xFE<\0p\0>\0\x49\x6C\x57\x5B<\0/\0p\0>\0"s, "", "汉字"},
-        {"GBK named by nothing, for a Chinese reader", {}, "<p>\xBA\xBA\xD7\xD6</p>", "", "汉字"},
+        {"GBK named by nothing, too short to tell", {}, "<p>\xBA\xBA\xD7\xD6</p>", "", "汉字"},
+        {"Big5 named by nothing", {{"Content-Type", "text/html"}},
+         "<html><head><title>" + encoded("Big5", "新聞") + "</title></head><body><p>" + encoded("Big5", traditional) +
+             "</p></body></html>",
+         "新聞", "新聞" + traditional},
+        {"Shift_JIS named by a meta after a long script", {},
+         "<html><head><script>" + std::string(2000, ' ') + "</script><meta charset=\"shift_jis\"></head><body>" +
+             encoded("Shift_JIS", "日本語") + "</body></html>",
+         "", "日本語"},
+        {"GBK's euro sign", {{"Content-Type", "text/html; charset=gbk"}}, "<p>\x80" "5</p>", "", "€5"},
         {"a stray byte in a page said to be UTF-8", {{"Content-Type", "text/html; charset=utf-8"}},
          "<p>汉\xFF字</p>", "", "汉\uFFFD字"},
+        {"a stray byte in a UTF-8 page that names nothing", {}, "<p>汉\xFF字</p>", "", "汉\uFFFD字"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,6 +213,40 @@ TEST_F(WebPageTest, SubmitsAFormInItsPagesEncoding) {
     ASSERT_TRUE(page->submitForm(0));
     waitUntilLoaded();
     EXPECT_EQ(server.requests().back().target, "/search?q=%E6%B1%89%E5%AD%97");
+}
+
+// A form goes in the first encoding its accept-charset names that browsers know, else in its page's: the server gets
+// these bytes, a character the encoding has no code for as a reference to it. A GBK page sends € as byte 0x80.
+TEST_F(WebPageTest, SubmitsAFormInTheEncodingItAccepts) {
+    const struct {
+        const char* acceptCharset;
+        const char* query;  // of q=汉字€
+    } cases[] = {
+        {"utf-8", "q=%E6%B1%89%E5%AD%97%E2%82%AC"},
+        {"x-no-such, Big5", "q=%26%2327721%3B%A6r%A3%E1"},
+        {"klingon", "q=%BA%BA%D7%D6%80"},
+        {"", "q=%BA%BA%D7%D6%80"},
+        {"UTF-16", "q=%E6%B1%89%E5%AD%97%E2%82%AC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.acceptCharset);
+        server.script("/form", {200, {{"Content-Type", "text/html; charset=gbk"}},
+                                std::string("<form action='/search' accept-charset='") + c.acceptCharset +
+                                    "'><input name='q'></form>"});
+        load("/form");
+        ASSERT_TRUE(page->setFieldValue(0, "q", "汉字€"));
+        ASSERT_TRUE(page->submitForm(0));
+        waitUntilLoaded();
+        EXPECT_EQ(server.requests().back().target, std::string("/search?") + c.query);
+    }
+
+    page->loadHTMLString("<form action='/search' method='post' accept-charset='gbk'><input name='q'></form>",
+                         server.url("/"));
+    waitUntilLoaded();
+    ASSERT_TRUE(page->setFieldValue(0, "q", "汉字€"));
+    ASSERT_TRUE(page->submitForm(0));
+    waitUntilLoaded();
+    EXPECT_EQ(server.requests().back().body, "q=%BA%BA%D7%D6%80");
 }
 
 // Of a page far past the cap, no more is downloaded than is read.

@@ -1,0 +1,68 @@
+#include "ui/web/DownloadedPage.h"
+
+#include "foundation/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t kCap = 1 << 20;
+
+// UTF-8 text in a character set as ICU names it.
+std::string encoded(const char* charset, std::string_view text) {
+    return ns::encodeUnits(ns::utf16Units(text), charset).value_or("");
+}
+
+// A meta element past the first 1,024 bytes, behind a long comment, script or style, names the encoding of a page
+// whose encoding was only guessed, and the page is read again in it, as the HTML standard changes the encoding. The
+// meta is found as the parser reads the page: one in a comment or a script is none. An encoding the reply, a byte
+// order mark or a meta in the first 1,024 bytes names stays.
+TEST(DownloadedPage, IsReadAgainInTheEncodingALateMetaNames) {
+    const std::string comment = "<!-- " + std::string(1100, '-') + " -->";
+    const std::string script = "<script>" + std::string(1100, ' ') + "var meta = '<meta charset=koi8-r>';</script>";
+    const std::string style = "<style>" + std::string(1100, ' ') + "p { margin: 0 }</style>";
+    const std::string big5 = encoded("Big5", "繁體中文");
+    const std::string gbk = encoded("GBK", "汉字");
+    const struct {
+        const char* name;
+        std::string charset;
+        std::string page;
+        std::string_view encoding;
+        std::string text;
+    } cases[] = {
+        {"a meta charset after a long comment", "",
+         "<html><head>" + comment + "<meta charset=big5></head><body><p>" + big5 + "</p></body></html>", "Big5",
+         "繁體中文"},
+        {"an http-equiv after a long style", "",
+         "<head>" + style + "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\"></head>" +
+             encoded("Shift_JIS", "日本語"),
+         "Shift_JIS", "日本語"},
+        {"a meta in a script is none", "",
+         "<head>" + script + "<meta charset=euc-kr></head><p>" + encoded("EUC-KR", "한국어"), "EUC-KR", "한국어"},
+        {"a meta in a comment is none", "", "<!-- " + std::string(1100, '-') + " <meta charset=big5> -->" + gbk,
+         "gb18030", "汉字"},
+        {"a meta in the body", "", "<p>" + std::string(1100, 'x') + "</p><meta charset=big5><p>" + big5,
+         "Big5", std::string(1100, 'x') + " 繁體中文"},
+        {"the first meta naming an encoding counts, and only once", "",
+         comment + "<meta charset=klingon><meta charset=big5><meta charset=gbk>" + big5, "Big5", "繁體中文"},
+        {"a meta naming the encoding guessed", "", comment + "<meta charset=gb18030>" + gbk, "gb18030", "汉字"},
+        {"a meta naming UTF-16 means UTF-8", "", comment + "<meta charset=utf-16>" + "汉字\xFF", "UTF-8",
+         "汉字\uFFFD"},
+        {"a meta naming x-user-defined means windows-1252", "", comment + "<meta charset=x-user-defined><p>caf\xE9",
+         "windows-1252", "café"},
+        {"the reply's charset stays", "gbk", comment + "<meta charset=big5>" + gbk, "GBK", "汉字"},
+        {"an early meta stays", "", "<meta charset=gbk>" + comment + "<meta charset=big5>" + gbk, "GBK", "汉字"},
+        {"a byte order mark stays", "", "\xEF\xBB\xBF" + comment + "<meta charset=big5>汉字", "UTF-8", "汉字"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto page = ui::DownloadedPage::read(c.charset, c.page, kCap);
+        EXPECT_EQ(page.encoding.name(), c.encoding);
+        EXPECT_EQ(page.document.text(), c.text);
+    }
+}
+
+}  // namespace
