@@ -123,7 +123,7 @@ bool isBlock(Node node) {
 }
 
 // What the parser may spend walking through the elements it holds open, over every parse of a page: about a tenth of
-// a second, some hundred times what the largest real pages cost it.
+// a second, over a thousand times what any real page tried costs it.
 constexpr std::size_t kMostWalking = std::size_t{1} << 28;
 // No real page gives a tag more attributes; the parser's time grows with the square of a tag's number of them.
 constexpr std::size_t kMaxAttributes = 256;
