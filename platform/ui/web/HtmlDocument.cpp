@@ -122,9 +122,9 @@ bool isBlock(Node node) {
                                      "form", "body", "label", "span", "td"});
 }
 
-// What the parser may spend walking through the elements it holds open, over every parse of a page: about a tenth of
-// a second, over a thousand times what any real page tried costs it.
-constexpr std::size_t kMostWalking = std::size_t{1} << 28;
+// What the parser may spend walking through the elements it holds open, over every parse of a page: about a twentieth
+// of a second, over five hundred times what any real page tried costs it.
+constexpr std::size_t kMostWalking = std::size_t{1} << 27;
 // No real page gives a tag more attributes; the parser's time grows with the square of a tag's number of them.
 constexpr std::size_t kMaxAttributes = 256;
 

@@ -177,7 +177,7 @@ TEST(HtmlDocument, PagesTheParserNestsDeepReadWhole) {
         {repeated("<div><span>x</div>", 3000) + "<a href=/x>x</a>", 1},
         {repeated("<p><b></p>x", 3000) + "<a href=/x>x</a>", 1},
         {repeated("<div/>", 3000) + "<a href=/x>x</a>", 1},
-        {repeated("<b>", 300000) + "<a href=/x>x</a>", 1},
+        {repeated("<b>", 100000) + "<a href=/x>x</a>", 1},
         // Deep soup, then units that each close what the parser reads as their own.
         {repeated("<p><font>x", 2000) + repeated("<p><b>y</p>", 20000) + "<a href=/x>x</a>", 1},
     };
@@ -188,8 +188,8 @@ TEST(HtmlDocument, PagesTheParserNestsDeepReadWhole) {
 
 // At an end tag the parser walks through what it holds open, comparing names, down to an element of the tag's name:
 // through everything at one that closes nothing, and twice down to it at one whose element a weightier one stands
-// above; it walks them all at a body start tag too, one it drops included. A page whose walks add up past a tenth of
-// a second or so, over its reading and each question put to the parser about it, is read as far as the parser
+// above; it walks them all at a body start tag too, one it drops included. A page whose walks add up past a twentieth
+// of a second or so, over its reading and each question put to the parser about it, is read as far as the parser
 // came, and no further, whatever it nests and however little a browser would nest it; within that, it is read whole.
 TEST(HtmlDocument, PagesWhoseTagsWalkThroughDeepNestingAreBounded) {
     const std::string questions = "<script></b>a</script><style></b>b</style>";
@@ -198,20 +198,20 @@ TEST(HtmlDocument, PagesWhoseTagsWalkThroughDeepNestingAreBounded) {
         std::string html;
         bool read;
     } cases[] = {
-        {repeated("<b>", 2000) + repeated("</q>", 200000), false},
-        {repeated("<b>", 40) + repeated("</q>", 200000), true},
-        {repeated("<b>", 2000) + repeated("<body>", 150000), false},
-        {repeated("<b>", 20) + repeated("<body>", 150000), true},
-        {"<span><div>" + repeated("<b>", 2000) + repeated("</span>", 20000), false},
+        {repeated("<b>", 2000) + repeated("</q>", 20000), false},
+        {repeated("<b>", 40) + repeated("</q>", 100000), true},
+        {repeated("<b>", 2000) + repeated("<body>", 20000), false},
+        {repeated("<b>", 20) + repeated("<body>", 50000), true},
+        {"<span><div>" + repeated("<b>", 2000) + repeated("</span>", 2000), false},
         {"<span><div>" + repeated("<b>", 20) + repeated("</span>", 20000), true},
-        {repeated("<b>", 150000) + repeated("</q>", 149000) + "<script></b>x", false},
-        {repeated("<p><span>", 2000) + repeated("</x>", 100000), false},
+        {repeated("<b>", 150000) + repeated("</q>", 1000) + "<script></b>x", false},
+        {repeated("<p><span>", 2000) + repeated("</x>", 10000), false},
         // Long names cost the parser more at each, sharing all but their last character.
-        {repeated("<" + a + "a>", 507) + repeated("</" + a + "b>", 10000), false},
-        {repeated("<" + a + "a>", 50) + repeated("</" + a + "b>", 10000), true},
+        {repeated("<" + a + "a>", 507) + repeated("</" + a + "b>", 5000), false},
+        {repeated("<" + a + "a>", 50) + repeated("</" + a + "b>", 5000), true},
         // Read once within the bound, but not three times.
-        {repeated("<b>", 200) + repeated("</q>", 100000), true},
-        {repeated("<b>", 200) + repeated("</q>", 100000) + questions, false},
+        {repeated("<b>", 100) + repeated("</q>", 100000), true},
+        {repeated("<b>", 100) + repeated("</q>", 100000) + questions, false},
         {repeated("<b>", 20) + repeated("</q>", 100000) + questions, true},
         {repeated("<div>", 400) + repeated("<p><a href=/y>y</a></p>", 5000), true},
     };
@@ -227,7 +227,7 @@ TEST(HtmlDocument, APageCutAtTheBoundShowsWhatWasReadBefore) {
     const std::string soup = "<p>first" + repeated("<p><font>text", 1000) + "<p>soup's end";
     const std::string question = "<b><script></b>x</script>";
     for (const std::string& cost : {repeated("</q>", 200000), repeated("<body>", 200000),
-                                    repeated("</q>", 200000) + question, repeated("</q>", 14000) + question}) {
+                                    repeated("</q>", 200000) + question, repeated("</q>", 7000) + question}) {
         const auto doc = ui::HtmlDocument::parse(soup + cost + "<p>after");
         ASSERT_FALSE(doc.blocks().empty());
         EXPECT_EQ(doc.blocks().front().text, "first");
