@@ -78,7 +78,7 @@ BENCHMARK(BM_EndlessAttributes)->Unit(benchmark::kMillisecond);
 void BM_OneAttributeRepeated(benchmark::State& state) { read(state, filled("<div", " a", ">")); }
 BENCHMARK(BM_OneAttributeRepeated)->Unit(benchmark::kMillisecond);
 
-// Nesting far past any page, plain and inside a title, whose text the parser reads as markup.
+// Nesting far past any page, plain and inside a title, whose text the parser reads as markup: read whole.
 void BM_DeepNesting(benchmark::State& state) { read(state, filled("", "<div>")); }
 BENCHMARK(BM_DeepNesting)->Unit(benchmark::kMillisecond);
 
@@ -92,8 +92,8 @@ void BM_QuestionsToTheParser(benchmark::State& state) {
 }
 BENCHMARK(BM_QuestionsToTheParser)->Unit(benchmark::kMillisecond);
 
-// Nesting past the bound, then end tags that close nothing and an end tag where a script starts naming an open
-// element, whose reading only the parser could say: the parser's answer ends at the bound, and the page is refused.
+// Deep nesting, then end tags that close nothing and an end tag where a script starts naming an open element, whose
+// reading only the parser could say: the parser's answer ends at the bound, and the page is refused.
 void BM_DeepNestingThenAQuestion(benchmark::State& state) {
     std::string page;
     for (int i = 0; i < 150000; ++i) page += "<b>";
@@ -102,10 +102,9 @@ void BM_DeepNestingThenAQuestion(benchmark::State& state) {
 }
 BENCHMARK(BM_DeepNestingThenAQuestion)->Unit(benchmark::kMillisecond);
 
-// Under the bound, end tags that close nothing, and two scripts that ask the parser: each such end tag costs the
-// parser a look through all it holds open, in each answer and in the reading itself. At the bound the page is refused
-// once the looks add up past what so many tags at the bound would cost; nested as deep as such a page may be and
-// still be read, it costs three readings.
+// Nested a little, end tags that close nothing, and two scripts that ask the parser: each such end tag costs the
+// parser a walk through all it holds open, in each answer and in the reading itself. 500 deep, the page is refused
+// once the walks add up past the bound; 18 deep, it costs three readings.
 void endTagsClosingNothing(benchmark::State& state, int depth) {
     std::string head;
     for (int i = 0; i < depth; ++i) head += "<b>";
@@ -120,7 +119,8 @@ BENCHMARK(BM_EndTagsClosingNothingAsDeepAsRead)->Unit(benchmark::kMillisecond);
 
 // Elements a browser closes or ignores but the parser keeps open, in half the page, then end tags that close nothing
 // in the rest, with and without two scripts whose end tags name the element kept open: the parser holds them as deep
-// as the page goes, so it is refused at the bound.
+// as the page goes, so the walks pass the bound, and the page is read as far as that, or refused where a question
+// to the parser passes it.
 void BM_KeptOpen(benchmark::State& state, const std::string& before, const std::string& open,
                  const std::string& element, bool asking) {
     std::string page = before;
@@ -138,14 +138,49 @@ BENCHMARK_CAPTURE(BM_KeptOpen, InAListBox, "<select>", "<i>", "i", false)->Unit(
 BENCHMARK_CAPTURE(BM_KeptOpen, ParagraphsThenQuestions, "", "<p><span>", "span", true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_KeptOpen, InAListBoxThenQuestions, "<select>", "<i>", "i", true)->Unit(benchmark::kMillisecond);
 
-// The same elements kept open within the bound, about as deep as it allows, then end tags that close nothing to the
-// page's end and the two questions: refused once their looks add up past the bound.
+// The same elements kept open 500 deep, then end tags that close nothing to the page's end and the two questions:
+// refused once their walks add up past the bound.
 void BM_ParagraphsKeptOpenWithinTheBoundThenQuestions(benchmark::State& state) {
     std::string page;
     for (int i = 0; i < 250; ++i) page += "<p><span>";
     read(state, filled(page, "</x>", "<script></span>a</script><style></span>b</style>"));
 }
 BENCHMARK(BM_ParagraphsKeptOpenWithinTheBoundThenQuestions)->Unit(benchmark::kMillisecond);
+
+// Pages written by hand that leave end tags out, which the parser nests unit in unit as deep as the page goes, to
+// the cap: each is read whole.
+void BM_TagSoup(benchmark::State& state, const std::string& before, const std::string& unit) {
+    read(state, filled(before, unit, "<p>the end"));
+}
+BENCHMARK_CAPTURE(BM_TagSoup, Fonts, "", "<p><font face=\"Arial\" size=\"2\">text")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TagSoup, Cells, "<table>", "<tr><td><font size=\"2\">a<td><font size=\"2\">b")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TagSoup, Anchors, "", "<a name=\"s\"><h3>Section</h3><p>text")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TagSoup, ListItems, "<ul>", "<li><font>item")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TagSoup, Definitions, "<dl>", "<dd><font>term")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TagSoup, Spans, "", "<p><span>text")->Unit(benchmark::kMillisecond);
+
+// Half a page of the soup, then tags at which the parser walks through all it holds open: body start tags, which
+// it drops, or end tags that close nothing. Read as far as the bound lets the parser come.
+void BM_TagSoupThen(benchmark::State& state, const std::string& tag) {
+    std::string page;
+    while (page.size() < kPage / 2) page += "<p><font face=\"Arial\" size=\"2\">text";
+    read(state, filled(page, tag));
+}
+BENCHMARK_CAPTURE(BM_TagSoupThen, BodyTags, "<body>")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TagSoupThen, EndTagsClosingNothing, "</x>")->Unit(benchmark::kMillisecond);
+
+// Elements of long names that share all but their last character, then end tags of another such name, each of which
+// has the parser compare the names along everything it holds, then the two questions naming the open element.
+void BM_LongNamedEndTags(benchmark::State& state) {
+    const std::string shared(99, 'n');
+    std::string page;
+    for (int i = 0; i < 507; ++i) page += "<" + shared + "a>";
+    const std::string open = shared + "a";
+    read(state, filled(page, "</" + shared + "b>",
+                       "<script></" + open + ">a</script><style></" + open + ">b</style>"));
+}
+BENCHMARK(BM_LongNamedEndTags)->Unit(benchmark::kMillisecond);
 
 // `loads` loads into a web page, a few milliseconds apart, as a person tapping link after link, until the workers
 // are done: the reading of a page that a later load replaces stops, so four cost the workers little more than one.

@@ -6,7 +6,7 @@
 
 namespace ui {
 
-AttributeCap::AttributeCap(std::string_view page, std::size_t limit, RawTextQuestions questions) {
+AttributeCap::AttributeCap(std::string_view page, std::size_t limit, RawTextQuestions& questions) {
     text_.reserve(page.size());
     std::size_t copied = 0;  // the page before this is in the text
     auto copyTo = [&](std::size_t to) {

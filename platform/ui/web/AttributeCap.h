@@ -18,7 +18,9 @@ namespace ui {
 // `questions` asks it.
 class AttributeCap {
 public:
-    AttributeCap(std::string_view page, std::size_t limit, RawTextQuestions questions = RawTextQuestions());
+    AttributeCap(std::string_view page, std::size_t limit, RawTextQuestions& questions);
+    AttributeCap(std::string_view page, std::size_t limit, RawTextQuestions&& questions = RawTextQuestions())
+        : AttributeCap(page, limit, questions) {}
 
     const std::string& text() const { return text_; }
     // Where the parser's reading of the page could not be followed, as a question got no answer: nothing of it is to

@@ -91,25 +91,22 @@ TEST(AttributeCap, APageTheParserIsAskedAboutTooOftenIsNotRead) {
 }
 
 // Each question is a parse within the page's bound: one whose parse goes past it gets no answer, nor does one asked
-// to stop, and the page is unreadable.
+// to stop, and the page is unreadable. What the parser nests costs nothing by itself; its walks through what it holds
+// open, at end tags that close nothing, do.
 TEST(AttributeCap, AQuestionIsParsedWithinThePagesBound) {
-    constexpr std::size_t kUnbounded = std::string_view::npos;
-    // The parser holds the html and body elements it implies, three b, and the script.
-    constexpr std::size_t kNesting = 6;
     const struct {
         std::string page;
-        std::size_t lookups;
+        std::size_t work;
         bool unreadable;
     } cases[] = {
-        {"<b><b><b><script></b>x", kUnbounded, false},
-        {"<b><b><b><b><script></b>x", kUnbounded, true},
-        {"<div><div><div><div></div></div></div></div><b><b><b><script></b>x", kUnbounded, false},
-        {"<b>" + repeated("</q>", 100) + "<script></b>x", 300, true},
-        {"<b>" + repeated("</q>", 100) + "<script></b>x", 1000, false},
+        {"<b><b><b><b><script></b>x", 10, false},
+        {repeated("<b>", 5000) + "<script></b>x", 10, false},
+        {"<b>" + repeated("</q>", 100) + "<script></b>x", 1000, true},
+        {"<b>" + repeated("</q>", 100) + "<script></b>x", 10000, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.page);
-        ui::ParserBound bound(kNesting, c.lookups);
+        SCOPED_TRACE(c.page.substr(0, 40));
+        ui::ParserBound bound(c.work);
         const ui::AttributeCap capped(c.page, kNoLimit, ui::RawTextQuestions({}, &bound));
         EXPECT_EQ(capped.unreadable(), c.unreadable);
         EXPECT_EQ(bound.passed(), c.unreadable);

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 #include <strings.h>
 #include <vector>
@@ -121,11 +122,9 @@ bool isBlock(Node node) {
                                      "form", "body", "label", "span", "td"});
 }
 
-// No real page nests deeper, as the parser nests it.
-constexpr std::size_t kMaxNesting = 512;
-// The open elements the parser may look through at a page's tags, over every parse of it: as many as so many tags at
-// the deepest nesting allowed, some twenty times what the largest real pages cost it.
-constexpr std::size_t kMostLookups = kMaxNesting * 32768;
+// What the parser may spend walking through the elements it holds open, over every parse of a page: about a twentieth
+// of a second, over five hundred times what any real page tried costs it.
+constexpr std::size_t kMostWalking = std::size_t{1} << 27;
 // No real page gives a tag more attributes; the parser's time grows with the square of a tag's number of them.
 constexpr std::size_t kMaxAttributes = 256;
 
@@ -175,7 +174,9 @@ private:
         if (node->type != XML_ELEMENT_NODE) return holdsNodes(node);
         const std::string_view name = nameOf(node);
         if (isOneOf(name, {"script", "style", "head"})) return false;
-        if (name == "a") {
+        // An anchor without an address is a place in the page, not a link: a browser shows what it holds as the
+        // page around it, headings and paragraphs included, which hand-written pages leave open to the page's end.
+        if (name == "a" && findAttribute(node, "href")) {
             flush();
             doc_.links_.push_back({attribute(node, "href"), textOf(node)});
             block(HtmlDocument::Block::Kind::Link, doc_.links_.back().text, int(doc_.links_.size() - 1));
@@ -271,18 +272,21 @@ HtmlDocument HtmlDocument::parse(const std::string& html, const std::function<bo
     doc.source_ = html;
     auto stop = [&stopped] { return stopped && stopped(); };
     if (stop()) return doc;
-    ParserBound bound(kMaxNesting, kMostLookups);
-    const AttributeCap readable(html, kMaxAttributes, RawTextQuestions(stop, &bound));
-    if (readable.unreadable() || stop()) return doc;
-    const ParsedPage page(readable.text(), stop, &bound);
-    if (!page.doc()) return doc;
+    ParserBound bound(kMostWalking);
+    RawTextQuestions questions(stop, &bound);
+    const AttributeCap readable(html, kMaxAttributes, questions);
+    if (stop()) return doc;
+    // A page whose question to the parser passed the bound reads as far as the parser came in that question.
+    const auto page =
+        readable.unreadable() ? questions.cutReading() : std::make_unique<ParsedPage>(readable.text(), stop, &bound);
+    if (!page || !page->doc() || stop()) return doc;
     const auto start = htmlTagStart(html);
-    const auto end = page.htmlEnd() ? std::optional(readable.placeInPage(*page.htmlEnd())) : std::nullopt;
+    const auto end = page->htmlEnd() ? std::optional(readable.placeInPage(*page->htmlEnd())) : std::nullopt;
     if (start && end && *end > *start) {
         doc.htmlStart_ = *start;
         doc.htmlEnd_ = *end;
     }
-    const auto* root = reinterpret_cast<Node>(page.doc());
+    const auto* root = reinterpret_cast<Node>(page->doc());
     // The title and the meta elements live in the head, which the walk skips.
     visit(
         root, -1,

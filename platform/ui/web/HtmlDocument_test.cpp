@@ -4,6 +4,7 @@
 #include "foundation/Paths.h"
 
 #include "ui/testing/ParserReading.h"
+#include "ui/web/WebPage.h"
 
 #include <gtest/gtest.h>
 
@@ -104,10 +105,51 @@ TEST(HtmlDocument, ReadsNothingOutsideThePage) {
 }
 
 
-// Nesting deeper than any page costs the parser time and memory that grow with its square: a page the parser nests
-// that deep is refused (nothing shown), as the parser itself holds it, whatever a browser would make of it; while real
-// pages with many flat or unclosed tags still read.
-TEST(HtmlDocument, PagesTheParserNestsBeyondAnyRealPageAreRefused) {
+// Pages written by hand leave end tags out, and the parser nests each unit of such a page inside the one before, as
+// deep as the page goes; a browser shows them whole, and so does the reader, to the last paragraph of a page at the
+// cap.
+TEST(HtmlDocument, TagSoupTheParserNestsDeepReadsWhole) {
+    const struct {
+        std::string before;  // once, before the units
+        std::string unit;    // repeated, each unit left open
+    } soups[] = {
+        {"", "<p><font face=\"Arial\" size=\"2\">text"},
+        {"<table>", "<tr><td><font size=\"2\">cell<td><font size=\"2\">cell"},
+        {"", "<a name=\"s\"><h3>Section</h3><p>text"},
+        {"<ul>", "<li><font>item"},
+        {"<dl>", "<dd><font>term"},
+        {"", "<p><span>text"},
+    };
+    const std::string last = "<p>the last paragraph";
+    for (const auto& soup : soups) {
+        for (const int units : {300, int((ui::WebPage::kMaxPageBytes - soup.before.size() - last.size()) /
+                                         soup.unit.size())}) {
+            SCOPED_TRACE(soup.unit + " x " + std::to_string(units));
+            const auto doc = ui::HtmlDocument::parse(soup.before + repeated(soup.unit, units) + last);
+            ASSERT_FALSE(doc.blocks().empty());
+            EXPECT_NE(doc.blocks().back().text.find("the last paragraph"), std::string::npos);
+            EXPECT_NE(doc.text().find("the last paragraph"), std::string::npos);
+        }
+    }
+}
+
+// An anchor without an address marks a place in the page: what it holds shows as the page around it does.
+TEST(HtmlDocument, AnAnchorWithoutAnAddressIsNoLink) {
+    const auto doc = ui::HtmlDocument::parse("<a name=top><h3>Title</h3><p>text</a><a href=/x>link</a>");
+    using Kind = ui::HtmlDocument::Block::Kind;
+    ASSERT_EQ(doc.blocks().size(), 3u);
+    EXPECT_EQ(doc.blocks()[0].kind, Kind::Heading);
+    EXPECT_EQ(doc.blocks()[0].text, "Title");
+    EXPECT_EQ(doc.blocks()[1].kind, Kind::Text);
+    EXPECT_EQ(doc.blocks()[1].text, "text");
+    EXPECT_EQ(doc.blocks()[2].kind, Kind::Link);
+    ASSERT_EQ(doc.links().size(), 1u);
+    EXPECT_EQ(doc.links()[0].href, "/x");
+}
+
+// Depth alone costs the parser little: however the parser comes to nest a page's elements, and whatever a browser
+// would make of them, the page reads whole, so do real pages with many flat or unclosed tags.
+TEST(HtmlDocument, PagesTheParserNestsDeepReadWhole) {
     // End tags that close nothing the parser has open, or that close only their own element, leave the rest nested;
     // so do elements a browser closes or leaves out where the parser keeps them open.
     for (const std::string tag : {"<div>", "<b>", "<font>", "<div><script>x</script>", "<span><![CDATA[x]]>",
@@ -118,8 +160,7 @@ TEST(HtmlDocument, PagesTheParserNestsBeyondAnyRealPageAreRefused) {
                                   "<a><span>", "<nobr><span>", "<button><span>", "<select><i>", "<p><font>x",
                                   "<b><div>x</b></div>"}) {
         const auto doc = ui::HtmlDocument::parse(repeated(tag, 2000) + "<a href=/x>deep</a>");
-        EXPECT_TRUE(doc.links().empty()) << tag;
-        EXPECT_TRUE(doc.text().empty()) << tag;
+        EXPECT_NE(doc.text().find("deep"), std::string::npos) << tag;
     }
     const struct {
         std::string html;
@@ -134,46 +175,71 @@ TEST(HtmlDocument, PagesTheParserNestsBeyondAnyRealPageAreRefused) {
         {repeated("<a", 100000), 0},
         {repeated("<", 100000) + "<a href=/x>x</a>", 1},
         {repeated("<div><span>x</div>", 3000) + "<a href=/x>x</a>", 1},
-        // A browser nests these; the parser does not.
         {repeated("<p><b></p>x", 3000) + "<a href=/x>x</a>", 1},
         {repeated("<div/>", 3000) + "<a href=/x>x</a>", 1},
+        {repeated("<b>", 100000) + "<a href=/x>x</a>", 1},
+        // Deep soup, then units that each close what the parser reads as their own.
+        {repeated("<p><font>x", 2000) + repeated("<p><b>y</p>", 20000) + "<a href=/x>x</a>", 1},
     };
     for (const auto& page : readable) {
         EXPECT_EQ(ui::HtmlDocument::parse(page.html).links().size(), page.links) << page.html.substr(0, 40);
     }
 }
 
-// For most tags the parser looks through all it holds open, so a page of tags nested deep enough costs it the depth
-// times the tags, over its reading and each question put to the parser about it: past what so many tags at the
-// deepest nesting allowed would cost, the page is refused, whichever elements it nests and however little a browser
-// would nest them, end tags that close nothing and start tags that open nothing included.
-TEST(HtmlDocument, PagesWhoseTagsEachCostTheParserTheirDepthAreBounded) {
+// At an end tag the parser walks through what it holds open, comparing names, down to an element of the tag's name:
+// through everything at one that closes nothing, and twice down to it at one whose element a weightier one stands
+// above; it walks them all at a body start tag too, one it drops included. A page whose walks add up past a twentieth
+// of a second or so, over its reading and each question put to the parser about it, is read as far as the parser
+// came, and no further, whatever it nests and however little a browser would nest it; within that, it is read whole.
+TEST(HtmlDocument, PagesWhoseTagsWalkThroughDeepNestingAreBounded) {
     const std::string questions = "<script></b>a</script><style></b>b</style>";
+    const std::string a(99, 'n');
     const struct {
         std::string html;
         bool read;
     } cases[] = {
-        {repeated("<b>", 100) + repeated("</q>", 200000), false},
-        {repeated("<b>", 200) + repeated("<body>", 150000), false},
-        {repeated("<b>", 200) + repeated("</q>", 100000) + questions, false},
-        {repeated("<b>", 150000) + repeated("</q>", 149000) + "<script></b>x", false},
-        {repeated("<p><span>", 200) + repeated("</x>", 100000), false},
-        {repeated("<b>", 40) + repeated("</q>", 200000), true},
-        // A page read once within the bound, but not three times.
-        {repeated("<b>", 40) + repeated("</q>", 200000) + questions, false},
+        {repeated("<b>", 2000) + repeated("</q>", 20000), false},
+        {repeated("<b>", 40) + repeated("</q>", 100000), true},
+        {repeated("<b>", 2000) + repeated("<body>", 20000), false},
+        {repeated("<b>", 20) + repeated("<body>", 50000), true},
+        {"<span><div>" + repeated("<b>", 2000) + repeated("</span>", 2000), false},
+        {"<span><div>" + repeated("<b>", 20) + repeated("</span>", 20000), true},
+        {repeated("<b>", 150000) + repeated("</q>", 1000) + "<script></b>x", false},
+        {repeated("<p><span>", 2000) + repeated("</x>", 10000), false},
+        // Long names cost the parser more at each, sharing all but their last character.
+        {repeated("<" + a + "a>", 507) + repeated("</" + a + "b>", 5000), false},
+        {repeated("<" + a + "a>", 50) + repeated("</" + a + "b>", 5000), true},
+        // Read once within the bound, but not three times.
+        {repeated("<b>", 100) + repeated("</q>", 100000), true},
+        {repeated("<b>", 100) + repeated("</q>", 100000) + questions, false},
         {repeated("<b>", 20) + repeated("</q>", 100000) + questions, true},
         {repeated("<div>", 400) + repeated("<p><a href=/y>y</a></p>", 5000), true},
     };
     for (const auto& c : cases) {
-        const auto doc = ui::HtmlDocument::parse(c.html + "<a href=/x>x</a>");
+        const auto doc = ui::HtmlDocument::parse("<p>first</p>" + c.html + "<a href=/x>x</a>");
         EXPECT_EQ(!doc.links().empty(), c.read) << c.html.substr(0, 40) << "..." << c.html.substr(c.html.size() - 40);
     }
 }
 
+// A page cut where its walks pass the bound shows what the parser read before, as a browser shows a page as far as
+// it has it, also where they pass it in a question put to the parser about the page.
+TEST(HtmlDocument, APageCutAtTheBoundShowsWhatWasReadBefore) {
+    const std::string soup = "<p>first" + repeated("<p><font>text", 1000) + "<p>soup's end";
+    const std::string question = "<b><script></b>x</script>";
+    for (const std::string& cost : {repeated("</q>", 200000), repeated("<body>", 200000),
+                                    repeated("</q>", 200000) + question, repeated("</q>", 7000) + question}) {
+        const auto doc = ui::HtmlDocument::parse(soup + cost + "<p>after");
+        ASSERT_FALSE(doc.blocks().empty());
+        EXPECT_EQ(doc.blocks().front().text, "first");
+        EXPECT_NE(doc.text().find("soup's end"), std::string::npos);
+        EXPECT_EQ(doc.text().find("after"), std::string::npos);
+    }
+}
+
 // Elements a browser closes or ignores that the parser keeps open, then end tags that close nothing, each of which
-// has the parser look through all it holds open, with and without end tags where scripts start, each question about
-// which parses all before it: nested past the bound, such a page is refused however the parser comes to hold its
-// elements open, and read where it holds few.
+// has the parser walk through all it holds open, with and without end tags where scripts start, each question about
+// which parses all before it: such a page is cut at the bound however the parser comes to hold its elements open, and
+// read whole where it holds few.
 TEST(HtmlDocument, ElementsOnlyTheParserKeepsOpenAreBoundedAsItHoldsThem) {
     const struct {
         std::string before;  // once, before the elements kept open

@@ -48,14 +48,15 @@ constexpr int kMostQuestions = 2;
 
 }  // namespace
 
-bool ParserBound::take(std::size_t open) {
-    lookedThrough_ += open;
-    passed_ = passed_ || open > nesting_ || lookedThrough_ > lookups_;
+bool ParserBound::take(std::size_t work) {
+    taken_ += work;
+    passed_ = passed_ || taken_ > work_;
     return !passed_;
 }
 
 int ParsedPage::options() {
-    // The depth the parser allows on its own is below what real pages reach; the page's own bound holds instead.
+    // The depth the parser allows on its own is below what real pages reach, and costs it little; the page's own
+    // bound holds instead.
     return HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC |
            XML_PARSE_HUGE;
 }
@@ -86,31 +87,43 @@ ParsedPage::~ParsedPage() {
 bool ParsedPage::stopsHere(void* context) {
     auto* parser = static_cast<htmlParserCtxtPtr>(context);
     auto* self = static_cast<ParsedPage*>(parser->_private);
-    if (self->stopped_) return true;
-    if ((self->bound_ && self->bound_->passed()) || (self->askStopped_ && self->askStopped_())) {
-        self->stopped_ = true;
-        xmlStopParser(parser);
-    }
-    return self->stopped_;
+    if (self->stopped_ || self->cut_) return true;
+    self->stopped_ = self->askStopped_ && self->askStopped_();
+    self->cut_ = !self->stopped_ && self->bound_ && self->bound_->passed();
+    if (self->stopped_ || self->cut_) xmlStopParser(parser);
+    return self->stopped_ || self->cut_;
 }
 
-bool ParsedPage::atTag(void* context) {
-    auto* parser = static_cast<htmlParserCtxtPtr>(context);
-    auto* self = static_cast<ParsedPage*>(parser->_private);
-    if (self->bound_ && !self->stopped_) self->bound_->take(std::size_t(std::max(parser->nameNr, 0)));
+bool ParsedPage::walked(void* context, std::size_t work) {
+    auto* self = static_cast<ParsedPage*>(static_cast<htmlParserCtxtPtr>(context)->_private);
+    if (self->bound_ && work > 0 && !self->stopped_ && !self->cut_) self->bound_->take(work);
     return stopsHere(context);
 }
 
-// Some tags are only faults to the parser, end tags that close nothing for one, though it looks through all it holds
+namespace {
+
+std::size_t openElements(const htmlParserCtxt* parser) { return std::size_t(std::max(parser->nameNr, 0)); }
+
+}  // namespace
+
+// Some tags are only faults to the parser, end tags that close nothing for one, though it walks through all it holds
 // open for them: they count, and a reading stops there too.
 void ParsedPage::fault(void*, _xmlError* error) {
     if (!error || !error->ctxt || (error->domain != XML_FROM_HTML && error->domain != XML_FROM_PARSER)) return;
-    if (static_cast<htmlParserCtxtPtr>(error->ctxt)->_private) atTag(error->ctxt);
+    auto* parser = static_cast<htmlParserCtxtPtr>(error->ctxt);
+    auto* self = static_cast<ParsedPage*>(parser->_private);
+    if (!self) return;
+    const xmlParserInput* input = parser->input;
+    const std::size_t place = input ? std::size_t(input->consumed) + std::size_t(input->cur - input->base) : 0;
+    walked(parser, self->walks_.fault(error->code, error->str1, openElements(parser), place));
 }
 
 void ParsedPage::startElement(void* context, const xmlChar* name, const xmlChar** attributes) {
-    if (atTag(context)) return;
-    static_cast<ParsedPage*>(static_cast<htmlParserCtxtPtr>(context)->_private)->lastStarted_ = name;
+    auto* parser = static_cast<htmlParserCtxtPtr>(context);
+    auto* self = static_cast<ParsedPage*>(parser->_private);
+    const std::string_view started(reinterpret_cast<const char*>(name));
+    if (walked(context, self->walks_.started(started, openElements(parser)))) return;
+    self->lastStarted_ = name;
     xmlSAX2StartElement(context, name, attributes);
 }
 
@@ -123,9 +136,10 @@ void ParsedPage::cdataBlock(void* context, const xmlChar* text, int length) {
 }
 
 void ParsedPage::endElement(void* context, const xmlChar* name) {
-    if (atTag(context)) return;
     auto* parser = static_cast<htmlParserCtxtPtr>(context);
     auto* self = static_cast<ParsedPage*>(parser->_private);
+    self->walks_.ending(openElements(parser));
+    if (stopsHere(context)) return;
     if (!self->htmlEnd_ && xmlStrEqual(name, BAD_CAST "html")) {
         const long consumed = xmlByteConsumed(parser);
         if (consumed >= 0) self->htmlEnd_ = std::size_t(consumed);
@@ -138,9 +152,13 @@ std::optional<bool> RawTextQuestions::endTagCloses(std::string_view before, std:
     std::string text;
     text.reserve(before.size() + endTag.size() + kQuestionMark.size());
     text.append(before).append(endTag).append(kQuestionMark);
-    const ParsedPage page(text, stopped_, bound_);
-    if (!page.doc() || !page.lastStarted_) return std::nullopt;
-    return reinterpret_cast<const char*>(page.lastStarted_) == kQuestionMark.substr(1, kQuestionMark.size() - 2);
+    auto page = std::make_unique<ParsedPage>(text, stopped_, bound_);
+    if (page->cut()) {
+        cut_ = std::move(page);
+        return std::nullopt;
+    }
+    if (!page->doc() || !page->lastStarted_) return std::nullopt;
+    return reinterpret_cast<const char*>(page->lastStarted_) == kQuestionMark.substr(1, kQuestionMark.size() - 2);
 }
 
 }  // namespace ui
