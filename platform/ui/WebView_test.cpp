@@ -245,7 +245,8 @@ TEST_F(WebViewTest, PicturesThatArriveLateTakeTheirSizeOnScreenAndOff) {
     scrollToEnd();
     const auto below = t::findAll<ui::ImageView>(scroll());
     ASSERT_EQ(below.size(), 1u);
-    EXPECT_TRUE(below[0]->image());
+    // Asked for again from the caches, from memory at once or from disk in a moment.
+    EXPECT_TRUE(t::waitFor([&] { return below[0]->image() != nullptr; }));
     EXPECT_EQ(below[0]->frame().size, (gfx::Size{24, 12}));
     EXPECT_EQ(t::findByText(*window, "after")->frame().minY(), below[0]->frame().maxY() + 6);
 
@@ -261,8 +262,9 @@ TEST_F(WebViewTest, PicturesThatArriveLateTakeTheirSizeOnScreenAndOff) {
     EXPECT_EQ(scroll().contentSize().height, height - (60 - 12)) << "the picture arrived";
     EXPECT_EQ(windowY(*last), seen);
     scrollTo(0);
-    ASSERT_EQ(t::findAll<ui::ImageView>(scroll()).size(), 1u);
-    EXPECT_TRUE(t::findAll<ui::ImageView>(scroll()).front()->image());
+    const auto above = t::findAll<ui::ImageView>(scroll());
+    ASSERT_EQ(above.size(), 1u);
+    EXPECT_TRUE(t::waitFor([&] { return above[0]->image() != nullptr; }));
 }
 
 TEST_F(WebViewTest, ALinkTappedAfterAScrollFollowsItsOwnAddress) {
