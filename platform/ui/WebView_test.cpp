@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -227,9 +228,11 @@ TEST_F(WebViewTest, AFieldBeingTypedIntoKeepsTheKeyboardWhileScrolledAway) {
 }
 
 TEST_F(WebViewTest, PicturesThatArriveLateTakeTheirSizeOnScreenAndOff) {
+    // The caches keep pictures by address, and a later server may get this one's port: the addresses are new.
+    const std::string fresh = "?" + std::to_string(std::random_device{}());
     server.script("/pic.png", {200, {{"Content-Type", "image/png"}}, logoPng(), 0, false, false, true});
     // On screen: the picture takes its size and what is below it moves.
-    showString("<img src='/pic.png'><p>below</p>");
+    showString("<img src='/pic.png" + fresh + "'><p>below</p>");
     ASSERT_TRUE(t::waitFor([&] {
         const auto pictures = t::findAll<ui::ImageView>(scroll());
         return pictures.size() == 1 && pictures[0]->image();
@@ -239,7 +242,7 @@ TEST_F(WebViewTest, PicturesThatArriveLateTakeTheirSizeOnScreenAndOff) {
     EXPECT_EQ(t::findByText(*window, "below")->frame().minY(), 8 + 12 + 6);
 
     // Below the screen: it comes while its block has no view, and shows once scrolled to.
-    showString(paragraphs(300, shortText) + "<img src='/pic.png'><p>after</p>");
+    showString(paragraphs(300, shortText) + "<img src='/pic.png" + fresh + "'><p>after</p>");
     EXPECT_TRUE(t::findAll<ui::ImageView>(scroll()).empty());
     ASSERT_TRUE(t::waitForWorkers());
     scrollToEnd();
@@ -252,7 +255,7 @@ TEST_F(WebViewTest, PicturesThatArriveLateTakeTheirSizeOnScreenAndOff) {
 
     // Above the screen: what the reader sees stays where it is as the picture above takes its height.
     server.script("/slow.png", {200, {{"Content-Type", "image/png"}}, logoPng(), 1.0});
-    web->loadHTMLString("<img src='/slow.png'>" + paragraphs(300, shortText), server.url("/"));
+    web->loadHTMLString("<img src='/slow.png" + fresh + "'>" + paragraphs(300, shortText), server.url("/"));
     ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 20));
     scrollToEnd();
     auto* last = t::findByText(*window, shortText(299));
