@@ -173,11 +173,13 @@ void ScrollView::beginDragging() {
     settleTimer_.cancel();
     decelerating_ = false;
     dragging_ = true;
-    dragStartOffset_ = contentOffset();
+    dragStartOffset_ = dragOffset_ = contentOffset();
     if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
 }
 
 void ScrollView::dragTo(gfx::Point t) {
+    dragStartOffset_ = {dragStartOffset_.x + contentOffset().x - dragOffset_.x,
+                        dragStartOffset_.y + contentOffset().y - dragOffset_.y};
     gfx::Point target = dragStartOffset_;
     if (canScrollHorizontally()) target.x -= t.x;
     if (canScrollVertically()) target.y -= t.y;
@@ -194,6 +196,7 @@ void ScrollView::dragTo(gfx::Point t) {
         target = {clamped.x + (target.x - clamped.x) / 2, clamped.y + (target.y - clamped.y) / 2};
     else
         target = clamped;
+    dragOffset_ = target;
     setContentOffset(target);
 }
 

@@ -115,6 +115,8 @@ private:
     bool tracking_ = false, dragging_ = false, decelerating_ = false, zooming_ = false;
     double zoomScale_ = 1, zoomStartScale_ = 1;
     gfx::Point dragStartOffset_;
+    // Where the drag last put the content: a move by the owner since (content above changed size) carries on.
+    gfx::Point dragOffset_;
     std::weak_ptr<ScrollViewDelegate> delegate_;
     std::shared_ptr<PanGestureRecognizer> pan_;
     std::shared_ptr<PinchGestureRecognizer> pinch_;

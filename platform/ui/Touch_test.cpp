@@ -130,6 +130,24 @@ TEST(TouchRouting, DraggingScrollsAndCancelsTheTouchedButton) {
     EXPECT_EQ(scroll->contentOffset(), (gfx::Point{0, 400}));
 }
 
+// Content that grows above what is shown moves the offset by as much; the finger holding it carries on from there
+// rather than snapping back to where the drag began.
+TEST(TouchRouting, ADragCarriesOnFromWhereItsOwnerMovedTheContent) {
+    auto window = ui::testing::startApplication();
+    auto scroll = std::make_shared<ui::ScrollView>(gfx::Rect(0, 0, 320, 400));
+    scroll->setContentSize({320, 2000});
+    scroll->setContentOffset({0, 500});
+    window->addSubview(scroll);
+    window->touchDown(0, {160, 200});
+    for (int y = 190; y >= 150; y -= 10) window->touchMove(0, {160, static_cast<double>(y)});
+    EXPECT_EQ(scroll->contentOffset(), (gfx::Point{0, 550}));
+    scroll->setContentOffset({0, 580});
+    for (int y = 140; y >= 100; y -= 10) window->touchMove(0, {160, static_cast<double>(y)});
+    window->touchUp(0, {160, 100});
+    ui::testing::settle();
+    EXPECT_EQ(scroll->contentOffset(), (gfx::Point{0, 630}));
+}
+
 TEST(TouchRouting, ScrollIndicatorsShowWhileDraggingAndGoAMomentAfter) {
     auto window = ui::testing::startApplication();
     auto scroll = std::make_shared<ui::ScrollView>(gfx::Rect(0, 0, 320, 400));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "foundation/Files.h"
 #include "foundation/Text.h"
@@ -22,20 +23,25 @@ constexpr double kGap = 6;
 constexpr double kFieldHeight = 31;
 constexpr double kButtonHeight = 37;
 constexpr double kPictureBox = 60;  // side of a picture that has not loaded
-// The most blocks of a page that are shown: each is a view made and laid out on the main thread.
-constexpr std::size_t kMaxBlocks = 1000;
+constexpr double kUnderline = 4;    // below a link's text
+constexpr double kTall = 1e6;       // a box that any text fits the height of
 
+gfx::Font textFont() { return gfx::Font::systemFontOfSize(15); }
+gfx::Font headingFont() { return gfx::Font::boldSystemFontOfSize(20); }
 gfx::Color linkColor() { return gfx::Color::rgb(0, 0, 0.8); }
 
-// A link drawn as underlined text.
+// A link drawn as underlined text; it follows the link of the block it shows.
 class LinkButton : public Button {
 public:
+    std::size_t link = 0;
+
     LinkButton() {
         setTitleColor(linkColor());
         setTitleColor(gfx::Color::rgb(0.5, 0, 0.5), ControlStateHighlighted);
         contentHorizontalAlignment = ContentHorizontalAlignment::Left;
         titleLabel().setNumberOfLines(0);
         titleLabel().setLineBreakMode(gfx::LineBreakMode::WordWrap);
+        titleLabel().setFont(textFont());
     }
     void draw(gfx::Context& context, const gfx::Rect& rect) override {
         Button::draw(context, rect);
@@ -57,6 +63,10 @@ std::optional<std::string> filePath(const std::string& url) {
         rest = rest.substr(slash);
     }
     return ns::percentDecode(rest.substr(0, rest.find_first_of("?#")));
+}
+
+const std::string& linkTitle(const HtmlDocument& document, const HtmlDocument::Block& block) {
+    return block.text.empty() ? document.links()[static_cast<std::size_t>(block.index)].href : block.text;
 }
 
 }  // namespace
@@ -97,11 +107,134 @@ private:
     WebView& view_;
 };
 
+// The scroll view of the page: each layout, as it scrolls or changes size, shows the blocks then in range.
+class WebView::Content : public ScrollView {
+public:
+    Content(const gfx::Rect& frame, WebView& owner) : ScrollView(frame), owner_(&owner) {}
+    void layoutSubviews() override {
+        ScrollView::layoutSubviews();
+        if (owner_) owner_->tile();
+    }
+    void forgetOwner() { owner_ = nullptr; }
+
+private:
+    WebView* owner_;
+};
+
+// The height of each block of the page and where it begins. Heights are kept per block (4 bytes) and summed per run
+// of blocks, so that one height changes, and the block at a point is found, without going over the whole page.
+class WebView::Column {
+public:
+    explicit Column(std::size_t count)
+        : heights_(count, 0), measured_(count, false), runs_((count + kRun - 1) / kRun, 0) {}
+
+    std::size_t size() const { return heights_.size(); }
+    bool isMeasured(std::size_t block) const { return measured_[block]; }
+    double height(std::size_t block) const { return heights_[block]; }
+    void set(std::size_t block, double height, bool measured) {
+        const auto stored = static_cast<float>(height);
+        runs_[block / kRun] += static_cast<double>(stored) - static_cast<double>(heights_[block]);
+        heights_[block] = stored;
+        measured_[block] = measured;
+        runTopsValid_ = false;
+    }
+    // Each block is followed by a gap; the page has a margin above and below.
+    double top(std::size_t block) const {
+        const std::size_t run = block / kRun;
+        double y = runTop(run);
+        for (std::size_t i = run * kRun; i < block; ++i) y += heights_[i] + kGap;
+        return y;
+    }
+    double total() const { return size() == 0 ? 2 * kMargin : runTop(runs_.size()) - kGap + kMargin; }
+    // The last block beginning at or above `y` (the first one for a point above them all).
+    std::size_t indexAt(double y) const {
+        if (size() == 0) return 0;
+        validate();
+        const auto after = std::upper_bound(runTops_.begin(), runTops_.end() - 1, y);
+        const std::size_t run = after == runTops_.begin() ? 0 : static_cast<std::size_t>(after - runTops_.begin()) - 1;
+        std::size_t block = run * kRun;
+        double next = runTops_[run] + heights_[block] + kGap;
+        while (block + 1 < std::min(size(), (run + 1) * kRun) && next <= y) next += heights_[++block] + kGap;
+        return block;
+    }
+
+private:
+    static constexpr std::size_t kRun = 64;
+    std::vector<float> heights_;
+    std::vector<bool> measured_;
+    std::vector<double> runs_;  // the heights of each run, gaps left out
+    mutable std::vector<double> runTops_;
+    mutable bool runTopsValid_ = false;
+
+    void validate() const {
+        if (runTopsValid_) return;
+        runTops_.resize(runs_.size() + 1);
+        double y = kMargin;
+        for (std::size_t run = 0; run < runs_.size(); ++run) {
+            runTops_[run] = y;
+            y += runs_[run] + static_cast<double>(std::min(kRun, size() - run * kRun)) * kGap;
+        }
+        runTops_.back() = y;
+        runTopsValid_ = true;
+    }
+    double runTop(std::size_t run) const {
+        validate();
+        return runTops_[run];
+    }
+};
+
+// The height of a text in a font without laying it out: its characters at the font's typical advance (a Latin one,
+// or a square one for Chinese and other wide scripts), over the lines of the width they fill. Close enough for text
+// out of sight; a block is measured as it comes near the screen.
+class WebView::Estimates {
+public:
+    Estimates() : text_(textFont()), heading_(headingFont()) {}
+
+    double text(std::string_view text, double width) const { return text_.height(text, width); }
+    double heading(std::string_view text, double width) const { return heading_.height(text, width); }
+
+private:
+    class Face {
+    public:
+        explicit Face(const gfx::Font& font) {
+            static constexpr std::string_view kLatin = "The quick brown fox jumps over the lazy dog, 1234567890.";
+            latin_ = gfx::measureText(kLatin, font).width / static_cast<double>(kLatin.size());
+            wide_ = gfx::measureText("中文", font).width / 2;
+            oneLine_ = gfx::measureText("Ag", font, {kTall, kTall}, gfx::LineBreakMode::WordWrap).height;
+            nextLine_ = gfx::measureText("Ag\nAg", font, {kTall, kTall}, gfx::LineBreakMode::WordWrap).height - oneLine_;
+        }
+        double height(std::string_view text, double width) const {
+            if (text.empty()) return 0;
+            double lines = 0, advance = 0;
+            auto endLine = [&] {
+                lines += std::max(1.0, std::ceil(advance / std::max(width, 1.0)));
+                advance = 0;
+            };
+            for (const unsigned char c : text) {
+                if (c == '\n') {
+                    endLine();
+                } else if (c < 0x80 || (c >= 0xC0 && c < 0xE0)) {
+                    advance += latin_;
+                } else if (c >= 0xE0) {
+                    advance += wide_;
+                }
+            }
+            endLine();
+            return oneLine_ + (lines - 1) * nextLine_;
+        }
+
+    private:
+        double latin_ = 0, wide_ = 0, oneLine_ = 0, nextLine_ = 0;
+    };
+    Face text_, heading_;
+};
+
 WebView::WebView() { setUp(); }
 
 WebView::WebView(const gfx::Rect& frame) : View(frame) { setUp(); }
 
 WebView::~WebView() {
+    scroll_->forgetOwner();
     page_->stopLoading();
     kit::DataCache::shared().cancelForDelegate(bridge_.get());
 }
@@ -111,12 +244,15 @@ void WebView::setUp() {
     page_ = WebPage::create();
     bridge_ = std::make_shared<Bridge>(*this);
     page_->setDelegate(bridge_);
-    scroll_ = std::make_shared<ScrollView>(bounds());
+    scroll_ = std::make_shared<Content>(bounds(), *this);
     scroll_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     scroll_->alwaysBounceVertical = true;
     scroll_->setBackgroundColor(gfx::Color::white());
     addSubview(scroll_);
+    column_ = std::make_unique<Column>(0);
 }
+
+ScrollView& WebView::scrollView() { return *scroll_; }
 
 void WebView::loadRequest(ns::UrlRequest request) { page_->loadRequest(std::move(request)); }
 
@@ -128,116 +264,322 @@ ns::UrlRequest WebView::request() const {
 
 void WebView::rebuild() {
     kit::DataCache::shared().cancelForDelegate(bridge_.get());
-    for (auto& view : blockViews_) view->removeFromSuperview();
-    blockViews_.clear();
-    pictureSlots_.clear();
-    pictures_.clear();
+    // The views were made for the blocks of the page before, which is gone: they go with it.
+    for (const auto& [block, view] : shown_) {
+        if (view->isFirstResponder()) view->resignFirstResponder();
+        view->removeFromSuperview();
+    }
+    shown_.clear();
     const auto& blocks = page_->document().blocks();
-    for (std::size_t i = 0; i < std::min(blocks.size(), kMaxBlocks); ++i)
-        if (auto view = makeBlockView(blocks[i])) {
-            scroll_->addSubview(view);
-            blockViews_.push_back(std::move(view));
-        }
+    column_ = std::make_unique<Column>(blocks.size());
+    width_ = -1;
+    pictureBlocks_.clear();
+    pictureSizes_.clear();
+    std::set<std::string> addresses;
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (blocks[i].kind == HtmlDocument::Block::Kind::Picture)
+            if (auto url = pictureUrl(i)) {
+                pictureBlocks_.emplace(*url, i);
+                addresses.insert(std::move(*url));
+            }
     scroll_->setContentOffset({0, 0});
-    laidOutWidth_ = -1;
-    setNeedsLayout();
-    // Pictures already in the caches arrive inside the request; the slots exist by then.
-    for (std::size_t i = 0, n = pictures_.size(); i < n; ++i) {
-        const auto& src = page_->document().pictures()[static_cast<std::size_t>(pictures_[i]->view->tag())].src;
-        loadPicture(src, *pictures_[i]);
+    scroll_->setNeedsLayout();
+    // Pictures already in the caches arrive inside the request; their blocks are known by then.
+    for (const auto& url : addresses) loadPicture(url);
+}
+
+std::optional<std::string> WebView::pictureUrl(std::size_t block) const {
+    const auto& document = page_->document();
+    const auto index = static_cast<std::size_t>(document.blocks()[block].index);
+    return ns::resolveUrl(page_->url(), document.pictures()[index].src);
+}
+
+double WebView::contentWidth() const { return std::max(0.0, width_ - 2 * kMargin); }
+
+WebView::Piece WebView::pieceOf(std::size_t block) const {
+    using Kind = HtmlDocument::Block::Kind;
+    const auto& b = page_->document().blocks()[block];
+    switch (b.kind) {
+        case Kind::Text:
+        case Kind::Heading: return Piece::Text;
+        case Kind::Link: return Piece::Link;
+        case Kind::Picture: return Piece::Picture;
+        case Kind::Field:
+        case Kind::Button: break;
+    }
+    const auto& form = page_->document().forms()[static_cast<std::size_t>(b.index >> 16)];
+    const auto& type = form.fields[static_cast<std::size_t>(b.index & 0xffff)].type;
+    if (type == "submit" || type == "button") return Piece::Push;
+    if (type == "checkbox" || type == "radio") return Piece::Box;
+    return Piece::Input;
+}
+
+HtmlDocument::Field* WebView::fieldFor(int tag) {
+    auto& forms = page_->document().forms();
+    const auto form = static_cast<std::size_t>(tag >> 16), field = static_cast<std::size_t>(tag & 0xffff);
+    if (tag < 0 || form >= forms.size() || field >= forms[form].fields.size()) return nullptr;
+    return &forms[form].fields[field];
+}
+
+gfx::Size WebView::pictureSize(std::size_t block) const {
+    const auto url = pictureUrl(block);
+    const auto known = url ? pictureSizes_.find(*url) : pictureSizes_.end();
+    if (known == pictureSizes_.end() || known->second.width <= 0) return {kPictureBox, kPictureBox};
+    const double scale = std::min(1.0, contentWidth() / known->second.width);
+    return {known->second.width * scale, known->second.height * scale};
+}
+
+double WebView::pictureHeight(std::size_t block) const { return pictureSize(block).height; }
+
+double WebView::measure(std::size_t block) const {
+    using Kind = HtmlDocument::Block::Kind;
+    const auto& b = page_->document().blocks()[block];
+    const gfx::Size box{contentWidth(), kTall};
+    switch (pieceOf(block)) {
+        case Piece::Text:
+            if (b.text.empty()) return 0;
+            return gfx::measureText(b.text, b.kind == Kind::Heading ? headingFont() : textFont(), box,
+                                    gfx::LineBreakMode::WordWrap)
+                .height;
+        case Piece::Link:
+            return std::ceil(gfx::measureText(linkTitle(page_->document(), b), textFont(), box,
+                                              gfx::LineBreakMode::WordWrap)
+                                 .height) +
+                   kUnderline;
+        case Piece::Picture: return pictureHeight(block);
+        case Piece::Input: return kFieldHeight;
+        case Piece::Push:
+        case Piece::Box: return kButtonHeight;
+    }
+    return 0;
+}
+
+void WebView::estimateAll() {
+    using Kind = HtmlDocument::Block::Kind;
+    if (!estimates_) estimates_ = std::make_unique<Estimates>();
+    const auto& blocks = page_->document().blocks();
+    const double width = contentWidth();
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const auto& b = blocks[i];
+        switch (b.kind) {
+            case Kind::Text: column_->set(i, estimates_->text(b.text, width), false); break;
+            case Kind::Heading: column_->set(i, estimates_->heading(b.text, width), false); break;
+            case Kind::Link:
+                column_->set(i, estimates_->text(linkTitle(page_->document(), b), width) + kUnderline, false);
+                break;
+            default: column_->set(i, measure(i), true); break;
+        }
     }
 }
 
-std::shared_ptr<View> WebView::makeBlockView(const HtmlDocument::Block& block) {
-    using Kind = HtmlDocument::Block::Kind;
-    switch (block.kind) {
-        case Kind::Text:
-        case Kind::Heading: {
+std::pair<std::size_t, std::size_t> WebView::range() const {
+    const double y = scroll_->contentOffset().y, height = scroll_->bounds().height();
+    return {column_->indexAt(y - height), column_->indexAt(y + 2 * height)};
+}
+
+WebView::Anchor WebView::anchor() const {
+    const double y = scroll_->contentOffset().y, max = scroll_->maximumOffset().y;
+    if (max > scroll_->minimumOffset().y && y >= max) return {0, y - max, std::nullopt, true};
+    const std::size_t block = column_->indexAt(y);
+    const double within = y - column_->top(block), height = column_->size() == 0 ? 0 : column_->height(block);
+    if (within >= 0 && within < height) return {block, within, within / height, false};
+    return {block, within, std::nullopt, false};
+}
+
+void WebView::restore(const Anchor& anchor) {
+    const gfx::Size size{width_, column_->total()};
+    if (scroll_->contentSize() != size) scroll_->setContentSize(size);
+    double y = 0;
+    if (anchor.atEnd)
+        y = scroll_->maximumOffset().y + anchor.within;
+    else if (column_->size() > 0)
+        y = column_->top(anchor.block) + (anchor.share ? *anchor.share * column_->height(anchor.block) : anchor.within);
+    // Past the end only while a finger holds it there.
+    if (!scroll_->isDragging()) y = std::min(y, scroll_->maximumOffset().y);
+    if (y != scroll_->contentOffset().y) scroll_->setContentOffset({scroll_->contentOffset().x, y});
+}
+
+void WebView::tile() {
+    if (tiling_) return;
+    tiling_ = true;
+    if (scroll_->bounds().width() != width_) {
+        const Anchor kept = anchor();
+        width_ = scroll_->bounds().width();
+        estimateAll();
+        restore(kept);
+    }
+    if (column_->size() == 0) {
+        placeViews(1, 0);
+        tiling_ = false;
+        return;
+    }
+    // Measured heights may bring more blocks into range; each turn measures at least one, so this ends.
+    for (;;) {
+        const auto [first, last] = range();
+        const Anchor kept = anchor();
+        bool changed = false;
+        for (std::size_t i = first; i <= last; ++i)
+            if (!column_->isMeasured(i)) {
+                column_->set(i, measure(i), true);
+                changed = true;
+            }
+        if (!changed) break;
+        restore(kept);
+    }
+    const auto [first, last] = range();
+    placeViews(first, last);
+    tiling_ = false;
+}
+
+void WebView::placeViews(std::size_t first, std::size_t last) {
+    for (const auto& [block, view] : std::map(shown_))
+        if ((block < first || block > last) && !view->isFirstResponder()) recycle(block, view);
+    std::vector<std::string> pictures;
+    for (std::size_t i = first; i <= last; ++i) {
+        auto& view = shown_[i];
+        if (view) continue;
+        const Piece piece = pieceOf(i);
+        auto& spare = spare_[piece];
+        if (spare.empty()) {
+            view = makeView(piece);
+        } else {
+            view = std::move(spare.back());
+            spare.pop_back();
+        }
+        configure(*view, i);
+        scroll_->addSubview(view);
+        if (piece == Piece::Picture)
+            if (auto url = pictureUrl(i); url && pictureSizes_.count(*url)) pictures.push_back(std::move(*url));
+    }
+    const double width = contentWidth();
+    for (const auto& [block, view] : shown_) {
+        const gfx::Size size = pieceOf(block) == Piece::Picture ? pictureSize(block)
+                                                                : gfx::Size{width, column_->height(block)};
+        view->setFrame({{kMargin, column_->top(block)}, size});
+    }
+    // A picture that came while its block was away is asked for again: the caches keep its bytes.
+    for (const auto& url : pictures) loadPicture(url);
+}
+
+void WebView::recycle(std::size_t block, const std::shared_ptr<View>& view) {
+    view->removeFromSuperview();
+    if (auto* picture = dynamic_cast<ImageView*>(view.get())) {
+        picture->stopAnimating();
+        picture->setImage(nullptr);
+    }
+    spare_[pieceOf(block)].push_back(view);
+    shown_.erase(block);
+}
+
+std::shared_ptr<View> WebView::makeView(Piece piece) {
+    switch (piece) {
+        case Piece::Text: {
             auto label = std::make_shared<Label>();
-            label->setText(block.text);
             label->setNumberOfLines(0);
             label->setLineBreakMode(gfx::LineBreakMode::WordWrap);
-            label->setFont(block.kind == Kind::Heading ? gfx::Font::boldSystemFontOfSize(20)
-                                                       : gfx::Font::systemFontOfSize(15));
             label->setBackgroundColor(gfx::Color::clear());
             return label;
         }
-        case Kind::Link: {
+        case Piece::Link: {
             auto link = std::make_shared<LinkButton>();
-            const std::string& href = page_->document().links()[static_cast<std::size_t>(block.index)].href;
-            link->setTitle(block.text.empty() ? href : block.text);
-            link->titleLabel().setFont(gfx::Font::systemFontOfSize(15));
-            const auto index = static_cast<std::size_t>(block.index);
-            link->addTarget([this, index](Control&) { page_->followLink(index); }, ControlEventTouchUpInside);
+            link->addTarget([this](Control& sender) { page_->followLink(static_cast<LinkButton&>(sender).link); },
+                            ControlEventTouchUpInside);
             return link;
         }
-        case Kind::Picture: {
-            auto slot = std::make_unique<PictureSlot>();
-            slot->view = std::make_shared<ImageView>();
-            slot->view->setTag(block.index);
-            slot->view->setContentMode(ContentMode::ScaleAspectFit);
-            slot->view->layer().setBorderWidth(1);
-            slot->view->layer().setBorderColor(gfx::Color::lightGray());
-            auto view = slot->view;
-            pictures_.push_back(std::move(slot));
-            return view;
+        case Piece::Picture: {
+            auto picture = std::make_shared<ImageView>();
+            picture->setContentMode(ContentMode::ScaleAspectFit);
+            picture->layer().setBorderColor(gfx::Color::lightGray());
+            return picture;
         }
-        case Kind::Field:
-        case Kind::Button:
-            return makeFieldView(block.index >> 16, block.index & 0xffff, block.text);
+        case Piece::Push: {
+            auto button = Button::buttonWithType(ButtonType::RoundedRect);
+            button->addTarget(
+                [this](Control& sender) {
+                    if (const auto* field = fieldFor(sender.tag()); field && field->type == "submit")
+                        submit(sender.tag() >> 16, static_cast<std::size_t>(sender.tag() & 0xffff));
+                },
+                ControlEventTouchUpInside);
+            return button;
+        }
+        case Piece::Box: {
+            auto box = Button::buttonWithType(ButtonType::Custom);
+            box->setTitleColor(gfx::Color::black());
+            box->contentHorizontalAlignment = ContentHorizontalAlignment::Left;
+            box->addTarget(
+                [this](Control& sender) {
+                    sender.setSelected(!sender.isSelected());
+                    if (auto* field = fieldFor(sender.tag())) field->checked = sender.isSelected();
+                },
+                ControlEventTouchUpInside);
+            return box;
+        }
+        case Piece::Input: {
+            auto text = std::make_shared<TextField>();
+            text->setBorderStyle(TextBorderStyle::RoundedRect);
+            text->setFont(textFont());
+            text->autocorrection = false;
+            text->autocapitalization = false;
+            text->setDelegate(bridge_);
+            text->addTarget(
+                [this](Control& sender) {
+                    if (auto* field = fieldFor(sender.tag())) field->value = static_cast<TextField&>(sender).text();
+                },
+                ControlEventEditingChanged);
+            return text;
+        }
     }
     return nullptr;
 }
 
-std::shared_ptr<View> WebView::makeFieldView(int form, int field, const std::string& label) {
-    const auto& f = page_->document().forms()[static_cast<std::size_t>(form)].fields[static_cast<std::size_t>(field)];
-    const int tag = form << 16 | field;
-    auto fieldAt = [this, form, field]() -> HtmlDocument::Field& {
-        return page_->document().forms()[static_cast<std::size_t>(form)].fields[static_cast<std::size_t>(field)];
-    };
-    if (f.type == "submit" || f.type == "button") {
-        auto button = Button::buttonWithType(ButtonType::RoundedRect);
-        button->setTitle(label.empty() ? std::string("Submit") : label);
-        button->setTag(tag);
-        if (f.type == "submit") {
-            button->addTarget([this, form, field](Control&) { submit(form, static_cast<std::size_t>(field)); },
-                              ControlEventTouchUpInside);
+void WebView::configure(View& view, std::size_t block) {
+    using Kind = HtmlDocument::Block::Kind;
+    const auto& b = page_->document().blocks()[block];
+    switch (pieceOf(block)) {
+        case Piece::Text: {
+            auto& label = static_cast<Label&>(view);
+            label.setText(b.text);
+            label.setFont(b.kind == Kind::Heading ? headingFont() : textFont());
+            return;
         }
-        return button;
+        case Piece::Link: {
+            auto& link = static_cast<LinkButton&>(view);
+            link.link = static_cast<std::size_t>(b.index);
+            link.setTitle(linkTitle(page_->document(), b));
+            return;
+        }
+        case Piece::Picture: {
+            auto& picture = static_cast<ImageView&>(view);
+            picture.setTag(b.index);
+            picture.layer().setBorderWidth(1);
+            return;
+        }
+        case Piece::Push: {
+            auto& button = static_cast<Button&>(view);
+            button.setTag(b.index);
+            button.setTitle(b.text.empty() ? std::string("Submit") : b.text);
+            return;
+        }
+        case Piece::Box: {
+            auto& box = static_cast<Button&>(view);
+            const auto* field = fieldFor(b.index);
+            box.setTag(b.index);
+            box.setTitle("☐ " + field->name);
+            box.setTitle("☑ " + field->name, ControlStateSelected);
+            box.setSelected(field->checked);
+            return;
+        }
+        case Piece::Input: {
+            auto& text = static_cast<TextField&>(view);
+            const auto* field = fieldFor(b.index);
+            text.setTag(b.index);
+            text.setPlaceholder(field->name);
+            text.setText(field->value);
+            text.setEnabled(field->type != "select");
+            text.setSecureTextEntry(field->type == "password");
+            return;
+        }
     }
-    if (f.type == "checkbox" || f.type == "radio") {
-        auto box = Button::buttonWithType(ButtonType::Custom);
-        box->setTitleColor(gfx::Color::black());
-        box->contentHorizontalAlignment = ContentHorizontalAlignment::Left;
-        box->setTitle("☐ " + f.name);
-        box->setTitle("☑ " + f.name, ControlStateSelected);
-        box->setSelected(f.checked);
-        box->setTag(tag);
-        box->addTarget(
-            [fieldAt](Control& sender) {
-                sender.setSelected(!sender.isSelected());
-                fieldAt().checked = sender.isSelected();
-            },
-            ControlEventTouchUpInside);
-        return box;
-    }
-    auto text = std::make_shared<TextField>();
-    text->setBorderStyle(TextBorderStyle::RoundedRect);
-    text->setFont(gfx::Font::systemFontOfSize(15));
-    text->setPlaceholder(f.name);
-    text->setText(f.value);
-    text->setTag(tag);
-    if (f.type == "select") {
-        text->setEnabled(false);
-        return text;
-    }
-    text->setSecureTextEntry(f.type == "password");
-    text->autocorrection = false;
-    text->autocapitalization = false;
-    text->setDelegate(bridge_);
-    text->addTarget([fieldAt](Control& sender) { fieldAt().value = static_cast<TextField&>(sender).text(); },
-                    ControlEventEditingChanged);
-    return text;
 }
 
 void WebView::submit(int form, std::optional<std::size_t> submitter) {
@@ -245,63 +587,37 @@ void WebView::submit(int form, std::optional<std::size_t> submitter) {
     page_->submitForm(static_cast<std::size_t>(form), submitter);
 }
 
-void WebView::loadPicture(const std::string& src, PictureSlot& slot) {
-    const auto url = ns::resolveUrl(page_->url(), src);
-    if (!url) return;
-    pictureSlots_.emplace(*url, &slot);
-    if (const auto path = filePath(*url)) {
-        if (const auto bytes = ns::readFile(*path)) pictureLoaded(*url, *bytes);
+void WebView::loadPicture(const std::string& url) {
+    if (const auto path = filePath(url)) {
+        if (const auto bytes = ns::readFile(*path)) pictureLoaded(url, *bytes);
         return;
     }
-    if (ns::isWebAddress(*url)) kit::DataCache::shared().requestURL(*url, bridge_);
+    if (ns::isWebAddress(url)) kit::DataCache::shared().requestURL(url, bridge_);
 }
 
 void WebView::pictureLoaded(const std::string& url, const std::string& bytes) {
     const auto image = gfx::Image::decode(bytes);
     if (!image) return;
-    const auto [begin, end] = pictureSlots_.equal_range(url);
-    for (auto it = begin; it != end; ++it) {
-        it->second->image = image;
-        it->second->view->setImage(image);
-        it->second->view->layer().setBorderWidth(0);
-        if (image->isAnimated()) it->second->view->startAnimating();
-    }
-    laidOutWidth_ = -1;
-    setNeedsLayout();
-}
-
-void WebView::layoutSubviews() {
-    if (laidOutWidth_ == bounds().size.width) return;
-    laidOutWidth_ = bounds().size.width;
-    layoutBlocks();
-}
-
-void WebView::layoutBlocks() {
-    const double width = std::max(0.0, bounds().size.width - 2 * kMargin);
-    double y = kMargin;
-    for (const auto& view : blockViews_) {
-        gfx::Size size{width, 0};
-        if (auto* picture = dynamic_cast<ImageView*>(view.get())) {
-            const auto& image = picture->image();
-            if (image && image->size().width > 0) {
-                const double scale = std::min(1.0, width / image->size().width);
-                size = {image->size().width * scale, image->size().height * scale};
-            } else {
-                size = {kPictureBox, kPictureBox};
-            }
-        } else if (auto* link = dynamic_cast<LinkButton*>(view.get())) {
-            size.height = std::ceil(link->titleLabel().sizeThatFits({width, 1e6}).height) + 4;
-        } else if (dynamic_cast<TextField*>(view.get())) {
-            size.height = kFieldHeight;
-        } else if (dynamic_cast<Button*>(view.get())) {
-            size.height = kButtonHeight;
-        } else {
-            size.height = std::ceil(view->sizeThatFits({width, 1e6}).height);
+    const auto [begin, end] = pictureBlocks_.equal_range(url);
+    auto& size = pictureSizes_[url];
+    if (size != image->size()) {
+        size = image->size();
+        // Its blocks take the picture's height, wherever they are; what is on screen stays where it is.
+        if (width_ >= 0) {
+            const Anchor kept = anchor();
+            for (auto it = begin; it != end; ++it) column_->set(it->second, pictureHeight(it->second), true);
+            restore(kept);
         }
-        view->setFrame({{kMargin, y}, size});
-        y += size.height + kGap;
+        scroll_->setNeedsLayout();
     }
-    scroll_->setContentSize({bounds().size.width, y + kMargin});
+    for (auto it = begin; it != end; ++it) {
+        const auto shown = shown_.find(it->second);
+        if (shown == shown_.end()) continue;
+        auto& picture = static_cast<ImageView&>(*shown->second);
+        picture.setImage(image);
+        picture.layer().setBorderWidth(0);
+        if (image->isAnimated()) picture.startAnimating();
+    }
 }
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,9 +30,15 @@ public:
 };
 
 // A view that shows web pages: it loads them through the shared networking and cookie store (WebPage) and draws
-// each page as simple rendered HTML in a vertical scroll view: text, headings, underlined links, pictures, and
-// the forms' fields and buttons, up to the first thousand of them. A person taps links and buttons and types into
-// the fields, so a login page can be completed in the window. Used from the main thread.
+// each page whole as simple rendered HTML in a vertical scroll view: text, headings, underlined links, pictures,
+// and the forms' fields and buttons. A person taps links and buttons and types into the fields, so a login page can
+// be completed in the window. Used from the main thread.
+//
+// However long the page, only the blocks on screen and a screen either side have views, reused as the page scrolls
+// (as a table's cells are). The other blocks are known by their height: estimated from their text when the page
+// arrives or the width changes, measured once they come near the screen; what is on screen stays where it is as
+// heights above it are corrected (or, at the end of the page, the end stays in sight). What a person types goes into
+// the page's forms at once, so a field scrolled away and back shows it again.
 class WebView : public View {
 public:
     WebView();
@@ -58,35 +65,59 @@ public:
     // Recorded; a page is always laid out to the view's width.
     bool scalesPageToFit = false;
 
-    ScrollView& scrollView() { return *scroll_; }
+    ScrollView& scrollView();
     const WebPage& page() const { return *page_; }
-
-    void layoutSubviews() override;
 
 private:
     class Bridge;
-    struct PictureSlot {
-        std::shared_ptr<ImageView> view;
-        gfx::Image::Ptr image;
+    class Content;
+    class Column;
+    class Estimates;
+    // The kinds of view a block is shown with; a view is reused for blocks of its kind only.
+    enum class Piece { Text, Link, Picture, Input, Push, Box };
+    // What stays where it is on screen while heights change: a point in a block (as a share of its height when the
+    // point is on it, so a block that grows or shrinks keeps the same words in place), or the end of the page.
+    struct Anchor {
+        std::size_t block = 0;
+        double within = 0;
+        std::optional<double> share;
+        bool atEnd = false;
     };
 
     std::weak_ptr<WebViewDelegate> delegate_;
     std::shared_ptr<WebPage> page_;
     std::shared_ptr<Bridge> bridge_;
-    std::shared_ptr<ScrollView> scroll_;
-    // One view per display block of the page, in order.
-    std::vector<std::shared_ptr<View>> blockViews_;
-    // Pictures by their resolved address.
-    std::multimap<std::string, PictureSlot*> pictureSlots_;
-    std::vector<std::unique_ptr<PictureSlot>> pictures_;
-    double laidOutWidth_ = -1;
+    std::shared_ptr<Content> scroll_;
+    std::unique_ptr<Column> column_;
+    std::unique_ptr<Estimates> estimates_;
+    double width_ = -1;  // the width the column's heights are for; negative: none yet
+    bool tiling_ = false;
+    // The views of the blocks in range (and of a field being typed into, wherever it is), by block.
+    std::map<std::size_t, std::shared_ptr<View>> shown_;
+    std::map<Piece, std::vector<std::shared_ptr<View>>> spare_;
+    // The picture blocks by their resolved address, and the natural size of each picture that has arrived.
+    std::multimap<std::string, std::size_t> pictureBlocks_;
+    std::map<std::string, gfx::Size> pictureSizes_;
 
     void setUp();
     void rebuild();
-    void layoutBlocks();
-    std::shared_ptr<View> makeBlockView(const HtmlDocument::Block& block);
-    std::shared_ptr<View> makeFieldView(int form, int field, const std::string& label);
-    void loadPicture(const std::string& src, PictureSlot& slot);
+    void tile();
+    void estimateAll();
+    void placeViews(std::size_t first, std::size_t last);
+    std::pair<std::size_t, std::size_t> range() const;
+    Anchor anchor() const;
+    void restore(const Anchor& anchor);
+    double contentWidth() const;
+    Piece pieceOf(std::size_t block) const;
+    double measure(std::size_t block) const;
+    double pictureHeight(std::size_t block) const;
+    gfx::Size pictureSize(std::size_t block) const;
+    std::optional<std::string> pictureUrl(std::size_t block) const;
+    std::shared_ptr<View> makeView(Piece piece);
+    void configure(View& view, std::size_t block);
+    void recycle(std::size_t block, const std::shared_ptr<View>& view);
+    HtmlDocument::Field* fieldFor(int tag);
+    void loadPicture(const std::string& url);
     void pictureLoaded(const std::string& url, const std::string& bytes);
     void submit(int form, std::optional<std::size_t> submitter);
 };

@@ -5,6 +5,7 @@
 #include "foundation/testing/TestHttpServer.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <random>
 
 namespace {
 
@@ -64,7 +67,255 @@ struct WebViewTest : ::testing::Test {
         t::settle();
     }
     std::string path() const { return web->request().url.substr(web->request().url.find('/', 8)); }
+
+    ui::ScrollView& scroll() { return web->scrollView(); }
+    void showString(const std::string& html) {
+        web->loadHTMLString(html, server.url("/"));
+        waitUntilLoaded();
+    }
+    void scrollTo(double y) {
+        scroll().setContentOffset({0, y});
+        t::settle();
+    }
+    // As the reader takes the scroll indicator to the bottom: once.
+    void scrollToEnd() { scrollTo(scroll().maximumOffset().y); }
+    // Whether all of the view is in sight.
+    bool onScreen(const ui::View* view) {
+        if (!view) return false;
+        const gfx::Rect shown = scroll().bounds();
+        return view->frame().minY() >= shown.minY() && view->frame().maxY() <= shown.maxY();
+    }
+    template <class T>
+    std::vector<T*> allOnScreen() {
+        std::vector<T*> out;
+        for (auto* view : t::findAll<T>(scroll()))
+            if (onScreen(view)) out.push_back(view);
+        return out;
+    }
+    double windowY(const ui::View& view) { return view.convertPoint({0, 0}, nullptr).y; }
+    // The views of the page from top to bottom: none overlaps the next.
+    std::vector<ui::View*> blockViews() {
+        std::vector<ui::View*> views;
+        for (const auto& view : scroll().subviews()) views.push_back(view.get());
+        std::sort(views.begin(), views.end(), [](auto* a, auto* b) { return a->frame().minY() < b->frame().minY(); });
+        for (std::size_t i = 1; i < views.size(); ++i)
+            EXPECT_LT(views[i - 1]->frame().maxY(), views[i]->frame().minY());
+        return views;
+    }
 };
+
+std::string repeated(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// A paragraph's text by its number: some short, some wrapping over several lines, in Latin or Chinese script.
+std::string shortText(int i) { return "p " + std::to_string(i); }
+std::string wrappingText(int i) { return "p " + std::to_string(i) + repeated(" lorem ipsum dolor sit", i % 9); }
+std::string chineseText(int i) { return "第" + std::to_string(i) + "段" + repeated("今天天气真好，一起去公园散步吧！", i % 5); }
+
+std::string paragraphs(int count, std::string (*text)(int)) {
+    std::string html;
+    for (int i = 0; i < count; ++i) html += "<p>" + text(i) + "</p>";
+    return html;
+}
+
+struct LongPage {
+    const char* name;
+    std::string html;
+    std::string last;  // the text of its last block
+};
+
+TEST_F(WebViewTest, ALongPageShowsItsLastBlockAtTheEndWithViewsOnlyNearTheScreen) {
+    std::string forms;
+    for (int i = 0; i < 3000; ++i)
+        forms += "<form action='/f'><p>line " + std::to_string(i) + "</p><input name='f" + std::to_string(i) + "'></form>";
+    const LongPage pages[] = {
+        {"short paragraphs", paragraphs(6000, shortText), shortText(5999)},
+        {"wrapping paragraphs", paragraphs(1500, wrappingText), wrappingText(1499)},
+        {"Chinese paragraphs", paragraphs(2000, chineseText), chineseText(1999)},
+        {"small forms", forms, "f2999"},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.name);
+        showString(page.html);
+        scrollToEnd();
+        EXPECT_TRUE(onScreen(t::findByText(*window, page.last)));
+        EXPECT_DOUBLE_EQ(scroll().contentOffset().y, scroll().maximumOffset().y);
+        EXPECT_LT(blockViews().size(), 200u) << "views are made for what is near the screen only";
+        scrollTo(0);
+        EXPECT_LT(blockViews().size(), 200u);
+        EXPECT_EQ(blockViews().front()->frame().minY(), 8);
+    }
+}
+
+TEST_F(WebViewTest, WhatIsOnScreenStaysPutWhileHeightsAboveItAreCorrected) {
+    showString(paragraphs(1500, wrappingText));
+    scrollTo(scroll().contentSize().height / 2);
+    // The reader drags the page down, bringing blocks above into range: each is measured as it comes.
+    for (int drag = 0; drag < 6; ++drag) {
+        const auto shown = allOnScreen<ui::Label>();
+        ASSERT_FALSE(shown.empty());
+        const std::string text = shown.front()->text();
+        const double before = windowY(*shown.front());
+        // A frame is laid out after each move of the finger, as on screen.
+        const gfx::Point start{160, 250};
+        window->touchDown(0, start);
+        for (int step = 1; step <= 15; ++step) {
+            window->touchMove(0, {start.x, start.y + 10 * step});
+            window->layoutIfNeeded();
+        }
+        window->touchUp(0, {start.x, start.y + 150});
+        t::settle();
+        auto* label = t::findByText(*window, text);
+        ASSERT_TRUE(label);
+        EXPECT_EQ(windowY(*label), before + 150) << "drag " << drag << " moved the content with the finger";
+        blockViews();
+    }
+}
+
+TEST_F(WebViewTest, WhatWasTypedIntoAFieldComesBackWithItAfterScrollingAway) {
+    struct Case {
+        const char* input;
+        std::string field;  // what finds the field
+        std::string typed;  // empty: tapped
+        std::string shown;  // what it shows then
+        std::pair<std::string, std::string> sent;
+    };
+    const Case cases[] = {
+        {"<input name='user'>", "user", "张三 alice", "张三 alice", {"user", "张三 alice"}},
+        {"<input type='password' name='pin'>", "pin", "12 34", "12 34", {"pin", "12 34"}},
+        {"<input type='checkbox' name='agree' value='yes'>", "☐ agree", "", "☑ agree", {"agree", "yes"}},
+    };
+    server.script("/send", {200, {}, "<p>sent</p>", 0, false, false, true});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        showString(std::string("<form action='/send' method='post'>") + c.input + paragraphs(400, shortText) +
+                   "<input type='submit' value='Send'></form>");
+        auto* field = t::findByText(*window, c.field);
+        ASSERT_TRUE(field);
+        if (c.typed.empty()) {
+            t::tap(*field);
+        } else {
+            ASSERT_TRUE(t::typeInto(*field, c.typed));
+            t::lowerKeyboard();
+        }
+        scrollToEnd();
+        EXPECT_FALSE(t::findByText(*window, c.shown)) << "its view went with the field's block";
+        scrollTo(0);
+        EXPECT_TRUE(onScreen(t::findByText(*window, c.shown)));
+        scrollToEnd();
+        ASSERT_TRUE(t::tapText("Send"));
+        waitUntilLoaded();
+        const auto form = server.requests().back().form;
+        EXPECT_NE(std::find(form.begin(), form.end(), c.sent), form.end());
+    }
+}
+
+TEST_F(WebViewTest, AFieldBeingTypedIntoKeepsTheKeyboardWhileScrolledAway) {
+    showString("<form action='/send'><input name='user'>" + paragraphs(400, shortText) + "</form>");
+    auto* field = dynamic_cast<ui::TextField*>(t::findByText(*window, "user"));
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(t::typeInto(*field, "ab"));
+    scrollToEnd();
+    ASSERT_TRUE(field->isFirstResponder());
+    ASSERT_TRUE(ui::Keyboard::shared().type("cd"));
+    scrollTo(0);
+    EXPECT_EQ(field, t::findByText(*window, "abcd"));
+    EXPECT_TRUE(onScreen(field));
+    EXPECT_EQ(web->page().document().forms()[0].fields[0].value, "abcd");
+}
+
+TEST_F(WebViewTest, PicturesThatArriveLateTakeTheirSizeOnScreenAndOff) {
+    // The caches keep pictures by address, and a later server may get this one's port: the addresses are new.
+    const std::string fresh = "?" + std::to_string(std::random_device{}());
+    server.script("/pic.png", {200, {{"Content-Type", "image/png"}}, logoPng(), 0, false, false, true});
+    // On screen: the picture takes its size and what is below it moves.
+    showString("<img src='/pic.png" + fresh + "'><p>below</p>");
+    ASSERT_TRUE(t::waitFor([&] {
+        const auto pictures = t::findAll<ui::ImageView>(scroll());
+        return pictures.size() == 1 && pictures[0]->image();
+    }));
+    auto* picture = t::findAll<ui::ImageView>(scroll()).front();
+    EXPECT_EQ(picture->frame(), (gfx::Rect{8, 8, 24, 12}));
+    EXPECT_EQ(t::findByText(*window, "below")->frame().minY(), 8 + 12 + 6);
+
+    // Below the screen: it comes while its block has no view, and shows once scrolled to.
+    showString(paragraphs(300, shortText) + "<img src='/pic.png" + fresh + "'><p>after</p>");
+    EXPECT_TRUE(t::findAll<ui::ImageView>(scroll()).empty());
+    ASSERT_TRUE(t::waitForWorkers());
+    scrollToEnd();
+    const auto below = t::findAll<ui::ImageView>(scroll());
+    ASSERT_EQ(below.size(), 1u);
+    // Asked for again from the caches, from memory at once or from disk in a moment.
+    EXPECT_TRUE(t::waitFor([&] { return below[0]->image() != nullptr; }));
+    EXPECT_EQ(below[0]->frame().size, (gfx::Size{24, 12}));
+    EXPECT_EQ(t::findByText(*window, "after")->frame().minY(), below[0]->frame().maxY() + 6);
+
+    // Above the screen: what the reader sees stays where it is as the picture above takes its height.
+    server.script("/slow.png", {200, {{"Content-Type", "image/png"}}, logoPng(), 1.0});
+    web->loadHTMLString("<img src='/slow.png" + fresh + "'>" + paragraphs(300, shortText), server.url("/"));
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 20));
+    scrollToEnd();
+    auto* last = t::findByText(*window, shortText(299));
+    ASSERT_TRUE(onScreen(last));
+    const double seen = windowY(*last), height = scroll().contentSize().height;
+    ASSERT_TRUE(t::waitForWorkers());
+    EXPECT_EQ(scroll().contentSize().height, height - (60 - 12)) << "the picture arrived";
+    EXPECT_EQ(windowY(*last), seen);
+    scrollTo(0);
+    const auto above = t::findAll<ui::ImageView>(scroll());
+    ASSERT_EQ(above.size(), 1u);
+    EXPECT_TRUE(t::waitFor([&] { return above[0]->image() != nullptr; }));
+}
+
+TEST_F(WebViewTest, ALinkTappedAfterAScrollFollowsItsOwnAddress) {
+    std::string html;
+    for (int i = 0; i < 3000; ++i) {
+        html += "<p>" + shortText(i) + "</p>";
+        if (i % 10 == 0) html += "<a href='/to/" + std::to_string(i) + "'>go " + std::to_string(i) + "</a>";
+    }
+    recorder->refuse = "/to/";
+    const std::function<void()> scrolls[] = {
+        [&] { t::drag(scroll(), 0, -300); },
+        [&] { scrollTo(scroll().contentSize().height / 2); },
+        [&] { scrollToEnd(); },
+        [&] { scrollToEnd(), scrollTo(0); },
+    };
+    for (std::size_t c = 0; c < std::size(scrolls); ++c) {
+        SCOPED_TRACE(c);
+        showString(html);
+        scrolls[c]();
+        const auto links = allOnScreen<ui::Button>();
+        ASSERT_FALSE(links.empty());
+        const std::string title = links.back()->currentTitle();
+        recorder->events.clear();
+        ASSERT_TRUE(t::tapText(title));
+        EXPECT_EQ(recorder->events, (std::vector<std::string>{"link /to/" + title.substr(3)}));
+    }
+}
+
+TEST_F(WebViewTest, ResizingKeepsTheReadersPlace) {
+    const gfx::Rect sizes[] = {{0, 0, 480, 300}, {0, 20, 200, 460}, {0, 20, 320, 460}};
+    showString(paragraphs(1500, wrappingText));
+    scrollTo(scroll().contentSize().height / 2);
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.width());
+        const auto shown = allOnScreen<ui::Label>();
+        ASSERT_FALSE(shown.empty());
+        const std::string text = shown.front()->text();
+        web->setFrame(size);
+        t::settle();
+        auto* label = t::findByText(*window, text);
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(onScreen(label)) << "the block read stays in sight";
+        EXPECT_EQ(label->frame().width(), size.width() - 16);
+        blockViews();
+    }
+    scrollToEnd();
+    EXPECT_TRUE(onScreen(t::findByText(*window, wrappingText(1499))));
+}
 
 TEST_F(WebViewTest, AsksBeforeEveryHopOfATappedLinkAndStopsWhereRefused) {
     server.script("/logo.png", {200, {{"Content-Type", "image/png"}}, logoPng()});
@@ -187,13 +438,13 @@ TEST_F(WebViewTest, AHostilePageIsReadWithinBounds) {
     EXPECT_TRUE(t::findByText(*window, "start"));
     EXPECT_FALSE(t::findByText(*window, "tail"));
 
-    // Each block shown is a view made on the main thread: a page shows its first thousand.
+    // A page of many blocks is shown whole.
     std::string blocks;
     for (int i = 0; i < 5000; ++i) blocks += "<p>block " + std::to_string(i) + "</p>";
     server.script("/blocks", {200, {}, blocks});
     load("/blocks");
-    EXPECT_TRUE(t::findByText(*window, "block 999"));
-    EXPECT_FALSE(t::findByText(*window, "block 1000"));
+    scrollToEnd();
+    EXPECT_TRUE(onScreen(t::findByText(*window, "block 4999")));
 }
 
 TEST_F(WebViewTest, OnlyTheLastLoadIsShown) {
