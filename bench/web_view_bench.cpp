@@ -3,7 +3,8 @@
 // drawn, then turned to landscape and back. Its counters are the main thread's longest step in each of those (each
 // should stay within about 50 ms, on one core: run under `taskset -c N`) and its processor time in all, the views
 // the page has at its end, and how much the process's resident size grew from before the page to after it came in,
-// to its end and to after turning: it should not grow with the scrolling.
+// to its end and to after turning: it should not grow with the scrolling. The pages are thousands of short
+// paragraphs, of small forms, and a single block: one paragraph, and a long log in one preformatted block.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,16 +28,17 @@ namespace {
 
 constexpr double kMegabyte = 1 << 20;
 
-// `piece(i)` for i = 0, 1, ... as often as the page has room for.
+// `piece(i)` for i = 0, 1, ... as often as the page has room for, between `open` and `close`.
 template <class Piece>
-std::string filled(Piece piece) {
-    std::string page = "<html><body>";
+std::string filled(Piece piece, const std::string& open = "", const std::string& close = "") {
+    std::string page = "<html><body>" + open;
+    const std::string end = close + "</body></html>";
     for (int i = 0;; ++i) {
         std::string next = piece(i);
-        if (page.size() + next.size() + 14 > ui::WebPage::kMaxPageBytes) break;
+        if (page.size() + next.size() + end.size() > ui::WebPage::kMaxPageBytes) break;
         page += next;
     }
-    return page + "</body></html>";
+    return page + end;
 }
 
 std::string paragraphsPage() {
@@ -47,6 +49,16 @@ std::string formsPage() {
     return filled([](int i) {
         return "<form action=\"/f\"><input name=\"q" + std::to_string(i) + "\"><p>A line of text.</p></form>\n";
     });
+}
+
+// A page that is one paragraph, and one of a long log's lines.
+std::string oneParagraphPage() {
+    return filled([](int i) { return "word" + std::to_string(i) + " and more words "; }, "<p>", "</p>");
+}
+
+std::string logPage() {
+    return filled([](int i) { return "12:00:00 entry " + std::to_string(i) + ": request served in 3 ms\n"; }, "<pre>",
+                  "</pre>");
 }
 
 double threadSeconds() {
@@ -165,5 +177,11 @@ BENCHMARK(BM_ShortCentredParagraphs)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_SmallForms(benchmark::State& state) { show(state, formsPage()); }
 BENCHMARK(BM_SmallForms)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_OneParagraph(benchmark::State& state) { show(state, oneParagraphPage()); }
+BENCHMARK(BM_OneParagraph)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_LongLog(benchmark::State& state) { show(state, logPage()); }
+BENCHMARK(BM_LongLog)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

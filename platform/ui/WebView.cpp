@@ -25,6 +25,9 @@ constexpr double kButtonHeight = 37;
 constexpr double kPictureBox = 60;  // side of a picture that has not loaded
 constexpr double kUnderline = 4;    // below a link's text
 constexpr double kTall = 1e6;       // a box that any text fits the height of
+// A longer text is shown as parts of about this many bytes, each measured and drawn on its own, so that a block many
+// screens tall costs what its part on screen costs.
+constexpr std::size_t kPartBytes = 512;
 
 gfx::Font textFont() { return gfx::Font::systemFontOfSize(15); }
 gfx::Font headingFont() { return gfx::Font::boldSystemFontOfSize(20); }
@@ -69,6 +72,20 @@ const std::string& linkTitle(const HtmlDocument& document, const HtmlDocument::B
     return block.text.empty() ? document.links()[static_cast<std::size_t>(block.index)].href : block.text;
 }
 
+// Where the part of `text` that begins at `begin` ends: the text's end if near, else where a line may break — at a
+// space (which the break takes the place of), before a wide character such as a Chinese one — or, in a text with
+// neither, at a character's edge.
+std::size_t partEnd(std::string_view text, std::size_t begin) {
+    const std::size_t limit = begin + kPartBytes, least = begin + kPartBytes / 2;
+    if (text.size() <= limit) return text.size();
+    if (const auto space = text.rfind(' ', limit); space != std::string_view::npos && space > least) return space;
+    for (std::size_t at = limit; at > least; --at)
+        if (static_cast<unsigned char>(text[at]) >= 0xE0) return at;
+    std::size_t at = limit;
+    while (at > begin + 1 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    return at;
+}
+
 }  // namespace
 
 // Hears the page, the fields and the picture downloads for the view. It lives as long as the view and is the
@@ -107,7 +124,7 @@ private:
     WebView& view_;
 };
 
-// The scroll view of the page: each layout, as it scrolls or changes size, shows the blocks then in range.
+// The scroll view of the page: each layout, as it scrolls or changes size, shows the rows then in range.
 class WebView::Content : public ScrollView {
 public:
     Content(const gfx::Rect& frame, WebView& owner) : ScrollView(frame), owner_(&owner) {}
@@ -121,48 +138,58 @@ private:
     WebView* owner_;
 };
 
-// The height of each block of the page and where it begins. Heights are kept per block (4 bytes) and summed per run
-// of blocks, so that one height changes, and the block at a point is found, without going over the whole page.
+// The height of each row of the page and where it begins. Heights are kept per row (4 bytes) and summed per run
+// of rows, so that one height changes, and the row at a point is found, without going over the whole page.
 class WebView::Column {
 public:
-    explicit Column(std::size_t count)
-        : heights_(count, 0), measured_(count, false), runs_((count + kRun - 1) / kRun, 0) {}
+    // Each row is followed by a gap but for those `joined` to the next (the parts of one block); the page has a
+    // margin above and below.
+    explicit Column(std::vector<bool> joined)
+        : heights_(joined.size(), 0),
+          measured_(joined.size(), false),
+          joined_(std::move(joined)),
+          runs_((size() + kRun - 1) / kRun, 0) {
+        for (std::size_t row = 0; row < size(); ++row) runs_[row / kRun] += gap(row);
+    }
 
     std::size_t size() const { return heights_.size(); }
-    bool isMeasured(std::size_t block) const { return measured_[block]; }
-    double height(std::size_t block) const { return heights_[block]; }
-    void set(std::size_t block, double height, bool measured) {
+    bool isMeasured(std::size_t row) const { return measured_[row]; }
+    double height(std::size_t row) const { return heights_[row]; }
+    void set(std::size_t row, double height, bool measured) {
         const auto stored = static_cast<float>(height);
-        runs_[block / kRun] += static_cast<double>(stored) - static_cast<double>(heights_[block]);
-        heights_[block] = stored;
-        measured_[block] = measured;
+        runs_[row / kRun] += static_cast<double>(stored) - static_cast<double>(heights_[row]);
+        heights_[row] = stored;
+        measured_[row] = measured;
         runTopsValid_ = false;
     }
-    // Each block is followed by a gap; the page has a margin above and below.
-    double top(std::size_t block) const {
-        const std::size_t run = block / kRun;
+    double top(std::size_t row) const {
+        const std::size_t run = row / kRun;
         double y = runTop(run);
-        for (std::size_t i = run * kRun; i < block; ++i) y += heights_[i] + kGap;
+        for (std::size_t i = run * kRun; i < row; ++i) y += heights_[i] + gap(i);
         return y;
     }
-    double total() const { return size() == 0 ? 2 * kMargin : runTop(runs_.size()) - kGap + kMargin; }
-    // The last block beginning at or above `y` (the first one for a point above them all).
+    double total() const { return size() == 0 ? 2 * kMargin : runTop(runs_.size()) - gap(size() - 1) + kMargin; }
+    // The last row beginning at or above `y` (the first one for a point above them all).
     std::size_t indexAt(double y) const {
         if (size() == 0) return 0;
         validate();
         const auto after = std::upper_bound(runTops_.begin(), runTops_.end() - 1, y);
         const std::size_t run = after == runTops_.begin() ? 0 : static_cast<std::size_t>(after - runTops_.begin()) - 1;
-        std::size_t block = run * kRun;
-        double next = runTops_[run] + heights_[block] + kGap;
-        while (block + 1 < std::min(size(), (run + 1) * kRun) && next <= y) next += heights_[++block] + kGap;
-        return block;
+        std::size_t row = run * kRun;
+        double next = runTops_[run] + heights_[row] + gap(row);
+        while (row + 1 < std::min(size(), (run + 1) * kRun) && next <= y) {
+            ++row;
+            next += heights_[row] + gap(row);
+        }
+        return row;
     }
 
 private:
     static constexpr std::size_t kRun = 64;
     std::vector<float> heights_;
     std::vector<bool> measured_;
-    std::vector<double> runs_;  // the heights of each run, gaps left out
+    std::vector<bool> joined_;
+    std::vector<double> runs_;  // the heights of each run, gaps included
     mutable std::vector<double> runTops_;
     mutable bool runTopsValid_ = false;
 
@@ -172,7 +199,7 @@ private:
         double y = kMargin;
         for (std::size_t run = 0; run < runs_.size(); ++run) {
             runTops_[run] = y;
-            y += runs_[run] + static_cast<double>(std::min(kRun, size() - run * kRun)) * kGap;
+            y += runs_[run];
         }
         runTops_.back() = y;
         runTopsValid_ = true;
@@ -181,11 +208,12 @@ private:
         validate();
         return runTops_[run];
     }
+    double gap(std::size_t row) const { return joined_[row] ? 0 : kGap; }
 };
 
 // The height of a text in a font without laying it out: its characters at the font's typical advance (a Latin one,
 // or a square one for Chinese and other wide scripts), over the lines of the width they fill. Close enough for text
-// out of sight; a block is measured as it comes near the screen.
+// out of sight; a row is measured as it comes near the screen.
 class WebView::Estimates {
 public:
     Estimates() : text_(textFont()), heading_(headingFont()) {}
@@ -249,7 +277,7 @@ void WebView::setUp() {
     scroll_->alwaysBounceVertical = true;
     scroll_->setBackgroundColor(gfx::Color::white());
     addSubview(scroll_);
-    column_ = std::make_unique<Column>(0);
+    column_ = std::make_unique<Column>(std::vector<bool>{});
 }
 
 ScrollView& WebView::scrollView() { return *scroll_; }
@@ -265,40 +293,76 @@ ns::UrlRequest WebView::request() const {
 void WebView::rebuild() {
     kit::DataCache::shared().cancelForDelegate(bridge_.get());
     // The views were made for the blocks of the page before, which is gone: they go with it.
-    for (const auto& [block, view] : shown_) {
+    for (const auto& [row, view] : shown_) {
         if (view->isFirstResponder()) view->resignFirstResponder();
         view->removeFromSuperview();
     }
     shown_.clear();
-    const auto& blocks = page_->document().blocks();
-    column_ = std::make_unique<Column>(blocks.size());
+    makeRows();
     width_ = -1;
-    pictureBlocks_.clear();
+    pictureRows_.clear();
     pictureSizes_.clear();
     std::set<std::string> addresses;
-    for (std::size_t i = 0; i < blocks.size(); ++i)
-        if (blocks[i].kind == HtmlDocument::Block::Kind::Picture)
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (blockOf(i).kind == HtmlDocument::Block::Kind::Picture)
             if (auto url = pictureUrl(i)) {
-                pictureBlocks_.emplace(*url, i);
+                pictureRows_.emplace(*url, i);
                 addresses.insert(std::move(*url));
             }
     scroll_->setContentOffset({0, 0});
     scroll_->setNeedsLayout();
-    // Pictures already in the caches arrive inside the request; their blocks are known by then.
+    // Pictures already in the caches arrive inside the request; their rows are known by then.
     for (const auto& url : addresses) loadPicture(url);
 }
 
-std::optional<std::string> WebView::pictureUrl(std::size_t block) const {
+void WebView::makeRows() {
+    using Kind = HtmlDocument::Block::Kind;
+    const auto& blocks = page_->document().blocks();
+    rows_.clear();
+    std::vector<bool> joined;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const auto block = static_cast<std::uint32_t>(i);
+        const auto kind = blocks[i].kind;
+        if (kind != Kind::Text && kind != Kind::Heading && kind != Kind::Link) {
+            rows_.push_back({block, 0, 0});
+            joined.push_back(false);
+            continue;
+        }
+        const std::string_view text = kind == Kind::Link ? linkTitle(page_->document(), blocks[i]) : blocks[i].text;
+        std::size_t begin = 0;
+        do {
+            const std::size_t end = partEnd(text, begin);
+            const std::size_t next = end < text.size() && text[end] == ' ' ? end + 1 : end;
+            rows_.push_back({block, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});
+            joined.push_back(next < text.size());
+            begin = next;
+        } while (begin < text.size());
+    }
+    rows_.shrink_to_fit();
+    column_ = std::make_unique<Column>(std::move(joined));
+}
+
+const HtmlDocument::Block& WebView::blockOf(std::size_t row) const {
+    return page_->document().blocks()[rows_[row].block];
+}
+
+std::string_view WebView::textOf(std::size_t row) const {
+    const auto& b = blockOf(row);
+    const std::string_view text = b.kind == HtmlDocument::Block::Kind::Link ? linkTitle(page_->document(), b) : b.text;
+    return text.substr(rows_[row].begin, rows_[row].end - rows_[row].begin);
+}
+
+std::optional<std::string> WebView::pictureUrl(std::size_t row) const {
     const auto& document = page_->document();
-    const auto index = static_cast<std::size_t>(document.blocks()[block].index);
+    const auto index = static_cast<std::size_t>(blockOf(row).index);
     return ns::resolveUrl(page_->url(), document.pictures()[index].src);
 }
 
 double WebView::contentWidth() const { return std::max(0.0, width_ - 2 * kMargin); }
 
-WebView::Piece WebView::pieceOf(std::size_t block) const {
+WebView::Piece WebView::pieceOf(std::size_t row) const {
     using Kind = HtmlDocument::Block::Kind;
-    const auto& b = page_->document().blocks()[block];
+    const auto& b = blockOf(row);
     switch (b.kind) {
         case Kind::Text:
         case Kind::Heading: return Piece::Text;
@@ -321,32 +385,29 @@ HtmlDocument::Field* WebView::fieldFor(int tag) {
     return &forms[form].fields[field];
 }
 
-gfx::Size WebView::pictureSize(std::size_t block) const {
-    const auto url = pictureUrl(block);
+gfx::Size WebView::pictureSize(std::size_t row) const {
+    const auto url = pictureUrl(row);
     const auto known = url ? pictureSizes_.find(*url) : pictureSizes_.end();
     if (known == pictureSizes_.end() || known->second.width <= 0) return {kPictureBox, kPictureBox};
     const double scale = std::min(1.0, contentWidth() / known->second.width);
     return {known->second.width * scale, known->second.height * scale};
 }
 
-double WebView::pictureHeight(std::size_t block) const { return pictureSize(block).height; }
+double WebView::pictureHeight(std::size_t row) const { return pictureSize(row).height; }
 
-double WebView::measure(std::size_t block) const {
+double WebView::measure(std::size_t row) const {
     using Kind = HtmlDocument::Block::Kind;
-    const auto& b = page_->document().blocks()[block];
     const gfx::Size box{contentWidth(), kTall};
-    switch (pieceOf(block)) {
+    switch (pieceOf(row)) {
         case Piece::Text:
-            if (b.text.empty()) return 0;
-            return gfx::measureText(b.text, b.kind == Kind::Heading ? headingFont() : textFont(), box,
+            if (textOf(row).empty()) return 0;
+            return gfx::measureText(textOf(row), blockOf(row).kind == Kind::Heading ? headingFont() : textFont(), box,
                                     gfx::LineBreakMode::WordWrap)
                 .height;
         case Piece::Link:
-            return std::ceil(gfx::measureText(linkTitle(page_->document(), b), textFont(), box,
-                                              gfx::LineBreakMode::WordWrap)
-                                 .height) +
+            return std::ceil(gfx::measureText(textOf(row), textFont(), box, gfx::LineBreakMode::WordWrap).height) +
                    kUnderline;
-        case Piece::Picture: return pictureHeight(block);
+        case Piece::Picture: return pictureHeight(row);
         case Piece::Input: return kFieldHeight;
         case Piece::Push:
         case Piece::Box: return kButtonHeight;
@@ -357,16 +418,12 @@ double WebView::measure(std::size_t block) const {
 void WebView::estimateAll() {
     using Kind = HtmlDocument::Block::Kind;
     if (!estimates_) estimates_ = std::make_unique<Estimates>();
-    const auto& blocks = page_->document().blocks();
     const double width = contentWidth();
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const auto& b = blocks[i];
-        switch (b.kind) {
-            case Kind::Text: column_->set(i, estimates_->text(b.text, width), false); break;
-            case Kind::Heading: column_->set(i, estimates_->heading(b.text, width), false); break;
-            case Kind::Link:
-                column_->set(i, estimates_->text(linkTitle(page_->document(), b), width) + kUnderline, false);
-                break;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        switch (blockOf(i).kind) {
+            case Kind::Text: column_->set(i, estimates_->text(textOf(i), width), false); break;
+            case Kind::Heading: column_->set(i, estimates_->heading(textOf(i), width), false); break;
+            case Kind::Link: column_->set(i, estimates_->text(textOf(i), width) + kUnderline, false); break;
             default: column_->set(i, measure(i), true); break;
         }
     }
@@ -380,10 +437,10 @@ std::pair<std::size_t, std::size_t> WebView::range() const {
 WebView::Anchor WebView::anchor() const {
     const double y = scroll_->contentOffset().y, max = scroll_->maximumOffset().y;
     if (max > scroll_->minimumOffset().y && y >= max) return {0, y - max, std::nullopt, true};
-    const std::size_t block = column_->indexAt(y);
-    const double within = y - column_->top(block), height = column_->size() == 0 ? 0 : column_->height(block);
-    if (within >= 0 && within < height) return {block, within, within / height, false};
-    return {block, within, std::nullopt, false};
+    const std::size_t row = column_->indexAt(y);
+    const double within = y - column_->top(row), height = column_->size() == 0 ? 0 : column_->height(row);
+    if (within >= 0 && within < height) return {row, within, within / height, false};
+    return {row, within, std::nullopt, false};
 }
 
 void WebView::restore(const Anchor& anchor) {
@@ -393,7 +450,7 @@ void WebView::restore(const Anchor& anchor) {
     if (anchor.atEnd)
         y = scroll_->maximumOffset().y + anchor.within;
     else if (column_->size() > 0)
-        y = column_->top(anchor.block) + (anchor.share ? *anchor.share * column_->height(anchor.block) : anchor.within);
+        y = column_->top(anchor.row) + (anchor.share ? *anchor.share * column_->height(anchor.row) : anchor.within);
     // Past the end only while a finger holds it there.
     if (!scroll_->isDragging()) y = std::min(y, scroll_->maximumOffset().y);
     if (y != scroll_->contentOffset().y) scroll_->setContentOffset({scroll_->contentOffset().x, y});
@@ -413,7 +470,7 @@ void WebView::tile() {
         tiling_ = false;
         return;
     }
-    // Measured heights may bring more blocks into range; each turn measures at least one, so this ends.
+    // Measured heights may bring more rows into range; each turn measures at least one, so this ends.
     for (;;) {
         const auto [first, last] = range();
         const Anchor kept = anchor();
@@ -432,8 +489,8 @@ void WebView::tile() {
 }
 
 void WebView::placeViews(std::size_t first, std::size_t last) {
-    for (const auto& [block, view] : std::map(shown_))
-        if ((block < first || block > last) && !view->isFirstResponder()) recycle(block, view);
+    for (const auto& [row, view] : std::map(shown_))
+        if ((row < first || row > last) && !view->isFirstResponder()) recycle(row, view);
     std::vector<std::string> pictures;
     for (std::size_t i = first; i <= last; ++i) {
         auto& view = shown_[i];
@@ -452,23 +509,23 @@ void WebView::placeViews(std::size_t first, std::size_t last) {
             if (auto url = pictureUrl(i); url && pictureSizes_.count(*url)) pictures.push_back(std::move(*url));
     }
     const double width = contentWidth();
-    for (const auto& [block, view] : shown_) {
-        const gfx::Size size = pieceOf(block) == Piece::Picture ? pictureSize(block)
-                                                                : gfx::Size{width, column_->height(block)};
-        view->setFrame({{kMargin, column_->top(block)}, size});
+    for (const auto& [row, view] : shown_) {
+        const gfx::Size size =
+            pieceOf(row) == Piece::Picture ? pictureSize(row) : gfx::Size{width, column_->height(row)};
+        view->setFrame({{kMargin, column_->top(row)}, size});
     }
-    // A picture that came while its block was away is asked for again: the caches keep its bytes.
+    // A picture that came while its row was away is asked for again: the caches keep its bytes.
     for (const auto& url : pictures) loadPicture(url);
 }
 
-void WebView::recycle(std::size_t block, const std::shared_ptr<View>& view) {
+void WebView::recycle(std::size_t row, const std::shared_ptr<View>& view) {
     view->removeFromSuperview();
     if (auto* picture = dynamic_cast<ImageView*>(view.get())) {
         picture->stopAnimating();
         picture->setImage(nullptr);
     }
-    spare_[pieceOf(block)].push_back(view);
-    shown_.erase(block);
+    spare_[pieceOf(row)].push_back(view);
+    shown_.erase(row);
 }
 
 std::shared_ptr<View> WebView::makeView(Piece piece) {
@@ -532,20 +589,20 @@ std::shared_ptr<View> WebView::makeView(Piece piece) {
     return nullptr;
 }
 
-void WebView::configure(View& view, std::size_t block) {
+void WebView::configure(View& view, std::size_t row) {
     using Kind = HtmlDocument::Block::Kind;
-    const auto& b = page_->document().blocks()[block];
-    switch (pieceOf(block)) {
+    const auto& b = blockOf(row);
+    switch (pieceOf(row)) {
         case Piece::Text: {
             auto& label = static_cast<Label&>(view);
-            label.setText(b.text);
+            label.setText(std::string(textOf(row)));
             label.setFont(b.kind == Kind::Heading ? headingFont() : textFont());
             return;
         }
         case Piece::Link: {
             auto& link = static_cast<LinkButton&>(view);
             link.link = static_cast<std::size_t>(b.index);
-            link.setTitle(linkTitle(page_->document(), b));
+            link.setTitle(std::string(textOf(row)));
             return;
         }
         case Piece::Picture: {
@@ -598,11 +655,11 @@ void WebView::loadPicture(const std::string& url) {
 void WebView::pictureLoaded(const std::string& url, const std::string& bytes) {
     const auto image = gfx::Image::decode(bytes);
     if (!image) return;
-    const auto [begin, end] = pictureBlocks_.equal_range(url);
+    const auto [begin, end] = pictureRows_.equal_range(url);
     auto& size = pictureSizes_[url];
     if (size != image->size()) {
         size = image->size();
-        // Its blocks take the picture's height, wherever they are; what is on screen stays where it is.
+        // Its rows take the picture's height, wherever they are; what is on screen stays where it is.
         if (width_ >= 0) {
             const Anchor kept = anchor();
             for (auto it = begin; it != end; ++it) column_->set(it->second, pictureHeight(it->second), true);

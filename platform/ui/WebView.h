@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/ScrollView.h"
@@ -34,11 +36,12 @@ public:
 // and the forms' fields and buttons. A person taps links and buttons and types into the fields, so a login page can
 // be completed in the window. Used from the main thread.
 //
-// However long the page, only the blocks on screen and a screen either side have views, reused as the page scrolls
-// (as a table's cells are). The other blocks are known by their height: estimated from their text when the page
-// arrives or the width changes, measured once they come near the screen; what is on screen stays where it is as
-// heights above it are corrected (or, at the end of the page, the end stays in sight). What a person types goes into
-// the page's forms at once, so a field scrolled away and back shows it again.
+// The page is shown as rows: a row per block, and a text longer than a screen or so in rows of a part of it each,
+// stacked without a gap, as its lines would be. However long the page, only the rows on screen and a screen either
+// side have views, reused as the page scrolls (as a table's cells are). The other rows are known by their height:
+// estimated from their text when the page arrives or the width changes, measured once they come near the screen;
+// what is on screen stays where it is as heights above it are corrected (or, at the end of the page, the end stays
+// in sight). What a person types goes into the page's forms at once, so a field scrolled away and back shows it again.
 class WebView : public View {
 public:
     WebView();
@@ -73,12 +76,16 @@ private:
     class Content;
     class Column;
     class Estimates;
-    // The kinds of view a block is shown with; a view is reused for blocks of its kind only.
+    // The kinds of view a row is shown with; a view is reused for rows of its kind only.
     enum class Piece { Text, Link, Picture, Input, Push, Box };
-    // What stays where it is on screen while heights change: a point in a block (as a share of its height when the
-    // point is on it, so a block that grows or shrinks keeps the same words in place), or the end of the page.
+    // A block, or the part of its text from `begin` to `end` (bytes) for a text, heading or link.
+    struct Row {
+        std::uint32_t block = 0, begin = 0, end = 0;
+    };
+    // What stays where it is on screen while heights change: a point in a row (as a share of its height when the
+    // point is on it, so a row that grows or shrinks keeps the same words in place), or the end of the page.
     struct Anchor {
-        std::size_t block = 0;
+        std::size_t row = 0;
         double within = 0;
         std::optional<double> share;
         bool atEnd = false;
@@ -88,19 +95,23 @@ private:
     std::shared_ptr<WebPage> page_;
     std::shared_ptr<Bridge> bridge_;
     std::shared_ptr<Content> scroll_;
+    std::vector<Row> rows_;
     std::unique_ptr<Column> column_;
     std::unique_ptr<Estimates> estimates_;
     double width_ = -1;  // the width the column's heights are for; negative: none yet
     bool tiling_ = false;
-    // The views of the blocks in range (and of a field being typed into, wherever it is), by block.
+    // The views of the rows in range (and of a field being typed into, wherever it is), by row.
     std::map<std::size_t, std::shared_ptr<View>> shown_;
     std::map<Piece, std::vector<std::shared_ptr<View>>> spare_;
-    // The picture blocks by their resolved address, and the natural size of each picture that has arrived.
-    std::multimap<std::string, std::size_t> pictureBlocks_;
+    // The picture rows by their resolved address, and the natural size of each picture that has arrived.
+    std::multimap<std::string, std::size_t> pictureRows_;
     std::map<std::string, gfx::Size> pictureSizes_;
 
     void setUp();
     void rebuild();
+    void makeRows();
+    const HtmlDocument::Block& blockOf(std::size_t row) const;
+    std::string_view textOf(std::size_t row) const;
     void tile();
     void estimateAll();
     void placeViews(std::size_t first, std::size_t last);
@@ -108,14 +119,14 @@ private:
     Anchor anchor() const;
     void restore(const Anchor& anchor);
     double contentWidth() const;
-    Piece pieceOf(std::size_t block) const;
-    double measure(std::size_t block) const;
-    double pictureHeight(std::size_t block) const;
-    gfx::Size pictureSize(std::size_t block) const;
-    std::optional<std::string> pictureUrl(std::size_t block) const;
+    Piece pieceOf(std::size_t row) const;
+    double measure(std::size_t row) const;
+    double pictureHeight(std::size_t row) const;
+    gfx::Size pictureSize(std::size_t row) const;
+    std::optional<std::string> pictureUrl(std::size_t row) const;
     std::shared_ptr<View> makeView(Piece piece);
-    void configure(View& view, std::size_t block);
-    void recycle(std::size_t block, const std::shared_ptr<View>& view);
+    void configure(View& view, std::size_t row);
+    void recycle(std::size_t row, const std::shared_ptr<View>& view);
     HtmlDocument::Field* fieldFor(int tag);
     void loadPicture(const std::string& url);
     void pictureLoaded(const std::string& url, const std::string& bytes);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
 
 namespace {
@@ -99,7 +100,7 @@ struct WebViewTest : ::testing::Test {
         for (const auto& view : scroll().subviews()) views.push_back(view.get());
         std::sort(views.begin(), views.end(), [](auto* a, auto* b) { return a->frame().minY() < b->frame().minY(); });
         for (std::size_t i = 1; i < views.size(); ++i)
-            EXPECT_LT(views[i - 1]->frame().maxY(), views[i]->frame().minY());
+            EXPECT_LE(views[i - 1]->frame().maxY(), views[i]->frame().minY());
         return views;
     }
 };
@@ -147,6 +148,60 @@ TEST_F(WebViewTest, ALongPageShowsItsLastBlockAtTheEndWithViewsOnlyNearTheScreen
         scrollTo(0);
         EXPECT_LT(blockViews().size(), 200u);
         EXPECT_EQ(blockViews().front()->frame().minY(), 8);
+    }
+}
+
+std::string withoutSpaces(std::string text) {
+    std::erase(text, ' ');
+    return text;
+}
+
+// A block many screens tall is shown in parts, with views for those near the screen only: read from top to end a
+// screen at a time, its parts stack without a gap and hold all of its text, and the end stays in sight on turning.
+TEST_F(WebViewTest, ABlockManyScreensTallIsShownWholeInPartsNearTheScreen) {
+    std::string words;
+    for (int i = 0; words.size() < 40000; ++i) words += (i == 0 ? "w" : " w") + std::to_string(i);
+    const struct {
+        const char* name;
+        const char* tag;
+        std::string text;
+    } blocks[] = {
+        {"paragraph", "p", words},
+        {"heading", "h2", words},
+        {"Chinese without spaces", "p", repeated("今天天气真好，一起去公园散步吧！", 800) + "完"},
+        {"one word", "p", std::string(30000, 'x') + "yz"},
+    };
+    for (const auto& block : blocks) {
+        SCOPED_TRACE(block.name);
+        showString(std::string("<") + block.tag + ">" + block.text + "</" + block.tag + ">");
+        // Each part seen, by its top: its bottom and its text.
+        std::map<double, std::pair<double, std::string>> parts;
+        for (;;) {
+            EXPECT_LT(scroll().subviews().size(), 16u) << "views are made for what is near the screen only";
+            for (auto* label : t::findAll<ui::Label>(scroll())) {
+                EXPECT_LE(label->frame().height(), 2 * scroll().bounds().height()) << "drawn a screen or so at a time";
+                const std::pair<double, std::string> part{label->frame().maxY(), label->text()};
+                const auto [at, added] = parts.emplace(label->frame().minY(), part);
+                EXPECT_EQ(at->second, part) << "a part moved after it was seen";
+            }
+            if (scroll().contentOffset().y >= scroll().maximumOffset().y) break;
+            scrollTo(std::min(scroll().maximumOffset().y, scroll().contentOffset().y + 460));
+        }
+        std::string read;
+        double bottom = parts.begin()->first;
+        for (const auto& [top, part] : parts) {
+            EXPECT_EQ(top, bottom) << "the parts stack without a gap";
+            bottom = part.first;
+            read += part.second;
+        }
+        EXPECT_EQ(withoutSpaces(read), withoutSpaces(block.text));
+        EXPECT_GT(scroll().contentSize().height, 20 * 460.0);
+        web->setFrame({0, 0, 480, 300});
+        t::settle();
+        const auto views = blockViews();
+        EXPECT_TRUE(onScreen(views.back())) << "the end stays in sight";
+        EXPECT_TRUE(block.text.ends_with(static_cast<ui::Label*>(views.back())->text()));
+        web->setFrame({0, 20, 320, 460});
     }
 }
 
@@ -293,6 +348,20 @@ TEST_F(WebViewTest, ALinkTappedAfterAScrollFollowsItsOwnAddress) {
         recorder->events.clear();
         ASSERT_TRUE(t::tapText(title));
         EXPECT_EQ(recorder->events, (std::vector<std::string>{"link /to/" + title.substr(3)}));
+    }
+}
+
+TEST_F(WebViewTest, EachPartOfALinkManyScreensLongFollowsIt) {
+    std::string words;
+    for (int i = 0; words.size() < 20000; ++i) words += " w" + std::to_string(i);
+    recorder->refuse = "/to/";
+    showString("<p>before</p><a href='/to/long'>" + words + "</a><p>after</p>");
+    for (const double y : {0.0, scroll().contentSize().height / 2, scroll().maximumOffset().y}) {
+        SCOPED_TRACE(y);
+        scrollTo(y);
+        recorder->events.clear();
+        ASSERT_TRUE(t::tapAt(*window, {160, 250}));
+        EXPECT_EQ(recorder->events, (std::vector<std::string>{"link /to/long"}));
     }
 }
 
