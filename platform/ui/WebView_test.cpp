@@ -316,8 +316,9 @@ TEST_F(WebViewTest, PicturesThatArriveLateTakeTheirSizeOnScreenAndOff) {
     auto* last = t::findByText(*window, shortText(299));
     ASSERT_TRUE(onScreen(last));
     const double seen = windowY(*last), height = scroll().contentSize().height;
-    ASSERT_TRUE(t::waitForWorkers());
-    EXPECT_EQ(scroll().contentSize().height, height - (60 - 12)) << "the picture arrived";
+    // The picture comes from a request the caches make of their own, so its arrival is what is waited for.
+    EXPECT_TRUE(t::waitFor([&] { return scroll().contentSize().height == height - (60 - 12); }))
+        << "the picture arrived";
     EXPECT_EQ(windowY(*last), seen);
     scrollTo(0);
     const auto above = t::findAll<ui::ImageView>(scroll());
