@@ -1,6 +1,7 @@
 #include "ui/web/DownloadedPage.h"
 
 #include "foundation/Text.h"
+#include "ui/testing/Encoded.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,7 @@ namespace {
 
 constexpr std::size_t kCap = 1 << 20;
 
-// UTF-8 text in a character set as ICU names it.
-std::string encoded(const char* charset, std::string_view text) {
-    return ns::encodeUnits(ns::utf16Units(text), charset).value_or("");
-}
+using ui::testing::encoded;
 
 // A meta element past the first 1,024 bytes, behind a long comment, script or style, names the encoding of a page
 // whose encoding was only guessed, and the page is read again in it, as the HTML standard changes the encoding. The

@@ -1,6 +1,7 @@
 #include "ui/web/PageEncoding.h"
 
 #include "foundation/Text.h"
+#include "ui/testing/Encoded.h"
 #include "foundation/testing/DefaultLocale.h"
 
 #include <gtest/gtest.h>
@@ -34,10 +35,7 @@ const std::string kGbk = "\xBA\xBA\xD7\xD6";  // 汉字
 const std::string kBig5 = "\xC1" "c\xC5\xE9";  // 繁體
 const std::string kShiftJis = "\x93\xFA\x96{\x8C\xEA";  // 日本語
 
-// UTF-8 text in a character set as ICU names it.
-std::string encoded(const char* charset, std::string_view text) {
-    return ns::encodeUnits(ns::utf16Units(text), charset).value_or("");
-}
+using ui::testing::encoded;
 
 // Each encoding, each way of naming it, and the order browsers follow when several name one: byte order mark, then
 // the reply's charset, then a meta element in the first 1,024 bytes; else the encoding is guessed from the bytes (see

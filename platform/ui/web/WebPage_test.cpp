@@ -2,6 +2,7 @@
 
 #include "foundation/CookieStore.h"
 #include "foundation/Text.h"
+#include "ui/testing/Encoded.h"
 #include "foundation/RunLoop.h"
 #include "foundation/testing/ConfigurationChange.h"
 #include "foundation/testing/DefaultLocale.h"
@@ -135,10 +136,7 @@ TEST_F(WebPageTest, APageLongerThanTheCapIsReadUpToIt) {
     EXPECT_EQ(page->document().text(), shown);
 }
 
-// UTF-8 text in a character set as ICU names it.
-std::string encoded(const char* charset, std::string_view text) {
-    return ns::encodeUnits(ns::utf16Units(text), charset).value_or("");
-}
+using ui::testing::encoded;
 
 // A page is read in the encoding it names, in its reply, its byte order mark or a meta element, else in the one its
 // bytes tell, or GB18030 where they do not, whatever the reader's locale; once more in the one a late meta names.
