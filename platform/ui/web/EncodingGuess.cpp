@@ -1,5 +1,8 @@
 #include "ui/web/EncodingGuess.h"
 
+#include "ui/web/CjkReading.h"
+#include "ui/web/EncodingSample.h"
+
 #include <unicode/ucsdet.h>
 #include <unicode/utf8.h>
 
@@ -13,16 +16,34 @@ namespace ui {
 namespace {
 
 // ICU's detector is sure of a text in an encoding of Chinese, Japanese or Korean from a dozen characters on; below
-// that each such encoding scores 10, and single-byte encodings score up to some 60 on a few bytes of them, the more
-// so for the ASCII words around them.
+// that each such encoding scores 10, its no-evidence level, and single-byte encodings score up to some 60 on a few
+// bytes of them, the more so for the ASCII words around them. Their structure tells them apart there (CjkReading).
 constexpr int32_t kSure = 50;
 constexpr int32_t kNoEvidence = 10;
+// The detector weighs single-byte encodings by no more than the first 8 KB it is shown; 64 KB of text tell as much
+// as a whole page, in a few milliseconds rather than some forty.
 constexpr std::size_t kSampleBytes = 64 << 10;
+// Below this many characters, a text in one of the encodings of Chinese, Japanese or Korean reads as common
+// characters in others as often as not.
+constexpr int kTellingCharacters = 6;
+
+struct Candidate {
+    CjkEncoding encoding;
+    std::string_view label;
+};
+
+// In the order a tie goes (see CjkEncoding): GB18030 first, the program speaking Chinese.
+constexpr Candidate kCandidates[] = {
+    {CjkEncoding::Gb18030, "gb18030"}, {CjkEncoding::EucJp, "EUC-JP"},     {CjkEncoding::Big5, "Big5"},
+    {CjkEncoding::ShiftJis, "Shift_JIS"}, {CjkEncoding::EucKr, "EUC-KR"},
+};
 constexpr std::string_view kMultiByte[] = {"gb18030", "Big5", "Shift_JIS", "EUC-JP", "EUC-KR", "ISO-2022-JP"};
 
 int32_t lengthOf(std::string_view bytes) {
     return static_cast<int32_t>(std::min<std::size_t>(bytes.size(), INT32_MAX));
 }
+
+bool isPastAscii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
 // Whether at least twice as many characters past ASCII read as UTF-8 as bytes do not. Text in the other encodings
 // pages are written in goes the other way: a byte pair that happens to read as UTF-8 for some three that do not.
@@ -41,14 +62,14 @@ bool readsMostlyAsUtf8(std::string_view bytes) {
     return characters >= 2 * stray;
 }
 
-// The part of a page the detector is shown. It weighs single-byte encodings by no more than the first 8 KB, and a
-// page's text past ASCII often follows a long head of scripts and styles, so the part starts at the tag before the
-// first byte past ASCII; 64 KB tell as much as a whole page, in a few milliseconds rather than some forty.
-std::string_view sample(std::string_view bytes) {
-    const auto high =
-        std::find_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    const std::size_t tag = bytes.rfind('<', static_cast<std::size_t>(high - bytes.begin()));
-    return bytes.substr(tag == std::string_view::npos ? 0 : tag, kSampleBytes);
+// The part of a page the guess is made from: its text (EncodingSample), or where no text of it has a byte past ASCII,
+// its markup from the tag before the first such byte.
+std::string sample(std::string_view bytes) {
+    std::string text = encodingSample(bytes, kSampleBytes);
+    if (!text.empty()) return text;
+    const std::size_t high = static_cast<std::size_t>(std::find_if(bytes.begin(), bytes.end(), isPastAscii) - bytes.begin());
+    const std::size_t tag = bytes.rfind('<', high);
+    return std::string(bytes.substr(tag == std::string_view::npos ? 0 : tag, kSampleBytes));
 }
 
 // An encoding the detector may name that a guess may be: UTF-8 and UTF-16 are not what bytes that failed as UTF-8
@@ -58,42 +79,70 @@ bool guessable(PageEncoding encoding) {
     return name != "UTF-8" && name != "UTF-16BE" && name != "UTF-16LE" && name != "replacement";
 }
 
-// The detector's guess of an encoding browsers know: one of Chinese, Japanese or Korean it is sure of; else GB18030
-// when the bytes read as GB18030; else its best, if it found anything at all; else GB18030.
-PageEncoding detected(std::string_view bytes) {
+// What ICU's detector finds: an encoding of Chinese, Japanese or Korean it is sure of, and the single-byte encoding
+// it finds best, where it finds one past its no-evidence level.
+struct Detected {
+    std::optional<PageEncoding> sure;
+    std::optional<PageEncoding> singleByte;
+};
+
+Detected detected(std::string_view bytes) {
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<UCharsetDetector, decltype(&ucsdet_close)> detector(ucsdet_open(&status), ucsdet_close);
-    ucsdet_enableInputFilter(detector.get(), true);  // markup is passed over
+    ucsdet_enableInputFilter(detector.get(), true);  // markup, where the sample is markup, is passed over
     ucsdet_setText(detector.get(), bytes.data(), lengthOf(bytes), &status);
     int32_t count = 0;
     const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &status);
-    if (U_FAILURE(status)) return PageEncoding::gb18030();
-    std::optional<PageEncoding> best;
-    int32_t bestConfidence = 0;
-    bool readsAsGb18030 = false;
-    for (int32_t i = 0; i < count; ++i) {
+    Detected found;
+    for (int32_t i = 0; i < count && U_SUCCESS(status); ++i) {
         const char* name = ucsdet_getName(matches[i], &status);
         const int32_t confidence = ucsdet_getConfidence(matches[i], &status);
-        if (U_FAILURE(status)) break;
-        const auto encoding = PageEncoding::forLabel(name);
+        const auto encoding = U_SUCCESS(status) ? PageEncoding::forLabel(name) : std::nullopt;
         if (!encoding || !guessable(*encoding)) continue;
-        const bool multiByte = std::ranges::find(kMultiByte, encoding->name()) != std::end(kMultiByte);
-        if (multiByte && confidence >= kSure) return *encoding;
-        readsAsGb18030 = readsAsGb18030 || *encoding == PageEncoding::gb18030();
-        if (!best) {
-            best = encoding;
-            bestConfidence = confidence;
+        if (std::ranges::find(kMultiByte, encoding->name()) != std::end(kMultiByte)) {
+            if (confidence >= kSure) {
+                found.sure = encoding;
+                break;
+            }
+        } else if (!found.singleByte && confidence > kNoEvidence) {
+            found.singleByte = encoding;
         }
     }
-    if (readsAsGb18030 || !best || bestConfidence <= kNoEvidence) return PageEncoding::gb18030();
-    return *best;
+    return found;
+}
+
+// The encoding of Chinese, Japanese or Korean the text reads best in, where it could be in any: GB18030 where too
+// few characters tell them apart.
+std::optional<PageEncoding> readEncoding(std::string_view text) {
+    const Candidate* best = nullptr;
+    CjkReading bestReading{};
+    for (const Candidate& candidate : kCandidates) {
+        const CjkReading reading = CjkReading::of(candidate.encoding, text);
+        if (reading.plausible() && (!best || reading.weight() > bestReading.weight())) {
+            best = &candidate;
+            bestReading = reading;
+        }
+    }
+    if (!best) return std::nullopt;
+    if (bestReading.characters() < kTellingCharacters) return PageEncoding::gb18030();
+    return PageEncoding::forLabel(best->label);
 }
 
 }  // namespace
 
 PageEncoding guessedEncoding(std::string_view bytes) {
+    if (std::none_of(bytes.begin(), bytes.end(), isPastAscii)) {
+        const bool escaped = bytes.find('\x1B') != std::string_view::npos;
+        return escaped && CjkReading::of(CjkEncoding::Iso2022Jp, bytes).plausible()
+                   ? *PageEncoding::forLabel("ISO-2022-JP")
+                   : PageEncoding::utf8();
+    }
     if (readsMostlyAsUtf8(bytes)) return PageEncoding::utf8();
-    return detected(sample(bytes));
+    const std::string text = sample(bytes);
+    const Detected found = detected(text);
+    if (found.sure) return *found.sure;
+    if (const auto read = readEncoding(text)) return *read;
+    return found.singleByte.value_or(PageEncoding::gb18030());
 }
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include "ui/web/PageEncoding.h"
 
 #include "foundation/Text.h"
+#include "ui/web/AsciiBytes.h"
 #include "ui/web/EncodingGuess.h"
 
 #include <unicode/ucnv.h>
@@ -178,13 +179,6 @@ std::size_t indexOf(std::string_view name) {
 }
 
 bool isBlank(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) { return a == lowered(b); });
-}
 
 // The encoding a meta element's label stands for: a page that says it is UTF-16 could not have been read as far as
 // the meta as ASCII, so it is UTF-8; and x-user-defined is windows-1252.
@@ -302,7 +296,7 @@ private:
             }
             if (isBlank(byte())) break;
             if (byte() == '/' || byte() == '>') return attribute;
-            attribute.name += lowered(byte());
+            attribute.name += loweredAscii(byte());
         }
         while (!ended() && isBlank(byte())) ++at_;
         if (ended()) return std::nullopt;
@@ -321,13 +315,13 @@ private:
                     ++at_;
                     return attribute;
                 }
-                attribute.value += lowered(byte());
+                attribute.value += loweredAscii(byte());
             }
             return std::nullopt;
         }
         for (; !ended(); ++at_) {
             if (isBlank(byte()) || byte() == '>') return attribute;
-            attribute.value += lowered(byte());
+            attribute.value += loweredAscii(byte());
         }
         return std::nullopt;
     }
@@ -426,7 +420,7 @@ std::optional<PageEncoding> PageEncoding::forLabel(std::string_view label) {
     while (!label.empty() && isBlank(label.front())) label.remove_prefix(1);
     while (!label.empty() && isBlank(label.back())) label.remove_suffix(1);
     std::string lower(label);
-    std::transform(lower.begin(), lower.end(), lower.begin(), lowered);
+    std::transform(lower.begin(), lower.end(), lower.begin(), loweredAscii);
     const auto* found =
         std::find_if(std::begin(kLabels), std::end(kLabels), [&](const Label& l) { return l.label == lower; });
     if (found == std::end(kLabels)) return std::nullopt;
