@@ -11,8 +11,10 @@
 
 #include "foundation/ProcessMemory.h"
 #include "foundation/RunLoop.h"
+#include "foundation/Text.h"
 #include "foundation/testing/TestHttpServer.h"
 #include "ui/web/HtmlDocument.h"
+#include "ui/web/PageEncoding.h"
 #include "ui/web/WebPage.h"
 
 namespace {
@@ -181,6 +183,64 @@ void BM_LongNamedEndTags(benchmark::State& state) {
                        "<script></" + open + ">a</script><style></" + open + ">b</style>"));
 }
 BENCHMARK(BM_LongNamedEndTags)->Unit(benchmark::kMillisecond);
+
+// The encoding of a page of the cap that names none, guessed from its bytes (on one core), which should take no more
+// than 20 ms: ordinary pages in the encodings the guess tells apart, pages of one long script, and bytes past ASCII
+// with no markup at all. Counted also in whether the guess is right (1) or not (0).
+std::string inCharset(const std::string& text, const char* charset) {
+    return ns::encodeUnits(ns::utf16Units(text), charset).value_or("");
+}
+
+void guess(benchmark::State& state, const std::string& page, std::string_view encoding) {
+    bool right = false;
+    for (auto _ : state) right = ui::PageEncoding::ofPage("", page, kPage).encoding.name() == encoding;
+    state.counters["bytes"] = static_cast<double>(page.size());
+    state.counters["right"] = right ? 1 : 0;
+}
+
+void BM_GuessChinesePosts(benchmark::State& state) {
+    guess(state, filled(kHead, inCharset(kPost, "GB18030"), "</body></html>"), "gb18030");
+}
+BENCHMARK(BM_GuessChinesePosts)->Unit(benchmark::kMillisecond);
+
+void BM_GuessGermanText(benchmark::State& state) {
+    const std::string paragraph =
+        "<p>" + inCharset("Über die Brücke gehen wir täglich zur Schule, weil der Weg schöner ist.", "windows-1252") +
+        "</p>\n";
+    guess(state, filled(kHead, paragraph, "</body></html>"), "windows-1252");
+}
+BENCHMARK(BM_GuessGermanText)->Unit(benchmark::kMillisecond);
+
+void BM_GuessRussianText(benchmark::State& state) {
+    const std::string paragraph =
+        "<p>" + inCharset("Сегодня очень хорошая погода, мы гуляли в парке.", "KOI8-R") + "</p>\n";
+    guess(state, filled(kHead, paragraph, "</body></html>"), "KOI8-R");
+}
+BENCHMARK(BM_GuessRussianText)->Unit(benchmark::kMillisecond);
+
+void BM_GuessBig5TitleThenAScript(benchmark::State& state) {
+    const std::string title = "<title>" + inCharset("台灣新聞網站首頁", "Big5") + "</title><script>";
+    guess(state, filled(title, "var a = b < c; ", "</script>"), "Big5");
+}
+BENCHMARK(BM_GuessBig5TitleThenAScript)->Unit(benchmark::kMillisecond);
+
+void BM_GuessIso2022Jp(benchmark::State& state) {
+    const std::string paragraph = "<p>" + inCharset("今日はとても良い天気です。", "ISO-2022-JP") + "</p>\n";
+    guess(state, filled(kHead, paragraph, "</body></html>"), "ISO-2022-JP");
+}
+BENCHMARK(BM_GuessIso2022Jp)->Unit(benchmark::kMillisecond);
+
+// Bytes 0x80-0xFF in a fixed scramble, as a binary file served as a page: no guess is right, it only has to be quick.
+void BM_GuessBytesPastAsciiOnly(benchmark::State& state) {
+    std::string page(kPage, '\0');
+    unsigned value = 1;
+    for (char& byte : page) {
+        value = value * 1103515245u + 12345u;
+        byte = static_cast<char>(0x80 | (value >> 16));
+    }
+    guess(state, page, "");
+}
+BENCHMARK(BM_GuessBytesPastAsciiOnly)->Unit(benchmark::kMillisecond);
 
 // `loads` loads into a web page, a few milliseconds apart, as a person tapping link after link, until the workers
 // are done: the reading of a page that a later load replaces stops, so four cost the workers little more than one.

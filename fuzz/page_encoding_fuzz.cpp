@@ -2,9 +2,11 @@
 // (named or guessed from its bytes) and the page read with a cap small enough for pages to go past it: the text is
 // UTF-8 within the cap, reads as itself, and is written for a form. Read as a browser reads it, the page keeps an
 // encoding its reply or its start names, and is otherwise read in the one it ends in, a late meta's included. The
-// label is read as a form's accept-charset as well.
+// label is read as a form's accept-charset as well. Every page has its encoding guessed too, whatever it names: the
+// guess is an encoding a page can be shown in, and the page reads in it.
 #include "foundation/Text.h"
 #include "ui/web/DownloadedPage.h"
+#include "ui/web/EncodingGuess.h"
 #include "ui/web/PageEncoding.h"
 
 #include <cstdint>
@@ -31,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t newline = input.find('\n');
     const std::string_view charset = input.substr(0, newline);
     const std::string_view page = newline == std::string_view::npos ? std::string_view() : input.substr(newline + 1);
+    const ui::PageEncoding guessed = ui::guessedEncoding(page);
+    for (const std::string_view unshown : {"UTF-16BE", "UTF-16LE", "replacement", "x-user-defined"})
+        if (guessed.name() == unshown) std::abort();
+    read(guessed, page);
     const ui::PageEncoding::Found found = ui::PageEncoding::ofPage(charset, page, kCap);
     read(found.encoding, page);
     const ui::DownloadedPage downloaded = ui::DownloadedPage::read(charset, page, kCap);

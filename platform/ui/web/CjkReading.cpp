@@ -230,12 +230,12 @@ CjkReading CjkReading::of(CjkEncoding encoding, std::string_view bytes) {
 }
 
 // A text in its encoding has next to no faults, so each weighs as three of the rarest characters.
-int CjkReading::weight() const {
+std::int64_t CjkReading::weight() const {
     return 2 * common - 2 * rarest - 6 * faults + (encoding == CjkEncoding::EucKr ? wordBreaks : 0);
 }
 
 bool CjkReading::plausible() const { return weight() > 0 && faults <= 2 + common / 16 && common >= foreign; }
 
-int CjkReading::characters() const { return common + uncommon + rarest + faults; }
+std::int64_t CjkReading::characters() const { return common + uncommon + rarest + faults; }
 
 }  // namespace ui

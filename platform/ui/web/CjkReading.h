@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace ui {
@@ -22,20 +23,20 @@ struct CjkReading {
 
     // How well the text reads: common characters for, the rarest and bytes that do not read against; for Korean,
     // words parted by blanks as Korean writes them (Chinese and Japanese do not) for.
-    int weight() const;
+    std::int64_t weight() const;
     // Whether the text could be in the encoding: it weighs for it, next to none of its bytes fail to read, and no
     // more of it is foreign than common.
     bool plausible() const;
     // The characters read, foreign ones aside.
-    int characters() const;
+    std::int64_t characters() const;
 
     CjkEncoding encoding;
-    int common = 0;
-    int uncommon = 0;
-    int rarest = 0;
-    int faults = 0;  // bytes that do not read, and codes of no character or a private one
-    int foreign = 0;
-    int wordBreaks = 0;  // characters followed by a blank or ASCII punctuation
+    std::int64_t common = 0;
+    std::int64_t uncommon = 0;
+    std::int64_t rarest = 0;
+    std::int64_t faults = 0;  // bytes that do not read, and codes of no character or a private one
+    std::int64_t foreign = 0;
+    std::int64_t wordBreaks = 0;  // characters followed by a blank or ASCII punctuation
 };
 
 }  // namespace ui

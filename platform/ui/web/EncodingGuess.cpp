@@ -25,7 +25,7 @@ constexpr int32_t kNoEvidence = 10;
 constexpr std::size_t kSampleBytes = 64 << 10;
 // Below this many characters, a text in one of the encodings of Chinese, Japanese or Korean reads as common
 // characters in others as often as not.
-constexpr int kTellingCharacters = 6;
+constexpr std::int64_t kTellingCharacters = 6;
 
 struct Candidate {
     CjkEncoding encoding;
@@ -34,7 +34,7 @@ struct Candidate {
 
 // In the order a tie goes (see CjkEncoding): GB18030 first, the program speaking Chinese.
 constexpr Candidate kCandidates[] = {
-    {CjkEncoding::Gb18030, "gb18030"}, {CjkEncoding::EucJp, "EUC-JP"},     {CjkEncoding::Big5, "Big5"},
+    {CjkEncoding::Gb18030, "gb18030"},    {CjkEncoding::EucJp, "EUC-JP"}, {CjkEncoding::Big5, "Big5"},
     {CjkEncoding::ShiftJis, "Shift_JIS"}, {CjkEncoding::EucKr, "EUC-KR"},
 };
 constexpr std::string_view kMultiByte[] = {"gb18030", "Big5", "Shift_JIS", "EUC-JP", "EUC-KR", "ISO-2022-JP"};
@@ -67,7 +67,8 @@ bool readsMostlyAsUtf8(std::string_view bytes) {
 std::string sample(std::string_view bytes) {
     std::string text = encodingSample(bytes, kSampleBytes);
     if (!text.empty()) return text;
-    const std::size_t high = static_cast<std::size_t>(std::find_if(bytes.begin(), bytes.end(), isPastAscii) - bytes.begin());
+    const std::size_t high =
+        static_cast<std::size_t>(std::find_if(bytes.begin(), bytes.end(), isPastAscii) - bytes.begin());
     const std::size_t tag = bytes.rfind('<', high);
     return std::string(bytes.substr(tag == std::string_view::npos ? 0 : tag, kSampleBytes));
 }

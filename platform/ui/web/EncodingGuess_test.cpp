@@ -89,8 +89,8 @@ TEST(EncodingGuess, ReadsLatinTextInItsSingleByteEncoding) {
     std::vector<Case> cases;
     for (const auto& t : texts)
         for (std::size_t length : {50, 200, 2000})
-            cases.push_back({std::string(t.language) + " in " + t.charset + ", " + std::to_string(length),
-                             t.charset, firstCharacters(t.text, length, false), t.encoding});
+            cases.push_back({std::string(t.language) + " in " + t.charset + ", " + std::to_string(length), t.charset,
+                             firstCharacters(t.text, length, false), t.encoding});
     expectGuessed(cases);
 }
 
@@ -138,14 +138,13 @@ TEST(EncodingGuess, JudgesAPageByItsText) {
          "<html><head><title>" + encoded("Big5", "台灣新聞網站首頁") + "</title>" + script + "</head><body>" +
              encoded("Big5", traditional) + "</body></html>",
          "Big5", "台灣新聞網站首頁"},
-        {"a Big5 title, then a long script and ASCII", "<title>" + encoded("Big5", "帳號或密碼錯誤") + "</title>" +
-             script + "<p>Error 403",
-         "Big5", "帳號或密碼錯誤"},
+        {"a Big5 title, then a long script and ASCII",
+         "<title>" + encoded("Big5", "帳號或密碼錯誤") + "</title>" + script + "<p>Error 403", "Big5",
+         "帳號或密碼錯誤"},
         {"an early ©, a long script, then Big5", "<p>\xA9 2024</p>" + script + "<p>" + encoded("Big5", traditional),
          "Big5", traditional},
-        {"an early ©, a long script, then Russian", "<p>\xA9 2024</p>" + script + "<p>" +
-             encoded("windows-1251", russian),
-         "windows-1251", russian},
+        {"an early ©, a long script, then Russian",
+         "<p>\xA9 2024</p>" + script + "<p>" + encoded("windows-1251", russian), "windows-1251", russian},
         {"long styles and comments, then Russian", styled + "<p>" + encoded("KOI8-R", russian), "KOI8-R", russian},
         {"a GB18030 title and a Latin-1 footer",
          "<title>" + encoded("GB18030", "用户登录失败") + "</title><p>Copyright \xA9 2024 Soci\xE9t\xE9 G\xE9n\xE9rale",

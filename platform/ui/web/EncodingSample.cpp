@@ -32,8 +32,7 @@ std::size_t pastMarkup(std::string_view page, std::size_t at) {
         const std::size_t end = page.find("-->", at + 4);
         return end == npos ? page.size() : end + 3;
     }
-    if (rest.size() < 2 || !(isAsciiLetter(rest[1]) || rest[1] == '/' || rest[1] == '!' || rest[1] == '?'))
-        return at;
+    if (rest.size() < 2 || !(isAsciiLetter(rest[1]) || rest[1] == '/' || rest[1] == '!' || rest[1] == '?')) return at;
     const std::size_t end = page.find('>', at);
     if (end == npos) return page.size();
     for (const std::string_view name : kRawElements) {
