@@ -151,8 +151,8 @@ void count(CjkReading& reading, Kind kind, unsigned next) {
     if (next == ' ' || next == '.' || next == ',' || next == '!' || next == '?') ++reading.wordBreaks;
 }
 
-template <typename Read>
-void tally(CjkReading& reading, std::string_view bytes, Read read) {
+template <Step (*read)(std::string_view, std::size_t)>
+void tally(CjkReading& reading, std::string_view bytes) {
     bool afterAscii = true, afterLetter = false;
     for (std::size_t at = 0; at < bytes.size();) {
         const unsigned byte = byteAt(bytes, at);
@@ -219,11 +219,11 @@ void tallyIso2022Jp(CjkReading& reading, std::string_view bytes) {
 CjkReading CjkReading::of(CjkEncoding encoding, std::string_view bytes) {
     CjkReading reading{encoding};
     switch (encoding) {
-        case CjkEncoding::Gb18030: tally(reading, bytes, gb18030); break;
-        case CjkEncoding::EucJp: tally(reading, bytes, eucJp); break;
-        case CjkEncoding::Big5: tally(reading, bytes, big5); break;
-        case CjkEncoding::ShiftJis: tally(reading, bytes, shiftJis); break;
-        case CjkEncoding::EucKr: tally(reading, bytes, eucKr); break;
+        case CjkEncoding::Gb18030: tally<gb18030>(reading, bytes); break;
+        case CjkEncoding::EucJp: tally<eucJp>(reading, bytes); break;
+        case CjkEncoding::Big5: tally<big5>(reading, bytes); break;
+        case CjkEncoding::ShiftJis: tally<shiftJis>(reading, bytes); break;
+        case CjkEncoding::EucKr: tally<eucKr>(reading, bytes); break;
         case CjkEncoding::Iso2022Jp: tallyIso2022Jp(reading, bytes); break;
     }
     return reading;

@@ -24,8 +24,9 @@ constexpr int32_t kNoEvidence = 10;
 // as a whole page, in a few milliseconds rather than some forty.
 constexpr std::size_t kSampleBytes = 64 << 10;
 // Below this many characters, a text in one of the encodings of Chinese, Japanese or Korean reads as common
-// characters in others as often as not.
+// characters in others as often as not; 16 KB of text tell as much as more, in a fraction of a millisecond each.
 constexpr std::int64_t kTellingCharacters = 6;
+constexpr std::size_t kReadBytes = 16 << 10;
 
 struct Candidate {
     CjkEncoding encoding;
@@ -118,7 +119,7 @@ std::optional<PageEncoding> readEncoding(std::string_view text) {
     const Candidate* best = nullptr;
     CjkReading bestReading{};
     for (const Candidate& candidate : kCandidates) {
-        const CjkReading reading = CjkReading::of(candidate.encoding, text);
+        const CjkReading reading = CjkReading::of(candidate.encoding, text.substr(0, kReadBytes));
         if (reading.plausible() && (!best || reading.weight() > bestReading.weight())) {
             best = &candidate;
             bestReading = reading;
