@@ -13,6 +13,8 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "foundation/testing/TestHttpServer.h"
+#include "ui/testing/Encoded.h"
+#include "ui/web/DownloadedPage.h"
 #include "ui/web/HtmlDocument.h"
 #include "ui/web/PageEncoding.h"
 #include "ui/web/WebPage.h"
@@ -54,6 +56,25 @@ std::string ordinaryPage() { return filled(kHead, kPost, "</body></html>"); }
 
 void BM_OrdinaryPage(benchmark::State& state) { read(state, ordinaryPage()); }
 BENCHMARK(BM_OrdinaryPage)->Unit(benchmark::kMillisecond);
+
+// The page of posts in GBK as legacy Chinese sites write it, downloaded: its reply names no encoding and its meta
+// comes past the first 1,024 bytes, behind a long script, so its encoding is guessed as gb18030 and then named GBK,
+// which reads its bytes alike: it costs one reading, as the same page in UTF-8 does.
+void BM_OrdinaryGbkPageNamedLate(benchmark::State& state) {
+    const std::string head = "<html><head><script>" + std::string(2000, ' ') +
+                             "</script><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"
+                             "</head><body>";
+    const std::string page = filled(head, ui::testing::encoded("GBK", kPost), "</body></html>");
+    std::string_view encoding;
+    for (auto _ : state) {
+        const auto read = ui::DownloadedPage::read("", page, kPage);
+        encoding = read.encoding.name();
+        benchmark::DoNotOptimize(read.document.text().data());
+    }
+    if (encoding != "GBK") state.SkipWithError("the page was not read in GBK");
+    state.counters["bytes"] = static_cast<double>(page.size());
+}
+BENCHMARK(BM_OrdinaryGbkPageNamedLate)->Unit(benchmark::kMillisecond);
 
 // 80,000 empty comments.
 void BM_EmptyComments(benchmark::State& state) {

@@ -1,9 +1,9 @@
 // Web pages in any encoding: the first line is the charset of the reply, the rest the page. Its encoding is found
 // (named or guessed from its bytes) and the page read with a cap small enough for pages to go past it: the text is
-// UTF-8 within the cap, reads as itself, and is written for a form. Read as a browser reads it, the page keeps an
-// encoding its reply or its start names, and is otherwise read in the one it ends in, a late meta's included. The
-// label is read as a form's accept-charset as well. Every page has its encoding guessed too, whatever it names: the
-// guess is an encoding a page can be shown in, and the page reads in it.
+// UTF-8 within the most the bytes up to the cap make, reads as itself, and is written for a form. Read as a browser
+// reads it, the page keeps an encoding its reply or its start names, and is otherwise read in the one it ends in, a
+// late meta's included. The label is read as a form's accept-charset as well. Every page has its encoding guessed too,
+// whatever it names: the guess is an encoding a page can be shown in, and the page reads in it.
 #include "foundation/Text.h"
 #include "ui/web/DownloadedPage.h"
 #include "ui/web/EncodingGuess.h"
@@ -20,9 +20,10 @@ constexpr std::size_t kCap = 4096;
 
 void read(const ui::PageEncoding& encoding, std::string_view page) {
     const std::string text = encoding.decode(page, kCap);
-    if (text.size() > kCap || !ns::isValidUtf8(text)) std::abort();
+    constexpr std::size_t kTextCap = kCap * ui::PageEncoding::kMostTextPerByte;
+    if (text.size() > kTextCap || !ns::isValidUtf8(text)) std::abort();
     // Read again as UTF-8, the text is itself, but for a byte order mark at its start.
-    if (!text.starts_with("\xEF\xBB\xBF") && ui::PageEncoding::utf8().decode(text, kCap) != text) std::abort();
+    if (!text.starts_with("\xEF\xBB\xBF") && ui::PageEncoding::utf8().decode(text, kTextCap) != text) std::abort();
     (void)encoding.encodeForForm(text);
 }
 

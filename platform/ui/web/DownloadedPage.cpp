@@ -9,7 +9,10 @@ DownloadedPage DownloadedPage::read(std::string_view charset, std::string_view b
     const auto& declared = page.document.declaredEncoding();
     if (found.guessed && declared && *declared != found.encoding) {
         page.encoding = *declared;
-        page.document = HtmlDocument::parse(page.encoding.decode(bytes, cap), stopped);
+        // Where the declared encoding reads the bytes as the guessed one did (a GBK page guessed as gb18030, an ASCII
+        // one as UTF-8), browsers change the encoding in place, and so the page as read stands.
+        const std::string text = page.encoding.decode(bytes, cap);
+        if (text != page.document.source()) page.document = HtmlDocument::parse(text, stopped);
     }
     return page;
 }

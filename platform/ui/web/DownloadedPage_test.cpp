@@ -63,4 +63,83 @@ TEST(DownloadedPage, IsReadAgainInTheEncodingALateMetaNames) {
     }
 }
 
+// How often reading a page asks whether it was stopped: as often, each time it is read, as the parser reads on.
+std::size_t askedWhileReading(std::string_view charset, const std::string& page) {
+    std::size_t asked = 0;
+    ui::DownloadedPage::read(charset, page, kCap, [&asked] {
+        ++asked;
+        return false;
+    });
+    return asked;
+}
+
+// A late meta that names an encoding reading the page's bytes into the text the guessed one read, as GBK and
+// gb2312 read every byte as gb18030 does, four-byte sequences and byte 0x80 too, names the page's encoding, and
+// the page is read once; where it reads them into another text, the page is read again in it.
+TEST(DownloadedPage, IsReadOnceWhereALateMetaNamesAnEncodingThatReadsItsBytesAlike) {
+    const std::string head = "<!-- " + std::string(1100, '-') + " -->";
+    const struct {
+        const char* name;
+        std::string page;
+        std::string_view guessed;
+        std::string_view encoding;
+        std::string text;
+        bool readAgain;
+    } cases[] = {
+        {"GBK named gbk", head + "<meta charset=gbk><p>" + encoded("GBK", "汉字"), "gb18030", "GBK", "汉字", false},
+        {"GBK named gb2312", head + "<meta http-equiv=content-type content='text/html; charset=GB2312'><p>" +
+                                 encoded("GBK", "汉字") + "\x80",
+         "gb18030", "GBK", "汉字€", false},
+        {"gb18030's four bytes named gbk", head + "<meta charset=x-gbk><p>" + encoded("GB18030", "汉字😀"), "gb18030",
+         "GBK", "汉字😀", false},
+        {"ASCII named latin1", head + "<meta charset=iso-8859-1><p>cafe", "UTF-8", "windows-1252", "cafe", false},
+        {"UTF-8 named latin1", head + "<meta charset=iso-8859-1><p>汉字", "UTF-8", "windows-1252",
+         "æ±‰å\u00AD—", true},
+        {"EUC-KR named euc-kr", head + "<meta charset=euc-kr><p>" + encoded("EUC-KR", "한국어"), "gb18030", "EUC-KR",
+         "한국어", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ui::PageEncoding::ofPage("", c.page, kCap).encoding.name(), c.guessed);
+        const auto page = ui::DownloadedPage::read("", c.page, kCap);
+        EXPECT_EQ(page.encoding.name(), c.encoding);
+        EXPECT_EQ(page.document.text(), c.text);
+        // Each reading asks as often as a reading of the page in its encoding, named by its reply.
+        const std::size_t once = askedWhileReading(c.encoding, c.page);
+        EXPECT_EQ(askedWhileReading("", c.page),
+                  c.readAgain ? askedWhileReading(c.guessed, c.page) + once : once);
+    }
+}
+
+// However much text the bytes up to the cap make, they are read whole: a page whose text is longer than the cap shows
+// its end, and a meta element near its end is seen.
+TEST(DownloadedPage, ReadsEveryByteUpToTheCapWhateverTextTheyMake) {
+    constexpr std::size_t kSmallCap = 4096;
+    const std::string tail = "<p>the end</p>";
+    const struct {
+        const char* charset;
+        std::string_view unit;
+    } cases[] = {
+        {"gbk", "\xBA\xBA"},             // 汉, three bytes of text
+        {"windows-1252", "caf\xE9 "},    // é, two
+        {"windows-1252", "\x80"},        // €, three
+        {"x-user-defined", "\xFF"},      // U+F7FF, three
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.charset);
+        std::string page = "<p>";
+        while (page.size() + c.unit.size() + tail.size() <= kSmallCap) page += c.unit;
+        page += tail;
+        const auto read = ui::DownloadedPage::read(c.charset, page, kSmallCap);
+        EXPECT_GT(read.document.source().size(), kSmallCap);
+        EXPECT_TRUE(read.document.text().ends_with("the end")) << read.document.text().size();
+    }
+
+    std::string chinese;
+    for (int i = 0; i < 200; ++i) chinese += "今天天气很好，我们一起去公园散步吧。";
+    const std::string gbk = "<p>" + encoded("GBK", chinese).substr(0, kSmallCap - 100) + "</p><meta charset=gbk>";
+    ASSERT_EQ(ui::PageEncoding::ofPage("", gbk, kSmallCap).encoding.name(), "gb18030");
+    EXPECT_EQ(ui::DownloadedPage::read("", gbk, kSmallCap).encoding.name(), "GBK");
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -453,8 +454,9 @@ std::string PageEncoding::decode(std::string_view bytes, std::size_t cap) const 
     for (const auto& mark : kByteOrderMarks)
         if (mark.encoding == encoding.name && bytes.starts_with(mark.bytes)) bytes.remove_prefix(mark.bytes.size());
     if (encoding.name == "replacement") return std::string(bytes.empty() ? "" : kReplacementCharacter);
-    if (encoding.name == "x-user-defined") return cutAtCharacter(readUserDefined(bytes, cap), cap);
-    return cutAtCharacter(readWith(encoding.reader, bytes, more, cap), cap);
+    const std::size_t textCap = cap <= SIZE_MAX / kMostTextPerByte ? cap * kMostTextPerByte : SIZE_MAX;
+    if (encoding.name == "x-user-defined") return cutAtCharacter(readUserDefined(bytes, textCap), textCap);
+    return cutAtCharacter(readWith(encoding.reader, bytes, more, textCap), textCap);
 }
 
 std::string PageEncoding::encodeForForm(std::string_view text) const {

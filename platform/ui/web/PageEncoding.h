@@ -33,10 +33,14 @@ public:
 
     std::string_view name() const;
 
+    // The most text (UTF-8) one byte of a page makes: a byte of a single-byte encoding, or one that reads as no
+    // character, makes a character of up to three bytes, and a character of several bytes makes no more.
+    static constexpr std::size_t kMostTextPerByte = 3;
+
     // The page's text (UTF-8) from its bytes: a byte order mark of this encoding is left out, and bytes that do not
     // read as a character become U+FFFD each, the rest kept (GBK's and gb18030's byte 0x80 reads as €, as browsers
-    // read it). No more than the first `cap` bytes are read, and the text ends within `cap` bytes too, each time on
-    // a whole character.
+    // read it). The first `cap` bytes are read, ending on a whole character, whatever text they make; should that
+    // ever pass kMostTextPerByte times `cap`, it is cut there on a whole character.
     std::string decode(std::string_view bytes, std::size_t cap) const;
     // A form's name or value (UTF-8) as a page in this encoding sends it: in its bytes, a character it has no code
     // for written "&#N;" with the decimal code point. Pages in UTF-16 send UTF-8.

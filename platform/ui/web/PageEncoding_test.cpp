@@ -173,13 +173,15 @@ TEST(PageEncoding, AByteThatDoesNotReadBecomesAReplacementCharacter) {
     for (const auto& c : cases) EXPECT_EQ(labelled(c.label).decode(c.bytes, kCap), c.text) << c.label;
 }
 
-// No more than the cap is read and written: the text ends on a whole character within the cap, and of bytes that
-// go on past the cap, a character the cap cuts is left out rather than read as a fault.
-TEST(PageEncoding, ReadsAndWritesNoMoreThanTheCap) {
-    std::string gbk;
-    for (int i = 0; i < 600; ++i) gbk += "\xBA\xBA";   // 汉, two bytes here and three in the text
-    std::string han;
-    for (int i = 0; i < 333; ++i) han += "汉";
+// The bytes up to the cap are read, however much text they make: the text ends on a whole character, and of bytes
+// that go on past the cap, a character the cap cuts is left out rather than read as a fault.
+TEST(PageEncoding, ReadsTheBytesUpToTheCapWhateverTextTheyMake) {
+    const auto times = [](int count, std::string_view text) {
+        std::string out;
+        for (int i = 0; i < count; ++i) out += text;
+        return out;
+    };
+    const std::string han = times(333, "汉");
     const struct {
         const char* name;
         const char* label;
@@ -187,23 +189,19 @@ TEST(PageEncoding, ReadsAndWritesNoMoreThanTheCap) {
         std::size_t cap;
         std::string text;
     } cases[] = {
-        {"a text longer than its bytes", "gbk", gbk, 1000, han},
+        // 汉, two bytes here and three in the text
+        {"a text longer than its bytes", "gbk", times(600, "\xBA\xBA"), 1000, times(500, "汉")},
         {"UTF-8 cut in a character", "utf-8", han + "汉汉", 1000, han},
         {"UTF-16 cut in a unit", "utf-16le", utf16(std::u16string(600, u'a'), false), 1001, std::string(500, 'a')},
         {"UTF-16 ending in half a unit", "utf-16le", utf16(std::u16string(500, u'a'), false) + "a", 1001,
          std::string(500, 'a') + "\uFFFD"},
         {"GBK cut in a character", "gbk", std::string(999, 'a') + "\xBA\xBA", 1000, std::string(999, 'a')},
-        {"x-user-defined", "x-user-defined", std::string(600, '\x80'), 1000, [] {
-             std::string text;
-             for (int i = 0; i < 333; ++i) text += "\uF780";
-             return text;
-         }()},
+        {"three bytes of text a byte", "windows-1252", std::string(600, '\x80') + "abc", 600, times(600, "€")},
+        {"x-user-defined", "x-user-defined", std::string(600, '\x80'), 1000, times(600, "\uF780")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string text = labelled(c.label).decode(c.bytes, c.cap);
-        EXPECT_LE(text.size(), c.cap);
-        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(labelled(c.label).decode(c.bytes, c.cap), c.text);
     }
     // The character the cap cuts is no stray byte in a page that reads as UTF-8 (a single character, here, which
     // with a stray byte would not be enough to tell); half a character the page ends in is one.

@@ -128,12 +128,13 @@ TEST_F(WebPageTest, APageLongerThanTheCapIsReadUpToIt) {
     waitUntilLoaded();
     EXPECT_EQ(page->document().text(), shown);
 
-    // In GBK the same text takes two bytes a character: the page comes in whole, and its text is cut at the cap.
-    std::string gbk;
-    for (std::size_t i = 0; i < text.size() / 3; ++i) gbk += "\xBA\xBA";
-    server.script("/gbk", {200, {{"Content-Type", "text/html; charset=gbk"}}, "<p>" + gbk + "</p><p>tail</p>"});
+    // In GBK a character takes two bytes and three of text: a page of them up to the cap is read whole.
+    std::string gbk = "<p>";
+    while (gbk.size() + 16 < ui::WebPage::kMaxPageBytes) gbk += "\xBA\xBA";
+    server.script("/gbk", {200, {{"Content-Type", "text/html; charset=gbk"}}, gbk + "</p><p>tail</p>"});
     load("/gbk");
-    EXPECT_EQ(page->document().text(), shown);
+    EXPECT_TRUE(page->document().text().starts_with(shown));
+    EXPECT_TRUE(page->document().text().ends_with("tail"));
 }
 
 using ui::testing::encoded;
@@ -202,6 +203,15 @@ TEST_F(WebPageTest, SubmitsAFormInItsPagesEncoding) {
             EXPECT_EQ(sent.body, fields);
         }
     }
+
+    // A page that names its encoding only past its start, in a name that reads its bytes as the one guessed did.
+    server.script("/late", {200, {}, "<!-- " + std::string(1100, '-') + " --><meta charset=gb2312><p>\xBA\xBA\xD7\xD6"
+                                    "<form action='/search'><input name='q'></form>"});
+    load("/late");
+    ASSERT_TRUE(page->setFieldValue(0, "q", "汉字 😀"));
+    ASSERT_TRUE(page->submitForm(0));
+    waitUntilLoaded();
+    EXPECT_EQ(server.requests().back().target, "/search?q=%BA%BA%D7%D6%20%26%23128512%3B");
 
     page->loadHTMLString("<html><head><meta charset=gbk></head><body><form action='/search'><input name='q'>"
                          "</form></body></html>",
