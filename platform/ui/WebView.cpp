@@ -454,10 +454,11 @@ WebView::Anchor WebView::anchor() const {
     if (max > scroll_->minimumOffset().y && y >= max) return {0, y - max, std::nullopt, true};
     std::size_t row = column_->indexAt(y);
     const double within = y - column_->top(row), height = column_->size() == 0 ? 0 : column_->height(row);
-    if (within >= 0 && within < height) return {row, within, within / height, false};
-    // In the gap below a row, what is on screen begins with the next row: it is kept from that one's top, so the
-    // row above may change its height without moving it.
-    if (within >= height && row + 1 < column_->size()) {
+    const bool picture = column_->size() > 0 && pieceOf(row) == Piece::Picture;
+    if (within >= 0 && within < height && !picture) return {row, within, within / height, false};
+    // In the gap below a row, or on a picture (whose height changes as it arrives), what is on screen is kept from
+    // the next row's top, so that the row above may change its height without moving it.
+    if (within >= 0 && row + 1 < column_->size()) {
         ++row;
         return {row, y - column_->top(row), std::nullopt, false};
     }

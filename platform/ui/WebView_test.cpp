@@ -326,14 +326,15 @@ TEST_F(WebViewTest, PicturesThatArriveLateTakeTheirSizeOnScreenAndOff) {
     EXPECT_TRUE(t::waitFor([&] { return above[0]->image() != nullptr; }));
 }
 
-// With the top of the screen in the gap below a picture, what is on screen stays where it is as the picture arrives
-// and its row takes the picture's height, smaller or larger than the box it had.
-TEST_F(WebViewTest, APictureArrivingJustAboveTheScreenMovesNothingOnIt) {
+// With the top of the screen in the gap below a picture, or on its box's lower part, what is below it stays where it
+// is as the picture arrives and its row takes the picture's height, smaller or larger than the box it had.
+TEST_F(WebViewTest, APictureArrivingAtTheTopOfTheScreenMovesNothingBelowIt) {
     const std::string fresh = "?" + std::to_string(std::random_device{}());
     const struct {
         const char* path;
         int width, height;
-    } pictures[] = {{"/small.png", 24, 12}, {"/tall.png", 100, 20000}};
+        double top;  // of the screen, from the box's bottom
+    } pictures[] = {{"/small.png", 24, 12, 3}, {"/tall.png", 100, 20000, 3}, {"/tall-on-screen.png", 100, 20000, -20}};
     for (const auto& picture : pictures) {
         SCOPED_TRACE(picture.path);
         const auto png = gfx::Image::blank(picture.width, picture.height)->pngData();
@@ -343,7 +344,7 @@ TEST_F(WebViewTest, APictureArrivingJustAboveTheScreenMovesNothingOnIt) {
         const auto box = t::findAll<ui::ImageView>(scroll());
         ASSERT_EQ(box.size(), 1u);
         ASSERT_FALSE(box[0]->image()) << "the picture is late";
-        scrollTo(box[0]->frame().maxY() + 3);
+        scrollTo(box[0]->frame().maxY() + picture.top);
         ASSERT_TRUE(onScreen(t::findByText(*window, "below")));
         const double seen = windowY(*t::findByText(*window, "below"));
         ASSERT_TRUE(t::waitFor([&] {
