@@ -4,7 +4,8 @@
 // should stay within about 50 ms, on one core: run under `taskset -c N`) and its processor time in all, the views
 // the page has at its end, and how much the process's resident size grew from before the page to after it came in,
 // to its end and to after turning: it should not grow with the scrolling. The pages are thousands of short
-// paragraphs, of small forms, and a single block: one paragraph, and a long log in one preformatted block.
+// paragraphs, of small forms, and a single block: one paragraph, a long log in one preformatted block, one word, and
+// a Chinese paragraph without a space.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -59,6 +60,13 @@ std::string oneParagraphPage() {
 std::string logPage() {
     return filled([](int i) { return "12:00:00 entry " + std::to_string(i) + ": request served in 3 ms\n"; }, "<pre>",
                   "</pre>");
+}
+
+// Blocks without a space, split where a character ends or before a wide one.
+std::string oneWordPage() { return filled([](int) { return "abcdefghijklmnopqrstuvwxyz"; }, "<p>", "</p>"); }
+
+std::string chineseParagraphPage() {
+    return filled([](int) { return "今天天气真好，一起去公园散步吧！"; }, "<p>", "</p>");
 }
 
 double threadSeconds() {
@@ -183,5 +191,11 @@ BENCHMARK(BM_OneParagraph)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_LongLog(benchmark::State& state) { show(state, logPage()); }
 BENCHMARK(BM_LongLog)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_OneWord(benchmark::State& state) { show(state, oneWordPage()); }
+BENCHMARK(BM_OneWord)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_ChineseParagraphWithoutSpaces(benchmark::State& state) { show(state, chineseParagraphPage()); }
+BENCHMARK(BM_ChineseParagraphWithoutSpaces)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -9,24 +9,29 @@ namespace ns {
 namespace {
 
 std::mutex configurationMutex;
-Configuration current;
+
+// Never destroyed: detached workers may still read it while the process exits.
+Configuration& current() {
+    static auto* const made = new Configuration;
+    return *made;
+}
 
 }  // namespace
 
 void configure(Configuration configuration) {
     log::setUp(configuration.name, configuration.logLevel);
     std::lock_guard lock(configurationMutex);
-    current = std::move(configuration);
+    current() = std::move(configuration);
 }
 
 Configuration configuration() {
     std::lock_guard lock(configurationMutex);
-    return current;
+    return current();
 }
 
 Budgets budgets() {
     std::lock_guard lock(configurationMutex);
-    return current.budgets;
+    return current().budgets;
 }
 
 }  // namespace ns

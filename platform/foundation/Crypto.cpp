@@ -1,5 +1,6 @@
 #include "foundation/Crypto.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
@@ -14,6 +15,7 @@ namespace {
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
 CipherContext newCipherContext() {
+    readyCryptoLibrary();
     CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     if (!context) throw std::bad_alloc();
     return context;
@@ -23,6 +25,7 @@ const unsigned char* bytesOf(std::string_view s) { return reinterpret_cast<const
 unsigned char* bytesOf(std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); }
 
 std::string digest(const EVP_MD* kind, std::string_view data) {
+    readyCryptoLibrary();
     std::string out(static_cast<std::size_t>(EVP_MD_get_size(kind)), '\0');
     unsigned int length = 0;
     if (EVP_Digest(data.data(), data.size(), bytesOf(out), &length, kind, nullptr) != 1)
@@ -64,12 +67,18 @@ std::optional<std::string> aes128Ecb(std::string_view key, std::string_view data
 
 }  // namespace
 
+void readyCryptoLibrary() {
+    static const bool ready = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
+    if (!ready) throw std::runtime_error("OpenSSL cannot be readied");
+}
+
 std::string md5(std::string_view data) { return digest(EVP_md5(), data); }
 std::string md5Hex(std::string_view data) { return hexString(md5(data)); }
 std::string sha1(std::string_view data) { return digest(EVP_sha1(), data); }
 std::string sha1Hex(std::string_view data) { return hexString(sha1(data)); }
 
 std::string hmacSha1(std::string_view key, std::string_view data) {
+    readyCryptoLibrary();
     std::string out(EVP_MAX_MD_SIZE, '\0');
     unsigned int length = 0;
     if (!HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()), bytesOf(data), data.size(), bytesOf(out),
@@ -186,6 +195,7 @@ std::optional<std::string> aes128EcbDecrypt(std::string_view key, std::string_vi
 }
 
 std::string randomBytes(std::size_t count) {
+    readyCryptoLibrary();
     std::string out(count, '\0');
     if (count > 0 && RAND_bytes(bytesOf(out), static_cast<int>(count)) != 1)
         throw std::runtime_error("the system's random generator failed");

@@ -8,6 +8,12 @@
 // Digests, ciphers and randomness through OpenSSL. Byte strings are std::string holding raw bytes.
 namespace ns {
 
+// Readies OpenSSL with its state kept as long as the process lives, as the platform's other process-wide state is:
+// OpenSSL would free it as the process exits, and a detached worker may still hash or speak TLS then. Every use of
+// OpenSSL (these functions, the networking) comes after it, as only OpenSSL's first readying can keep its state;
+// calling it again does nothing.
+void readyCryptoLibrary();
+
 std::string md5(std::string_view data);               // 16 raw bytes
 std::string md5Hex(std::string_view data);            // 32 lower-case hex digits
 std::string sha1(std::string_view data);              // 20 raw bytes

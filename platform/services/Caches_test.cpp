@@ -17,6 +17,9 @@
 #include <functional>
 #include <optional>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 TEST(DiskCache, EntriesExpireAndAreSweptAndFilesAreNamedByHash) {
@@ -293,6 +296,27 @@ struct Watcher : kit::ImageLoaderObserver {
     void imageLoaderDidLoad(const ns::Notification& n) override { loaded.push_back(n); }
     void imageLoaderDidFailToLoad(const ns::Notification& n) override { failed.push_back(n); }
 };
+
+// A program may end while the caches' workers still read and fetch: the fetches the program below holds are answered
+// as it exits, after the libraries' exit clean-up, and their workers hash the addresses and write the bytes then.
+TEST(DataCache, AProgramThatEndsWhileItsWorkersReadAndFetchEndsWell) {
+    const std::string home = ns::appendPathComponent(ns::homeFolder(), "ending");
+    const auto program = ns::test::spawnWithPipes({HF_CACHES_AT_EXIT, home});
+    ::close(program.input);
+    char buffer[256];
+    while (::read(program.output, buffer, sizeof buffer) > 0) {
+    }
+    ::close(program.output);
+    int status = 0;
+    ASSERT_EQ(::waitpid(program.pid, &status, 0), program.pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string folder = ns::appendPathComponent(home, "Library/Caches/DataCache");
+    std::size_t fetched = 0;
+    for (const auto& name : ns::folderContents(folder))
+        fetched += ns::readFile(ns::appendPathComponent(folder, name)) == "PICTURE";
+    EXPECT_EQ(fetched, kit::DataCache::kFetchesPerHost) << "each held fetch wrote its bytes as the program ended";
+}
 
 TEST(ImageLoader, OneLoadPerAddressNeverAnsweredAtOnce) {
     ns::test::TestHttpServer server;

@@ -68,8 +68,9 @@ std::optional<std::string> filePath(const std::string& url) {
     return ns::percentDecode(rest.substr(0, rest.find_first_of("?#")));
 }
 
-const std::string& linkTitle(const HtmlDocument& document, const HtmlDocument::Block& block) {
-    return block.text.empty() ? document.links()[static_cast<std::size_t>(block.index)].href : block.text;
+std::string_view linkTitle(const HtmlDocument& document, const HtmlDocument::Block& block) {
+    if (!block.text.empty() || block.index >= document.links().size()) return block.text;
+    return document.links()[block.index].href;
 }
 
 // Where the part of `text` that begins at `begin` ends: the text's end if near, else where a line may break — at a
@@ -78,7 +79,9 @@ const std::string& linkTitle(const HtmlDocument& document, const HtmlDocument::B
 std::size_t partEnd(std::string_view text, std::size_t begin) {
     const std::size_t limit = begin + kPartBytes, least = begin + kPartBytes / 2;
     if (text.size() <= limit) return text.size();
-    if (const auto space = text.rfind(' ', limit); space != std::string_view::npos && space > least) return space;
+    // Only the bytes the part may end at are searched, so that a long text without a space is split in one pass.
+    if (const auto space = text.substr(least + 1, limit - least).rfind(' '); space != std::string_view::npos)
+        return least + 1 + space;
     for (std::size_t at = limit; at > least; --at)
         if (static_cast<unsigned char>(text[at]) >= 0xE0) return at;
     std::size_t at = limit;
@@ -112,7 +115,7 @@ public:
     // Return in a field submits its form, as in a browser.
     bool textFieldShouldReturn(TextField& field) override {
         field.resignFirstResponder();
-        if (field.tag() >= 0) view_.submit(field.tag() >> 16, {});
+        if (const auto row = view_.fieldRowOf(field)) view_.submit(view_.blockOf(*row).form, {});
         return true;
     }
 
@@ -353,9 +356,10 @@ std::string_view WebView::textOf(std::size_t row) const {
 }
 
 std::optional<std::string> WebView::pictureUrl(std::size_t row) const {
-    const auto& document = page_->document();
-    const auto index = static_cast<std::size_t>(blockOf(row).index);
-    return ns::resolveUrl(page_->url(), document.pictures()[index].src);
+    const auto& pictures = page_->document().pictures();
+    const auto index = blockOf(row).index;
+    if (index >= pictures.size()) return std::nullopt;
+    return ns::resolveUrl(page_->url(), pictures[index].src);
 }
 
 double WebView::contentWidth() const { return std::max(0.0, width_ - 2 * kMargin); }
@@ -371,18 +375,29 @@ WebView::Piece WebView::pieceOf(std::size_t row) const {
         case Kind::Field:
         case Kind::Button: break;
     }
-    const auto& form = page_->document().forms()[static_cast<std::size_t>(b.index >> 16)];
-    const auto& type = form.fields[static_cast<std::size_t>(b.index & 0xffff)].type;
+    // A field the page does not have shows as nothing.
+    const auto* field = fieldAt(row);
+    if (!field) return Piece::Text;
+    const auto& type = field->type;
     if (type == "submit" || type == "button") return Piece::Push;
     if (type == "checkbox" || type == "radio") return Piece::Box;
     return Piece::Input;
 }
 
-HtmlDocument::Field* WebView::fieldFor(int tag) {
+HtmlDocument::Field* WebView::fieldAt(std::size_t row) const {
+    using Kind = HtmlDocument::Block::Kind;
+    const auto& b = blockOf(row);
     auto& forms = page_->document().forms();
-    const auto form = static_cast<std::size_t>(tag >> 16), field = static_cast<std::size_t>(tag & 0xffff);
-    if (tag < 0 || form >= forms.size() || field >= forms[form].fields.size()) return nullptr;
-    return &forms[form].fields[field];
+    if ((b.kind != Kind::Field && b.kind != Kind::Button) || b.form >= forms.size() ||
+        b.index >= forms[b.form].fields.size())
+        return nullptr;
+    return &forms[b.form].fields[b.index];
+}
+
+std::optional<std::size_t> WebView::fieldRowOf(const View& view) const {
+    for (const auto& [row, shown] : shown_)
+        if (shown.get() == &view) return fieldAt(row) ? std::optional(row) : std::nullopt;
+    return std::nullopt;
 }
 
 gfx::Size WebView::pictureSize(std::size_t row) const {
@@ -437,9 +452,16 @@ std::pair<std::size_t, std::size_t> WebView::range() const {
 WebView::Anchor WebView::anchor() const {
     const double y = scroll_->contentOffset().y, max = scroll_->maximumOffset().y;
     if (max > scroll_->minimumOffset().y && y >= max) return {0, y - max, std::nullopt, true};
-    const std::size_t row = column_->indexAt(y);
+    std::size_t row = column_->indexAt(y);
     const double within = y - column_->top(row), height = column_->size() == 0 ? 0 : column_->height(row);
-    if (within >= 0 && within < height) return {row, within, within / height, false};
+    const bool picture = column_->size() > 0 && pieceOf(row) == Piece::Picture;
+    if (within >= 0 && within < height && !picture) return {row, within, within / height, false};
+    // In the gap below a row, or on a picture (whose height changes as it arrives), what is on screen is kept from
+    // the next row's top, so that the row above may change its height without moving it.
+    if (within >= 0 && row + 1 < column_->size()) {
+        ++row;
+        return {row, y - column_->top(row), std::nullopt, false};
+    }
     return {row, within, std::nullopt, false};
 }
 
@@ -553,8 +575,8 @@ std::shared_ptr<View> WebView::makeView(Piece piece) {
             auto button = Button::buttonWithType(ButtonType::RoundedRect);
             button->addTarget(
                 [this](Control& sender) {
-                    if (const auto* field = fieldFor(sender.tag()); field && field->type == "submit")
-                        submit(sender.tag() >> 16, static_cast<std::size_t>(sender.tag() & 0xffff));
+                    if (const auto row = fieldRowOf(sender); row && fieldAt(*row)->type == "submit")
+                        submit(blockOf(*row).form, blockOf(*row).index);
                 },
                 ControlEventTouchUpInside);
             return button;
@@ -566,7 +588,7 @@ std::shared_ptr<View> WebView::makeView(Piece piece) {
             box->addTarget(
                 [this](Control& sender) {
                     sender.setSelected(!sender.isSelected());
-                    if (auto* field = fieldFor(sender.tag())) field->checked = sender.isSelected();
+                    if (const auto row = fieldRowOf(sender)) fieldAt(*row)->checked = sender.isSelected();
                 },
                 ControlEventTouchUpInside);
             return box;
@@ -580,7 +602,8 @@ std::shared_ptr<View> WebView::makeView(Piece piece) {
             text->setDelegate(bridge_);
             text->addTarget(
                 [this](Control& sender) {
-                    if (auto* field = fieldFor(sender.tag())) field->value = static_cast<TextField&>(sender).text();
+                    if (const auto row = fieldRowOf(sender))
+                        fieldAt(*row)->value = static_cast<TextField&>(sender).text();
                 },
                 ControlEventEditingChanged);
             return text;
@@ -601,26 +624,23 @@ void WebView::configure(View& view, std::size_t row) {
         }
         case Piece::Link: {
             auto& link = static_cast<LinkButton&>(view);
-            link.link = static_cast<std::size_t>(b.index);
+            link.link = b.index;
             link.setTitle(std::string(textOf(row)));
             return;
         }
         case Piece::Picture: {
             auto& picture = static_cast<ImageView&>(view);
-            picture.setTag(b.index);
             picture.layer().setBorderWidth(1);
             return;
         }
         case Piece::Push: {
             auto& button = static_cast<Button&>(view);
-            button.setTag(b.index);
             button.setTitle(b.text.empty() ? std::string("Submit") : b.text);
             return;
         }
         case Piece::Box: {
             auto& box = static_cast<Button&>(view);
-            const auto* field = fieldFor(b.index);
-            box.setTag(b.index);
+            const auto* field = fieldAt(row);
             box.setTitle("☐ " + field->name);
             box.setTitle("☑ " + field->name, ControlStateSelected);
             box.setSelected(field->checked);
@@ -628,8 +648,7 @@ void WebView::configure(View& view, std::size_t row) {
         }
         case Piece::Input: {
             auto& text = static_cast<TextField&>(view);
-            const auto* field = fieldFor(b.index);
-            text.setTag(b.index);
+            const auto* field = fieldAt(row);
             text.setPlaceholder(field->name);
             text.setText(field->value);
             text.setEnabled(field->type != "select");
@@ -639,9 +658,9 @@ void WebView::configure(View& view, std::size_t row) {
     }
 }
 
-void WebView::submit(int form, std::optional<std::size_t> submitter) {
+void WebView::submit(std::size_t form, std::optional<std::size_t> submitter) {
     if (auto* responder = Responder::firstResponder()) responder->resignFirstResponder();
-    page_->submitForm(static_cast<std::size_t>(form), submitter);
+    page_->submitForm(form, submitter);
 }
 
 void WebView::loadPicture(const std::string& url) {

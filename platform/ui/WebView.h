@@ -127,10 +127,13 @@ private:
     std::shared_ptr<View> makeView(Piece piece);
     void configure(View& view, std::size_t row);
     void recycle(std::size_t row, const std::shared_ptr<View>& view);
-    HtmlDocument::Field* fieldFor(int tag);
+    // The form field a row shows, if its block names one the page has.
+    HtmlDocument::Field* fieldAt(std::size_t row) const;
+    // The row a view is shown for, if it shows a form field the page has.
+    std::optional<std::size_t> fieldRowOf(const View& view) const;
     void loadPicture(const std::string& url);
     void pictureLoaded(const std::string& url, const std::string& bytes);
-    void submit(int form, std::optional<std::size_t> submitter);
+    void submit(std::size_t form, std::optional<std::size_t> submitter);
 };
 
 }  // namespace ui

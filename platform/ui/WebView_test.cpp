@@ -326,6 +326,37 @@ TEST_F(WebViewTest, PicturesThatArriveLateTakeTheirSizeOnScreenAndOff) {
     EXPECT_TRUE(t::waitFor([&] { return above[0]->image() != nullptr; }));
 }
 
+// With the top of the screen in the gap below a picture, or on its box's lower part, what is below it stays where it
+// is as the picture arrives and its row takes the picture's height, smaller or larger than the box it had.
+TEST_F(WebViewTest, APictureArrivingAtTheTopOfTheScreenMovesNothingBelowIt) {
+    const std::string fresh = "?" + std::to_string(std::random_device{}());
+    const struct {
+        const char* path;
+        int width, height;
+        double top;  // of the screen, from the box's bottom
+    } pictures[] = {{"/small.png", 24, 12, 3}, {"/tall.png", 100, 20000, 3}, {"/tall-on-screen.png", 100, 20000, -20}};
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.path);
+        const auto png = gfx::Image::blank(picture.width, picture.height)->pngData();
+        server.script(picture.path, {200, {{"Content-Type", "image/png"}}, {png.begin(), png.end()}, 1.0});
+        const std::string url = picture.path + fresh;
+        showString("<p>top</p><img src='" + url + "'><p>below</p>" + paragraphs(300, shortText));
+        const auto box = t::findAll<ui::ImageView>(scroll());
+        ASSERT_EQ(box.size(), 1u);
+        ASSERT_FALSE(box[0]->image()) << "the picture is late";
+        scrollTo(box[0]->frame().maxY() + picture.top);
+        ASSERT_TRUE(onScreen(t::findByText(*window, "below")));
+        const double seen = windowY(*t::findByText(*window, "below"));
+        ASSERT_TRUE(t::waitFor([&] {
+            const auto shown = t::findAll<ui::ImageView>(scroll());
+            return shown.size() == 1 && shown[0]->frame().width() == picture.width;
+        })) << "the picture arrived";
+        auto* below = t::findByText(*window, "below");
+        ASSERT_TRUE(below) << "it is still near the screen";
+        EXPECT_EQ(windowY(*below), seen);
+    }
+}
+
 TEST_F(WebViewTest, ALinkTappedAfterAScrollFollowsItsOwnAddress) {
     std::string html;
     for (int i = 0; i < 3000; ++i) {
@@ -463,6 +494,31 @@ TEST_F(WebViewTest, APersonLogsInByTypingIntoTheFieldsAndTappingSubmit) {
     EXPECT_NE(web->stringByEvaluatingJavaScriptFromString("document.getElementsByTagName('html')[0].outerHTML")
                   .find("done"),
               std::string::npos);
+}
+
+// The forms and fields of a page are counted in full: past 32,768 forms or 65,536 fields of one form, the last field
+// still takes what is typed and its form sends it.
+TEST_F(WebViewTest, APageOfManyFormsOrFieldsSendsWhatIsTypedInItsLast) {
+    const std::string last = "<input name='last'><input type='submit' name='go' value='Send'></form>";
+    const struct {
+        const char* name;
+        std::string html;
+    } pages[] = {
+        {"32,769 forms", repeated("<form></form>", 32768) + "<form action='/sent'>" + last},
+        {"a form of 65,538 fields", "<form action='/sent'>" + repeated("<input>", 65536) + last},
+    };
+    server.script("/sent", {200, {}, "<p>sent</p>", 0, false, false, true});
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.name);
+        showString(page.html);
+        scrollToEnd();
+        auto* field = t::findByText(*window, "last");
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(t::typeInto(*field, "typed"));
+        ASSERT_TRUE(t::tapText("Send"));
+        waitUntilLoaded();
+        EXPECT_EQ(server.requests().back().target, "/sent?last=typed&go=Send");
+    }
 }
 
 TEST_F(WebViewTest, ReturnInAFieldSubmitsItsForm) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <vector>
 
+#include "foundation/Crypto.h"
 #include "foundation/TestingReset.h"
 
 namespace ns::detail {
@@ -18,6 +19,8 @@ void lockData(CURL*, curl_lock_data data, curl_lock_access, void*) { locks()[dat
 void unlockData(CURL*, curl_lock_data data, void*) { locks()[data].unlock(); }
 
 CURLSH* makeShare() {
+    // libcurl's TLS is OpenSSL, which is readied first so that its state outlives the transfers still running at exit.
+    readyCryptoLibrary();
     curl_global_init(CURL_GLOBAL_DEFAULT);
     CURLSH* share = curl_share_init();
     curl_share_setopt(share, CURLSHOPT_LOCKFUNC, lockData);

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <strings.h>
@@ -67,18 +68,21 @@ bool holdsNodes(Node node) {
     return node->type == XML_ELEMENT_NODE || node->type == XML_HTML_DOCUMENT_NODE || node->type == XML_DOCUMENT_NODE;
 }
 
+// The form of what lies in no form.
+constexpr std::size_t kNoForm = std::numeric_limits<std::size_t>::max();
+
 // Visits `root` and the tree below it in document order without recursion, as a page may nest far deeper than the
 // stack allows. `enter(node, form)` says whether to go into an element's children and may change the form they
 // belong to; `leave(node)` follows the children of every element entered.
 template <class Enter, class Leave>
-void visit(Node root, int form, Enter enter, Leave leave) {
+void visit(Node root, std::size_t form, Enter enter, Leave leave) {
     struct Frame {
         Node node;
         Node next;
-        int form;
+        std::size_t form;
     };
     std::vector<Frame> open;
-    auto arrive = [&](Node node, int inForm) {
+    auto arrive = [&](Node node, std::size_t inForm) {
         if (enter(node, inForm) && holdsNodes(node)) open.push_back({node, node->children, inForm});
     };
     arrive(root, form);
@@ -99,8 +103,8 @@ void visit(Node root, int form, Enter enter, Leave leave) {
 std::string textOf(Node node) {
     std::string out;
     visit(
-        node, -1,
-        [&out](Node n, int&) {
+        node, kNoForm,
+        [&out](Node n, std::size_t&) {
             if (isText(n)) {
                 if (n->content) out += reinterpret_cast<const char*>(n->content);
                 return false;
@@ -151,7 +155,7 @@ public:
 
     void walk(Node root) {
         visit(
-            root, -1, [this](Node node, int& form) { return enter(node, form); },
+            root, kNoForm, [this](Node node, std::size_t& form) { return enter(node, form); },
             [this](Node node) {
                 if (isBlock(node)) flush();
             });
@@ -160,13 +164,13 @@ public:
     void flush() {
         std::string text = collapse(pending_);
         pending_.clear();
-        if (!text.empty()) block(HtmlDocument::Block::Kind::Text, text, -1);
+        if (!text.empty()) block(HtmlDocument::Block::Kind::Text, text);
     }
 
 private:
     // Takes in one node of the page; true when its children are to be read as well. A form changes the form
     // its children's fields belong to.
-    bool enter(Node node, int& form) {
+    bool enter(Node node, std::size_t& form) {
         if (isText(node)) {
             if (node->content) pending_ += reinterpret_cast<const char*>(node->content);
             return false;
@@ -179,18 +183,18 @@ private:
         if (name == "a" && findAttribute(node, "href")) {
             flush();
             doc_.links_.push_back({attribute(node, "href"), textOf(node)});
-            block(HtmlDocument::Block::Kind::Link, doc_.links_.back().text, int(doc_.links_.size() - 1));
+            block(HtmlDocument::Block::Kind::Link, doc_.links_.back().text, doc_.links_.size() - 1);
             return false;
         }
         if (name == "img") {
             flush();
             doc_.pictures_.push_back({attribute(node, "src"), attribute(node, "alt")});
-            block(HtmlDocument::Block::Kind::Picture, doc_.pictures_.back().alt, int(doc_.pictures_.size() - 1));
+            block(HtmlDocument::Block::Kind::Picture, doc_.pictures_.back().alt, doc_.pictures_.size() - 1);
             return false;
         }
         if (isOneOf(name, {"h1", "h2", "h3"})) {
             flush();
-            block(HtmlDocument::Block::Kind::Heading, textOf(node), -1);
+            block(HtmlDocument::Block::Kind::Heading, textOf(node));
             return false;
         }
         if (name == "form") {
@@ -201,21 +205,21 @@ private:
             f.id = attribute(node, "id");
             f.acceptCharset = attribute(node, "accept-charset");
             doc_.forms_.push_back(std::move(f));
-            form = int(doc_.forms_.size() - 1);
+            form = doc_.forms_.size() - 1;
         }
         if (isOneOf(name, {"input", "textarea", "button", "select"})) {
-            if (form >= 0) addField(node, form);
+            if (form != kNoForm) addField(node, form);
             return false;
         }
         if (isBlock(node)) flush();
         return true;
     }
 
-    void block(HtmlDocument::Block::Kind kind, const std::string& text, int index) {
-        doc_.blocks_.push_back({kind, text, index});
+    void block(HtmlDocument::Block::Kind kind, const std::string& text, std::size_t index = 0, std::size_t form = 0) {
+        doc_.blocks_.push_back({kind, text, index, form});
     }
 
-    void addField(Node element, int form) {
+    void addField(Node element, std::size_t form) {
         flush();
         const std::string_view name = nameOf(element);
         HtmlDocument::Field field;
@@ -250,7 +254,7 @@ private:
         if (fields.back().type != "hidden")
             block(button ? HtmlDocument::Block::Kind::Button : HtmlDocument::Block::Kind::Field,
                   button ? (label.empty() ? fields.back().value : label) : fields.back().name,
-                  form << 16 | int(fields.size() - 1));
+                  fields.size() - 1, form);
     }
 
     HtmlDocument& doc_;
@@ -289,8 +293,8 @@ HtmlDocument HtmlDocument::parse(const std::string& html, const std::function<bo
     const auto* root = reinterpret_cast<Node>(page->doc());
     // The title and the meta elements live in the head, which the walk skips.
     visit(
-        root, -1,
-        [&doc](Node node, int&) {
+        root, kNoForm,
+        [&doc](Node node, std::size_t&) {
             if (isElement(node, "meta") && !doc.declaredEncoding_)
                 doc.declaredEncoding_ = PageEncoding::forMeta(attribute(node, "charset"), attribute(node, "http-equiv"),
                                                               attribute(node, "content"));

@@ -42,7 +42,10 @@ public:
     struct Block {
         enum class Kind { Text, Heading, Link, Picture, Field, Button } kind = Kind::Text;
         std::string text;
-        int index = -1;  // into links, pictures, or (form << 16 | field) for fields and buttons
+        // Into links or pictures, or into its form's fields for a field or button; full width, as a page may hold
+        // as many of each as it has bytes.
+        std::size_t index = 0;
+        std::size_t form = 0;  // of a field or button
     };
 
     // `stopped` is asked as the page is read: once it says so, the reading stops and the page reads as empty.
