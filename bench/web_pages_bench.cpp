@@ -216,7 +216,8 @@ BENCHMARK_CAPTURE(BM_TagSoupWithStrayEndTags, ParagraphsAfterABold, "<b>bold</b>
 std::string instructionsThenBlanks(const std::string& instruction, const std::string& blanks, bool asking) {
     std::string page;
     for (int i = 0; i < 16000; ++i) page += instruction;
-    return filled(page + kLateMeta + "<body>", blanks + "<br>", asking ? "<b><script></b>a</script><style></b>b</style>" : "");
+    const std::string questions = asking ? "<b><script></b>a</script><style></b>b</style>" : "";
+    return filled(page + kLateMeta + "<body>", blanks + "<br>", questions);
 }
 
 void BM_InstructionsThenBlanks(benchmark::State& state, const std::string& instruction, bool asking) {

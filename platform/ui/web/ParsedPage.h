@@ -18,11 +18,11 @@ namespace ui {
 // What reading one page may cost, over every parse made of it: each reading of it and each question put to the parser
 // about it. Work is counted in characters compared on the parser's walks through the elements it holds open
 // (ParserWalks), and in what else costs the parser in proportion to the page: the faults it formats, the attributes
-// of a tag it compares with each other, each parse past the page's first reading. How deep the parser nests elements costs it
-// little; what it walks through at some tags may cost it minutes. A parse past the bound stops. As a backstop for
-// what the count misses, the bound is passed too once the reading thread has spent a second of its own CPU time
-// since the bound was made; the clock is asked now and then as the parser calls back, not at every call, as asking
-// it costs more than most calls do. A bound is used on the one thread that reads the page.
+// of a tag it compares with each other, each parse past the page's first reading. How deep the parser nests elements
+// costs it little; what it walks through at some tags may cost it minutes. A parse past the bound stops. As a
+// backstop for what the count misses, the bound is passed too once the reading thread has spent a second of its own
+// CPU time since the bound was made; the clock is asked now and then as the parser calls back, not at every call, as
+// asking it costs more than most calls do. A bound is used on the one thread that reads the page.
 class ParserBound {
 public:
     // Seconds of CPU time the reading thread has spent.
