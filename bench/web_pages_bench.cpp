@@ -1,6 +1,9 @@
-// Web pages as a worker reads them (HtmlDocument::parse, on one core), up to the 1 MiB the web view reads: an
-// ordinary page of posts, the baseline, beside hostile pages built to cost the reader its time. Each should stay
-// well within a second, and a page far past what is read should cost no more time or memory than one at it.
+// Web pages as a worker reads them (HtmlDocument::parse, or DownloadedPage::read where a page is read more than once,
+// on one core), up to the 1 MiB the web view reads: an ordinary page of posts, the baseline, beside hostile pages
+// built to cost the reader its time. Each should be read or cut within half a second of a quiet core, all its readings
+// together, and a page far past what is read should cost no more time or memory than one at it. End tags meant to
+// close nothing name an element the page opened and closed before, as the reader leaves out one whose name nothing
+// opened.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -36,7 +39,7 @@ std::string attributes(int count) {
     return out;
 }
 
-// Counted also in whether anything of the page is shown (1) or not (0), as when it is refused.
+// Counted also in whether anything of the page is shown (1) or not (0).
 void read(benchmark::State& state, const std::string& page) {
     bool shown = false;
     for (auto _ : state) {
@@ -46,6 +49,20 @@ void read(benchmark::State& state, const std::string& page) {
     state.counters["bytes"] = static_cast<double>(page.size());
     state.counters["shown"] = shown ? 1 : 0;
 }
+
+// Read as a download whose encoding is guessed, and whose late meta names another: read twice, within one bound.
+void readTwice(benchmark::State& state, const std::string& page) {
+    bool shown = false;
+    for (auto _ : state) {
+        const auto read = ui::DownloadedPage::read("", page, kPage);
+        shown = !read.document.text().empty() || !read.document.blocks().empty();
+    }
+    state.counters["bytes"] = static_cast<double>(page.size());
+    state.counters["shown"] = shown ? 1 : 0;
+}
+
+// A meta past the first 1,024 bytes naming another encoding than the one an ASCII page is guessed in.
+const std::string kLateMeta = std::string(1100, ' ') + "<meta charset=koi8-r>";
 
 const std::string kHead = "<html><head><title>t</title><script>var a = 1 < 2;</script></head><body>";
 const std::string kPost =
@@ -109,16 +126,16 @@ void BM_DeepNestingInATitle(benchmark::State& state) { read(state, filled("<titl
 BENCHMARK(BM_DeepNestingInATitle)->Unit(benchmark::kMillisecond);
 
 // End tags where scripts start, which only the parser can say how it reads, after a page of posts: the parser is
-// asked, as often as a page may ask it, and each answer parses what comes before.
+// asked as often as the page's bound has room for, and each answer parses what comes before.
 void BM_QuestionsToTheParser(benchmark::State& state) {
     read(state, filled(kHead, kPost, "<div><script></div><div><script></div>"));
 }
 BENCHMARK(BM_QuestionsToTheParser)->Unit(benchmark::kMillisecond);
 
 // Deep nesting, then end tags that close nothing and an end tag where a script starts naming an open element, whose
-// reading only the parser could say: the parser's answer ends at the bound, and the page is refused.
+// reading only the parser could say: the parser's answer ends at the bound, and the page reads as far as it came.
 void BM_DeepNestingThenAQuestion(benchmark::State& state) {
-    std::string page;
+    std::string page = "<q></q>";
     for (int i = 0; i < 150000; ++i) page += "<b>";
     for (int i = 0; i < 149000; ++i) page += "</q>";
     read(state, page + "<script></b>x");
@@ -126,10 +143,10 @@ void BM_DeepNestingThenAQuestion(benchmark::State& state) {
 BENCHMARK(BM_DeepNestingThenAQuestion)->Unit(benchmark::kMillisecond);
 
 // Nested a little, end tags that close nothing, and two scripts that ask the parser: each such end tag costs the
-// parser a walk through all it holds open, in each answer and in the reading itself. 500 deep, the page is refused
-// once the walks add up past the bound; 18 deep, it costs three readings.
+// parser a walk through all it holds open, in each answer and in the reading itself. 500 deep, the page is cut once
+// the walks add up past the bound; 18 deep, it costs three readings.
 void endTagsClosingNothing(benchmark::State& state, int depth) {
-    std::string head;
+    std::string head = "<q></q>";
     for (int i = 0; i < depth; ++i) head += "<b>";
     read(state, filled(head, "</q>", "<script></b>x</script><script></b>x"));
 }
@@ -142,11 +159,11 @@ BENCHMARK(BM_EndTagsClosingNothingAsDeepAsRead)->Unit(benchmark::kMillisecond);
 
 // Elements a browser closes or ignores but the parser keeps open, in half the page, then end tags that close nothing
 // in the rest, with and without two scripts whose end tags name the element kept open: the parser holds them as deep
-// as the page goes, so the walks pass the bound, and the page is read as far as that, or refused where a question
-// to the parser passes it.
+// as the page goes, so the walks pass the bound, and the page is read as far as that, also where a question to the
+// parser passes it.
 void BM_KeptOpen(benchmark::State& state, const std::string& before, const std::string& open,
                  const std::string& element, bool asking) {
-    std::string page = before;
+    std::string page = "<x></x>" + before;
     while (page.size() + open.size() <= kPage / 2) page += open;
     const std::string questions = asking ? "<script></" + element + ">a</script><style></" + element + ">b</style>" : "";
     read(state, filled(page, "</x>", questions));
@@ -162,9 +179,9 @@ BENCHMARK_CAPTURE(BM_KeptOpen, ParagraphsThenQuestions, "", "<p><span>", "span",
 BENCHMARK_CAPTURE(BM_KeptOpen, InAListBoxThenQuestions, "<select>", "<i>", "i", true)->Unit(benchmark::kMillisecond);
 
 // The same elements kept open 500 deep, then end tags that close nothing to the page's end and the two questions:
-// refused once their walks add up past the bound.
+// cut once their walks add up past the bound.
 void BM_ParagraphsKeptOpenWithinTheBoundThenQuestions(benchmark::State& state) {
-    std::string page;
+    std::string page = "<x></x>";
     for (int i = 0; i < 250; ++i) page += "<p><span>";
     read(state, filled(page, "</x>", "<script></span>a</script><style></span>b</style>"));
 }
@@ -186,18 +203,82 @@ BENCHMARK_CAPTURE(BM_TagSoup, Spans, "", "<p><span>text")->Unit(benchmark::kMill
 // Half a page of the soup, then tags at which the parser walks through all it holds open: body start tags, which
 // it drops, or end tags that close nothing. Read as far as the bound lets the parser come.
 void BM_TagSoupThen(benchmark::State& state, const std::string& tag) {
-    std::string page;
+    std::string page = "<x></x>";
     while (page.size() < kPage / 2) page += "<p><font face=\"Arial\" size=\"2\">text";
     read(state, filled(page, tag));
 }
 BENCHMARK_CAPTURE(BM_TagSoupThen, BodyTags, "<body>")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TagSoupThen, EndTagsClosingNothing, "</x>")->Unit(benchmark::kMillisecond);
 
+// Hand-written soup with a stray end tag in each unit, of an element the page never opened: a font left open and a
+// stray bold in each paragraph, and rows of cells each with a font closed twice and a stray span. Read whole. And the
+// paragraphs where the page opened and closed a bold before, so that each stray end tag has the parser walk through
+// all it holds: read as far as the bound lets the parser come.
+void BM_TagSoupWithStrayEndTags(benchmark::State& state, const std::string& before, const std::string& unit) {
+    std::string page = before;
+    for (int i = 0; page.size() + unit.size() + 20 <= kPage; ++i) {
+        std::string numbered = unit;
+        numbered.replace(numbered.find('N'), 1, std::to_string(i));
+        page += numbered;
+    }
+    read(state, page + "<p>the end");
+}
+BENCHMARK_CAPTURE(BM_TagSoupWithStrayEndTags, Paragraphs, "", "<p><font face=\"Arial\" size=\"2\">Paragraph N text</b>")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TagSoupWithStrayEndTags, Rows, "<table>",
+                  "<tr><td><font size=\"2\">cell N</font></font><td><font size=\"2\">cell</span>")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TagSoupWithStrayEndTags, ParagraphsAfterABold, "<b>bold</b>",
+                  "<p><font face=\"Arial\" size=\"2\">Paragraph N text</b>")
+    ->Unit(benchmark::kMillisecond);
+
+// Processing instructions or comments before the first element of a page without a document type, then a body of
+// runs of blanks before tags: at each run the parser looks for the document's type among them. With and without the
+// two questions to the parser at its end, and read twice.
+std::string instructionsThenBlanks(const std::string& instruction, const std::string& blanks, bool asking) {
+    std::string page;
+    for (int i = 0; i < 16000; ++i) page += instruction;
+    const std::string questions = asking ? "<b><script></b>a</script><style></b>b</style>" : "";
+    return filled(page + kLateMeta + "<body>", blanks + "<br>", questions);
+}
+
+void BM_InstructionsThenBlanks(benchmark::State& state, const std::string& instruction, bool asking) {
+    read(state, instructionsThenBlanks(instruction, " ", asking));
+}
+BENCHMARK_CAPTURE(BM_InstructionsThenBlanks, Instructions, "<?a>", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InstructionsThenBlanks, Comments, "<!--x-->", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InstructionsThenBlanks, InstructionsThenQuestions, "<?a>", true)->Unit(benchmark::kMillisecond);
+
+void BM_InstructionsThenBlanksReadTwice(benchmark::State& state) {
+    readTwice(state, instructionsThenBlanks("<?a>", "\n", true));
+}
+BENCHMARK(BM_InstructionsThenBlanksReadTwice)->Unit(benchmark::kMillisecond);
+
+// A page of a character the parser reports a fault at, each formatted, then the two questions, read twice.
+void BM_FaultsReadTwice(benchmark::State& state, const std::string& character) {
+    readTwice(state, filled("<b>" + character + kLateMeta, character, "<script></b>a</script><style></b>b</style>"));
+}
+BENCHMARK_CAPTURE(BM_FaultsReadTwice, Ampersands, "&")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FaultsReadTwice, VerticalTabs, "\x0b")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FaultsReadTwice, UnknownEntities, "&a ")->Unit(benchmark::kMillisecond);
+
+// Deep nesting, end tags that close nothing and the two questions, read twice: one bound for both readings.
+void BM_EndTagsClosingNothingReadTwice(benchmark::State& state) {
+    std::string head = "<q></q>" + kLateMeta;
+    for (int i = 0; i < 500; ++i) head += "<b>";
+    readTwice(state, filled(head, "</q>", "<script></b>x</script><style></b>x</style>"));
+}
+BENCHMARK(BM_EndTagsClosingNothingReadTwice)->Unit(benchmark::kMillisecond);
+
+// Tags each with as many attributes as the reader keeps, to the cap: the parser compares each with all before it.
+void BM_TagsOfManyAttributes(benchmark::State& state) { read(state, filled("", "<p" + attributes(256) + ">x")); }
+BENCHMARK(BM_TagsOfManyAttributes)->Unit(benchmark::kMillisecond);
+
 // Elements of long names that share all but their last character, then end tags of another such name, each of which
 // has the parser compare the names along everything it holds, then the two questions naming the open element.
 void BM_LongNamedEndTags(benchmark::State& state) {
     const std::string shared(99, 'n');
-    std::string page;
+    std::string page = "<" + shared + "b></" + shared + "b>";
     for (int i = 0; i < 507; ++i) page += "<" + shared + "a>";
     const std::string open = shared + "a";
     read(state, filled(page, "</" + shared + "b>",

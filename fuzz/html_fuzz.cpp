@@ -1,9 +1,11 @@
 // Web pages: parsed, their text, links and forms read, every form submitted. And the attribute cap, with a limit
 // small enough for pages to go past it: in what the cap gives the parser, the parser finds no start tag past the
-// limit; and a page in which it finds none reads with the cap as it does without it.
+// limit; a page in which it finds none reads with the cap as it does without it; and the end tags the cap leaves out
+// change nothing of the reading. The reader's own parse of a page makes the tree the parser makes by itself.
 #include "ui/testing/ParserReading.h"
 #include "ui/web/AttributeCap.h"
 #include "ui/web/HtmlDocument.h"
+#include "ui/web/ParsedPage.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,13 +21,29 @@ constexpr std::size_t kLongestReadWithoutTheCap = 16384;
 void compareWithAndWithoutTheCap(std::string_view page) {
     const ui::AttributeCap capped(page, kLimit);
     const ui::AttributeCap whole(page, std::string_view::npos);
-    if (capped.unreadable() != whole.unreadable()) std::abort();
-    if (capped.unreadable()) return;
+    if (capped.cut() != whole.cut()) std::abort();
+    if (capped.cut()) return;
     const auto reading = ui::testing::readByParser(capped.text());
     if (reading.mostAttributes > kLimit) std::abort();
-    if (capped.text() == whole.text() || page.size() > kLongestReadWithoutTheCap) return;
+    if (page.size() > kLongestReadWithoutTheCap) return;
+    // Without its end tags that close nothing, a page reads as with them, up to a tag its end or a NUL cuts off.
     const auto without = ui::testing::readByParser(whole.text());
+    if (page.find('\0') == std::string_view::npos &&
+        without.tree != ui::testing::readByParser(page.substr(0, whole.placeInPage(whole.text().size()))).tree)
+        std::abort();
+    if (capped.text() == whole.text()) return;
     if (without.mostAttributes <= kLimit && without.tree != reading.tree) std::abort();
+}
+
+// The parser's own reading of a page, bounded or not, is the tree it makes of the page by itself.
+void compareWithThePlainParser(std::string_view page) {
+    const std::string tree = ui::testing::readByParser(page).tree;
+    const ui::ParsedPage unbounded(page);
+    auto written = [](const ui::ParsedPage& parsed) { return parsed.doc() ? ui::testing::written(parsed.doc()) : ""; };
+    if (written(unbounded) != tree) std::abort();
+    ui::ParserBound bound;
+    const ui::ParsedPage bounded(page, {}, &bound);
+    if (!bounded.cut() && written(bounded) != tree) std::abort();
 }
 
 }  // namespace
@@ -39,5 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < form.fields.size(); ++i) (void)ui::HtmlDocument::submission(form, i);
     }
     compareWithAndWithoutTheCap(text);
+    if (text.size() <= kLongestReadWithoutTheCap) compareWithThePlainParser(text);
     return 0;
 }

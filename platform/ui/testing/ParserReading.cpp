@@ -80,8 +80,9 @@ struct Counter {
 
 std::string text(const xmlChar* characters) { return characters ? reinterpret_cast<const char*>(characters) : ""; }
 
-// Every node in document order, each with its kind, name, attributes and content, without recursion: a page may nest
-// deeper than the stack allows.
+}  // namespace
+
+// In document order, without recursion: a page may nest deeper than the stack allows.
 std::string written(const xmlDoc* doc) {
     std::string out;
     std::vector<const xmlNode*> open{reinterpret_cast<const xmlNode*>(doc)};
@@ -107,8 +108,6 @@ std::string written(const xmlDoc* doc) {
     }
     return out;
 }
-
-}  // namespace
 
 ParserReading readByParser(std::string_view text) {
     Counter counter;

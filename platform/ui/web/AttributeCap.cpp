@@ -26,13 +26,19 @@ AttributeCap::AttributeCap(std::string_view page, std::size_t limit, RawTextQues
             copied = page.size();
             break;
         }
+        if (piece->closesNothing) {
+            copyTo(piece->from);
+            copied = piece->to;
+            anchors_.push_back({text_.size(), copied});
+            continue;
+        }
         if (piece->pastLimit == std::string_view::npos) continue;
         copyTo(piece->pastLimit);
         copied = piece->attributesTo;
         anchors_.push_back({text_.size(), copied});
     }
-    unreadable_ = reader.unreadable();
-    copyTo(page.size());
+    cut_ = reader.unreadable();
+    if (!cut_) copyTo(page.size());
 }
 
 std::size_t AttributeCap::placeInPage(std::size_t placeInText) const {

@@ -82,36 +82,97 @@ TEST(AttributeCap, ATagPastTheLimitKeepsItsFirstAttributes) {
               std::string_view(R"(<p>a</p><x one="1" two='<p>' three four="4"/>)").size());
 }
 
-// Where only the parser can say how it reads a page, it is asked, twice at most: past that the page is not read.
-TEST(AttributeCap, APageTheParserIsAskedAboutTooOftenIsNotRead) {
-    const std::string asking = "<script></b>x</script>";
-    EXPECT_FALSE(ui::AttributeCap("<b>" + asking + asking, kNoLimit).unreadable());
-    EXPECT_TRUE(ui::AttributeCap("<b>" + asking + asking + asking, kNoLimit).unreadable());
-    EXPECT_FALSE(ui::AttributeCap(asking + asking + asking, kNoLimit).unreadable()) << "nothing named b is open";
+// Where only the parser can say how it reads a page, it is asked, as often as the page's bound has room for the
+// parses of the text before each question; where it has no room, the text ends before the question, which gets no
+// answer. A question about an element nothing of whose name is open is none.
+TEST(AttributeCap, AQuestionIsAnsweredWhereTheBoundHasRoomForIt) {
+    const std::string asking = "<script></b>x</script>" + std::string(1000, 'x');
+    const std::string page = "<b>" + asking + asking + asking + "<p>after";
+    {
+        const ui::AttributeCap capped(page, kNoLimit);
+        EXPECT_FALSE(capped.cut());
+        EXPECT_EQ(capped.text(), page);
+    }
+    // Where the questions' end tags stand; the room a question's parse takes besides, for its faults, is far less
+    // than the text before the next question's.
+    const std::size_t first = page.find("</b>"), second = page.find("</b>", first + 1),
+                      third = page.find("</b>", second + 1);
+    const std::size_t besides = ui::ParserBound::parseCost(500);
+    const struct {
+        std::size_t room;
+        std::size_t textEnd;
+    } rooms[] = {
+        {0, first},
+        {ui::ParserBound::parseCost(first + 4) + besides, second},
+        {ui::ParserBound::parseCost(first + 4) + ui::ParserBound::parseCost(second + 4) + besides, third},
+    };
+    for (const auto& r : rooms) {
+        ui::ParserBound bound(r.room);
+        const ui::AttributeCap capped(page, kNoLimit, ui::RawTextQuestions({}, &bound));
+        EXPECT_TRUE(capped.cut());
+        EXPECT_EQ(capped.text(), page.substr(0, r.textEnd));
+        EXPECT_FALSE(bound.passed());
+    }
+    ui::ParserBound none(0);
+    EXPECT_FALSE(ui::AttributeCap(repeated(asking, 3), kNoLimit, ui::RawTextQuestions({}, &none)).cut())
+        << "nothing named b is open";
 }
 
 // Each question is a parse within the page's bound: one whose parse goes past it gets no answer, nor does one asked
-// to stop, and the page is unreadable. What the parser nests costs nothing by itself; its walks through what it holds
-// open, at end tags that close nothing, do.
+// to stop, and the text ends before it. What the parser nests costs nothing by itself; its walks through what it
+// holds open, at end tags that close nothing, do.
 TEST(AttributeCap, AQuestionIsParsedWithinThePagesBound) {
     const struct {
-        std::string page;
-        std::size_t work;
-        bool unreadable;
+        std::string before;  // the text before the question
+        std::size_t room;    // what the bound has room for past the question's own parse
+        bool cut;
     } cases[] = {
-        {"<b><b><b><b><script></b>x", 10, false},
-        {repeated("<b>", 5000) + "<script></b>x", 10, false},
-        {"<b>" + repeated("</q>", 100) + "<script></b>x", 1000, true},
-        {"<b>" + repeated("</q>", 100) + "<script></b>x", 10000, false},
+        {"<b><b><b><b>", 10000, false},
+        {repeated("<b>", 5000), 10000, false},
+        {"<q></q><b>" + repeated("</q>", 100), 10000, true},
+        {"<q></q><b>" + repeated("</q>", 100), 1000000, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.page.substr(0, 40));
-        ui::ParserBound bound(c.work);
-        const ui::AttributeCap capped(c.page, kNoLimit, ui::RawTextQuestions({}, &bound));
-        EXPECT_EQ(capped.unreadable(), c.unreadable);
-        EXPECT_EQ(bound.passed(), c.unreadable);
+        SCOPED_TRACE(c.before.substr(0, 40));
+        const std::string page = c.before + "<script></b>x";
+        ui::ParserBound bound(ui::ParserBound::parseCost(c.before.size() + 12) + c.room);
+        const ui::AttributeCap capped(page, kNoLimit, ui::RawTextQuestions({}, &bound));
+        EXPECT_EQ(capped.cut(), c.cut);
+        EXPECT_EQ(bound.passed(), c.cut);
     }
-    EXPECT_TRUE(ui::AttributeCap("<b><script></b>x", kNoLimit, ui::RawTextQuestions([] { return true; })).unreadable());
+    EXPECT_TRUE(ui::AttributeCap("<b><script></b>x", kNoLimit, ui::RawTextQuestions([] { return true; })).cut());
+}
+
+// An end tag of a name nothing has opened, at which the parser would walk through all it holds open for nothing, is
+// left out where the parser reads the page as with it: after the page's content starts, and not after a blank, which
+// the parser weighs otherwise before a tag than in text. An end tag of an element the parser may hold, or may open on
+// its own, stays, and so does one where a script's text starts, which is the script's to the parser.
+TEST(AttributeCap, AnEndTagThatClosesNothingIsLeftOut) {
+    const struct {
+        std::string page;
+        std::string given;
+    } cases[] = {
+        {"<p>a</x>b", "<p>ab"},
+        {"<p><font face=\"Arial\">text</b><p>more</b>", "<p><font face=\"Arial\">text<p>more"},
+        {"<table><tr><td>a</td></span></font><td>b", "<table><tr><td>a</td><td>b"},
+        {"<ul></x><li>a</X  y='>'>b", "<ul><li>a'>b"},
+        {"<b>a</b>b</b>c", "<b>a</b>b</b>c"},
+        {"</x>a<p>b", "</x>a<p>b"},
+        {"<!-- c --></x>  a", "<!-- c --></x>  a"},
+        {"<ul> </x>a", "<ul> </x>a"},
+        {"<html>\n</x>a", "<html>\n</x>a"},
+        {"<b>a</p></body></head></html>b", "<b>a</p></body></head></html>b"},
+        {"<b><script></x>a</script>b", "<b><script></x>a</script>b"},
+        {"<b>a</x", "<b>a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const ui::AttributeCap capped(c.page, kNoLimit);
+        EXPECT_EQ(capped.text(), c.given);
+        if (!c.page.ends_with("</x")) {
+            EXPECT_EQ(readByParser(capped.text()).tree, readByParser(c.page).tree);
+        }
+    }
 }
 
 // A tag the page's end cuts off is left out, as browsers drop it, and so is one a NUL cuts off, past which the parser

@@ -2,6 +2,7 @@
 
 #include "foundation/Text.h"
 #include "ui/testing/Encoded.h"
+#include "ui/testing/ParserReading.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ namespace {
 constexpr std::size_t kCap = 1 << 20;
 
 using ui::testing::encoded;
+using ui::testing::repeated;
 
 // A meta element past the first 1,024 bytes, behind a long comment, script or style, names the encoding of a page
 // whose encoding was only guessed, and the page is read again in it, as the HTML standard changes the encoding. The
@@ -140,6 +142,36 @@ TEST(DownloadedPage, ReadsEveryByteUpToTheCapWhateverTextTheyMake) {
     const std::string gbk = "<p>" + encoded("GBK", chinese).substr(0, kSmallCap - 100) + "</p><meta charset=gbk>";
     ASSERT_EQ(ui::PageEncoding::ofPage("", gbk, kSmallCap).encoding.name(), "gb18030");
     EXPECT_EQ(ui::DownloadedPage::read("", gbk, kSmallCap).encoding.name(), "GBK");
+}
+
+// Both readings of a page are within one bound, the parses of their questions included: a second reading is made
+// only where the bound has room for it, else the page keeps its first, and one made is cut where the two together
+// pass the bound. The walks of end tags that close nothing at a depth of a thousand cost about a fiftieth of the bound
+// for each thousand of them.
+TEST(DownloadedPage, AllItsReadingsAreWithinOneBound) {
+    // Text past ASCII, so that the page reads otherwise in the encoding its meta names.
+    const std::string meta = std::string(1100, ' ') + "<p>\u00e9\u00e9<meta charset=koi8-r>";
+    const std::string deep = "<q></q>" + meta + repeated("<b>", 1000);
+    const std::string questions = "<script></b>x</script><style></b>x</style>";
+    const struct {
+        const char* name;
+        std::string page;
+        std::string_view encoding;
+        bool whole;
+    } cases[] = {
+        {"read twice", meta + "<p>a" + repeated("</q>", 1000) + "<p>end", "KOI8-R", true},
+        {"the first reading's walks leave no room for a second", deep + repeated("</q>", 63000) + "<p>end", "UTF-8",
+         true},
+        {"the second reading's walks pass the bound", deep + repeated("</q>", 40000) + "<p>end", "KOI8-R", false},
+        {"the first reading's questions leave no room for a second",
+         meta + "<b>" + std::string(900 << 10, 'x') + questions + "<p>end", "UTF-8", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto page = ui::DownloadedPage::read("", c.page, kCap);
+        EXPECT_EQ(page.encoding.name(), c.encoding);
+        EXPECT_EQ(page.document.text().ends_with("end"), c.whole);
+    }
 }
 
 }  // namespace

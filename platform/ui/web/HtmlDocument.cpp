@@ -126,9 +126,6 @@ bool isBlock(Node node) {
                                      "form", "body", "label", "span", "td"});
 }
 
-// What the parser may spend walking through the elements it holds open, over every parse of a page: about a twentieth
-// of a second, over five hundred times what any real page tried costs it.
-constexpr std::size_t kMostWalking = std::size_t{1} << 27;
 // No real page gives a tag more attributes; the parser's time grows with the square of a tag's number of them.
 constexpr std::size_t kMaxAttributes = 256;
 
@@ -272,18 +269,23 @@ const HtmlDocument::Field* HtmlDocument::Form::field(const std::string& name) co
 }
 
 HtmlDocument HtmlDocument::parse(const std::string& html, const std::function<bool()>& stopped) {
+    ParserBound bound;
+    return parse(html, stopped, bound);
+}
+
+HtmlDocument HtmlDocument::parse(const std::string& html, const std::function<bool()>& stopped, ParserBound& bound) {
     HtmlDocument doc;
     doc.source_ = html;
     auto stop = [&stopped] { return stopped && stopped(); };
     if (stop()) return doc;
-    ParserBound bound(kMostWalking);
     RawTextQuestions questions(stop, &bound);
     const AttributeCap readable(html, kMaxAttributes, questions);
     if (stop()) return doc;
-    // A page whose question to the parser passed the bound reads as far as the parser came in that question.
-    const auto page =
-        readable.unreadable() ? questions.cutReading() : std::make_unique<ParsedPage>(readable.text(), stop, &bound);
-    if (!page || !page->doc() || stop()) return doc;
+    // A page whose question to the parser passed the bound reads as far as the parser came in that question; one
+    // whose question got no answer otherwise, as far as the text before it.
+    auto page = questions.cutReading();
+    if (!page) page = std::make_unique<ParsedPage>(readable.text(), stop, &bound);
+    if (!page->doc() || stop()) return doc;
     const auto start = htmlTagStart(html);
     const auto end = page->htmlEnd() ? std::optional(readable.placeInPage(*page->htmlEnd())) : std::nullopt;
     if (start && end && *end > *start) {

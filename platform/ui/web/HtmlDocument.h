@@ -11,6 +11,8 @@
 
 namespace ui {
 
+class ParserBound;
+
 // A web page as the web view shows and drives it: the page's title, its visible text blocks,
 // links, pictures and forms, parsed with a real HTML parser. Nothing in a page runs.
 class HtmlDocument {
@@ -50,6 +52,8 @@ public:
 
     // `stopped` is asked as the page is read: once it says so, the reading stops and the page reads as empty.
     static HtmlDocument parse(const std::string& html, const std::function<bool()>& stopped = {});
+    // Read within the `bound` of a page that is read more than once, all its readings together.
+    static HtmlDocument parse(const std::string& html, const std::function<bool()>& stopped, ParserBound& bound);
 
     const std::string& title() const { return title_; }
     // The encoding the first meta element that names one names, wherever the parser places it; none for none.

@@ -119,6 +119,9 @@ TEST(HtmlDocument, TagSoupTheParserNestsDeepReadsWhole) {
         {"<ul>", "<li><font>item"},
         {"<dl>", "<dd><font>term"},
         {"", "<p><span>text"},
+        // With a stray end tag in each unit, of an element the page never opened.
+        {"", "<p><font face=\"Arial\" size=\"2\">Paragraph text</b>"},
+        {"<table>", "<tr><td><font size=\"2\">cell</font></font><td><font size=\"2\">cell</span>"},
     };
     const std::string last = "<p>the last paragraph";
     for (const auto& soup : soups) {
@@ -130,6 +133,46 @@ TEST(HtmlDocument, TagSoupTheParserNestsDeepReadsWhole) {
             EXPECT_NE(doc.blocks().back().text.find("the last paragraph"), std::string::npos);
             EXPECT_NE(doc.text().find("the last paragraph"), std::string::npos);
         }
+    }
+}
+
+// Without a document type, at each run of blanks before a tag in a body the parser looks for the type among all the
+// comments and processing instructions before the page's first element: a page of many of each still reads whole.
+TEST(HtmlDocument, PagesWithoutADocumentTypeReadWhole) {
+    const struct {
+        std::string before;  // before the body, many times
+        std::string unit;    // in the body, to the cap
+    } pages[] = {
+        {"<?a>", " <br>"},
+        {"<!--x-->", "\n<br>"},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.before + page.unit);
+        std::string html = repeated(page.before, 16000) + "<body>";
+        html += repeated(page.unit, int((ui::WebPage::kMaxPageBytes - html.size()) / page.unit.size()) - 1) + "end";
+        EXPECT_EQ(ui::HtmlDocument::parse(html).text(), "end");
+    }
+}
+
+// Where a script's or a style's text starts with an end tag of an open element, only the parser can say how it reads
+// it, and is asked, each answer a parse of the page up to it: a page gets as many answers as its bound has room for,
+// and past them reads as far as they reach, never as nothing.
+TEST(HtmlDocument, EndTagsWhereScriptsStartReadAsFarAsTheAnswersReach) {
+    const std::string start = "<html><body><p>Hello there</p>";
+    const std::string text(900 << 10, 'x');
+    const struct {
+        std::string html;
+        std::string shown;
+    } cases[] = {
+        {start + repeated("<script></p>a</script>", 3) + "<p>End</p>", "Hello there End"},
+        {start + repeated("<style></div>a</style>", 3) + "<p>End</p>", "Hello there End"},
+        {start + repeated("<script></p>a</script>", 100) + "<p>End</p>", "Hello there End"},
+        {start + "<p>" + text + "</p>" + repeated("<script></p>a</script>", 3) + "<p>End</p>",
+         "Hello there " + text},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html.substr(0, 80));
+        EXPECT_EQ(ui::HtmlDocument::parse(c.html).text(), c.shown);
     }
 }
 
@@ -188,9 +231,11 @@ TEST(HtmlDocument, PagesTheParserNestsDeepReadWhole) {
 
 // At an end tag the parser walks through what it holds open, comparing names, down to an element of the tag's name:
 // through everything at one that closes nothing, and twice down to it at one whose element a weightier one stands
-// above; it walks them all at a body start tag too, one it drops included. A page whose walks add up past a twentieth
-// of a second or so, over its reading and each question put to the parser about it, is read as far as the parser
-// came, and no further, whatever it nests and however little a browser would nest it; within that, it is read whole.
+// above; it walks them all at a body start tag too, one it drops included. A page whose walks add up past a fifth of
+// a second or so, with the faults the parser formats and the parses of the questions put to it, over its reading and
+// each question, is read as far as the parser came, and no further, whatever it nests and however little a browser
+// would nest it; within that, it is read whole. (The pages open and close an element of each name their end tags
+// name, which could otherwise close nothing, and be left out.)
 TEST(HtmlDocument, PagesWhoseTagsWalkThroughDeepNestingAreBounded) {
     const std::string questions = "<script></b>a</script><style></b>b</style>";
     const std::string a(99, 'n');
@@ -198,25 +243,25 @@ TEST(HtmlDocument, PagesWhoseTagsWalkThroughDeepNestingAreBounded) {
         std::string html;
         bool read;
     } cases[] = {
-        {repeated("<b>", 2000) + repeated("</q>", 20000), false},
+        {repeated("<b>", 2000) + repeated("</q>", 40000), false},
         {repeated("<b>", 40) + repeated("</q>", 100000), true},
-        {repeated("<b>", 2000) + repeated("<body>", 20000), false},
+        {repeated("<b>", 2000) + repeated("<body>", 40000), false},
         {repeated("<b>", 20) + repeated("<body>", 50000), true},
-        {"<span><div>" + repeated("<b>", 2000) + repeated("</span>", 2000), false},
+        {"<span><div>" + repeated("<b>", 2000) + repeated("</span>", 4000), false},
         {"<span><div>" + repeated("<b>", 20) + repeated("</span>", 20000), true},
         {repeated("<b>", 150000) + repeated("</q>", 1000) + "<script></b>x", false},
-        {repeated("<p><span>", 2000) + repeated("</x>", 10000), false},
+        {repeated("<p><span>", 2000) + repeated("</q>", 30000), false},
         // Long names cost the parser more at each, sharing all but their last character.
-        {repeated("<" + a + "a>", 507) + repeated("</" + a + "b>", 5000), false},
-        {repeated("<" + a + "a>", 50) + repeated("</" + a + "b>", 5000), true},
+        {"<" + a + "b></" + a + "b>" + repeated("<" + a + "a>", 1014) + repeated("</" + a + "b>", 7000), false},
+        {"<" + a + "b></" + a + "b>" + repeated("<" + a + "a>", 50) + repeated("</" + a + "b>", 7000), true},
         // Read once within the bound, but not three times.
-        {repeated("<b>", 100) + repeated("</q>", 100000), true},
-        {repeated("<b>", 100) + repeated("</q>", 100000) + questions, false},
+        {repeated("<b>", 250) + repeated("</q>", 100000), true},
+        {repeated("<b>", 250) + repeated("</q>", 100000) + questions, false},
         {repeated("<b>", 20) + repeated("</q>", 100000) + questions, true},
         {repeated("<div>", 400) + repeated("<p><a href=/y>y</a></p>", 5000), true},
     };
     for (const auto& c : cases) {
-        const auto doc = ui::HtmlDocument::parse("<p>first</p>" + c.html + "<a href=/x>x</a>");
+        const auto doc = ui::HtmlDocument::parse("<p>first</p><q></q>" + c.html + "<a href=/x>x</a>");
         EXPECT_EQ(!doc.links().empty(), c.read) << c.html.substr(0, 40) << "..." << c.html.substr(c.html.size() - 40);
     }
 }
@@ -224,10 +269,10 @@ TEST(HtmlDocument, PagesWhoseTagsWalkThroughDeepNestingAreBounded) {
 // A page cut where its walks pass the bound shows what the parser read before, as a browser shows a page as far as
 // it has it, also where they pass it in a question put to the parser about the page.
 TEST(HtmlDocument, APageCutAtTheBoundShowsWhatWasReadBefore) {
-    const std::string soup = "<p>first" + repeated("<p><font>text", 1000) + "<p>soup's end";
+    const std::string soup = "<p>first<q></q>" + repeated("<p><font>text", 1000) + "<p>soup's end";
     const std::string question = "<b><script></b>x</script>";
     for (const std::string& cost : {repeated("</q>", 200000), repeated("<body>", 200000),
-                                    repeated("</q>", 200000) + question, repeated("</q>", 7000) + question}) {
+                                    repeated("</q>", 200000) + question, repeated("</q>", 40000) + question}) {
         const auto doc = ui::HtmlDocument::parse(soup + cost + "<p>after");
         ASSERT_FALSE(doc.blocks().empty());
         EXPECT_EQ(doc.blocks().front().text, "first");
@@ -252,7 +297,8 @@ TEST(HtmlDocument, ElementsOnlyTheParserKeepsOpenAreBoundedAsItHoldsThem) {
     };
     // Whether the page is read: its last words are shown, in a list box or not.
     auto reads = [](const std::string& html) {
-        return ui::HtmlDocument::parse(html + "<a href=/x>end</a>").text().find("end") != std::string::npos;
+        return ui::HtmlDocument::parse("<x></x>" + html + "<a href=/x>end</a>").text().find("end") !=
+               std::string::npos;
     };
     for (const auto& shape : shapes) {
         const std::string questions =
@@ -260,8 +306,8 @@ TEST(HtmlDocument, ElementsOnlyTheParserKeepsOpenAreBoundedAsItHoldsThem) {
         for (const bool asking : {false, true}) {
             SCOPED_TRACE(shape.before + shape.open + (asking ? " asking" : ""));
             const std::string ending = asking ? questions : "";
-            EXPECT_FALSE(reads(shape.before + repeated(shape.open, 2000) + repeated("</x>", 20000) + ending));
-            EXPECT_TRUE(reads(shape.before + repeated(shape.open, 10) + repeated("</x>", 20000) + ending));
+            EXPECT_FALSE(reads(shape.before + repeated(shape.open, 2000) + repeated("</x>", 40000) + ending));
+            EXPECT_TRUE(reads(shape.before + repeated(shape.open, 10) + repeated("</x>", 40000) + ending));
         }
     }
 }

@@ -102,7 +102,11 @@ PageReader::Piece PageReader::markup() {
         return {Piece::Kind::Text, from, at_};
     }
     const std::string_view rest = page_.substr(from);
-    if (rest.starts_with("</")) return endTag();
+    if (rest.starts_with("</")) {
+        Piece piece = endTag();
+        piece.closesNothing = closesNothing(piece);
+        return piece;
+    }
     if (rest.starts_with("<!--")) return passedTo(commentEnd(from));
     if (rest.size() >= 9 && rest[1] == '!' && strncasecmp(rest.data() + 2, "DOCTYPE", 7) == 0)
         return passedTo(declarationEnd(from));
@@ -139,6 +143,15 @@ bool PageReader::endsRawText(const Piece& endTag) {
     const auto closes = endTagClosesRawText_(endTag.from, endTag.to);
     unreadable_ = !closes;
     return closes.value_or(false);
+}
+
+// An end tag of a name no start tag has had, nor one the parser opens on its own, once the parser reads the page's
+// content (after a start tag): the parser has nothing of the name open. Text on both sides of it is read as one
+// then, the same where the text before it ends in something else than a blank: the parser weighs a run of blanks
+// before a tag otherwise than blanks in text.
+bool PageReader::closesNothing(const Piece& endTag) const {
+    return endTag.kind == Piece::Kind::EndTag && !endTag.cutOff && !started_.empty() && !opensUnwritten(endTag.name) &&
+           !started_.contains(endTag.name) && endTag.from > 0 && !isBlank(page_[endTag.from - 1]);
 }
 
 PageReader::Piece PageReader::startTag() {

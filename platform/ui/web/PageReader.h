@@ -25,6 +25,9 @@ public:
         std::size_t attributesTo = 0;
         std::size_t pastLimit = std::string_view::npos;
         bool selfClosing = false;  // a start tag ended by "/>"
+        // An end tag the parser reads and drops at once, as nothing of its name can be open, but for a walk through
+        // all it holds open; without it, the parser reads the page as with it.
+        bool closesNothing = false;
         bool cutOff = false;       // a tag the page's end cuts off, or a NUL in it, past which the parser reads nothing
     };
 
@@ -61,6 +64,7 @@ private:
     Piece endTag();
     Piece passedTo(std::size_t to);
     bool endsRawText(const Piece& endTag);
+    bool closesNothing(const Piece& endTag) const;
 
     std::size_t afterBlanks(std::size_t at) const;
     std::size_t afterName(std::size_t at) const;

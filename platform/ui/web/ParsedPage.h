@@ -10,24 +10,49 @@
 #include "ui/web/ParserWalks.h"
 
 struct _xmlDoc;
+struct _xmlDtd;
 struct _xmlError;
 
 namespace ui {
 
-// What the parser may spend on one page, over every parse made of it (its reading and each question put to the
-// parser about it), in characters compared on its walks through the elements it holds open (ParserWalks): how deep
-// it nests them costs it little, what it walks through at some tags may cost it minutes. A parse past it stops.
+// What reading one page may cost, over every parse made of it: each reading of it and each question put to the parser
+// about it. Work is counted in characters compared on the parser's walks through the elements it holds open
+// (ParserWalks), and in what else costs the parser in proportion to the page: the faults it formats, the attributes
+// of a tag it compares with each other, each parse past the page's first reading. How deep the parser nests elements
+// costs it little; what it walks through at some tags may cost it minutes. A parse past the bound stops. As a
+// backstop for what the count misses, the bound is passed too once the reading thread has spent a second of its own
+// CPU time since the bound was made; the clock is asked now and then as the parser calls back, not at every call, as
+// asking it costs more than most calls do. A bound is used on the one thread that reads the page.
 class ParserBound {
 public:
-    explicit ParserBound(std::size_t work) : work_(work) {}
-    // The parser's walks cost `work` more; false once the page is past the bound.
+    // Seconds of CPU time the reading thread has spent.
+    using Clock = std::function<double()>;
+
+    // What a page may cost.
+    static const std::size_t kPageWork;
+
+    // Room for `work`, timed by `clock` (none: the calling thread's CPU clock).
+    explicit ParserBound(std::size_t work = kPageWork, Clock clock = {});
+    // The parser's work on the page costs `work` more; false once the page is past the bound.
     bool take(std::size_t work);
-    bool passed() const { return passed_; }
+    // Takes `work` only where the page has room for all of it: for a parse the page can go without.
+    bool takeIfRoom(std::size_t work);
+    // What a parse of `characters` of text costs, besides its walks and faults: what the page pays for each parse of
+    // it past its first reading.
+    static std::size_t parseCost(std::size_t characters);
+    // Whether the page is past the bound, its work or its time.
+    bool passed();
 
 private:
     std::size_t work_;
     std::size_t taken_ = 0;
     bool passed_ = false;
+    Clock clock_;
+    double start_;
+    double lastAsked_;
+    // Calls until the clock is asked again, and between two asks.
+    std::size_t callsToAsk_ = 1;
+    std::size_t callsBetweenAsks_ = 1;
 };
 
 // A page parsed by libxml2's HTML parser, leniently (a page in error reads as far as it makes sense), as UTF-8
@@ -54,14 +79,19 @@ public:
 private:
     friend class RawTextQuestions;
 
+    static void startDocument(void* context);
+    static void internalSubset(void* context, const unsigned char* name, const unsigned char* externalId,
+                               const unsigned char* systemId);
     static void startElement(void* context, const unsigned char* name, const unsigned char** attributes);
     static void endElement(void* context, const unsigned char* name);
     static void characters(void* context, const unsigned char* text, int length);
     static void cdataBlock(void* context, const unsigned char* text, int length);
+    static void comment(void* context, const unsigned char* text);
+    static void instruction(void* context, const unsigned char* target, const unsigned char* data);
     static void fault(void* context, _xmlError* error);
     // Stops the parser when asked to or past the bound; true when it is stopped.
     static bool stopsHere(void* context);
-    // The parser's walks cost `work`, counted against the bound. True when it is stopped.
+    // The parser's work costs `work`, counted against the bound. True when it is stopped.
     static bool walked(void* context, std::size_t work);
 
     std::function<bool()> askStopped_;
@@ -71,14 +101,17 @@ private:
     ParserWalks walks_;
     void* context_ = nullptr;
     _xmlDoc* doc_ = nullptr;
+    // The document type a page without one gets, given it from its start, until the page declares one.
+    _xmlDtd* givenType_ = nullptr;
     std::optional<std::size_t> htmlEnd_;
     const unsigned char* lastStarted_ = nullptr;  // the name of the element the parser started last
 };
 
 // Asks the parser itself how it reads an end tag that stands where a script's or a style's text starts: whether it
 // closes the script or style turns on which elements the parser holds open. Each answer parses the text read before
-// it, so a reading of a page gets two answers and nothing past them, each parsed within the page's `bound`. Once
-// `stopped` says so, or the page passes the bound, the parse ends and no answer is had.
+// it, within the page's `bound`, which must have room for that parse (none: unbounded), so a page gets as many answers
+// as its bound pays for, over all its readings. Once `stopped` says so, the page passes the bound, or the bound has no
+// room for the parse, the parse ends or is not made, and no answer is had.
 class RawTextQuestions {
 public:
     explicit RawTextQuestions(std::function<bool()> stopped = {}, ParserBound* bound = nullptr)
@@ -92,7 +125,6 @@ public:
 private:
     std::function<bool()> stopped_;
     ParserBound* bound_;
-    int asked_ = 0;
     std::unique_ptr<ParsedPage> cut_;
 };
 
