@@ -113,7 +113,7 @@ bool commentTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) 
             if (!posts.empty()) post = posts.front();
         }
     } catch (const std::exception& e) {
-        std::cerr << "hfpilot: no post to comment on: " << e.what() << "\n";
+        std::cerr << "hfpilot: no post to comment on: " << failureText(e) << "\n";
     }
     if (!post) return false;
     auto page = std::make_shared<DetialWeiboViewController>();

@@ -41,7 +41,7 @@ std::string pictureLink() {
                  std::stoull(account), kNone, kNone, 50, 1, 0))
             if (post->thumbnail_pic) return statuslinks::sinaStatusLink(account, post->aid);
     } catch (const std::exception& e) {
-        std::cerr << "hfpilot: no post to repost by its address: " << e.what() << "\n";
+        std::cerr << "hfpilot: no post to repost by its address: " << failureText(e) << "\n";
     }
     return {};
 }

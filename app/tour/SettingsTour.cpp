@@ -110,11 +110,15 @@ bool shortUrlTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir)
     if (!home) return false;
     const AccountPlace before = currentAccountPlace();
     if (before.section != 0 && !pickAccount(*app.window, *home, {0, 0})) return false;
-    auto& sina = *OverallData::sharedOverallData()->sinaWeibo2_tools();
-    const auto post = sina.statusUpdate_inReplyToStatusId_latitude_longitude(
-        "这篇游记写得真好 http://t.cn/zHVwgUj", 0, WeiboClientBase::kNoLocation, WeiboClientBase::kNoLocation);
+    // A refused post fails the step, and the account before is still picked again below.
+    std::shared_ptr<Status> post;
+    try {
+        post = OverallData::sharedOverallData()->sinaWeibo2_tools()->statusUpdate_inReplyToStatusId_latitude_longitude(
+            "这篇游记写得真好 http://t.cn/zHVwgUj", 0, WeiboClientBase::kNoLocation, WeiboClientBase::kNoLocation);
+    } catch (const std::exception& e) {
+        std::cerr << "hfpilot: no post with a link for the short-URL analysis: " << failureText(e) << "\n";
+    }
     bool ok = post != nullptr;
-    if (!post) std::cerr << "hfpilot: no post with a link for the short-URL analysis\n";
     if (post) DetialWeiboViewController::openStatus(*home, post);
     settle();
     if (auto detail = std::dynamic_pointer_cast<DetialWeiboViewController>(stack->topViewController())) {

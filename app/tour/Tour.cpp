@@ -8,6 +8,7 @@
 #include "Share_View/AccountSections.h"
 #include "Share_View/BaseMenuViewController.h"
 #include "Share_View/NewBaseAccountListViewController.h"
+#include "WeiBoSDK/SinaWeibo/exception/ServerSideException.h"
 #include "foundation/Log.h"
 #include "foundation/MainThreadTimes.h"
 #include "foundation/ProcessMemory.h"
@@ -155,8 +156,39 @@ bool pickAccount(ui::Window& window, BaseMenuViewController& screen, AccountPlac
     return true;
 }
 
+std::string failureText(const std::exception& failure) {
+    if (const auto* refused = dynamic_cast<const ServerSideException*>(&failure))
+        return fmt::format("the service refused the call: {} (error {})",
+                           refused->error.error.value_or("no reason given"), refused->error.error_code);
+    return failure.what();
+}
+
+bool takeSteps(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir, const std::vector<Step>& steps) {
+    bool ok = true;
+    for (const auto& step : steps) {
+        std::string why;
+        bool went = false;
+        try {
+            went = step.walk(app, dir);
+        } catch (const std::exception& e) {
+            why = failureText(e);
+        } catch (...) {
+            why = "an unknown failure";
+        }
+        if (went) continue;
+        ok = false;
+        std::cerr << "hfpilot: the " << step.name << " step failed" << (why.empty() ? "" : ": " + why) << "\n";
+    }
+    return ok;
+}
+
 int runSnapshots(const std::filesystem::path& dir, const std::string& user, const std::string& password) {
-    std::filesystem::create_directories(dir);
+    std::error_code notMade;
+    std::filesystem::create_directories(dir, notMade);
+    if (notMade) {
+        std::cerr << "hfpilot: " << dir.string() << ": " << notMade.message() << "\n";
+        return 1;
+    }
     auto app = startApplication();
     waitUntil([&] { return !app->isLaunching(); });
     answerUpdateOffer();
@@ -185,10 +217,21 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
         ok = shoot(*app->window, dir, "side-menu") && ok;
         if (home) home->restoreViewLocation();
         settle();
-        for (const auto tour : {composerTour, libraryTour, pictureLibraryTour, myPicturesTour, commentTour, readerTour,
-                                accountAreaTour, repostsTour, recordsTour, accountsTour, shortUrlTour,
-                                fansAnalysisTour, settingsTour})
-            ok = tour(*app, dir) && ok;
+        ok = takeSteps(*app, dir,
+                       {{"composer", composerTour},
+                        {"library", libraryTour},
+                        {"picture library", pictureLibraryTour},
+                        {"my pictures", myPicturesTour},
+                        {"comment", commentTour},
+                        {"reader", readerTour},
+                        {"account area", accountAreaTour},
+                        {"reposts", repostsTour},
+                        {"records", recordsTour},
+                        {"accounts", accountsTour},
+                        {"short-URL analysis", shortUrlTour},
+                        {"fans analysis", fansAnalysisTour},
+                        {"settings", settingsTour}}) &&
+             ok;
     }
     reportMeasures();
     endApplication(app);

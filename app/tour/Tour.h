@@ -2,10 +2,12 @@
 
 // The headless tour: without a window, the program is launched and walked through its screens as a person would,
 // and each screen shown is written as PNG. Each area's walk starts and ends on the home page.
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/NavigationController.h"
 
@@ -23,6 +25,18 @@ namespace tour {
 // main loop timing its tasks, it then prints the longest and the 99th percentile, and the resident size at its
 // peak and at the end.
 int runSnapshots(const std::filesystem::path& dir, const std::string& user, const std::string& password);
+
+// One area's walk of the tour, with the name the tour calls it by when it fails.
+struct Step {
+    std::string name;
+    std::function<bool(HFPilot_2_0AppDelegate&, const std::filesystem::path&)> walk;
+};
+// Takes each step in turn, whatever the steps before it did. A step that went wrong, by its walk's answer or by a
+// raise (a call the service refused), is said on the error stream with its name and, for a raise, why; the steps
+// after it are still taken. True when every step went well.
+bool takeSteps(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir, const std::vector<Step>& steps);
+// Why a call raised, as a person reads it: a service's refusal by its code and text.
+std::string failureText(const std::exception& failure);
 
 // Writes what the window shows to `dir`, numbered in the order taken.
 bool shoot(ui::Window& window, const std::filesystem::path& dir, const std::string& name);

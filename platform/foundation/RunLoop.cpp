@@ -89,15 +89,29 @@ bool RunLoop::popDue(Task& out) {
     return true;
 }
 
+namespace {
+
+// Whatever the loop runs on the main thread (a task, its event source's events, the idle handler): a raise is
+// logged and the loop goes on, so no failure of one piece of work ends the program.
+void runGuarded(const char* what, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        log::error("{} failed: {}", what, e.what());
+    } catch (...) {
+        log::error("{} failed with an unknown exception", what);
+    }
+}
+
+}  // namespace
+
 void RunLoop::runTask(Task& task) {
     if (task.cancelled && task.cancelled->load()) return;
-    try {
-        task.fn();
-    } catch (const std::exception& e) {
-        log::error("main-thread task failed: {}", e.what());
-    } catch (...) {
-        log::error("main-thread task failed with an unknown exception");
-    }
+    runGuarded("main-thread task", task.fn);
+}
+
+void RunLoop::runIdleHandler() {
+    if (isMainThread() && idle_) runGuarded("the idle handler", idle_);
 }
 
 namespace {
@@ -174,7 +188,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeco
             if (times) times->handOut();  // back to the caller
             return finished;
         }
-        if (isMainThread() && idle_) idle_();
+        runIdleHandler();
         std::unique_lock lock(mutex_);
         // done() may turn true without a post (a worker's flag), so it is looked at again every few milliseconds.
         auto wakeAt = std::min(deadline, Clock::now() + std::chrono::milliseconds(5));
@@ -188,7 +202,7 @@ void RunLoop::run() {
     MainThreadTimes* times = mainThreadTimesHere();
     for (;;) {
         runUntilIdle();
-        if (isMainThread() && idle_) idle_();
+        runIdleHandler();
         std::unique_lock lock(mutex_);
         if (stopped_) {
             stopped_ = false;  // a stop() that came before run() still ends it
@@ -209,7 +223,7 @@ void RunLoop::run() {
             }
             if (came) {
                 if (times) times->handOut();
-                source->handle();
+                runGuarded("the event source", [source] { source->handle(); });
             }
             lock.lock();
         } else {

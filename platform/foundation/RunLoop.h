@@ -107,6 +107,7 @@ private:
     bool popDue(Task& out);  // the earliest task due now, if any
     bool hasDueLocked() const;
     static void runTask(Task& task);
+    void runIdleHandler();
 
     const std::thread::id mainThread_;
     const std::chrono::steady_clock::time_point start_;

@@ -195,6 +195,45 @@ TEST_F(RunLoopTest, WorkerExceptionIsCaughtAtItsTopLevel) {
     EXPECT_TRUE(loop.runUntil([] { return finished.load(); }, 10));
 }
 
+// Besides its tasks the loop runs its event source's events (a click whose action fails) and the idle handler:
+// a raise in either is logged, and the loop goes on to the next event.
+TEST_F(RunLoopTest, ARaiseInTheEventSourceOrTheIdleHandlerDoesNotEndTheLoop) {
+    struct EventAlwaysWaiting : ns::RunLoopSource {
+        std::function<void()> onEvent;
+        bool wait(double) override { return true; }
+        void handle() override { onEvent(); }
+        void wake() override {}
+    };
+    const struct {
+        const char* name;
+        bool inIdleHandler;
+        std::function<void()> raise;
+    } cases[] = {
+        {"event, std::exception", false, [] { throw std::runtime_error("refused"); }},
+        {"event, anything else", false, [] { throw 42; }},
+        {"idle handler, std::exception", true, [] { throw std::runtime_error("refused"); }},
+        {"idle handler, anything else", true, [] { throw 42; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loop.setVirtualTime(false);
+        int events = 0;
+        EventAlwaysWaiting source;
+        // The first event raises unless the idle handler does; the next one ends the run.
+        source.onEvent = [&] {
+            if (++events == 1 && !c.inIdleHandler) c.raise();
+            loop.stop();
+        };
+        if (c.inIdleHandler) loop.setIdleHandler(c.raise);
+        loop.setSource(&source);
+        loop.run();
+        loop.setSource(nullptr);
+        loop.setIdleHandler(nullptr);
+        loop.setVirtualTime(true);
+        EXPECT_EQ(events, c.inIdleHandler ? 1 : 2);
+    }
+}
+
 // A screen that the worker held last (the person closed it meanwhile) must not end on the worker.
 TEST_F(RunLoopTest, WhatAWorkerCapturedEndsOnTheMainThreadEvenWhenTheWorkerHeldItLast) {
     struct Held {

@@ -38,6 +38,8 @@ expect "no display" 1 "" "it needs a display" -- env -u DISPLAY -u WAYLAND_DISPL
 expect "not an address" 2 "" "'example.com/x' is not an address" -- "$hfpilot" "example.com/x"
 expect "address to the tour" 2 "" "an address is not handed to the tour" -- \
   "$hfpilot" --snapshots "$work/shots" "demo-chat-app://oauth?code=1"
+expect "snapshots folder that cannot be made" 1 "" "hfpilot: /dev/null/shots: Not a directory" -- \
+  "$hfpilot" --snapshots /dev/null/shots
 expect "address without display" 1 "" "it needs a display" -- env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
   timeout 60 "$hfpilot" "demo-chat-app://oauth?code=1"
 
