@@ -119,6 +119,8 @@ void show(benchmark::State& state, const std::string& html) {
         loop.setTimingMainThread(true);
         web->loadHTMLString(html, "http://pages.example/");
         loop.runUntil([&] { return !web->isLoading(); }, 120);
+        // The stretch that took the page in ends here, as the loop would wait next.
+        loop.mainThreadTimesHere()->enterWait();
         intake = loop.mainThreadTimes()->stretches().longest();
         loop.setTimingMainThread(false);
         step(layout, draw);
