@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "foundation/Files.h"
+#include "foundation/Log.h"
+#include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "foundation/Url.h"
 #include "graphics/Context.h"
 #include "services/DataCache.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/Screen.h"
 #include "ui/TextField.h"
 
 namespace ui {
@@ -28,6 +31,9 @@ constexpr double kTall = 1e6;       // a box that any text fits the height of
 // A longer text is shown as parts of about this many bytes, each measured and drawn on its own, so that a block many
 // screens tall costs what its part on screen costs.
 constexpr std::size_t kPartBytes = 512;
+// A picture whose decoding would hold more than this at once fails: a few bytes can claim millions of pixels.
+constexpr std::uint64_t kMostDecodeBytes = 64u << 20;
+constexpr std::size_t kPicturesAskedInAStep = 64;
 
 gfx::Font textFont() { return gfx::Font::systemFontOfSize(15); }
 gfx::Font headingFont() { return gfx::Font::boldSystemFontOfSize(20); }
@@ -119,6 +125,7 @@ public:
     void dataDownloadDidFinish(const std::string& url, const std::string& data, bool) override {
         view_.pictureLoaded(url, data);
     }
+    void dataDownloadDidFail(const std::string& url) override { view_.pictureFailed(url, false); }
 
 private:
     WebView& view_;
@@ -278,6 +285,8 @@ void WebView::setUp() {
     scroll_->setBackgroundColor(gfx::Color::white());
     addSubview(scroll_);
     column_ = std::make_unique<Column>(std::vector<bool>{});
+    memoryWarning_ = ns::NotificationCenter::defaultCenter().addObserver(
+        kApplicationDidReceiveMemoryWarningNotification, [this](const ns::Notification&) { letPicturesGo(); });
 }
 
 ScrollView& WebView::scrollView() { return *scroll_; }
@@ -300,19 +309,26 @@ void WebView::rebuild() {
     shown_.clear();
     makeRows();
     width_ = -1;
-    pictureRows_.clear();
-    pictureSizes_.clear();
-    std::set<std::string> addresses;
+    pictures_.clear();
+    pictureByUrl_.clear();
+    pictureOfRow_.clear();
+    asking_ = nextToAsk_ = 0;
+    askLater_ = false;
+    toDecode_.clear();
+    decodingNow_ = false;
+    pictureGeneration_ = std::make_shared<bool>(true);
     for (std::size_t i = 0; i < rows_.size(); ++i)
         if (blockOf(i).kind == HtmlDocument::Block::Kind::Picture)
             if (auto url = pictureUrl(i)) {
-                pictureRows_.emplace(*url, i);
-                addresses.insert(std::move(*url));
+                const auto [found, added] = pictureByUrl_.try_emplace(*url, pictures_.size());
+                if (added) pictures_.push_back({std::move(*url), {}, {}, nullptr});
+                pictures_[found->second].rows.push_back(i);
+                pictureOfRow_.emplace(i, found->second);
             }
     scroll_->setContentOffset({0, 0});
     scroll_->setNeedsLayout();
     // Pictures already in the caches arrive inside the request; their rows are known by then.
-    for (const auto& url : addresses) loadPicture(url);
+    askPictures();
 }
 
 void WebView::makeRows() {
@@ -386,11 +402,11 @@ HtmlDocument::Field* WebView::fieldFor(int tag) {
 }
 
 gfx::Size WebView::pictureSize(std::size_t row) const {
-    const auto url = pictureUrl(row);
-    const auto known = url ? pictureSizes_.find(*url) : pictureSizes_.end();
-    if (known == pictureSizes_.end() || known->second.width <= 0) return {kPictureBox, kPictureBox};
-    const double scale = std::min(1.0, contentWidth() / known->second.width);
-    return {known->second.width * scale, known->second.height * scale};
+    const auto found = pictureOfRow_.find(row);
+    const gfx::Size natural = found == pictureOfRow_.end() ? gfx::Size{} : pictures_[found->second].size;
+    if (natural.width <= 0) return {kPictureBox, kPictureBox};
+    const double scale = std::min(1.0, contentWidth() / natural.width);
+    return {natural.width * scale, natural.height * scale};
 }
 
 double WebView::pictureHeight(std::size_t row) const { return pictureSize(row).height; }
@@ -486,12 +502,12 @@ void WebView::tile() {
     const auto [first, last] = range();
     placeViews(first, last);
     tiling_ = false;
+    askPictures();
 }
 
 void WebView::placeViews(std::size_t first, std::size_t last) {
     for (const auto& [row, view] : std::map(shown_))
         if ((row < first || row > last) && !view->isFirstResponder()) recycle(row, view);
-    std::vector<std::string> pictures;
     for (std::size_t i = first; i <= last; ++i) {
         auto& view = shown_[i];
         if (view) continue;
@@ -505,8 +521,6 @@ void WebView::placeViews(std::size_t first, std::size_t last) {
         }
         configure(*view, i);
         scroll_->addSubview(view);
-        if (piece == Piece::Picture)
-            if (auto url = pictureUrl(i); url && pictureSizes_.count(*url)) pictures.push_back(std::move(*url));
     }
     const double width = contentWidth();
     for (const auto& [row, view] : shown_) {
@@ -514,8 +528,6 @@ void WebView::placeViews(std::size_t first, std::size_t last) {
             pieceOf(row) == Piece::Picture ? pictureSize(row) : gfx::Size{width, column_->height(row)};
         view->setFrame({{kMargin, column_->top(row)}, size});
     }
-    // A picture that came while its row was away is asked for again: the caches keep its bytes.
-    for (const auto& url : pictures) loadPicture(url);
 }
 
 void WebView::recycle(std::size_t row, const std::shared_ptr<View>& view) {
@@ -526,6 +538,12 @@ void WebView::recycle(std::size_t row, const std::shared_ptr<View>& view) {
     }
     spare_[pieceOf(row)].push_back(view);
     shown_.erase(row);
+    // A picture's pixels are kept only while one of its rows has a view.
+    if (const auto found = pictureOfRow_.find(row); found != pictureOfRow_.end()) {
+        Picture& picture = pictures_[found->second];
+        if (std::none_of(picture.rows.begin(), picture.rows.end(), [&](std::size_t r) { return shown_.count(r); }))
+            picture.image = nullptr;
+    }
 }
 
 std::shared_ptr<View> WebView::makeView(Piece piece) {
@@ -608,7 +626,11 @@ void WebView::configure(View& view, std::size_t row) {
         case Piece::Picture: {
             auto& picture = static_cast<ImageView&>(view);
             picture.setTag(b.index);
-            picture.layer().setBorderWidth(1);
+            const auto found = pictureOfRow_.find(row);
+            const auto image = found == pictureOfRow_.end() ? nullptr : pictures_[found->second].image;
+            picture.setImage(image);
+            picture.layer().setBorderWidth(image ? 0 : 1);
+            if (image && image->isAnimated()) picture.startAnimating();
             return;
         }
         case Piece::Push: {
@@ -644,36 +666,184 @@ void WebView::submit(int form, std::optional<std::size_t> submitter) {
     page_->submitForm(static_cast<std::size_t>(form), submitter);
 }
 
-void WebView::loadPicture(const std::string& url) {
-    if (const auto path = filePath(url)) {
-        if (const auto bytes = ns::readFile(*path)) pictureLoaded(url, *bytes);
-        return;
+// Near the screen first, then in page order: a reader who jumps sees the pictures there next. A few at once, so
+// that a jump waits for no more than those already asked for. Pictures the caches hold in memory answer inside the
+// asking: a step asks for a bounded number, and the next step goes on.
+void WebView::askPictures() {
+    if (askingNow_) return;
+    askingNow_ = true;
+    std::size_t asked = 0;
+    const auto ask = [&](Picture& picture) {
+        picture.state = Picture::State::Asked;
+        ++asking_;
+        ++asked;
+        loadPicture(picture.url);
+    };
+    const auto more = [&] { return asking_ < kit::DataCache::kFetchesAtOnce && asked < kPicturesAskedInAStep; };
+    if (width_ >= 0 && column_->size() > 0) {
+        // Near the screen, those not asked for yet and those whose pixels are wanted again: from the top of the
+        // screen down, then those above it.
+        const auto [first, last] = range();
+        const std::size_t top = column_->indexAt(scroll_->contentOffset().y);
+        for (std::size_t turn = 0; turn < last - first + 1 && more(); ++turn) {
+            const std::size_t row = top + turn <= last ? top + turn : top + turn - (last - first + 1);
+            const auto found = pictureOfRow_.find(row);
+            if (found == pictureOfRow_.end()) continue;
+            Picture& picture = pictures_[found->second];
+            if (picture.state == Picture::State::Unasked ||
+                (picture.state == Picture::State::Known && !picture.image && !picture.decoding))
+                ask(picture);
+        }
     }
-    if (ns::isWebAddress(url)) kit::DataCache::shared().requestURL(url, bridge_);
+    while (more() && nextToAsk_ < pictures_.size())
+        if (Picture& picture = pictures_[nextToAsk_++]; picture.state == Picture::State::Unasked) ask(picture);
+    askingNow_ = false;
+    if (asked < kPicturesAskedInAStep || askLater_) return;
+    askLater_ = true;
+    ns::performOnMain([this, page = std::weak_ptr<bool>(pictureGeneration_)] {
+        if (page.expired()) return;
+        askLater_ = false;
+        askPictures();
+    });
 }
 
-void WebView::pictureLoaded(const std::string& url, const std::string& bytes) {
-    const auto image = gfx::Image::decode(bytes);
-    if (!image) return;
-    const auto [begin, end] = pictureRows_.equal_range(url);
-    auto& size = pictureSizes_[url];
-    if (size != image->size()) {
-        size = image->size();
-        // Its rows take the picture's height, wherever they are; what is on screen stays where it is.
-        if (width_ >= 0) {
-            const Anchor kept = anchor();
-            for (auto it = begin; it != end; ++it) column_->set(it->second, pictureHeight(it->second), true);
-            restore(kept);
-        }
-        scroll_->setNeedsLayout();
+bool WebView::isNear(const Picture& picture) const {
+    if (width_ < 0 || column_->size() == 0) return false;
+    const auto [first, last] = range();
+    return std::any_of(picture.rows.begin(), picture.rows.end(),
+                       [&](std::size_t row) { return row >= first && row <= last; });
+}
+
+void WebView::loadPicture(const std::string& url) {
+    if (const auto path = filePath(url)) {
+        if (const auto bytes = ns::readFile(*path))
+            pictureLoaded(url, *bytes);
+        else
+            pictureFailed(url, false);
+        return;
     }
-    for (auto it = begin; it != end; ++it) {
-        const auto shown = shown_.find(it->second);
+    kit::DataCache::shared().requestURL(url, bridge_);
+}
+
+// The size comes from the picture's header at once; its pixels are decoded on a worker when a row of it is near.
+void WebView::pictureLoaded(const std::string& url, const std::string& bytes) {
+    const auto found = pictureByUrl_.find(url);
+    if (found == pictureByUrl_.end()) return;
+    Picture& picture = pictures_[found->second];
+    if (picture.state != Picture::State::Asked) return;
+    --asking_;
+    if (picture.size.width <= 0) {
+        std::string error;
+        const auto header = gfx::Image::readHeader(bytes, &error);
+        if (!header || header->decodeBytes > kMostDecodeBytes) {
+            if (header) ns::log::warn("a picture of the page is too large to show: {} × {}", header->size.width,
+                                      header->size.height);
+            pictureFailed(url, !header);
+            return;
+        }
+        setPictureSize(picture, header->size);
+    }
+    picture.state = Picture::State::Known;
+    if (!picture.image && !picture.decoding && isNear(picture))
+        decodePicture(found->second, std::make_shared<const std::string>(bytes));
+    askPictures();
+}
+
+// A picture that fails shows as a box. Bytes that are no picture are let go of by the caches too.
+void WebView::pictureFailed(const std::string& url, bool unusable) {
+    const auto found = pictureByUrl_.find(url);
+    if (found == pictureByUrl_.end()) return;
+    Picture& picture = pictures_[found->second];
+    if (picture.state == Picture::State::Asked) --asking_;
+    picture.state = Picture::State::Failed;
+    picture.image = nullptr;
+    setPictureSize(picture, {});
+    showPicture(picture);
+    if (unusable && ns::isWebAddress(url)) kit::DataCache::shared().removeURL(url);
+    askPictures();
+}
+
+// Its rows take the picture's height, wherever they are; what is on screen stays where it is.
+void WebView::setPictureSize(Picture& picture, gfx::Size size) {
+    if (picture.size == size) return;
+    picture.size = size;
+    if (width_ >= 0) {
+        const Anchor kept = anchor();
+        for (const std::size_t row : picture.rows) column_->set(row, pictureHeight(row), true);
+        restore(kept);
+    }
+    scroll_->setNeedsLayout();
+}
+
+void WebView::decodePicture(std::size_t index, std::shared_ptr<const std::string> bytes) {
+    pictures_[index].decoding = true;
+    toDecode_.emplace_back(index, std::move(bytes));
+    if (!decodingNow_) decodeNext();
+}
+
+// Decoded at the size its rows show it, in pixels; a picture no longer near when its turn comes is skipped.
+void WebView::decodeNext() {
+    decodingNow_ = false;
+    while (!toDecode_.empty()) {
+        auto [index, bytes] = std::move(toDecode_.front());
+        toDecode_.pop_front();
+        Picture& picture = pictures_[index];
+        if (!isNear(picture)) {
+            picture.decoding = false;
+            continue;
+        }
+        decodingNow_ = true;
+        const double scale = Screen::main().scale();
+        const gfx::Size shown = pictureSize(picture.rows.front());
+        std::weak_ptr<bool> page = pictureGeneration_;
+        ns::startWorker([this, page, index, bytes, scale, fit = gfx::Size{shown.width * scale, shown.height * scale}] {
+            std::string error;
+            auto image = gfx::Image::decodeToFit(*bytes, fit, &error, scale);
+            if (!image) ns::log::warn("a picture of the page could not be decoded: {}", error);
+            ns::performOnMain([this, page, index, image] {
+                if (!page.expired()) pictureDecoded(index, image);
+            });
+        });
+        return;
+    }
+}
+
+void WebView::pictureDecoded(std::size_t index, gfx::Image::Ptr image) {
+    Picture& picture = pictures_[index];
+    picture.decoding = false;
+    if (!image) {
+        pictureFailed(picture.url, true);
+    } else if (isNear(picture)) {
+        picture.image = std::move(image);
+        showPicture(picture);
+    }
+    decodeNext();
+}
+
+void WebView::showPicture(const Picture& picture) {
+    for (const std::size_t row : picture.rows) {
+        const auto shown = shown_.find(row);
         if (shown == shown_.end()) continue;
-        auto& picture = static_cast<ImageView&>(*shown->second);
-        picture.setImage(image);
-        picture.layer().setBorderWidth(0);
-        if (image->isAnimated()) picture.startAnimating();
+        auto& view = static_cast<ImageView&>(*shown->second);
+        view.setImage(picture.image);
+        view.layer().setBorderWidth(picture.image ? 0 : 1);
+        if (picture.image && picture.image->isAnimated()) view.startAnimating();
+    }
+}
+
+// On a memory warning: the pixels of the pictures off the screen, and those waiting to be decoded.
+void WebView::letPicturesGo() {
+    for (const auto& [index, bytes] : toDecode_) pictures_[index].decoding = false;
+    toDecode_.clear();
+    const double top = scroll_->contentOffset().y, bottom = top + scroll_->bounds().height();
+    for (Picture& picture : pictures_) {
+        if (!picture.image) continue;
+        const bool onScreen = std::any_of(picture.rows.begin(), picture.rows.end(), [&](std::size_t row) {
+            return column_->top(row) < bottom && column_->top(row) + column_->height(row) > top;
+        });
+        if (onScreen) continue;
+        picture.image = nullptr;
+        showPicture(picture);
     }
 }
 
