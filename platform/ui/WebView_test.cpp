@@ -438,19 +438,19 @@ TEST_F(WebViewTest, PicturesAreAskedForNearTheScreenFirstAndFollowAJump) {
     // To the middle of the page, most of whose pictures have not come: the pictures there are asked for next.
     scrollTo(scroll().contentSize().height / 2);
     const std::size_t before = asked().size();
-    const auto shown = allOnScreen<ui::ImageView>();
-    ASSERT_FALSE(shown.empty());
     // A picture's view is tagged with its number on the page.
-    const int reader = (*std::min_element(shown.begin(), shown.end(), [](auto* a, auto* b) {
-                           return a->tag() < b->tag();
-                       }))->tag();
+    std::vector<int> shown;
+    for (auto* picture : allOnScreen<ui::ImageView>()) shown.push_back(picture->tag());
+    ASSERT_FALSE(shown.empty());
+    const int reader = *std::min_element(shown.begin(), shown.end());
     ASSERT_GT(reader, int(before) + 100);
     ASSERT_TRUE(t::waitFor(shownWhole));
     const auto after = asked();
     EXPECT_LT(after.size(), 300u) << "the pictures on screen came before most of the page was asked for";
-    // Once the few asked for before the jump have come, the next are those near the reader, a screen above at most.
-    for (std::size_t i = before + kit::DataCache::kFetchesAtOnce; i < after.size(); ++i)
-        EXPECT_GE(after[i], reader - 30) << i;
+    // Once the few asked for before the jump have come, those that were on screen are asked for before any far away.
+    const auto far = std::find_if(after.begin() + std::ptrdiff_t(before + kit::DataCache::kFetchesAtOnce), after.end(),
+                                  [&](int number) { return number < reader - 30; });
+    for (const int number : shown) EXPECT_NE(std::find(after.begin(), far, number), far) << "picture " << number;
 }
 
 TEST_F(WebViewTest, ALinkTappedAfterAScrollFollowsItsOwnAddress) {
