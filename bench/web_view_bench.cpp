@@ -265,12 +265,13 @@ ns::test::TestHttpServer& pictureServer() {
 void showPictures(benchmark::State& state, const std::string& html, double pictures) {
     auto& server = pictureServer();
     auto& loop = ns::RunLoop::main();
-    double intake = 0, longest = 0, perPicture = 0, peak = 0, end = 0;
+    double intake = 0, longest = 0, perPicture = 0, peak = 0, end = 0, before = 0;
     for (auto _ : state) {
         Shown shown;
         auto& web = shown.web;
         auto draw = [&] { shown.draw(); };
         draw();
+        before = static_cast<double>(ns::residentBytes()) / kMegabyte;
         PeakResident resident;
         loop.setTimingMainThread(true);
         const double start = threadSeconds();
@@ -280,17 +281,16 @@ void showPictures(benchmark::State& state, const std::string& html, double pictu
         intake = loop.mainThreadTimes()->stretches().longest();
         perPicture = (threadSeconds() - start) / pictures;
         auto& scroll = web->scrollView();
-        const auto readTo = [&](double y) {
-            while (scroll.contentOffset().y != y) {
-                const double offset = scroll.contentOffset().y;
-                scroll.setContentOffset({0, y > offset ? std::min(y, offset + 460) : std::max(y, offset - 460)});
-                draw();
-                runUntilSettled();
-                draw();
-            }
+        // A screen down or up, its pictures let come.
+        const auto turnPage = [&](double by) {
+            const double y = scroll.contentOffset().y + by;
+            scroll.setContentOffset({0, std::clamp(y, 0.0, scroll.maximumOffset().y)});
+            draw();
+            runUntilSettled();
+            draw();
         };
-        readTo(scroll.maximumOffset().y);
-        readTo(0);
+        while (scroll.contentOffset().y < scroll.maximumOffset().y) turnPage(460);
+        while (scroll.contentOffset().y > 0) turnPage(-460);
         longest = loop.mainThreadTimes()->stretches().longest();
         loop.setTimingMainThread(false);
         peak = resident.megabytes();
@@ -301,6 +301,7 @@ void showPictures(benchmark::State& state, const std::string& html, double pictu
     state.counters["intake_work_per_picture_ms"] = perPicture * 1e3;
     state.counters["resident_peak_MB"] = peak;
     state.counters["resident_end_MB"] = end;
+    state.counters["resident_before_MB"] = before;
 }
 
 std::string picturesPage(int count) {

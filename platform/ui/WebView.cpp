@@ -5,6 +5,7 @@
 
 #include "foundation/Files.h"
 #include "foundation/Log.h"
+#include "foundation/ProcessMemory.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "foundation/Url.h"
@@ -800,6 +801,8 @@ void WebView::decodeNext() {
             std::string error;
             auto image = gfx::Image::decodeToFit(*bytes, fit, &error, scale);
             if (!image) ns::log::warn("a picture of the page could not be decoded: {}", error);
+            // The whole picture's pixels were held for a moment, and pictures let go since are free too.
+            ns::returnFreedMemory();
             ns::performOnMain([this, page, index, image] {
                 if (!page.expired()) pictureDecoded(index, image);
             });
