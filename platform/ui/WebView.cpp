@@ -35,6 +35,7 @@ constexpr std::size_t kPartBytes = 512;
 // A picture whose decoding would hold more than this at once fails: a few bytes can claim millions of pixels.
 constexpr std::uint64_t kMostDecodeBytes = 64u << 20;
 constexpr std::size_t kPicturesAskedInAStep = 64;
+constexpr double kMostPicturePixels = 2 << 20;
 
 gfx::Font textFont() { return gfx::Font::systemFontOfSize(15); }
 gfx::Font headingFont() { return gfx::Font::boldSystemFontOfSize(20); }
@@ -796,8 +797,15 @@ void WebView::decodeNext() {
         decodingNow_ = true;
         const double scale = Screen::main().scale();
         const gfx::Size shown = pictureSize(picture.rows.front());
+        gfx::Size fit{shown.width * scale, shown.height * scale};
+        // A picture many screens tall has fewer pixels than the screen would show, so that drawing it at another
+        // scale (its scaled copy, made on the main thread) stays short.
+        if (const double pixels = fit.width * fit.height; pixels > kMostPicturePixels) {
+            const double shrink = std::sqrt(kMostPicturePixels / pixels);
+            fit = {fit.width * shrink, fit.height * shrink};
+        }
         std::weak_ptr<bool> page = pictureGeneration_;
-        ns::startWorker([this, page, index, bytes, scale, fit = gfx::Size{shown.width * scale, shown.height * scale}] {
+        ns::startWorker([this, page, index, bytes, scale, fit] {
             std::string error;
             auto image = gfx::Image::decodeToFit(*bytes, fit, &error, scale);
             if (!image) ns::log::warn("a picture of the page could not be decoded: {}", error);
