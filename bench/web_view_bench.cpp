@@ -282,12 +282,16 @@ void showPictures(benchmark::State& state, const std::string& html, double pictu
         perPicture = (threadSeconds() - start) / pictures;
         auto& scroll = web->scrollView();
         // A screen down or up, its pictures let come.
+        longestWork = 0;
         const auto turnPage = [&](double by) {
-            const double y = scroll.contentOffset().y + by;
-            scroll.setContentOffset({0, std::clamp(y, 0.0, scroll.maximumOffset().y)});
-            draw();
+            double unused = 0;
+            step(unused, [&] {
+                const double y = scroll.contentOffset().y + by;
+                scroll.setContentOffset({0, std::clamp(y, 0.0, scroll.maximumOffset().y)});
+                draw();
+            });
             runUntilSettled();
-            draw();
+            step(unused, draw);
         };
         while (scroll.contentOffset().y < scroll.maximumOffset().y) turnPage(460);
         while (scroll.contentOffset().y > 0) turnPage(-460);
@@ -302,6 +306,7 @@ void showPictures(benchmark::State& state, const std::string& html, double pictu
     state.counters["resident_peak_MB"] = peak;
     state.counters["resident_end_MB"] = end;
     state.counters["resident_before_MB"] = before;
+    state.counters["scroll_step_work_ms"] = longestWork * 1e3;
 }
 
 std::string picturesPage(int count) {
