@@ -127,7 +127,7 @@ public:
     void dataDownloadDidFinish(const std::string& url, const std::string& data, bool) override {
         view_.pictureLoaded(url, data);
     }
-    void dataDownloadDidFail(const std::string& url) override { view_.pictureFailed(url, false); }
+    void dataDownloadDidFail(const std::string& url) override { view_.pictureFailed(url); }
 
 private:
     WebView& view_;
@@ -319,14 +319,15 @@ void WebView::rebuild() {
     toDecode_.clear();
     decodingNow_ = false;
     pictureGeneration_ = std::make_shared<bool>(true);
+    // By the address as written; it is resolved as the picture is asked for, a few at a time.
+    std::unordered_map<std::string_view, std::size_t> bySource;
     for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (blockOf(i).kind == HtmlDocument::Block::Kind::Picture)
-            if (auto url = pictureUrl(i)) {
-                const auto [found, added] = pictureByUrl_.try_emplace(*url, pictures_.size());
-                if (added) pictures_.push_back({std::move(*url), {}, {}, nullptr});
-                pictures_[found->second].rows.push_back(i);
-                pictureOfRow_.emplace(i, found->second);
-            }
+        if (blockOf(i).kind == HtmlDocument::Block::Kind::Picture) {
+            const auto [found, added] = bySource.try_emplace(pictureSource(i), pictures_.size());
+            if (added) pictures_.emplace_back();
+            pictures_[found->second].rows.push_back(i);
+            pictureOfRow_.emplace(i, found->second);
+        }
     scroll_->setContentOffset({0, 0});
     scroll_->setNeedsLayout();
     // Pictures already in the caches arrive inside the request; their rows are known by then.
@@ -370,10 +371,8 @@ std::string_view WebView::textOf(std::size_t row) const {
     return text.substr(rows_[row].begin, rows_[row].end - rows_[row].begin);
 }
 
-std::optional<std::string> WebView::pictureUrl(std::size_t row) const {
-    const auto& document = page_->document();
-    const auto index = static_cast<std::size_t>(blockOf(row).index);
-    return ns::resolveUrl(page_->url(), document.pictures()[index].src);
+std::string_view WebView::pictureSource(std::size_t row) const {
+    return page_->document().pictures()[static_cast<std::size_t>(blockOf(row).index)].src;
 }
 
 double WebView::contentWidth() const { return std::max(0.0, width_ - 2 * kMargin); }
@@ -675,10 +674,20 @@ void WebView::askPictures() {
     if (askingNow_) return;
     askingNow_ = true;
     std::size_t asked = 0;
-    const auto ask = [&](Picture& picture) {
+    const auto ask = [&](std::size_t index) {
+        Picture& picture = pictures_[index];
+        ++asked;
+        if (picture.url.empty()) {
+            auto url = ns::resolveUrl(page_->url(), pictureSource(picture.rows.front()));
+            if (!url) {
+                picture.state = Picture::State::Failed;
+                return;
+            }
+            picture.url = std::move(*url);
+            pictureByUrl_.emplace(picture.url, index);
+        }
         picture.state = Picture::State::Asked;
         ++asking_;
-        ++asked;
         loadPicture(picture.url);
     };
     const auto more = [&] { return asking_ < kit::DataCache::kFetchesAtOnce && asked < kPicturesAskedInAStep; };
@@ -694,11 +703,11 @@ void WebView::askPictures() {
             Picture& picture = pictures_[found->second];
             if (picture.state == Picture::State::Unasked ||
                 (picture.state == Picture::State::Known && !picture.image && !picture.decoding))
-                ask(picture);
+                ask(found->second);
         }
     }
-    while (more() && nextToAsk_ < pictures_.size())
-        if (Picture& picture = pictures_[nextToAsk_++]; picture.state == Picture::State::Unasked) ask(picture);
+    for (; more() && nextToAsk_ < pictures_.size(); ++nextToAsk_)
+        if (pictures_[nextToAsk_].state == Picture::State::Unasked) ask(nextToAsk_);
     askingNow_ = false;
     if (asked < kPicturesAskedInAStep || askLater_) return;
     askLater_ = true;
@@ -721,48 +730,60 @@ void WebView::loadPicture(const std::string& url) {
         if (const auto bytes = ns::readFile(*path))
             pictureLoaded(url, *bytes);
         else
-            pictureFailed(url, false);
+            pictureFailed(url);
         return;
     }
     kit::DataCache::shared().requestURL(url, bridge_);
 }
 
-// The size comes from the picture's header at once; its pixels are decoded on a worker when a row of it is near.
+// The pictures of an address (more than one when different addresses as written lead to it).
+std::vector<std::size_t> WebView::picturesAt(const std::string& url) const {
+    std::vector<std::size_t> found;
+    for (auto [it, end] = pictureByUrl_.equal_range(url); it != end; ++it) found.push_back(it->second);
+    return found;
+}
+
 void WebView::pictureLoaded(const std::string& url, const std::string& bytes) {
-    const auto found = pictureByUrl_.find(url);
-    if (found == pictureByUrl_.end()) return;
-    Picture& picture = pictures_[found->second];
-    if (picture.state != Picture::State::Asked) return;
-    --asking_;
+    for (const std::size_t index : picturesAt(url))
+        if (pictures_[index].state == Picture::State::Asked) pictureArrived(index, bytes);
+    askPictures();
+}
+
+// The size comes from the picture's header at once; its pixels are decoded on a worker when a row of it is near.
+void WebView::pictureArrived(std::size_t index, const std::string& bytes) {
+    Picture& picture = pictures_[index];
     if (picture.size.width <= 0) {
         std::string error;
         const auto header = gfx::Image::readHeader(bytes, &error);
         if (!header || header->decodeBytes > kMostDecodeBytes) {
             if (header) ns::log::warn("a picture of the page is too large to show: {} × {}", header->size.width,
                                       header->size.height);
-            pictureFailed(url, !header);
+            failPicture(index, !header);
             return;
         }
         setPictureSize(picture, header->size);
     }
+    --asking_;
     picture.state = Picture::State::Known;
     if (!picture.image && !picture.decoding && isNear(picture))
-        decodePicture(found->second, std::make_shared<const std::string>(bytes));
+        decodePicture(index, std::make_shared<const std::string>(bytes));
+}
+
+void WebView::pictureFailed(const std::string& url) {
+    for (const std::size_t index : picturesAt(url))
+        if (pictures_[index].state == Picture::State::Asked) failPicture(index, false);
     askPictures();
 }
 
 // A picture that fails shows as a box. Bytes that are no picture are let go of by the caches too.
-void WebView::pictureFailed(const std::string& url, bool unusable) {
-    const auto found = pictureByUrl_.find(url);
-    if (found == pictureByUrl_.end()) return;
-    Picture& picture = pictures_[found->second];
+void WebView::failPicture(std::size_t index, bool unusable) {
+    Picture& picture = pictures_[index];
     if (picture.state == Picture::State::Asked) --asking_;
     picture.state = Picture::State::Failed;
     picture.image = nullptr;
     setPictureSize(picture, {});
     showPicture(picture);
-    if (unusable && ns::isWebAddress(url)) kit::DataCache::shared().removeURL(url);
-    askPictures();
+    if (unusable && ns::isWebAddress(picture.url)) kit::DataCache::shared().removeURL(picture.url);
 }
 
 // Its rows take the picture's height, wherever they are; what is on screen stays where it is.
@@ -823,7 +844,7 @@ void WebView::pictureDecoded(std::size_t index, gfx::Image::Ptr image) {
     Picture& picture = pictures_[index];
     picture.decoding = false;
     if (!image) {
-        pictureFailed(picture.url, true);
+        failPicture(index, true);
     } else if (isNear(picture)) {
         picture.image = std::move(image);
         showPicture(picture);

@@ -112,7 +112,7 @@ private:
     // is near the screen. A picture that fails shows as a box.
     struct Picture {
         enum class State : std::uint8_t { Unasked, Asked, Known, Failed };
-        std::string url;
+        std::string url;                // resolved as it is first asked for
         std::vector<std::size_t> rows;  // in page order
         gfx::Size size;                 // in points; none until known
         gfx::Image::Ptr image;
@@ -120,7 +120,7 @@ private:
         bool decoding = false;
     };
     std::vector<Picture> pictures_;  // in page order
-    std::unordered_map<std::string, std::size_t> pictureByUrl_;
+    std::unordered_multimap<std::string, std::size_t> pictureByUrl_;  // those asked for
     std::unordered_map<std::size_t, std::size_t> pictureOfRow_;
     std::size_t asking_ = 0;     // pictures whose bytes are asked for
     std::size_t nextToAsk_ = 0;  // every picture before it has been asked for
@@ -147,7 +147,7 @@ private:
     double measure(std::size_t row) const;
     double pictureHeight(std::size_t row) const;
     gfx::Size pictureSize(std::size_t row) const;
-    std::optional<std::string> pictureUrl(std::size_t row) const;
+    std::string_view pictureSource(std::size_t row) const;
     std::shared_ptr<View> makeView(Piece piece);
     void configure(View& view, std::size_t row);
     void recycle(std::size_t row, const std::shared_ptr<View>& view);
@@ -155,8 +155,11 @@ private:
     bool isNear(const Picture& picture) const;
     void askPictures();
     void loadPicture(const std::string& url);
+    std::vector<std::size_t> picturesAt(const std::string& url) const;
     void pictureLoaded(const std::string& url, const std::string& bytes);
-    void pictureFailed(const std::string& url, bool unusable);
+    void pictureArrived(std::size_t index, const std::string& bytes);
+    void pictureFailed(const std::string& url);
+    void failPicture(std::size_t index, bool unusable);
     void setPictureSize(Picture& picture, gfx::Size size);
     void decodePicture(std::size_t index, std::shared_ptr<const std::string> bytes);
     void decodeNext();
