@@ -6,13 +6,22 @@
 // to its end and to after turning: it should not grow with the scrolling. The pages are thousands of short
 // paragraphs, of small forms, and a single block: one paragraph, a long log in one preformatted block, one word, and
 // a Chinese paragraph without a space.
+//
+// Pages of pictures come with their pictures from a loopback server: 20,000 small distinct ones, three 20,000 pixels
+// tall, and four of 4000 × 4000 at the top or 78,000 points below the reader. Each is taken in until every picture
+// asked for has come and those near the screen are decoded, then read to its end and back a screen at a time, each
+// screen's pictures let come. Their counters are the main thread's longest step (within about 50 ms on one core),
+// its processor time per picture, and the process's resident size at its peak and at the end (under 150 MB).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "Settings/AppConfiguration.h"
 #include "Settings/BuildSettings.h"
@@ -20,7 +29,9 @@
 #include "foundation/MainThreadTimes.h"
 #include "foundation/ProcessMemory.h"
 #include "foundation/RunLoop.h"
+#include "foundation/testing/TestHttpServer.h"
 #include "graphics/Context.h"
+#include "graphics/testing/JpegWriting.h"
 #include "ui/Renderer.h"
 #include "ui/WebView.h"
 #include "ui/Window.h"
@@ -90,6 +101,22 @@ void step(double& longest, const std::function<void()>& work) {
     longestWork = std::max(longestWork, threadSeconds() - startWork);
 }
 
+// A window of the phone's size showing a web view, and drawing it.
+struct Shown {
+    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>(gfx::Rect{0, 0, 320, 480});
+    std::shared_ptr<ui::WebView> web = std::make_shared<ui::WebView>(gfx::Rect{0, 20, 320, 460});
+    gfx::Context frame{{480, 480}, 1};
+
+    Shown() {
+        window->makeKeyAndVisible();
+        window->addSubview(web);
+    }
+    void draw() {
+        window->layoutIfNeeded();
+        ui::renderView(*window, frame);
+    }
+};
+
 void show(benchmark::State& state, const std::string& html) {
     static const bool configured = [] {
         ns::configure(appConfiguration(BuildSettings::shared()));
@@ -100,15 +127,10 @@ void show(benchmark::State& state, const std::string& html) {
     double intake = 0, layout = 0, scrolling = 0, turning = 0, total = 0, blocks = 0, views = 0;
     double taken = 0, atEnd = 0, turned = 0, before = 0;
     for (auto _ : state) {
-        auto window = std::make_shared<ui::Window>(gfx::Rect{0, 0, 320, 480});
-        window->makeKeyAndVisible();
-        auto web = std::make_shared<ui::WebView>(gfx::Rect{0, 20, 320, 460});
-        window->addSubview(web);
-        gfx::Context frame({480, 480}, 1);
-        auto draw = [&] {
-            window->layoutIfNeeded();
-            ui::renderView(*window, frame);
-        };
+        Shown shown;
+        auto& window = shown.window;
+        auto& web = shown.web;
+        auto draw = [&] { shown.draw(); };
         double unused = 0;
         step(unused, draw);
         longestWork = 0;
@@ -175,6 +197,157 @@ void readAlone(benchmark::State& state, const std::string& html) {
     }
     state.counters["page_taken_in_MB"] = taken / kMegabyte;
 }
+
+// ---- Pages of pictures ----
+
+// A JPEG of soft stripes.
+std::string stripedJpeg(int width, int height, bool progressive) {
+    const auto jpeg = gfx::testing::jpegByRows(width, height, 3, progressive, [width](unsigned y, unsigned char* row) {
+        for (int x = 0; x < width; ++x) {
+            row[std::size_t(x) * 3] = (unsigned(x) / 64 + y / 64) % 2 ? 200 : 60;
+            row[std::size_t(x) * 3 + 1] = static_cast<unsigned char>(y / 80 % 256);
+            row[std::size_t(x) * 3 + 2] = 120;
+        }
+    }, 60);
+    return {jpeg.begin(), jpeg.end()};
+}
+
+std::string pngOf(int width, int height) {
+    const auto png = gfx::Image::blank(width, height)->pngData();
+    return {png.begin(), png.end()};
+}
+
+// The most the process's resident size reaches while it lives, looked at every few milliseconds.
+class PeakResident {
+public:
+    PeakResident()
+        : sampler_([this] {
+              while (!done_) {
+                  peak_ = std::max<std::size_t>(peak_, ns::residentBytes());
+                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+              }
+          }) {}
+    ~PeakResident() { stop(); }
+    double megabytes() {
+        stop();
+        return static_cast<double>(peak_) / kMegabyte;
+    }
+
+private:
+    void stop() {
+        done_ = true;
+        if (sampler_.joinable()) sampler_.join();
+    }
+    std::atomic<bool> done_{false};
+    std::atomic<std::size_t> peak_{0};
+    std::thread sampler_;
+};
+
+// Until nothing is left to do: no worker reading, fetching or decoding, and no task waiting.
+void runUntilSettled() {
+    auto& loop = ns::RunLoop::main();
+    do {
+        loop.runUntil([] { return ns::runningWorkers() == 0; }, 600);
+        loop.runUntilIdle();
+    } while (ns::runningWorkers() != 0);
+}
+
+// The loopback server of the pages' pictures, and a home of its own for the caches.
+ns::test::TestHttpServer& pictureServer() {
+    static ns::test::TestHttpServer* server = [] {
+        ns::Configuration configuration = appConfiguration(BuildSettings::shared());
+        char folder[] = "/tmp/web_view_bench.XXXXXX";
+        configuration.homeFolder = mkdtemp(folder);
+        ns::configure(configuration);
+        auto* started = new ns::test::TestHttpServer;
+        started->script("/tiny.png", {.body = pngOf(16, 16), .repeat = true});
+        started->script("/tall100.jpg", {.body = stripedJpeg(100, 20000, false), .repeat = true});
+        started->script("/tall1000.jpg", {.body = stripedJpeg(1000, 20000, false), .repeat = true});
+        started->script("/tall3000.jpg", {.body = stripedJpeg(3000, 20000, false), .repeat = true});
+        started->script("/large.jpg", {.body = stripedJpeg(4000, 4000, false), .repeat = true});
+        started->script("/large-progressive.jpg", {.body = stripedJpeg(4000, 4000, true), .repeat = true});
+        started->script("/large.png", {.body = pngOf(4000, 4000), .repeat = true});
+        return started;
+    }();
+    return *server;
+}
+
+void showPictures(benchmark::State& state, const std::string& html, double pictures) {
+    auto& server = pictureServer();
+    auto& loop = ns::RunLoop::main();
+    double intake = 0, longest = 0, perPicture = 0, peak = 0, end = 0, before = 0;
+    for (auto _ : state) {
+        Shown shown;
+        auto& web = shown.web;
+        auto draw = [&] { shown.draw(); };
+        draw();
+        before = static_cast<double>(ns::residentBytes()) / kMegabyte;
+        PeakResident resident;
+        loop.setTimingMainThread(true);
+        const double start = threadSeconds();
+        web->loadHTMLString(html, server.url("/"));
+        runUntilSettled();
+        draw();
+        intake = loop.mainThreadTimes()->stretches().longest();
+        perPicture = (threadSeconds() - start) / pictures;
+        auto& scroll = web->scrollView();
+        // A screen down or up, its pictures let come.
+        longestWork = 0;
+        const auto turnPage = [&](double by) {
+            double unused = 0;
+            step(unused, [&] {
+                const double y = scroll.contentOffset().y + by;
+                scroll.setContentOffset({0, std::clamp(y, 0.0, scroll.maximumOffset().y)});
+                draw();
+            });
+            runUntilSettled();
+            step(unused, draw);
+        };
+        while (scroll.contentOffset().y < scroll.maximumOffset().y) turnPage(460);
+        while (scroll.contentOffset().y > 0) turnPage(-460);
+        longest = loop.mainThreadTimes()->stretches().longest();
+        loop.setTimingMainThread(false);
+        peak = resident.megabytes();
+        end = static_cast<double>(ns::residentBytes()) / kMegabyte;
+    }
+    state.counters["longest_ms"] = longest * 1e3;
+    state.counters["intake_longest_ms"] = intake * 1e3;
+    state.counters["intake_work_per_picture_ms"] = perPicture * 1e3;
+    state.counters["resident_peak_MB"] = peak;
+    state.counters["resident_end_MB"] = end;
+    state.counters["resident_before_MB"] = before;
+    state.counters["scroll_step_work_ms"] = longestWork * 1e3;
+}
+
+std::string picturesPage(int count) {
+    std::string page = "<html><body>";
+    for (int i = 0; i < count; ++i) page += "<img src=\"/tiny.png?" + std::to_string(i) + "\">";
+    return page + "</body></html>";
+}
+
+const std::string largePictures =
+    "<img src=\"/large.jpg\"><img src=\"/large-progressive.jpg\"><img src=\"/large.png\"><img src=\"/large.jpg?2\">";
+
+// 78,000 points of paragraphs (one line and its gap each, about 24 points).
+std::string farBelow(const std::string& pictures) {
+    std::string page = "<html><body>";
+    for (int i = 0; i < 3250; ++i) page += "<p>Paragraph " + std::to_string(i) + "</p>";
+    return page + pictures + "</body></html>";
+}
+
+void BM_TwentyThousandPictures(benchmark::State& state) { showPictures(state, picturesPage(20000), 20000); }
+BENCHMARK(BM_TwentyThousandPictures)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_TallPictures(benchmark::State& state) {
+    showPictures(state, "<img src=\"/tall100.jpg\"><img src=\"/tall1000.jpg\"><img src=\"/tall3000.jpg\">", 3);
+}
+BENCHMARK(BM_TallPictures)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_LargePicturesAtTheTop(benchmark::State& state) { showPictures(state, largePictures + "<p>end</p>", 4); }
+BENCHMARK(BM_LargePicturesAtTheTop)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_LargePicturesFarBelow(benchmark::State& state) { showPictures(state, farBelow(largePictures), 4); }
+BENCHMARK(BM_LargePicturesFarBelow)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ShortCentredParagraphsReadAlone(benchmark::State& state) { readAlone(state, paragraphsPage()); }
 BENCHMARK(BM_ShortCentredParagraphsReadAlone)->Unit(benchmark::kSecond)->Iterations(1);

@@ -1,5 +1,7 @@
 #include "foundation/ProcessMemory.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -28,5 +30,7 @@ std::size_t statusKilobytes(const char* name) {
 std::size_t residentBytes() { return statusKilobytes("VmRSS") * 1024; }
 
 std::size_t peakResidentBytes() { return statusKilobytes("VmHWM") * 1024; }
+
+void returnFreedMemory() { malloc_trim(0); }
 
 }  // namespace ns

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/testing/JpegWriting.h"
 #include "graphics/testing/PixelTesting.h"
 
 namespace gfx {
@@ -26,31 +27,9 @@ Image::Ptr noisy(int w, int h) {
 }
 
 Bytes progressiveJpeg(int w, int h) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &length);
-    cinfo.image_width = unsigned(w);
-    cinfo.image_height = unsigned(h);
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(static_cast<std::size_t>(w));
-    while (cinfo.next_scanline < cinfo.image_height) {
-        for (int x = 0; x < w; ++x) row[std::size_t(x)] = static_cast<unsigned char>((x * 31 + cinfo.next_scanline * 7) % 256);
-        unsigned char* rows[] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes out(buffer, buffer + length);
-    std::free(buffer);
-    return out;
+    return testing::jpegByRows(w, h, 1, true, [w](unsigned y, unsigned char* row) {
+        for (int x = 0; x < w; ++x) row[std::size_t(x)] = static_cast<unsigned char>((x * 31 + y * 7) % 256);
+    });
 }
 
 // One frame of w × h pixels of every colour of a 4-colour table.

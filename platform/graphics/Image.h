@@ -35,6 +35,13 @@ bool orientationSwapsAxes(Orientation o);
 // Maps stored pixel coordinates (w × h pixels) to upright coordinates.
 AffineTransform orientationTransform(Orientation o, double w, double h);
 
+// What a picture's header tells without decoding its pixels.
+struct PictureHeader {
+    Size size;  // upright, in pixels
+    // The most memory decoding it holds at once, to whatever size, beyond the pixels it gives.
+    std::uint64_t decodeBytes = 0;
+};
+
 // An immutable picture: pixels in cairo's ARGB32 layout (native-endian 32-bit words, premultiplied alpha),
 // a scale (pixels per point), an orientation and optional stretch caps. Animated pictures (GIF) carry their
 // frames with their durations; the picture's own pixels are the first frame.
@@ -53,6 +60,12 @@ public:
     static Ptr decode(std::span<const std::uint8_t> bytes, std::string* error = nullptr, double scale = 1);
     static Ptr decode(std::string_view bytes, std::string* error = nullptr, double scale = 1);
     static Ptr fromFile(const std::filesystem::path& path, std::string* error = nullptr);
+    // Decoded to show within `fit` (upright pixels) with its proportions, never larger than it is: a JPEG scaled
+    // down while it is decoded, the others decoded whole and then shrunk. A zero `fit` decodes it whole.
+    static Ptr decodeToFit(std::string_view bytes, Size fit, std::string* error = nullptr, double scale = 1);
+    // The size and decoding cost of a JPEG, PNG or GIF from its header alone; nothing, with a reason in `error`,
+    // for anything else or a size out of range.
+    static std::optional<PictureHeader> readHeader(std::string_view bytes, std::string* error = nullptr);
     // A JPEG or PNG picture whose pixels are decoded only when first needed (drawn, read, cut or encoded): its
     // size and orientation come from the file's header at once. For the program's own pictures, read in numbers
     // at start and drawn later or never. A GIF is decoded at once. Nothing, with a reason in `error`, when the

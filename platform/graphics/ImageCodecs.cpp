@@ -53,6 +53,45 @@ void setError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
+// The stored size that shows within `fit` (upright pixels; zero: any size) with the picture's proportions, never
+// larger than `width` × `height` and at least a pixel each way.
+std::pair<unsigned, unsigned> fittedSize(unsigned width, unsigned height, Size fit, Orientation orientation) {
+    if (fit.width <= 0 || fit.height <= 0) return {width, height};
+    if (orientationSwapsAxes(orientation)) std::swap(fit.width, fit.height);
+    const double share = std::min({1.0, fit.width / width, fit.height / height});
+    return {std::max(1u, unsigned(std::lround(width * share))), std::max(1u, unsigned(std::lround(height * share)))};
+}
+
+// The pixels shrunk to `toWidth` × `toHeight` (no larger than they are), each the average of the pixels it covers.
+std::vector<std::uint32_t> shrunk(std::vector<std::uint32_t> pixels, unsigned width, unsigned height, unsigned toWidth,
+                                  unsigned toHeight) {
+    if (toWidth >= width && toHeight >= height) return pixels;
+    std::vector<std::uint32_t> out(std::size_t(toWidth) * toHeight);
+    std::vector<unsigned> column(width), across(toWidth, 0);
+    for (unsigned x = 0; x < width; ++x) ++across[column[x] = unsigned(std::uint64_t(x) * toWidth / width)];
+    std::vector<std::uint64_t> sums(std::size_t(toWidth) * 4);
+    unsigned y = 0;
+    for (unsigned row = 0; row < toHeight; ++row) {
+        const auto end = unsigned(std::uint64_t(row + 1) * height / toHeight);
+        const unsigned down = end - y;
+        std::fill(sums.begin(), sums.end(), 0);
+        for (; y < end; ++y) {
+            const std::uint32_t* in = pixels.data() + std::size_t(y) * width;
+            for (unsigned x = 0; x < width; ++x) {
+                std::uint64_t* sum = &sums[std::size_t(column[x]) * 4];
+                for (int c = 0; c < 4; ++c) sum[c] += in[x] >> (24 - 8 * c) & 0xff;
+            }
+        }
+        for (unsigned x = 0; x < toWidth; ++x) {
+            const std::uint64_t n = std::uint64_t(across[x]) * down;
+            std::uint32_t p = 0;
+            for (int c = 0; c < 4; ++c) p |= std::uint32_t((sums[std::size_t(x) * 4 + c] + n / 2) / n) << (24 - 8 * c);
+            out[std::size_t(row) * toWidth + x] = p;
+        }
+    }
+    return out;
+}
+
 // ---- JPEG ----
 
 struct JpegError {
@@ -97,9 +136,11 @@ int exifOrientation(std::string_view bytes) {
     return value;
 }
 
-// Reads the pixel size from the header (checked against the budget), then the pixels unless `pixels` is null.
+// Reads the pixel size from the header (checked against the budget) and what decoding holds at once, then the
+// pixels unless `pixels` is null: to fit within `fit` (stored pixels; zero: whole), scaled down while decoding, in
+// eighths, and then the rest of the way; the size they come out at replaces the header's.
 bool readJpeg(std::string_view bytes, unsigned* width, unsigned* height, std::vector<std::uint32_t>* pixels,
-              std::string* error) {
+              std::string* error, std::uint64_t* decodeBytes = nullptr, Size fit = {}) {
     jpeg_decompress_struct cinfo;
     JpegError err;
     std::vector<unsigned char> row;
@@ -121,16 +162,40 @@ bool readJpeg(std::string_view bytes, unsigned* width, unsigned* height, std::ve
     *width = cinfo.image_width;
     *height = cinfo.image_height;
     const bool acceptable = sizeAcceptable(*width, *height, error);
+    // A picture of one scan is decoded a band at a time; one of several keeps every coefficient (two bytes each,
+    // in blocks of 8 × 8 of each component at its sampling) until the last.
+    if (decodeBytes) {
+        *decodeBytes = std::uint64_t(*width) * 16 * 4;
+        int mostH = 1, mostV = 1;
+        for (int c = 0; c < cinfo.num_components; ++c) {
+            mostH = std::max(mostH, cinfo.comp_info[c].h_samp_factor);
+            mostV = std::max(mostV, cinfo.comp_info[c].v_samp_factor);
+        }
+        for (int c = 0; jpeg_has_multiple_scans(&cinfo) && c < cinfo.num_components; ++c) {
+            const auto blocks = [](std::uint64_t side, int samp, int most) {
+                return (side * unsigned(samp) + unsigned(most) * 8 - 1) / (unsigned(most) * 8);
+            };
+            *decodeBytes += blocks(*width, cinfo.comp_info[c].h_samp_factor, mostH) *
+                            blocks(*height, cinfo.comp_info[c].v_samp_factor, mostV) * 64 * 2;
+        }
+    }
     if (!acceptable || !pixels) {
         jpeg_destroy_decompress(&cinfo);
         return acceptable;
     }
+    const auto [fitWidth, fitHeight] = fittedSize(*width, *height, fit, Orientation::Up);
+    cinfo.scale_denom = 8;
+    for (cinfo.scale_num = 1; cinfo.scale_num < 8; ++cinfo.scale_num)
+        if ((std::uint64_t(*width) * cinfo.scale_num + 7) / 8 >= fitWidth &&
+            (std::uint64_t(*height) * cinfo.scale_num + 7) / 8 >= fitHeight)
+            break;
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     // Colour pictures are decoded straight into the pixel words, opaque, in their byte order.
     cinfo.out_color_space = cmyk ? JCS_CMYK : std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     jpeg_start_decompress(&cinfo);
-    // Decoded at full size, so the output is as large as the header says.
     const unsigned w = cinfo.output_width, h = cinfo.output_height;
+    *width = w;
+    *height = h;
     pixels->resize(std::size_t(w) * h);
     if (cmyk) row.resize(std::size_t(w) * cinfo.output_components);
     while (cinfo.output_scanline < h) {
@@ -151,14 +216,19 @@ bool readJpeg(std::string_view bytes, unsigned* width, unsigned* height, std::ve
         setError(error, "JPEG: data ends before the picture does");
         return false;
     }
+    *pixels = shrunk(std::move(*pixels), w, h, fitWidth, fitHeight);
+    *width = fitWidth;
+    *height = fitHeight;
     return true;
 }
 
-Image::Ptr decodeJpeg(std::string_view bytes, double scale, std::string* error) {
+Image::Ptr decodeJpeg(std::string_view bytes, double scale, std::string* error, Size fit = {}) {
+    const Orientation orientation = orientationFromExif(exifOrientation(bytes));
+    if (orientationSwapsAxes(orientation)) std::swap(fit.width, fit.height);
     unsigned w = 0, h = 0;
     std::vector<std::uint32_t> pixels;
-    if (!readJpeg(bytes, &w, &h, &pixels, error)) return nullptr;
-    return Image::fromPixels(int(w), int(h), std::move(pixels), scale, orientationFromExif(exifOrientation(bytes)));
+    if (!readJpeg(bytes, &w, &h, &pixels, error, nullptr, fit)) return nullptr;
+    return Image::fromPixels(int(w), int(h), std::move(pixels), scale, orientation);
 }
 
 // ---- PNG ----
@@ -193,11 +263,14 @@ bool readPng(std::string_view bytes, unsigned* width, unsigned* height, std::vec
     return true;
 }
 
-Image::Ptr decodePng(std::string_view bytes, double scale, std::string* error) {
+// Decoded whole, then shrunk to fit within `fit` (zero: whole).
+Image::Ptr decodePng(std::string_view bytes, double scale, std::string* error, Size fit = {}) {
     unsigned w = 0, h = 0;
     std::vector<std::uint32_t> pixels;
     if (!readPng(bytes, &w, &h, &pixels, error)) return nullptr;
-    return Image::fromPixels(int(w), int(h), std::move(pixels), scale);
+    const auto [fitWidth, fitHeight] = fittedSize(w, h, fit, Orientation::Up);
+    pixels = shrunk(std::move(pixels), w, h, fitWidth, fitHeight);
+    return Image::fromPixels(int(fitWidth), int(fitHeight), std::move(pixels), scale);
 }
 
 // ---- GIF ----
@@ -290,8 +363,8 @@ bool drawGifFrame(GifFileType* gif, const GraphicsControlBlock& control, std::ve
 // Read record by record, so that each frame is weighed before any of its pixels are read: the frames' pixels
 // together (what decoding them costs) and their canvases (one whole screen each) stay within the pixel budget.
 // An animation that would exceed it keeps its first frames; a file that ends early or breaks keeps the frames read
-// whole before.
-Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error) {
+// whole before. Each frame is shrunk to fit within `fit` (zero: whole) as it is made.
+Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error, Size fit = {}) {
     GifSource source{bytes};
     int code = 0;
     std::unique_ptr<GifFileType, void (*)(GifFileType*)> gif(DGifOpen(&source, gifRead, &code), [](GifFileType* g) {
@@ -305,8 +378,9 @@ Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error) {
     const int w = gif->SWidth, h = gif->SHeight;
     if (!sizeAcceptable(std::uint64_t(std::max(w, 0)), std::uint64_t(std::max(h, 0)), error)) return nullptr;
     const std::uint64_t screenPixels = std::uint64_t(w) * h;
+    const auto [fitWidth, fitHeight] = fittedSize(unsigned(w), unsigned(h), fit, Orientation::Up);
     // A frame costs an image of its own beyond its pixels: each counts as at least a small canvas.
-    const std::uint64_t canvasPixels = std::max<std::uint64_t>(screenPixels, 64 * 64);
+    const std::uint64_t canvasPixels = std::max<std::uint64_t>(std::uint64_t(fitWidth) * fitHeight, 64 * 64);
     std::vector<std::uint32_t> canvas(screenPixels, 0);
     std::vector<Image::Ptr> frames;
     std::vector<double> durations;
@@ -354,7 +428,8 @@ Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error) {
             failure = gifReason(gif->Error);
             break;
         }
-        frames.push_back(Image::fromPixels(w, h, canvas, scale));
+        frames.push_back(Image::fromPixels(int(fitWidth), int(fitHeight),
+                                           shrunk(canvas, unsigned(w), unsigned(h), fitWidth, fitHeight), scale));
         // Browsers show very short delays as 0.1 s; so do we.
         durations.push_back(gcb.DelayTime <= 1 ? 0.1 : gcb.DelayTime / 100.0);
         if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
@@ -382,17 +457,57 @@ Format formatOf(std::string_view bytes) {
     return Format::Unknown;
 }
 
+std::string notAPicture(std::string_view bytes) {
+    return bytes.empty() ? "no picture data" : "not a JPEG, PNG or GIF picture";
+}
+
 }  // namespace
 
 Image::Ptr Image::decode(std::string_view bytes, std::string* error, double scale) {
+    return decodeToFit(bytes, {}, error, scale);
+}
+
+Image::Ptr Image::decodeToFit(std::string_view bytes, Size fit, std::string* error, double scale) {
     switch (formatOf(bytes)) {
-        case Format::Jpeg: return decodeJpeg(bytes, scale, error);
-        case Format::Png: return decodePng(bytes, scale, error);
-        case Format::Gif: return decodeGif(bytes, scale, error);
+        case Format::Jpeg: return decodeJpeg(bytes, scale, error, fit);
+        case Format::Png: return decodePng(bytes, scale, error, fit);
+        case Format::Gif: return decodeGif(bytes, scale, error, fit);
         case Format::Unknown: break;
     }
-    setError(error, bytes.empty() ? "no picture data" : "not a JPEG, PNG or GIF picture");
+    setError(error, notAPicture(bytes));
     return nullptr;
+}
+
+std::optional<PictureHeader> Image::readHeader(std::string_view bytes, std::string* error) {
+    unsigned width = 0, height = 0;
+    std::uint64_t decodeBytes = 0;
+    switch (formatOf(bytes)) {
+        case Format::Jpeg: {
+            if (!readJpeg(bytes, &width, &height, nullptr, error, &decodeBytes)) return std::nullopt;
+            if (orientationSwapsAxes(orientationFromExif(exifOrientation(bytes)))) std::swap(width, height);
+            return PictureHeader{{double(width), double(height)}, decodeBytes};
+        }
+        case Format::Png:
+            if (!readPng(bytes, &width, &height, nullptr, error)) return std::nullopt;
+            return PictureHeader{{double(width), double(height)}, std::uint64_t(width) * height * 4};
+        case Format::Gif: {
+            GifSource source{bytes};
+            int code = 0;
+            GifFileType* gif = DGifOpen(&source, gifRead, &code);
+            if (!gif) {
+                setError(error, gifReason(code));
+                return std::nullopt;
+            }
+            const auto w = std::uint64_t(std::max(gif->SWidth, 0)), h = std::uint64_t(std::max(gif->SHeight, 0));
+            DGifCloseFile(gif, &code);
+            if (!sizeAcceptable(w, h, error)) return std::nullopt;
+            // The canvas the frames are drawn on, and the frame being made from it.
+            return PictureHeader{{double(w), double(h)}, w * h * 8};
+        }
+        case Format::Unknown: break;
+    }
+    setError(error, notAPicture(bytes));
+    return std::nullopt;
 }
 
 struct Image::Deferred {

@@ -8,6 +8,7 @@
 
 #include "foundation/Paths.h"
 #include "graphics/Context.h"
+#include "graphics/testing/JpegWriting.h"
 #include "graphics/testing/PixelTesting.h"
 
 namespace gfx {
@@ -267,6 +268,108 @@ TEST(Image, APictureDecodedWhenNeededMatchesOneDecodedAtOnce) {
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->size(), (Size{16, 24}));
     EXPECT_EQ(cut->pixels(), std::vector<std::uint32_t>(24 * 16, 0));
+}
+
+// A picture half red (left) and half blue (right).
+Image::Ptr halves(int w, int h) {
+    std::vector<std::uint32_t> px = picture(w, h, Color::red())->pixels();
+    for (int y = 0; y < h; ++y)
+        for (int x = w / 2; x < w; ++x) px[std::size_t(y) * w + x] = testing::argb(Color::blue());
+    return Image::fromPixels(w, h, px);
+}
+
+// A progressive JPEG of the picture: its decoder keeps every coefficient until the last scan.
+std::vector<std::uint8_t> progressiveJpeg(const Image& image) {
+    return testing::jpegByRows(image.pixelWidth(), image.pixelHeight(), 3, true, [&](unsigned y, unsigned char* row) {
+        const std::uint32_t* in = image.pixels().data() + std::size_t(y) * image.pixelWidth();
+        for (int x = 0; x < image.pixelWidth(); ++x)
+            for (int c = 0; c < 3; ++c) row[std::size_t(x) * 3 + c] = in[x] >> (16 - 8 * c) & 0xff;
+    }, 100);
+}
+
+struct Encoded {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    Size upright;           // pixels, as shown
+    bool wholeToDecode;     // whether decoding holds every pixel (or coefficient) at once
+};
+
+std::vector<Encoded> encodedHalves() {
+    const auto wide = halves(64, 32);
+    return {
+        {"png", wide->pngData(), {64, 32}, true},
+        {"baseline jpeg", wide->jpegData(1.0), {64, 32}, false},
+        {"jpeg turned a quarter", withExifOrientation(wide->jpegData(1.0), 6), {32, 64}, false},
+        {"progressive jpeg", progressiveJpeg(*wide), {64, 32}, true},
+        {"gif", twoFrameGif(), {4, 2}, true},
+    };
+}
+
+// The header alone tells the size as shown and what decoding costs: a picture of one scan costs a band of rows,
+// whatever its height; one decoded whole costs all of it.
+TEST(Image, AHeaderTellsTheSizeAsShownAndWhatDecodingHolds) {
+    for (const auto& picture : encodedHalves()) {
+        std::string error;
+        const auto header = Image::readHeader(std::string_view(reinterpret_cast<const char*>(picture.bytes.data()),
+                                                               picture.bytes.size()),
+                                              &error);
+        ASSERT_TRUE(header) << picture.name << ": " << error;
+        EXPECT_EQ(header->size, picture.upright) << picture.name;
+        const auto pixels = std::uint64_t(picture.upright.width * picture.upright.height);
+        if (picture.wholeToDecode)
+            EXPECT_GE(header->decodeBytes, pixels * 4) << picture.name;
+        else
+            EXPECT_LT(header->decodeBytes, std::uint64_t(picture.upright.width + picture.upright.height) * 16 * 4)
+                << picture.name;
+    }
+    // Garbage, a cut header, and a header that claims more pixels than any picture may have.
+    auto huge = twoFrameGif();
+    huge[6] = huge[7] = huge[8] = huge[9] = 0xff;
+    const auto png = halves(4, 4)->pngData();
+    for (const std::string& bytes : {std::string("hello"), std::string(png.begin(), png.begin() + 20),
+                                     std::string("\xff\xd8\xff"), std::string(huge.begin(), huge.end())}) {
+        std::string error;
+        EXPECT_FALSE(Image::readHeader(bytes, &error)) << bytes.size();
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+// Decoded to fit a box, a picture keeps its proportions and colours and is never enlarged.
+TEST(Image, APictureDecodedToFitABoxKeepsItsProportionsAndColours) {
+    struct Fit {
+        Size box;      // as a share of the upright size
+        double share;  // of the upright size it comes out at
+    };
+    for (const auto& picture : encodedHalves()) {
+        if (picture.upright.width < 8) continue;  // the GIF is too small to shrink by quarters; it is tried below
+        const double w = picture.upright.width, h = picture.upright.height;
+        for (const Fit fit : {Fit{{w / 2, h * 4}, 0.5}, Fit{{w * 4, h / 4}, 0.25}, Fit{{w * 4, h * 4}, 1}, Fit{{}, 1}}) {
+            std::string error;
+            const auto image = Image::decodeToFit(
+                std::string_view(reinterpret_cast<const char*>(picture.bytes.data()), picture.bytes.size()), fit.box,
+                &error, 2);
+            ASSERT_TRUE(image) << picture.name << ": " << error;
+            EXPECT_EQ(image->size(), (Size{picture.upright.width * fit.share / 2, picture.upright.height * fit.share / 2}))
+                << picture.name << " in " << fit.box.width << " × " << fit.box.height;
+            const auto upright = image->resized(image->size(), 2);
+            const int across = upright->pixelWidth(), down = upright->pixelHeight();
+            const bool turned = h > w;
+            // The red half is on the left, or at the top once turned a quarter clockwise.
+            EXPECT_TRUE(near(upright->pixelAt(turned ? across / 2 : across / 8, turned ? down / 8 : down / 2),
+                             Color::red(), 0.08))
+                << picture.name;
+            EXPECT_TRUE(near(upright->pixelAt(turned ? across / 2 : across * 7 / 8, turned ? down * 7 / 8 : down / 2),
+                             Color::blue(), 0.08))
+                << picture.name;
+        }
+    }
+    // An animation keeps every frame, each shrunk, and the GIF's first frame shrinks like the others.
+    const auto gif = twoFrameGif();
+    const auto animated = Image::decodeToFit(std::string(gif.begin(), gif.end()), {2, 2});
+    ASSERT_TRUE(animated);
+    ASSERT_EQ(animated->frames().size(), 2u);
+    EXPECT_EQ(animated->frames()[1]->size(), (Size{2, 1}));
+    EXPECT_TRUE(near(animated->frames()[1]->pixelAt(1, 0), Color::blue()));
 }
 
 TEST(Image, CropKeepsOnlyThePartInsideThePicture) {

@@ -94,6 +94,25 @@ TEST(DataCache, AnswersFromMemoryAtOnceAndFromDiskLaterWithoutASecondRequest) {
     EXPECT_EQ(sink->failed, 1);
 }
 
+// Bytes that turned out unusable are forgotten in memory and on disk, so the next request fetches them again.
+TEST(DataCache, ForgottenBytesAreFetchedAgain) {
+    ns::test::TestHttpServer server;
+    server.script("/pic", {200, {}, "NOT A PICTURE"});
+    auto& cache = kit::DataCache::shared();
+    auto sink = std::make_shared<Sink>();
+    const std::string url = server.url("/pic");
+    cache.requestURL(url, sink);
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return sink->finished.size() == 1; }, 20));
+
+    cache.removeURL(url);
+    EXPECT_FALSE(cache.disk().hasKey(url));
+    cache.requestURL(url, sink);
+    EXPECT_EQ(sink->finished.size(), 1u) << "nothing in memory answers inside the call";
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return sink->finished.size() == 2; }, 20));
+    EXPECT_FALSE(sink->finished[1].second);
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
 TEST(DataCache, KeepsBytesInMemoryWithinItsBudgetLeastRecentlyUsedFirst) {
     ns::test::ConfigurationChange small([](ns::Configuration& c) { c.budgets.fetchedBytes = 13; });
     ns::test::TestHttpServer server;

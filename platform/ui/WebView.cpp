@@ -1,17 +1,22 @@
 #include "ui/WebView.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
-#include <set>
 
 #include "foundation/Files.h"
+#include "foundation/Log.h"
+#include "foundation/ProcessMemory.h"
+#include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "foundation/Url.h"
 #include "graphics/Context.h"
 #include "services/DataCache.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/Screen.h"
 #include "ui/TextField.h"
 
 namespace ui {
@@ -28,6 +33,10 @@ constexpr double kTall = 1e6;       // a box that any text fits the height of
 // A longer text is shown as parts of about this many bytes, each measured and drawn on its own, so that a block many
 // screens tall costs what its part on screen costs.
 constexpr std::size_t kPartBytes = 512;
+// A picture whose decoding would hold more than this at once fails: a few bytes can claim millions of pixels.
+constexpr std::uint64_t kMostDecodeBytes = 64u << 20;
+constexpr std::size_t kPicturesAskedInAStep = 64;
+constexpr double kMostPicturePixels = 2 << 20;
 
 gfx::Font textFont() { return gfx::Font::systemFontOfSize(15); }
 gfx::Font headingFont() { return gfx::Font::boldSystemFontOfSize(20); }
@@ -122,6 +131,7 @@ public:
     void dataDownloadDidFinish(const std::string& url, const std::string& data, bool) override {
         view_.pictureLoaded(url, data);
     }
+    void dataDownloadDidFail(const std::string& url) override { view_.pictureFailed(url); }
 
 private:
     WebView& view_;
@@ -281,6 +291,8 @@ void WebView::setUp() {
     scroll_->setBackgroundColor(gfx::Color::white());
     addSubview(scroll_);
     column_ = std::make_unique<Column>(std::vector<bool>{});
+    memoryWarning_ = ns::NotificationCenter::defaultCenter().addObserver(
+        kApplicationDidReceiveMemoryWarningNotification, [this](const ns::Notification&) { letPicturesGo(); });
 }
 
 ScrollView& WebView::scrollView() { return *scroll_; }
@@ -303,19 +315,29 @@ void WebView::rebuild() {
     shown_.clear();
     makeRows();
     width_ = -1;
-    pictureRows_.clear();
-    pictureSizes_.clear();
-    std::set<std::string> addresses;
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (blockOf(i).kind == HtmlDocument::Block::Kind::Picture)
-            if (auto url = pictureUrl(i)) {
-                pictureRows_.emplace(*url, i);
-                addresses.insert(std::move(*url));
-            }
+    pictures_.clear();
+    pictureByUrl_.clear();
+    pictureOfRow_.clear();
+    asking_ = nextToAsk_ = 0;
+    askLater_ = false;
+    toDecode_.clear();
+    decodingNow_ = false;
+    pictureGeneration_ = std::make_shared<bool>(true);
+    // By the address as written; it is resolved as the picture is asked for, a few at a time.
+    std::unordered_map<std::string_view, std::size_t> bySource;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (blockOf(i).kind != HtmlDocument::Block::Kind::Picture) continue;
+        const auto source = pictureSource(i);
+        if (!source) continue;
+        const auto [found, added] = bySource.try_emplace(*source, pictures_.size());
+        if (added) pictures_.emplace_back();
+        pictures_[found->second].rows.push_back(i);
+        pictureOfRow_.emplace(i, found->second);
+    }
     scroll_->setContentOffset({0, 0});
     scroll_->setNeedsLayout();
     // Pictures already in the caches arrive inside the request; their rows are known by then.
-    for (const auto& url : addresses) loadPicture(url);
+    askPictures();
 }
 
 void WebView::makeRows() {
@@ -355,11 +377,11 @@ std::string_view WebView::textOf(std::size_t row) const {
     return text.substr(rows_[row].begin, rows_[row].end - rows_[row].begin);
 }
 
-std::optional<std::string> WebView::pictureUrl(std::size_t row) const {
+std::optional<std::string_view> WebView::pictureSource(std::size_t row) const {
     const auto& pictures = page_->document().pictures();
     const auto index = blockOf(row).index;
     if (index >= pictures.size()) return std::nullopt;
-    return ns::resolveUrl(page_->url(), pictures[index].src);
+    return pictures[index].src;
 }
 
 double WebView::contentWidth() const { return std::max(0.0, width_ - 2 * kMargin); }
@@ -401,11 +423,11 @@ std::optional<std::size_t> WebView::fieldRowOf(const View& view) const {
 }
 
 gfx::Size WebView::pictureSize(std::size_t row) const {
-    const auto url = pictureUrl(row);
-    const auto known = url ? pictureSizes_.find(*url) : pictureSizes_.end();
-    if (known == pictureSizes_.end() || known->second.width <= 0) return {kPictureBox, kPictureBox};
-    const double scale = std::min(1.0, contentWidth() / known->second.width);
-    return {known->second.width * scale, known->second.height * scale};
+    const auto found = pictureOfRow_.find(row);
+    const gfx::Size natural = found == pictureOfRow_.end() ? gfx::Size{} : pictures_[found->second].size;
+    if (natural.width <= 0) return {kPictureBox, kPictureBox};
+    const double scale = std::min(1.0, contentWidth() / natural.width);
+    return {natural.width * scale, natural.height * scale};
 }
 
 double WebView::pictureHeight(std::size_t row) const { return pictureSize(row).height; }
@@ -508,12 +530,12 @@ void WebView::tile() {
     const auto [first, last] = range();
     placeViews(first, last);
     tiling_ = false;
+    askPictures();
 }
 
 void WebView::placeViews(std::size_t first, std::size_t last) {
     for (const auto& [row, view] : std::map(shown_))
         if ((row < first || row > last) && !view->isFirstResponder()) recycle(row, view);
-    std::vector<std::string> pictures;
     for (std::size_t i = first; i <= last; ++i) {
         auto& view = shown_[i];
         if (view) continue;
@@ -527,8 +549,6 @@ void WebView::placeViews(std::size_t first, std::size_t last) {
         }
         configure(*view, i);
         scroll_->addSubview(view);
-        if (piece == Piece::Picture)
-            if (auto url = pictureUrl(i); url && pictureSizes_.count(*url)) pictures.push_back(std::move(*url));
     }
     const double width = contentWidth();
     for (const auto& [row, view] : shown_) {
@@ -536,8 +556,6 @@ void WebView::placeViews(std::size_t first, std::size_t last) {
             pieceOf(row) == Piece::Picture ? pictureSize(row) : gfx::Size{width, column_->height(row)};
         view->setFrame({{kMargin, column_->top(row)}, size});
     }
-    // A picture that came while its row was away is asked for again: the caches keep its bytes.
-    for (const auto& url : pictures) loadPicture(url);
 }
 
 void WebView::recycle(std::size_t row, const std::shared_ptr<View>& view) {
@@ -548,6 +566,12 @@ void WebView::recycle(std::size_t row, const std::shared_ptr<View>& view) {
     }
     spare_[pieceOf(row)].push_back(view);
     shown_.erase(row);
+    // A picture's pixels are kept only while one of its rows has a view.
+    if (const auto found = pictureOfRow_.find(row); found != pictureOfRow_.end()) {
+        Picture& picture = pictures_[found->second];
+        if (std::none_of(picture.rows.begin(), picture.rows.end(), [&](std::size_t r) { return shown_.count(r); }))
+            picture.image = nullptr;
+    }
 }
 
 std::shared_ptr<View> WebView::makeView(Piece piece) {
@@ -630,7 +654,13 @@ void WebView::configure(View& view, std::size_t row) {
         }
         case Piece::Picture: {
             auto& picture = static_cast<ImageView&>(view);
-            picture.layer().setBorderWidth(1);
+            // Its number on the page, for whoever looks at the view; the view itself goes by its row.
+            picture.setTag(static_cast<int>(std::min<std::size_t>(b.index, INT_MAX)));
+            const auto found = pictureOfRow_.find(row);
+            const auto image = found == pictureOfRow_.end() ? nullptr : pictures_[found->second].image;
+            picture.setImage(image);
+            picture.layer().setBorderWidth(image ? 0 : 1);
+            if (image && image->isAnimated()) picture.startAnimating();
             return;
         }
         case Piece::Push: {
@@ -663,36 +693,215 @@ void WebView::submit(std::size_t form, std::optional<std::size_t> submitter) {
     page_->submitForm(form, submitter);
 }
 
+// Near the screen first, then in page order: a reader who jumps sees the pictures there next. A few at once, so
+// that a jump waits for no more than those already asked for. Pictures the caches hold in memory answer inside the
+// asking: a step asks for a bounded number, and the next step goes on.
+void WebView::askPictures() {
+    if (askingNow_) return;
+    askingNow_ = true;
+    std::size_t asked = 0;
+    const auto ask = [&](std::size_t index) {
+        Picture& picture = pictures_[index];
+        ++asked;
+        if (picture.url.empty()) {
+            auto url = ns::resolveUrl(page_->url(), *pictureSource(picture.rows.front()));
+            if (!url) {
+                picture.state = Picture::State::Failed;
+                return;
+            }
+            picture.url = std::move(*url);
+            pictureByUrl_.emplace(picture.url, index);
+        }
+        picture.state = Picture::State::Asked;
+        ++asking_;
+        loadPicture(picture.url);
+    };
+    const auto more = [&] { return asking_ < kit::DataCache::kFetchesAtOnce && asked < kPicturesAskedInAStep; };
+    if (width_ >= 0 && column_->size() > 0) {
+        // Near the screen, those not asked for yet and those whose pixels are wanted again: from the top of the
+        // screen down, then those above it.
+        const auto [first, last] = range();
+        const std::size_t top = column_->indexAt(scroll_->contentOffset().y);
+        for (std::size_t turn = 0; turn < last - first + 1 && more(); ++turn) {
+            const std::size_t row = top + turn <= last ? top + turn : top + turn - (last - first + 1);
+            const auto found = pictureOfRow_.find(row);
+            if (found == pictureOfRow_.end()) continue;
+            Picture& picture = pictures_[found->second];
+            if (picture.state == Picture::State::Unasked ||
+                (picture.state == Picture::State::Known && !picture.image && !picture.decoding))
+                ask(found->second);
+        }
+    }
+    for (; more() && nextToAsk_ < pictures_.size(); ++nextToAsk_)
+        if (pictures_[nextToAsk_].state == Picture::State::Unasked) ask(nextToAsk_);
+    askingNow_ = false;
+    if (asked < kPicturesAskedInAStep || askLater_) return;
+    askLater_ = true;
+    ns::performOnMain([this, page = std::weak_ptr<bool>(pictureGeneration_)] {
+        if (page.expired()) return;
+        askLater_ = false;
+        askPictures();
+    });
+}
+
+bool WebView::isNear(const Picture& picture) const {
+    if (width_ < 0 || column_->size() == 0) return false;
+    const auto [first, last] = range();
+    return std::any_of(picture.rows.begin(), picture.rows.end(),
+                       [&](std::size_t row) { return row >= first && row <= last; });
+}
+
 void WebView::loadPicture(const std::string& url) {
     if (const auto path = filePath(url)) {
-        if (const auto bytes = ns::readFile(*path)) pictureLoaded(url, *bytes);
+        if (const auto bytes = ns::readFile(*path))
+            pictureLoaded(url, *bytes);
+        else
+            pictureFailed(url);
         return;
     }
-    if (ns::isWebAddress(url)) kit::DataCache::shared().requestURL(url, bridge_);
+    kit::DataCache::shared().requestURL(url, bridge_);
+}
+
+// The pictures of an address (more than one when different addresses as written lead to it).
+std::vector<std::size_t> WebView::picturesAt(const std::string& url) const {
+    std::vector<std::size_t> found;
+    for (auto [it, end] = pictureByUrl_.equal_range(url); it != end; ++it) found.push_back(it->second);
+    return found;
 }
 
 void WebView::pictureLoaded(const std::string& url, const std::string& bytes) {
-    const auto image = gfx::Image::decode(bytes);
-    if (!image) return;
-    const auto [begin, end] = pictureRows_.equal_range(url);
-    auto& size = pictureSizes_[url];
-    if (size != image->size()) {
-        size = image->size();
-        // Its rows take the picture's height, wherever they are; what is on screen stays where it is.
-        if (width_ >= 0) {
-            const Anchor kept = anchor();
-            for (auto it = begin; it != end; ++it) column_->set(it->second, pictureHeight(it->second), true);
-            restore(kept);
+    for (const std::size_t index : picturesAt(url))
+        if (pictures_[index].state == Picture::State::Asked) pictureArrived(index, bytes);
+    askPictures();
+}
+
+// The size comes from the picture's header at once; its pixels are decoded on a worker when a row of it is near.
+void WebView::pictureArrived(std::size_t index, const std::string& bytes) {
+    Picture& picture = pictures_[index];
+    if (picture.size.width <= 0) {
+        std::string error;
+        const auto header = gfx::Image::readHeader(bytes, &error);
+        if (!header || header->decodeBytes > kMostDecodeBytes) {
+            if (header) ns::log::warn("a picture of the page is too large to show: {} × {}", header->size.width,
+                                      header->size.height);
+            failPicture(index, !header);
+            return;
         }
-        scroll_->setNeedsLayout();
+        setPictureSize(picture, header->size);
     }
-    for (auto it = begin; it != end; ++it) {
-        const auto shown = shown_.find(it->second);
+    --asking_;
+    picture.state = Picture::State::Known;
+    if (!picture.image && !picture.decoding && isNear(picture))
+        decodePicture(index, std::make_shared<const std::string>(bytes));
+}
+
+void WebView::pictureFailed(const std::string& url) {
+    for (const std::size_t index : picturesAt(url))
+        if (pictures_[index].state == Picture::State::Asked) failPicture(index, false);
+    askPictures();
+}
+
+// A picture that fails shows as a box. Bytes that are no picture are let go of by the caches too.
+void WebView::failPicture(std::size_t index, bool unusable) {
+    Picture& picture = pictures_[index];
+    if (picture.state == Picture::State::Asked) --asking_;
+    picture.state = Picture::State::Failed;
+    picture.image = nullptr;
+    setPictureSize(picture, {});
+    showPicture(picture);
+    if (unusable && ns::isWebAddress(picture.url)) kit::DataCache::shared().removeURL(picture.url);
+}
+
+// Its rows take the picture's height, wherever they are; what is on screen stays where it is.
+void WebView::setPictureSize(Picture& picture, gfx::Size size) {
+    if (picture.size == size) return;
+    picture.size = size;
+    if (width_ >= 0) {
+        const Anchor kept = anchor();
+        for (const std::size_t row : picture.rows) column_->set(row, pictureHeight(row), true);
+        restore(kept);
+    }
+    scroll_->setNeedsLayout();
+}
+
+void WebView::decodePicture(std::size_t index, std::shared_ptr<const std::string> bytes) {
+    pictures_[index].decoding = true;
+    toDecode_.emplace_back(index, std::move(bytes));
+    if (!decodingNow_) decodeNext();
+}
+
+// Decoded at the size its rows show it, in pixels; a picture no longer near when its turn comes is skipped.
+void WebView::decodeNext() {
+    decodingNow_ = false;
+    while (!toDecode_.empty()) {
+        auto [index, bytes] = std::move(toDecode_.front());
+        toDecode_.pop_front();
+        Picture& picture = pictures_[index];
+        if (!isNear(picture)) {
+            picture.decoding = false;
+            continue;
+        }
+        decodingNow_ = true;
+        const double scale = Screen::main().scale();
+        const gfx::Size shown = pictureSize(picture.rows.front());
+        gfx::Size fit{shown.width * scale, shown.height * scale};
+        // A picture many screens tall has fewer pixels than the screen would show, so that drawing it at another
+        // scale (its scaled copy, made on the main thread) stays short.
+        if (const double pixels = fit.width * fit.height; pixels > kMostPicturePixels) {
+            const double shrink = std::sqrt(kMostPicturePixels / pixels);
+            fit = {fit.width * shrink, fit.height * shrink};
+        }
+        std::weak_ptr<bool> page = pictureGeneration_;
+        ns::startWorker([this, page, index, bytes, scale, fit] {
+            std::string error;
+            auto image = gfx::Image::decodeToFit(*bytes, fit, &error, scale);
+            if (!image) ns::log::warn("a picture of the page could not be decoded: {}", error);
+            // The whole picture's pixels were held for a moment, and pictures let go since are free too.
+            ns::returnFreedMemory();
+            ns::performOnMain([this, page, index, image] {
+                if (!page.expired()) pictureDecoded(index, image);
+            });
+        });
+        return;
+    }
+}
+
+void WebView::pictureDecoded(std::size_t index, gfx::Image::Ptr image) {
+    Picture& picture = pictures_[index];
+    picture.decoding = false;
+    if (!image) {
+        failPicture(index, true);
+    } else if (isNear(picture)) {
+        picture.image = std::move(image);
+        showPicture(picture);
+    }
+    decodeNext();
+}
+
+void WebView::showPicture(const Picture& picture) {
+    for (const std::size_t row : picture.rows) {
+        const auto shown = shown_.find(row);
         if (shown == shown_.end()) continue;
-        auto& picture = static_cast<ImageView&>(*shown->second);
-        picture.setImage(image);
-        picture.layer().setBorderWidth(0);
-        if (image->isAnimated()) picture.startAnimating();
+        auto& view = static_cast<ImageView&>(*shown->second);
+        view.setImage(picture.image);
+        view.layer().setBorderWidth(picture.image ? 0 : 1);
+        if (picture.image && picture.image->isAnimated()) view.startAnimating();
+    }
+}
+
+// On a memory warning: the pixels of the pictures off the screen, and those waiting to be decoded.
+void WebView::letPicturesGo() {
+    for (const auto& [index, bytes] : toDecode_) pictures_[index].decoding = false;
+    toDecode_.clear();
+    const double top = scroll_->contentOffset().y, bottom = top + scroll_->bounds().height();
+    for (Picture& picture : pictures_) {
+        if (!picture.image) continue;
+        const bool onScreen = std::any_of(picture.rows.begin(), picture.rows.end(), [&](std::size_t row) {
+            return column_->top(row) < bottom && column_->top(row) + column_->height(row) > top;
+        });
+        if (onScreen) continue;
+        picture.image = nullptr;
+        showPicture(picture);
     }
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "foundation/NotificationCenter.h"
+#include "graphics/Image.h"
 #include "ui/ScrollView.h"
 #include "ui/View.h"
 #include "ui/web/WebPage.h"
@@ -103,9 +107,29 @@ private:
     // The views of the rows in range (and of a field being typed into, wherever it is), by row.
     std::map<std::size_t, std::shared_ptr<View>> shown_;
     std::map<Piece, std::vector<std::shared_ptr<View>>> spare_;
-    // The picture rows by their resolved address, and the natural size of each picture that has arrived.
-    std::multimap<std::string, std::size_t> pictureRows_;
-    std::map<std::string, gfx::Size> pictureSizes_;
+    // A picture of the page by its resolved address, shown in one or more rows: its natural size once its bytes
+    // have come (from their header), and its pixels, decoded on a worker at the size shown, while one of its rows
+    // is near the screen. A picture that fails shows as a box.
+    struct Picture {
+        enum class State : std::uint8_t { Unasked, Asked, Known, Failed };
+        std::string url;                // resolved as it is first asked for
+        std::vector<std::size_t> rows;  // in page order
+        gfx::Size size;                 // in points; none until known
+        gfx::Image::Ptr image;
+        State state = State::Unasked;
+        bool decoding = false;
+    };
+    std::vector<Picture> pictures_;  // in page order
+    std::unordered_multimap<std::string, std::size_t> pictureByUrl_;  // those asked for
+    std::unordered_map<std::size_t, std::size_t> pictureOfRow_;
+    std::size_t asking_ = 0;     // pictures whose bytes are asked for
+    std::size_t nextToAsk_ = 0;  // every picture before it has been asked for
+    bool askingNow_ = false, askLater_ = false;
+    // One picture is decoded at a time, so that few pictures' pixels are held at once; the others wait their turn.
+    std::deque<std::pair<std::size_t, std::shared_ptr<const std::string>>> toDecode_;
+    bool decodingNow_ = false;
+    std::shared_ptr<bool> pictureGeneration_;  // a decode counts while the page it was for lives
+    ns::ObserverToken memoryWarning_;
 
     void setUp();
     void rebuild();
@@ -123,7 +147,8 @@ private:
     double measure(std::size_t row) const;
     double pictureHeight(std::size_t row) const;
     gfx::Size pictureSize(std::size_t row) const;
-    std::optional<std::string> pictureUrl(std::size_t row) const;
+    // The address a picture's row names as written, if its block names a picture the page has.
+    std::optional<std::string_view> pictureSource(std::size_t row) const;
     std::shared_ptr<View> makeView(Piece piece);
     void configure(View& view, std::size_t row);
     void recycle(std::size_t row, const std::shared_ptr<View>& view);
@@ -131,8 +156,20 @@ private:
     HtmlDocument::Field* fieldAt(std::size_t row) const;
     // The row a view is shown for, if it shows a form field the page has.
     std::optional<std::size_t> fieldRowOf(const View& view) const;
+    bool isNear(const Picture& picture) const;
+    void askPictures();
     void loadPicture(const std::string& url);
+    std::vector<std::size_t> picturesAt(const std::string& url) const;
     void pictureLoaded(const std::string& url, const std::string& bytes);
+    void pictureArrived(std::size_t index, const std::string& bytes);
+    void pictureFailed(const std::string& url);
+    void failPicture(std::size_t index, bool unusable);
+    void setPictureSize(Picture& picture, gfx::Size size);
+    void decodePicture(std::size_t index, std::shared_ptr<const std::string> bytes);
+    void decodeNext();
+    void pictureDecoded(std::size_t index, gfx::Image::Ptr image);
+    void showPicture(const Picture& picture);
+    void letPicturesGo();
     void submit(std::size_t form, std::optional<std::size_t> submitter);
 };
 

@@ -3,6 +3,8 @@
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "foundation/testing/TestHttpServer.h"
+#include "services/DataCache.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Keyboard.h"
@@ -12,6 +14,7 @@
 #include "ui/testing/Driver.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <functional>
@@ -357,6 +360,130 @@ TEST_F(WebViewTest, APictureArrivingAtTheTopOfTheScreenMovesNothingBelowIt) {
     }
 }
 
+// An address no cache has seen: the caches keep pictures by address, and a later server may get this one's port.
+std::string freshQuery() { return "?" + std::to_string(std::random_device{}()); }
+
+std::string pngOf(int width, int height) {
+    const auto png = gfx::Image::blank(width, height)->pngData();
+    return {png.begin(), png.end()};
+}
+
+// A PNG whose sound header claims `width` × `height` pixels, over data that is no picture.
+std::string pngHeaderOver(unsigned width, unsigned height, const std::string& data) {
+    const auto chunk = [](const std::string& type, const std::string& body) {
+        std::string out;
+        const auto put = [&out](unsigned long v) {
+            for (int shift = 24; shift >= 0; shift -= 8) out += char(v >> shift & 0xff);
+        };
+        put(body.size());
+        const std::string typed = type + body;
+        out += typed;
+        put(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size())));
+        return out;
+    };
+    std::string header;
+    for (const unsigned v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) header += char(v >> shift & 0xff);
+    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, not interlaced
+    return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", data) + chunk("IEND", "");
+}
+
+// A picture is shown at its width at most, decoded at the size shown in the screen's pixels; one off the screen
+// lets its pixels go on a memory warning and has them again once back on screen.
+TEST_F(WebViewTest, APictureIsDecodedAtTheSizeItIsShownAndLetGoOffTheScreenOnAMemoryWarning) {
+    const std::string fresh = freshQuery();
+    server.script("/wide.png", {200, {{"Content-Type", "image/png"}}, pngOf(1216, 400), 0, false, false, true});
+    showString("<img src='/wide.png" + fresh + "'>" + paragraphs(200, shortText));
+    ASSERT_TRUE(t::waitFor([&] {
+        const auto pictures = t::findAll<ui::ImageView>(scroll());
+        return pictures.size() == 1 && pictures[0]->image();
+    }));
+    auto* picture = t::findAll<ui::ImageView>(scroll()).front();
+    EXPECT_EQ(picture->frame(), (gfx::Rect{8, 8, 304, 100}));
+    EXPECT_EQ(picture->image()->pixelWidth(), 608);
+    EXPECT_EQ(picture->image()->pixelHeight(), 200);
+
+    // Just above the screen, its view stays but its pixels go.
+    scrollTo(200);
+    ASSERT_EQ(t::findAll<ui::ImageView>(scroll()).size(), 1u);
+    ui::Application::shared().receiveMemoryWarning();
+    EXPECT_FALSE(picture->image());
+    scrollTo(0);
+    EXPECT_TRUE(t::waitFor([&] { return picture->image() != nullptr; }));
+    EXPECT_EQ(picture->frame(), (gfx::Rect{8, 8, 304, 100}));
+}
+
+// A picture that cannot be shown within bounds is shown as a box, the size of one that has not come. Bytes that are
+// no picture are forgotten by the caches; a sound picture too large to decode stays in them.
+TEST_F(WebViewTest, APictureThatCannotBeShownIsABoxAndBytesThatAreNoPictureLeaveTheCaches) {
+    struct Case {
+        const char* name;
+        std::string body;
+        bool forgotten;
+    };
+    const Case cases[] = {
+        {"no picture", "<html>not found</html>", true},
+        {"a sound header over broken data", pngHeaderOver(40, 40, "broken"), true},
+        {"too many pixels to decode", pngHeaderOver(8000, 8000, "broken"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string url = server.url("/bad.png" + freshQuery());
+        server.script("/bad.png", {200, {}, c.body});
+        showString("<img src='" + url + "'><p>below</p>");
+        ASSERT_TRUE(t::waitFor([&] { return !server.requests().empty() && server.requests().back().path == "/bad.png"; }));
+        ASSERT_TRUE(t::waitForWorkers());
+        const auto pictures = t::findAll<ui::ImageView>(scroll());
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_FALSE(pictures[0]->image());
+        EXPECT_EQ(pictures[0]->frame(), (gfx::Rect{8, 8, 60, 60}));
+        EXPECT_EQ(t::findByText(*window, "below")->frame().minY(), 8 + 60 + 6);
+        EXPECT_EQ(kit::DataCache::shared().disk().hasKey(url), !c.forgotten);
+    }
+}
+
+// Pictures are asked for a few at a time in page order, those near the screen first: a reader who jumps to the
+// middle of a page of many pictures sees the pictures there long before the others have been asked for.
+TEST_F(WebViewTest, PicturesAreAskedForNearTheScreenFirstAndFollowAJump) {
+    const std::string fresh = freshQuery();
+    // Slow enough that the pictures at the top are still coming when the reader jumps.
+    server.script("*", {200, {{"Content-Type", "image/png"}}, logoPng(), 0.1, false, false, true});
+    std::string html;
+    for (int i = 0; i < 600; ++i) html += "<img src='/p" + std::to_string(i) + ".png" + fresh + "'>";
+    showString(html);
+    const auto asked = [&] {
+        std::vector<int> numbers;
+        for (const auto& request : server.requests()) numbers.push_back(std::stoi(request.path.substr(2)));
+        return numbers;
+    };
+    const auto shownWhole = [&] {
+        const auto pictures = allOnScreen<ui::ImageView>();
+        return !pictures.empty() &&
+               std::all_of(pictures.begin(), pictures.end(), [](auto* picture) { return picture->image() != nullptr; });
+    };
+    ASSERT_TRUE(t::waitFor(shownWhole));
+    // In page order, but for the few asked at once, which may reach the server in any order.
+    const auto first = asked();
+    for (const int number : first) EXPECT_LT(number, int(first.size() + kit::DataCache::kFetchesAtOnce));
+
+    // To the middle of the page, most of whose pictures have not come: the pictures there are asked for next.
+    scrollTo(scroll().contentSize().height / 2);
+    const std::size_t before = asked().size();
+    // A picture's view is tagged with its number on the page.
+    std::vector<int> shown;
+    for (auto* picture : allOnScreen<ui::ImageView>()) shown.push_back(picture->tag());
+    ASSERT_FALSE(shown.empty());
+    const int reader = *std::min_element(shown.begin(), shown.end());
+    ASSERT_GT(reader, int(before) + 100);
+    ASSERT_TRUE(t::waitFor(shownWhole));
+    const auto after = asked();
+    EXPECT_LT(after.size(), 300u) << "the pictures on screen came before most of the page was asked for";
+    // Once the few asked for before the jump have come, those that were on screen are asked for before any far away.
+    const auto far = std::find_if(after.begin() + std::ptrdiff_t(before + kit::DataCache::kFetchesAtOnce), after.end(),
+                                  [&](int number) { return number < reader - 30; });
+    for (const int number : shown) EXPECT_NE(std::find(after.begin(), far, number), far) << "picture " << number;
+}
+
 TEST_F(WebViewTest, ALinkTappedAfterAScrollFollowsItsOwnAddress) {
     std::string html;
     for (int i = 0; i < 3000; ++i) {
@@ -542,7 +669,7 @@ TEST_F(WebViewTest, AnHtmlStringShowsPicturesBesideItsBaseFile) {
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish"}));
     const auto pictures = t::findAll<ui::ImageView>(web->scrollView());
     ASSERT_EQ(pictures.size(), 2u);
-    ASSERT_TRUE(pictures[0]->image());
+    ASSERT_TRUE(t::waitFor([&] { return pictures[0]->image() != nullptr; }));
     EXPECT_EQ(pictures[0]->frame().size, (gfx::Size{80, 40}));
     EXPECT_FALSE(pictures[1]->image());
     EXPECT_GT(pictures[1]->frame().minY(), pictures[0]->frame().maxY());
