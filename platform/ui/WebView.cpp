@@ -746,9 +746,9 @@ void WebView::askPictures() {
 
 bool WebView::isNear(const Picture& picture) const {
     if (width_ < 0 || column_->size() == 0) return false;
-    const auto [first, last] = range();
+    const auto near = range();
     return std::any_of(picture.rows.begin(), picture.rows.end(),
-                       [&](std::size_t row) { return row >= first && row <= last; });
+                       [&](std::size_t row) { return row >= near.first && row <= near.second; });
 }
 
 void WebView::loadPicture(const std::string& url) {
@@ -834,7 +834,8 @@ void WebView::decodePicture(std::size_t index, std::shared_ptr<const std::string
 void WebView::decodeNext() {
     decodingNow_ = false;
     while (!toDecode_.empty()) {
-        auto [index, bytes] = std::move(toDecode_.front());
+        const std::size_t index = toDecode_.front().first;
+        auto bytes = std::move(toDecode_.front().second);
         toDecode_.pop_front();
         Picture& picture = pictures_[index];
         if (!isNear(picture)) {
