@@ -148,10 +148,19 @@ bool PageReader::endsRawText(const Piece& endTag) {
 // An end tag of a name no start tag has had, nor one the parser opens on its own, once the parser reads the page's
 // content (after a start tag): the parser has nothing of the name open. Text on both sides of it is read as one
 // then, the same where the text before it ends in something else than a blank: the parser weighs a run of blanks
-// before a tag otherwise than blanks in text.
+// before a tag otherwise than blanks in text. Nor may the text before it hold what the text after it could
+// complete: a "<" that starts no tag yet ("<", "</", "<!-"), or a character reference not yet ended.
 bool PageReader::closesNothing(const Piece& endTag) const {
-    return endTag.kind == Piece::Kind::EndTag && !endTag.cutOff && !started_.empty() && !opensUnwritten(endTag.name) &&
-           !started_.contains(endTag.name) && endTag.from > 0 && !isBlank(page_[endTag.from - 1]);
+    if (endTag.kind != Piece::Kind::EndTag || endTag.cutOff || started_.empty() || opensUnwritten(endTag.name) ||
+        started_.contains(endTag.name) || endTag.from == 0 || isBlank(page_[endTag.from - 1]))
+        return false;
+    // Back over the text since the last tag; the runs walked so lie between tags, so the walks cost the page's length.
+    std::size_t at = endTag.from;
+    while (at > 0 && page_[at - 1] != '>' && page_[at - 1] != '<') --at;
+    if (at > 0 && page_[at - 1] == '<') return false;
+    at = endTag.from;
+    while (at > 0 && (isLetter(page_[at - 1]) || isDigit(page_[at - 1]) || page_[at - 1] == '#')) --at;
+    return at == 0 || page_[at - 1] != '&';
 }
 
 PageReader::Piece PageReader::startTag() {
