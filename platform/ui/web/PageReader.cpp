@@ -149,10 +149,12 @@ bool PageReader::endsRawText(const Piece& endTag) {
 // content (after a start tag): the parser has nothing of the name open. Text on both sides of it is read as one
 // then, the same where the text before it ends in something else than a blank: the parser weighs a run of blanks
 // before a tag otherwise than blanks in text. Nor may the text before it hold what the text after it could
-// complete: a "<" that starts no tag yet ("<", "</", "<!-"), or a character reference not yet ended.
+// complete: a "<" that starts no tag yet ("<", "</", "<!-"), or a character reference not yet ended. A NUL just
+// after it ends the parser's reading there, and would not within text.
 bool PageReader::closesNothing(const Piece& endTag) const {
     if (endTag.kind != Piece::Kind::EndTag || endTag.cutOff || started_.empty() || opensUnwritten(endTag.name) ||
-        started_.contains(endTag.name) || endTag.from == 0 || isBlank(page_[endTag.from - 1]))
+        started_.contains(endTag.name) || endTag.from == 0 || isBlank(page_[endTag.from - 1]) ||
+        (endTag.to < page_.size() && page_[endTag.to] == '\0'))
         return false;
     // Back over the text since the last tag; the runs walked so lie between tags, so the walks cost the page's length.
     std::size_t at = endTag.from;
