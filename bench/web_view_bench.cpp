@@ -302,6 +302,9 @@ void showPictures(benchmark::State& state, const std::string& html, double pictu
             });
             runUntilSettled();
             step(unused, draw);
+            // A person turns a page at most once a frame, and the main thread is back at its wait in between: each
+            // turn is a step of its own.
+            loop.advance(1.0 / 60);
         };
         while (scroll.contentOffset().y < scroll.maximumOffset().y) turnPage(460);
         while (scroll.contentOffset().y > 0) turnPage(-460);
