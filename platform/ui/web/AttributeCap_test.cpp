@@ -164,6 +164,8 @@ TEST(AttributeCap, AnEndTagThatClosesNothingIsLeftOut) {
         {"<b>a</p></body></head></html>b", "<b>a</p></body></head></html>b"},
         {"<b><script></x>a</script>b", "<b><script></x>a</script>b"},
         {"<b>a</x", "<b>a"},
+        {"<l><!DOCTYPE></x>a", "<l><!DOCTYPE></x>a"},
+        {"<l><!DOCTYPE x><!DOCTYPE></x>a", "<l><!DOCTYPE x><!DOCTYPE>a"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);

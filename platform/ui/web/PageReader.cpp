@@ -102,14 +102,24 @@ PageReader::Piece PageReader::markup() {
         return {Piece::Kind::Text, from, at_};
     }
     const std::string_view rest = page_.substr(from);
+    // After a document type within the content, the parser reads on only a comment, an instruction or a start tag
+    // as such: a "<" that starts anything else there, an end tag too, is text.
+    if (from == afterMisplacedDeclaration_ && !rest.starts_with("<!--") && !rest.starts_with("<?") &&
+        !(rest.size() > 1 && isLetter(rest[1]))) {
+        at_ = from + 1;
+        return {Piece::Kind::Text, from, at_};
+    }
     if (rest.starts_with("</")) {
         Piece piece = endTag();
         piece.closesNothing = closesNothing(piece);
         return piece;
     }
     if (rest.starts_with("<!--")) return passedTo(commentEnd(from));
-    if (rest.size() >= 9 && rest[1] == '!' && strncasecmp(rest.data() + 2, "DOCTYPE", 7) == 0)
-        return passedTo(declarationEnd(from));
+    if (rest.size() >= 9 && rest[1] == '!' && strncasecmp(rest.data() + 2, "DOCTYPE", 7) == 0) {
+        Piece piece = passedTo(declarationEnd(from));
+        if (!started_.empty()) afterMisplacedDeclaration_ = piece.to;
+        return piece;
+    }
     if (rest.starts_with("<?")) return passedTo(instructionEnd(from));
     if (rest.size() > 1 && isLetter(rest[1])) return startTag();
     at_ = from + 1;  // a "<" that starts nothing is text

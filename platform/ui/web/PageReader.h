@@ -84,6 +84,7 @@ private:
     std::size_t at_ = 0;
     std::string rawText_;                      // the script or style whose text the parser is in; empty in markup
     std::unordered_set<std::string> started_;  // the names of the start tags read so far
+    std::size_t afterMisplacedDeclaration_ = std::string_view::npos;  // where a document type after a start tag ends
     ForwardFinder commentDashes_;
     ForwardFinder commentBang_;
     bool unreadable_ = false;
