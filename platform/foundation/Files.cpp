@@ -94,7 +94,7 @@ bool writeScratchFile(const std::string& path, std::span<const std::uint8_t> byt
                           false);
 }
 
-std::optional<std::string> readFile(const std::string& path) {
+std::optional<std::string> readFile(const std::string& path, std::size_t mostBytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::string contents;
@@ -107,6 +107,10 @@ std::optional<std::string> readFile(const std::string& path) {
             return std::nullopt;
         }
         if (got == 0) break;
+        if (static_cast<std::size_t>(got) > mostBytes - contents.size()) {
+            ::close(fd);
+            return std::nullopt;
+        }
         contents.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(fd);

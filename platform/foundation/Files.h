@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -20,8 +21,9 @@ bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> 
 // (a picture handed to an upload), whose loss in a crash costs nothing.
 bool writeScratchFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
-// The whole file, or nothing when it is missing or unreadable.
-std::optional<std::string> readFile(const std::string& path);
+// The whole file, or nothing when it is missing, unreadable or longer than `mostBytes` (read no further then, so a
+// device that never ends, such as /dev/zero, costs no more).
+std::optional<std::string> readFile(const std::string& path, std::size_t mostBytes = SIZE_MAX);
 
 // A fresh, unique path in the temporary folder (nothing is created there): prefix + random part + suffix.
 std::string uniqueTemporaryPath(std::string_view prefix, std::string_view suffix = "");

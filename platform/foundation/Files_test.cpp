@@ -139,6 +139,14 @@ TEST(Files, FailedWriteKeepsTheOldFileAndReportsFailure) {
     EXPECT_EQ(ns::readFile(ns::documentsFolder() + "/missing"), std::nullopt);
 }
 
+TEST(Files, AReadStopsPastItsMostBytes) {
+    const std::string path = ns::documentsFolder() + "/three";
+    ASSERT_TRUE(ns::writeFileAtomically(path, std::string("abc")));
+    EXPECT_EQ(ns::readFile(path, 3), "abc");
+    EXPECT_EQ(ns::readFile(path, 2), std::nullopt);
+    EXPECT_EQ(ns::readFile("/dev/zero", 100000), std::nullopt);
+}
+
 TEST(Files, ReaderNeverSeesAPartialFileWhileAWriterIsKilled) {
     const std::string path = ns::documentsFolder() + "/big";
     const std::string a(1 << 20, 'a');

@@ -12,6 +12,7 @@
 #include "foundation/Url.h"
 #include "graphics/Context.h"
 #include "services/DataCache.h"
+#include "services/DownloadLimits.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -752,11 +753,18 @@ bool WebView::isNear(const Picture& picture) const {
 }
 
 void WebView::loadPicture(const std::string& url) {
-    if (const auto path = filePath(url)) {
-        if (const auto bytes = ns::readFile(*path))
-            pictureLoaded(url, *bytes);
-        else
-            pictureFailed(url);
+    // A file is read on a worker, as the caches read theirs, and no further than a download may bring.
+    if (auto path = filePath(url)) {
+        ns::startWorker([this, page = std::weak_ptr<bool>(pictureGeneration_), url, path = std::move(*path)] {
+            auto bytes = ns::readFile(path, kit::kMaxPictureBytes);
+            ns::performOnMain([this, page, url, bytes = std::move(bytes)] {
+                if (page.expired()) return;
+                if (bytes)
+                    pictureLoaded(url, *bytes);
+                else
+                    pictureFailed(url);
+            });
+        });
         return;
     }
     kit::DataCache::shared().requestURL(url, bridge_);

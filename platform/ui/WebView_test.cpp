@@ -663,16 +663,21 @@ TEST_F(WebViewTest, ReturnInAFieldSubmitsItsForm) {
 TEST_F(WebViewTest, AnHtmlStringShowsPicturesBesideItsBaseFile) {
     const std::string folder = ns::cachesFolder();
     ASSERT_TRUE(gfx::Image::blank(80, 40)->writeFile(ns::appendPathComponent(folder, "p 1.png")));
-    web->loadHTMLString("<img src='p%201.png' alt='x'><img src='missing.png' alt='gone'>",
+    // A file that never ends is read no further than a picture may be long, and shows as a failed picture.
+    web->loadHTMLString("<img src='p%201.png' alt='x'><img src='missing.png' alt='gone'>"
+                        "<img src='file:///dev/zero' alt='endless'>",
                         "file://" + ns::appendPathComponent(folder, "page.html"));
     waitUntilLoaded();
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish"}));
     const auto pictures = t::findAll<ui::ImageView>(web->scrollView());
-    ASSERT_EQ(pictures.size(), 2u);
+    ASSERT_EQ(pictures.size(), 3u);
     ASSERT_TRUE(t::waitFor([&] { return pictures[0]->image() != nullptr; }));
+    ASSERT_TRUE(t::waitForWorkers());
     EXPECT_EQ(pictures[0]->frame().size, (gfx::Size{80, 40}));
     EXPECT_FALSE(pictures[1]->image());
     EXPECT_GT(pictures[1]->frame().minY(), pictures[0]->frame().maxY());
+    EXPECT_FALSE(pictures[2]->image());
+    EXPECT_EQ(pictures[2]->frame().size, (gfx::Size{60, 60}));
     t::snapshot(*web, "web_view_pictures");
 }
 
