@@ -1,6 +1,7 @@
 #include "foundation/Configuration.h"
 
 #include "foundation/Log.h"
+#include "foundation/ProcessMemory.h"
 
 #include <mutex>
 #include <utility>
@@ -20,6 +21,7 @@ Configuration& current() {
 
 void configure(Configuration configuration) {
     log::setUp(configuration.name, configuration.logLevel);
+    keepLargeBlocksApart();
     std::lock_guard lock(configurationMutex);
     current() = std::move(configuration);
 }
