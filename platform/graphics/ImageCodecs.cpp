@@ -668,41 +668,39 @@ Image::Ptr Image::decode(std::span<const std::uint8_t> bytes, std::string* error
 std::vector<std::uint8_t> Image::jpegData(double quality) const {
     const Ptr upright = orientation_ == Orientation::Up ? shared_from_this() : resized(size(), scale_);
     if (!upright) return {};
-    jpeg_compress_struct cinfo;
+    jpeg_compress_struct cinfo{};  // zero until created, so that destroying it before then does nothing
     JpegError err;
     unsigned char* buffer = nullptr;
     unsigned long length = 0;
     std::vector<unsigned char> row(std::size_t(upright->width_) * 3);
+    const std::uint32_t* px = upright->pixels().data();
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegErrorExit;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_compress(&cinfo);
-        std::free(buffer);
-        return {};
-    }
-    jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &buffer, &length);
-    cinfo.image_width = unsigned(upright->width_);
-    cinfo.image_height = unsigned(upright->height_);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, std::clamp(int(std::lround(quality * 100)), 1, 100), TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    const std::uint32_t* px = upright->pixels().data();
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const std::uint32_t* in = px + std::size_t(cinfo.next_scanline) * upright->width_;
-        for (int x = 0; x < upright->width_; ++x) {
-            row[x * 3] = (in[x] >> 16) & 0xff;
-            row[x * 3 + 1] = (in[x] >> 8) & 0xff;
-            row[x * 3 + 2] = in[x] & 0xff;
+    const bool written = caught(err.jump, [&] {
+        jpeg_create_compress(&cinfo);
+        jpeg_mem_dest(&cinfo, &buffer, &length);
+        cinfo.image_width = unsigned(upright->width_);
+        cinfo.image_height = unsigned(upright->height_);
+        cinfo.input_components = 3;
+        cinfo.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&cinfo);
+        jpeg_set_quality(&cinfo, std::clamp(int(std::lround(quality * 100)), 1, 100), TRUE);
+        jpeg_start_compress(&cinfo, TRUE);
+        while (cinfo.next_scanline < cinfo.image_height) {
+            const std::uint32_t* in = px + std::size_t(cinfo.next_scanline) * upright->width_;
+            for (int x = 0; x < upright->width_; ++x) {
+                row[x * 3] = (in[x] >> 16) & 0xff;
+                row[x * 3 + 1] = (in[x] >> 8) & 0xff;
+                row[x * 3 + 2] = in[x] & 0xff;
+            }
+            unsigned char* rowPtr = row.data();
+            jpeg_write_scanlines(&cinfo, &rowPtr, 1);
         }
-        unsigned char* rowPtr = row.data();
-        jpeg_write_scanlines(&cinfo, &rowPtr, 1);
-    }
-    jpeg_finish_compress(&cinfo);
+        jpeg_finish_compress(&cinfo);
+    });
     jpeg_destroy_compress(&cinfo);
-    std::vector<std::uint8_t> data(buffer, buffer + length);
+    std::vector<std::uint8_t> data;
+    if (written) data.assign(buffer, buffer + length);
     std::free(buffer);
     return data;
 }
@@ -724,43 +722,43 @@ std::vector<std::uint8_t> Image::pngData() const {
     const Ptr upright = orientation_ == Orientation::Up ? shared_from_this() : resized(size(), scale_);
     if (!upright) return {};
     PngFailure failure;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, pngError, pngWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return {};
+    png_set_error_fn(png, &failure, pngError, pngWarning);
     png_infop info = png_create_info_struct(png);
-    std::vector<std::uint8_t> data;
-    std::vector<unsigned char> row(std::size_t(upright->width_) * 4);
-    if (!info || setjmp(failure.jump)) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    // Worked out after the jump point, so that nothing a jump back could clobber is read after it.
     const std::vector<std::uint32_t>& px = upright->pixels();
     const bool opaque = std::all_of(px.begin(), px.end(), [](std::uint32_t p) { return p >> 24 == 0xff; });
     const int channels = opaque ? 3 : 4;
+    std::vector<std::uint8_t> data;
     data.reserve(px.size() * std::size_t(channels) / 4 + 1024);
-    png_set_write_fn(png, &data, appendPng, nullptr);
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_IHDR(png, info, png_uint_32(upright->width_), png_uint_32(upright->height_), 8,
-                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < upright->height_; ++y) {
-        const std::uint32_t* in = px.data() + std::size_t(y) * upright->width_;
-        for (int x = 0; x < upright->width_; ++x) {
-            if (opaque) {
-                row[x * 3] = (in[x] >> 16) & 0xff;
-                row[x * 3 + 1] = (in[x] >> 8) & 0xff;
-                row[x * 3 + 2] = in[x] & 0xff;
-            } else {
-                straight(in[x], &row[x * 4]);
+    std::vector<unsigned char> row(std::size_t(upright->width_) * 4);
+    const auto write = [&] {
+        png_set_write_fn(png, &data, appendPng, nullptr);
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_set_compression_strategy(png, Z_RLE);
+        png_set_IHDR(png, info, png_uint_32(upright->width_), png_uint_32(upright->height_), 8,
+                     opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < upright->height_; ++y) {
+            const std::uint32_t* in = px.data() + std::size_t(y) * upright->width_;
+            for (int x = 0; x < upright->width_; ++x) {
+                if (opaque) {
+                    row[x * 3] = (in[x] >> 16) & 0xff;
+                    row[x * 3 + 1] = (in[x] >> 8) & 0xff;
+                    row[x * 3 + 2] = in[x] & 0xff;
+                } else {
+                    straight(in[x], &row[x * 4]);
+                }
             }
+            png_write_row(png, row.data());
         }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
+        png_write_end(png, nullptr);
+    };
+    const bool written = info && caught(failure.jump, write);
     png_destroy_write_struct(&png, &info);
+    if (!written) return {};
     return data;
 }
 
