@@ -1,12 +1,13 @@
 // Pictures from anywhere (downloads, the picture library, the drafts' files): JPEG with its EXIF orientation,
 // PNG, GIF with every frame. What decodes has the size it claims and encodes again as PNG and JPEG; a picture
-// decoded when needed has the pixels its header claims, whatever follows the header.
+// decoded when needed has the pixels its header claims, whatever follows the header; one decoded to fit a box fits.
 #include "graphics/Image.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto pixelCount = [](const gfx::Image& image) {
@@ -14,6 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     const auto deferred = gfx::Image::decodeWhenNeeded(std::string(reinterpret_cast<const char*>(data), size));
     if (deferred && deferred->pixels().size() != pixelCount(*deferred)) std::abort();
+    // Shown smaller, a picture is shrunk as its rows are decoded: it has the pixels of the size it comes out at,
+    // within the box.
+    const auto fitted = gfx::Image::decodeToFit(std::string_view(reinterpret_cast<const char*>(data), size), {31, 17});
+    if (fitted &&
+        (fitted->pixels().size() != pixelCount(*fitted) || fitted->size().width > 31 || fitted->size().height > 17))
+        std::abort();
     const auto image = gfx::Image::decode(std::span<const std::uint8_t>(data, size));
     if (!image) return 0;
     const auto pixels = pixelCount(*image);

@@ -12,6 +12,7 @@
 
 #include "graphics/testing/JpegWriting.h"
 #include "graphics/testing/PixelTesting.h"
+#include "graphics/testing/PngWriting.h"
 
 namespace gfx {
 namespace {
@@ -98,6 +99,43 @@ TEST(GarbageImages, PicturesCutShortAreRefusedNotShownInPart) {
         for (std::size_t length = 0; length + c.closing < c.bytes.size(); ++length) {
             expectRefused(Bytes(c.bytes.begin(), c.bytes.begin() + std::ptrdiff_t(length)),
                           std::string(c.name) + " cut at " + std::to_string(length));
+        }
+    }
+}
+
+// Read a row at a time and shrunk as they come, a PNG cut short or with a damaged chunk is refused with a reason,
+// interlaced or not; damage its checksum does not catch (a chunk's checksum made again) decodes at most to garbage
+// of the right size.
+TEST(GarbageImages, PngsCutShortOrDamagedAreRefusedWhileShrunkAsTheyAreRead) {
+    for (const bool interlaced : {false, true}) {
+        const Bytes png = testing::pngOfKind({"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 8, interlaced}, 24, 24,
+                                             [](int x, int y, int c) { return unsigned((x * 37 + c) * (y * 91 + 7)); });
+        const auto fitted = [&](const Bytes& bytes, std::string* error) {
+            return Image::decodeToFit(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                      {8, 8}, error);
+        };
+        ASSERT_TRUE(fitted(png, nullptr));
+        const std::string kind = interlaced ? "interlaced png" : "png";
+        for (std::size_t length = 0; length + 12 < png.size(); ++length) {
+            std::string error;
+            EXPECT_EQ(fitted(Bytes(png.begin(), png.begin() + std::ptrdiff_t(length)), &error), nullptr)
+                << kind << " cut at " << length;
+            EXPECT_FALSE(error.empty()) << kind << " cut at " << length;
+        }
+        const std::size_t type = find(png, {'I', 'D', 'A', 'T'});
+        ASSERT_LT(type, png.size());
+        std::size_t length = 0;
+        for (std::size_t i = type - 4; i < type; ++i) length = length << 8 | png[i];
+        for (std::size_t at = type + 4; at < type + 4 + length; ++at) {
+            Bytes damaged = png;
+            damaged[at] ^= 0x5a;
+            std::string error;
+            EXPECT_EQ(fitted(damaged, &error), nullptr) << kind << " damaged at " << at;
+            EXPECT_FALSE(error.empty()) << kind << " damaged at " << at;
+            putBigEndian(damaged, type + 4 + length, crc32(damaged.data() + type, length + 4), 4);
+            if (const auto image = fitted(damaged, &error)) {
+                EXPECT_EQ(image->size(), (Size{8, 8})) << kind << " at " << at;
+            }
         }
     }
 }

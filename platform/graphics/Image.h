@@ -61,7 +61,9 @@ public:
     static Ptr decode(std::string_view bytes, std::string* error = nullptr, double scale = 1);
     static Ptr fromFile(const std::filesystem::path& path, std::string* error = nullptr);
     // Decoded to show within `fit` (upright pixels) with its proportions, never larger than it is: a JPEG scaled
-    // down while it is decoded, the others decoded whole and then shrunk. A zero `fit` decodes it whole.
+    // down in eighths while it is decoded, and a JPEG or PNG shrunk the rest of the way a row at a time as its rows
+    // come, so that only what it gives and a row are held (an interlaced PNG, whose rows come whole only in its
+    // last pass, is held whole; so is a GIF's canvas). A zero `fit` decodes it whole.
     static Ptr decodeToFit(std::string_view bytes, Size fit, std::string* error = nullptr, double scale = 1);
     // The size and decoding cost of a JPEG, PNG or GIF from its header alone; nothing, with a reason in `error`,
     // for anything else or a size out of range.

@@ -18,6 +18,7 @@
 
 #include "foundation/Log.h"
 #include "graphics/Image.h"
+#include "graphics/PixelShrinker.h"
 
 namespace gfx {
 
@@ -62,34 +63,20 @@ std::pair<unsigned, unsigned> fittedSize(unsigned width, unsigned height, Size f
     return {std::max(1u, unsigned(std::lround(width * share))), std::max(1u, unsigned(std::lround(height * share)))};
 }
 
-// The pixels shrunk to `toWidth` × `toHeight` (no larger than they are), each the average of the pixels it covers.
-std::vector<std::uint32_t> shrunk(std::vector<std::uint32_t> pixels, unsigned width, unsigned height, unsigned toWidth,
-                                  unsigned toHeight) {
-    if (toWidth >= width && toHeight >= height) return pixels;
-    std::vector<std::uint32_t> out(std::size_t(toWidth) * toHeight);
-    std::vector<unsigned> column(width), across(toWidth, 0);
-    for (unsigned x = 0; x < width; ++x) ++across[column[x] = unsigned(std::uint64_t(x) * toWidth / width)];
-    std::vector<std::uint64_t> sums(std::size_t(toWidth) * 4);
-    unsigned y = 0;
-    for (unsigned row = 0; row < toHeight; ++row) {
-        const auto end = unsigned(std::uint64_t(row + 1) * height / toHeight);
-        const unsigned down = end - y;
-        std::fill(sums.begin(), sums.end(), 0);
-        for (; y < end; ++y) {
-            const std::uint32_t* in = pixels.data() + std::size_t(y) * width;
-            for (unsigned x = 0; x < width; ++x) {
-                std::uint64_t* sum = &sums[std::size_t(column[x]) * 4];
-                for (int c = 0; c < 4; ++c) sum[c] += in[x] >> (24 - 8 * c) & 0xff;
-            }
-        }
-        for (unsigned x = 0; x < toWidth; ++x) {
-            const std::uint64_t n = std::uint64_t(across[x]) * down;
-            std::uint32_t p = 0;
-            for (int c = 0; c < 4; ++c) p |= std::uint32_t((sums[std::size_t(x) * 4 + c] + n / 2) / n) << (24 - 8 * c);
-            out[std::size_t(row) * toWidth + x] = p;
-        }
-    }
-    return out;
+// Straight-alpha pixels premultiplied, in place; opaque ones stay as they are.
+void premultiply(std::uint32_t* pixels, std::size_t count) {
+    for (std::uint32_t* p = pixels; p != pixels + count; ++p)
+        if (const unsigned a = *p >> 24; a != 255) *p = premultiplied(*p >> 16 & 0xff, *p >> 8 & 0xff, *p & 0xff, a);
+}
+
+// Runs `step`, out of which a C library's error handler may jump back through `jump`: false then. The jump passes
+// over `step`'s frame and the library's, so `step` keeps no object with a destructor of its own; this frame keeps
+// none either.
+template <class Step>
+bool caught(std::jmp_buf& jump, const Step& step) {
+    if (setjmp(jump)) return false;
+    step();
+    return true;
 }
 
 // ---- JPEG ----
@@ -136,28 +123,61 @@ int exifOrientation(std::string_view bytes) {
     return value;
 }
 
+// A JPEG decompressor over bytes in memory. Each step gives false, the library's reason in `error()`, where the
+// library fails.
+class JpegReader {
+public:
+    explicit JpegReader(std::string_view bytes) : bytes_(bytes) {
+        cinfo_.err = jpeg_std_error(&err_.mgr);
+        err_.mgr.error_exit = jpegErrorExit;
+        err_.mgr.emit_message = jpegSilence;
+        progress_.progress_monitor = jpegProgress;
+    }
+    JpegReader(const JpegReader&) = delete;
+    JpegReader& operator=(const JpegReader&) = delete;
+    ~JpegReader() { jpeg_destroy_decompress(&cinfo_); }
+
+    jpeg_decompress_struct& info() { return cinfo_; }
+    bool readHeader() {
+        return caught(err_.jump, [this] {
+            jpeg_create_decompress(&cinfo_);
+            cinfo_.progress = &progress_;
+            jpeg_mem_src(&cinfo_, reinterpret_cast<const unsigned char*>(bytes_.data()), bytes_.size());
+            jpeg_read_header(&cinfo_, TRUE);
+        });
+    }
+    bool start() {
+        return caught(err_.jump, [this] { jpeg_start_decompress(&cinfo_); });
+    }
+    bool readRow(unsigned char* row) {
+        return caught(err_.jump, [this, &row] { jpeg_read_scanlines(&cinfo_, &row, 1); });
+    }
+    bool finish() {
+        return caught(err_.jump, [this] { jpeg_finish_decompress(&cinfo_); });
+    }
+    bool cutShort() const { return err_.mgr.num_warnings > 0; }
+    std::string error() const { return std::string("JPEG: ") + err_.message; }
+
+private:
+    std::string_view bytes_;
+    jpeg_decompress_struct cinfo_{};  // zero until created, so that destroying it before then does nothing
+    JpegError err_;
+    jpeg_progress_mgr progress_{};
+};
+
 // Reads the pixel size from the header (checked against the budget) and what decoding holds at once, then the
 // pixels unless `pixels` is null: to fit within `fit` (stored pixels; zero: whole), scaled down while decoding, in
-// eighths, and then the rest of the way; the size they come out at replaces the header's.
+// eighths, and then the rest of the way a row at a time as the rows come; the size they come out at replaces the
+// header's.
 bool readJpeg(std::string_view bytes, unsigned* width, unsigned* height, std::vector<std::uint32_t>* pixels,
               std::string* error, std::uint64_t* decodeBytes = nullptr, Size fit = {}) {
-    jpeg_decompress_struct cinfo;
-    JpegError err;
-    std::vector<unsigned char> row;
-    cinfo.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = jpegErrorExit;
-    err.mgr.emit_message = jpegSilence;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        setError(error, std::string("JPEG: ") + err.message);
+    JpegReader reader(bytes);
+    const auto failed = [&] {
+        setError(error, reader.error());
         return false;
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_progress_mgr progress{};
-    progress.progress_monitor = jpegProgress;
-    cinfo.progress = &progress;
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    jpeg_read_header(&cinfo, TRUE);
+    };
+    if (!reader.readHeader()) return failed();
+    jpeg_decompress_struct& cinfo = reader.info();
     // Checked before decoding starts: a progressive picture's whole coefficient buffer is allocated then.
     *width = cinfo.image_width;
     *height = cinfo.image_height;
@@ -179,10 +199,7 @@ bool readJpeg(std::string_view bytes, unsigned* width, unsigned* height, std::ve
                             blocks(*height, cinfo.comp_info[c].v_samp_factor, mostV) * 64 * 2;
         }
     }
-    if (!acceptable || !pixels) {
-        jpeg_destroy_decompress(&cinfo);
-        return acceptable;
-    }
+    if (!acceptable || !pixels) return acceptable;
     const auto [fitWidth, fitHeight] = fittedSize(*width, *height, fit, Orientation::Up);
     cinfo.scale_denom = 8;
     for (cinfo.scale_num = 1; cinfo.scale_num < 8; ++cinfo.scale_num)
@@ -192,33 +209,29 @@ bool readJpeg(std::string_view bytes, unsigned* width, unsigned* height, std::ve
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     // Colour pictures are decoded straight into the pixel words, opaque, in their byte order.
     cinfo.out_color_space = cmyk ? JCS_CMYK : std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
-    jpeg_start_decompress(&cinfo);
+    if (!reader.start()) return failed();
     const unsigned w = cinfo.output_width, h = cinfo.output_height;
-    *width = w;
-    *height = h;
-    pixels->resize(std::size_t(w) * h);
-    if (cmyk) row.resize(std::size_t(w) * cinfo.output_components);
+    PixelShrinker shrinker(w, h, fitWidth, fitHeight);
+    std::vector<std::uint32_t> row(w);
+    std::vector<unsigned char> inks(cmyk ? std::size_t(w) * unsigned(cinfo.output_components) : 0);
     while (cinfo.output_scanline < h) {
-        std::uint32_t* out = pixels->data() + std::size_t(cinfo.output_scanline) * w;
-        unsigned char* rowPtr = cmyk ? row.data() : reinterpret_cast<unsigned char*>(out);
-        jpeg_read_scanlines(&cinfo, &rowPtr, 1);
+        if (!reader.readRow(cmyk ? inks.data() : reinterpret_cast<unsigned char*>(row.data()))) return failed();
         for (unsigned x = 0; cmyk && x < w; ++x) {
             // Adobe writes CMYK inverted: the stored values are 255 − ink.
-            const unsigned char* p = rowPtr + x * 4;
+            const unsigned char* p = inks.data() + std::size_t(x) * 4;
             const unsigned k = p[3];
-            out[x] = premultiplied(p[0] * k / 255, p[1] * k / 255, p[2] * k / 255, 255);
+            row[x] = premultiplied(p[0] * k / 255, p[1] * k / 255, p[2] * k / 255, 255);
         }
+        shrinker.add(row.data());
     }
-    jpeg_finish_decompress(&cinfo);
-    const bool cutShort = err.mgr.num_warnings > 0;
-    jpeg_destroy_decompress(&cinfo);
-    if (cutShort) {
+    if (!reader.finish()) return failed();
+    if (reader.cutShort()) {
         setError(error, "JPEG: data ends before the picture does");
         return false;
     }
-    *pixels = shrunk(std::move(*pixels), w, h, fitWidth, fitHeight);
-    *width = fitWidth;
-    *height = fitHeight;
+    *width = shrinker.width();
+    *height = shrinker.height();
+    *pixels = std::move(shrinker).take();
     return true;
 }
 
@@ -233,44 +246,135 @@ Image::Ptr decodeJpeg(std::string_view bytes, double scale, std::string* error, 
 
 // ---- PNG ----
 
-// Reads the pixel size from the header (checked against the budget), then the pixels unless `pixels` is null.
+// Where libpng's failures jump back to, with the library's reason.
+struct PngFailure {
+    std::jmp_buf jump;
+    char message[256];
+};
+
+void pngError(png_structp png, png_const_charp message) {
+    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+    std::snprintf(failure->message, sizeof failure->message, "%s", message);
+    std::longjmp(failure->jump, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+// A PNG read from bytes in memory a row at a time. Each step gives false, the library's reason in `error()`, where
+// the library fails.
+class PngReader {
+public:
+    explicit PngReader(std::string_view bytes)
+        : bytes_(bytes),
+          png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr)),
+          info_(png_ ? png_create_info_struct(png_) : nullptr) {
+        // Handed over once the struct exists: while it is made, the library catches its own failures.
+        if (png_) {
+            png_set_error_fn(png_, &failure_, pngError, pngWarning);
+            png_set_read_fn(png_, this, readBytes);
+        }
+        std::snprintf(failure_.message, sizeof failure_.message, "out of memory");
+    }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+    ~PngReader() { png_destroy_read_struct(&png_, &info_, nullptr); }
+
+    // The chunks before the pixels, and the picture's size from them.
+    bool readInfo(unsigned* width, unsigned* height) {
+        if (!info_) return false;
+        return caught(failure_.jump, [&] {
+            png_set_benign_errors(png_, 1);
+            png_read_info(png_, info_);
+            *width = png_get_image_width(png_, info_);
+            *height = png_get_image_height(png_, info_);
+        });
+    }
+    // Sets the rows to come out as libpng's simplified reader gives them in 8-bit BGRA (ARGB on a big-endian
+    // machine), the pixel words' byte order with straight alpha, by the same transforms in the same order: every
+    // kind expanded to colour with alpha, encoded for sRGB, a 16-bit picture taken as linear unless it says
+    // otherwise. Gives the passes the rows come in: one, or seven for an interlaced picture.
+    bool start(int* passes) {
+        return caught(failure_.jump, [&] {
+            constexpr bool littleEndian = std::endian::native == std::endian::little;
+            const int type = png_get_color_type(png_, info_);
+            const bool alpha = (type & PNG_COLOR_MASK_ALPHA) || png_get_valid(png_, info_, PNG_INFO_tRNS);
+            const bool sixteen = png_get_bit_depth(png_, info_) == 16;
+            png_set_expand(png_);
+            if (!(type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png_);
+            png_set_alpha_mode_fixed(png_, PNG_ALPHA_PNG, sixteen ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
+            if (sixteen) png_set_scale_16(png_);
+            if (!alpha) png_set_add_alpha(png_, 255, littleEndian ? PNG_FILLER_AFTER : PNG_FILLER_BEFORE);
+            png_set_alpha_mode_fixed(png_, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+            if (littleEndian)
+                png_set_bgr(png_);
+            else if (alpha)
+                png_set_swap_alpha(png_);
+            *passes = png_set_interlace_handling(png_);
+            png_read_update_info(png_, info_);
+            if (png_get_rowbytes(png_, info_) != std::size_t(png_get_image_width(png_, info_)) * 4)
+                png_error(png_, "unexpected row size");
+        });
+    }
+    // The next row of the pass into `row`, a word a pixel; in a pass before the last, only that pass's pixels.
+    bool readRow(std::uint32_t* row) {
+        return caught(failure_.jump, [&] { png_read_row(png_, reinterpret_cast<png_bytep>(row), nullptr); });
+    }
+    std::string error() const { return std::string("PNG: ") + failure_.message; }
+
+private:
+    static void readBytes(png_structp png, png_bytep out, png_size_t need) {
+        auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
+        if (reader->bytes_.size() - reader->offset_ < need) png_error(png, "read beyond end of data");
+        std::memcpy(out, reader->bytes_.data() + reader->offset_, need);
+        reader->offset_ += need;
+    }
+
+    std::string_view bytes_;
+    std::size_t offset_ = 0;
+    PngFailure failure_;
+    png_structp png_;
+    png_infop info_;
+};
+
+// Reads the pixel size from the header (checked against the budget), then the pixels unless `pixels` is null: to
+// fit within `fit` (zero: whole), shrunk a row at a time as the rows come; the size they come out at replaces the
+// header's. An interlaced picture's rows are whole only in its last pass, so it is held whole until then.
 bool readPng(std::string_view bytes, unsigned* width, unsigned* height, std::vector<std::uint32_t>* pixels,
-             std::string* error) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-        setError(error, std::string("PNG: ") + image.message);
+             std::string* error, Size fit = {}) {
+    PngReader reader(bytes);
+    const auto failed = [&] {
+        setError(error, reader.error());
         return false;
+    };
+    if (!reader.readInfo(width, height)) return failed();
+    if (!sizeAcceptable(*width, *height, error)) return false;
+    if (!pixels) return true;
+    int passes = 1;
+    if (!reader.start(&passes)) return failed();
+    const unsigned w = *width, h = *height;
+    const auto [fitWidth, fitHeight] = fittedSize(w, h, fit, Orientation::Up);
+    PixelShrinker shrinker(w, h, fitWidth, fitHeight);
+    std::vector<std::uint32_t> rows(std::size_t(w) * (passes > 1 ? h : 1));
+    for (int pass = 0; pass < passes; ++pass) {
+        for (unsigned y = 0; y < h; ++y) {
+            std::uint32_t* row = rows.data() + (passes > 1 ? std::size_t(y) * w : 0);
+            if (!reader.readRow(row)) return failed();
+            if (pass + 1 < passes) continue;
+            premultiply(row, w);
+            shrinker.add(row);
+        }
     }
-    *width = image.width;
-    *height = image.height;
-    const bool acceptable = sizeAcceptable(image.width, image.height, error);
-    if (!acceptable || !pixels) {
-        png_image_free(&image);
-        return acceptable;
-    }
-    // Read straight into the pixel words in their byte order, then premultiplied where not opaque.
-    image.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
-    pixels->resize(std::size_t(image.width) * image.height);
-    if (!png_image_finish_read(&image, nullptr, pixels->data(), 0, nullptr)) {
-        setError(error, std::string("PNG: ") + image.message);
-        png_image_free(&image);
-        return false;
-    }
-    for (std::uint32_t& p : *pixels)
-        if (const unsigned a = p >> 24; a != 255) p = premultiplied(p >> 16 & 0xff, p >> 8 & 0xff, p & 0xff, a);
+    *width = shrinker.width();
+    *height = shrinker.height();
+    *pixels = std::move(shrinker).take();
     return true;
 }
 
-// Decoded whole, then shrunk to fit within `fit` (zero: whole).
 Image::Ptr decodePng(std::string_view bytes, double scale, std::string* error, Size fit = {}) {
     unsigned w = 0, h = 0;
     std::vector<std::uint32_t> pixels;
-    if (!readPng(bytes, &w, &h, &pixels, error)) return nullptr;
-    const auto [fitWidth, fitHeight] = fittedSize(w, h, fit, Orientation::Up);
-    pixels = shrunk(std::move(pixels), w, h, fitWidth, fitHeight);
-    return Image::fromPixels(int(fitWidth), int(fitHeight), std::move(pixels), scale);
+    if (!readPng(bytes, &w, &h, &pixels, error, fit)) return nullptr;
+    return Image::fromPixels(int(w), int(h), std::move(pixels), scale);
 }
 
 // ---- GIF ----
@@ -429,7 +533,8 @@ Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error, S
             break;
         }
         frames.push_back(Image::fromPixels(int(fitWidth), int(fitHeight),
-                                           shrunk(canvas, unsigned(w), unsigned(h), fitWidth, fitHeight), scale));
+                                           PixelShrinker::shrunk(canvas, unsigned(w), unsigned(h), fitWidth, fitHeight),
+                                           scale));
         // Browsers show very short delays as 0.1 s; so do we.
         durations.push_back(gcb.DelayTime <= 1 ? 0.1 : gcb.DelayTime / 100.0);
         if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
@@ -563,41 +668,39 @@ Image::Ptr Image::decode(std::span<const std::uint8_t> bytes, std::string* error
 std::vector<std::uint8_t> Image::jpegData(double quality) const {
     const Ptr upright = orientation_ == Orientation::Up ? shared_from_this() : resized(size(), scale_);
     if (!upright) return {};
-    jpeg_compress_struct cinfo;
+    jpeg_compress_struct cinfo{};  // zero until created, so that destroying it before then does nothing
     JpegError err;
     unsigned char* buffer = nullptr;
     unsigned long length = 0;
     std::vector<unsigned char> row(std::size_t(upright->width_) * 3);
+    const std::uint32_t* px = upright->pixels().data();
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegErrorExit;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_compress(&cinfo);
-        std::free(buffer);
-        return {};
-    }
-    jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &buffer, &length);
-    cinfo.image_width = unsigned(upright->width_);
-    cinfo.image_height = unsigned(upright->height_);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, std::clamp(int(std::lround(quality * 100)), 1, 100), TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    const std::uint32_t* px = upright->pixels().data();
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const std::uint32_t* in = px + std::size_t(cinfo.next_scanline) * upright->width_;
-        for (int x = 0; x < upright->width_; ++x) {
-            row[x * 3] = (in[x] >> 16) & 0xff;
-            row[x * 3 + 1] = (in[x] >> 8) & 0xff;
-            row[x * 3 + 2] = in[x] & 0xff;
+    const bool written = caught(err.jump, [&] {
+        jpeg_create_compress(&cinfo);
+        jpeg_mem_dest(&cinfo, &buffer, &length);
+        cinfo.image_width = unsigned(upright->width_);
+        cinfo.image_height = unsigned(upright->height_);
+        cinfo.input_components = 3;
+        cinfo.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&cinfo);
+        jpeg_set_quality(&cinfo, std::clamp(int(std::lround(quality * 100)), 1, 100), TRUE);
+        jpeg_start_compress(&cinfo, TRUE);
+        while (cinfo.next_scanline < cinfo.image_height) {
+            const std::uint32_t* in = px + std::size_t(cinfo.next_scanline) * upright->width_;
+            for (int x = 0; x < upright->width_; ++x) {
+                row[x * 3] = (in[x] >> 16) & 0xff;
+                row[x * 3 + 1] = (in[x] >> 8) & 0xff;
+                row[x * 3 + 2] = in[x] & 0xff;
+            }
+            unsigned char* rowPtr = row.data();
+            jpeg_write_scanlines(&cinfo, &rowPtr, 1);
         }
-        unsigned char* rowPtr = row.data();
-        jpeg_write_scanlines(&cinfo, &rowPtr, 1);
-    }
-    jpeg_finish_compress(&cinfo);
+        jpeg_finish_compress(&cinfo);
+    });
     jpeg_destroy_compress(&cinfo);
-    std::vector<std::uint8_t> data(buffer, buffer + length);
+    std::vector<std::uint8_t> data;
+    if (written) data.assign(buffer, buffer + length);
     std::free(buffer);
     return data;
 }
@@ -609,10 +712,6 @@ void appendPng(png_structp png, png_bytep bytes, png_size_t length) {
     out->insert(out->end(), bytes, bytes + length);
 }
 
-void pngError(png_structp png, png_const_charp) { std::longjmp(*static_cast<std::jmp_buf*>(png_get_error_ptr(png)), 1); }
-
-void pngWarning(png_structp, png_const_charp) {}
-
 }  // namespace
 
 // Written row by row with cheap compression (one filter for every row, run-length matching at the lowest level):
@@ -622,44 +721,44 @@ void pngWarning(png_structp, png_const_charp) {}
 std::vector<std::uint8_t> Image::pngData() const {
     const Ptr upright = orientation_ == Orientation::Up ? shared_from_this() : resized(size(), scale_);
     if (!upright) return {};
-    std::jmp_buf jump;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &jump, pngError, pngWarning);
+    PngFailure failure;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return {};
+    png_set_error_fn(png, &failure, pngError, pngWarning);
     png_infop info = png_create_info_struct(png);
-    std::vector<std::uint8_t> data;
-    std::vector<unsigned char> row(std::size_t(upright->width_) * 4);
-    if (!info || setjmp(jump)) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    // Worked out after the jump point, so that nothing a jump back could clobber is read after it.
     const std::vector<std::uint32_t>& px = upright->pixels();
     const bool opaque = std::all_of(px.begin(), px.end(), [](std::uint32_t p) { return p >> 24 == 0xff; });
     const int channels = opaque ? 3 : 4;
+    std::vector<std::uint8_t> data;
     data.reserve(px.size() * std::size_t(channels) / 4 + 1024);
-    png_set_write_fn(png, &data, appendPng, nullptr);
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_IHDR(png, info, png_uint_32(upright->width_), png_uint_32(upright->height_), 8,
-                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < upright->height_; ++y) {
-        const std::uint32_t* in = px.data() + std::size_t(y) * upright->width_;
-        for (int x = 0; x < upright->width_; ++x) {
-            if (opaque) {
-                row[x * 3] = (in[x] >> 16) & 0xff;
-                row[x * 3 + 1] = (in[x] >> 8) & 0xff;
-                row[x * 3 + 2] = in[x] & 0xff;
-            } else {
-                straight(in[x], &row[x * 4]);
+    std::vector<unsigned char> row(std::size_t(upright->width_) * 4);
+    const auto write = [&] {
+        png_set_write_fn(png, &data, appendPng, nullptr);
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_set_compression_strategy(png, Z_RLE);
+        png_set_IHDR(png, info, png_uint_32(upright->width_), png_uint_32(upright->height_), 8,
+                     opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < upright->height_; ++y) {
+            const std::uint32_t* in = px.data() + std::size_t(y) * upright->width_;
+            for (int x = 0; x < upright->width_; ++x) {
+                if (opaque) {
+                    row[x * 3] = (in[x] >> 16) & 0xff;
+                    row[x * 3 + 1] = (in[x] >> 8) & 0xff;
+                    row[x * 3 + 2] = in[x] & 0xff;
+                } else {
+                    straight(in[x], &row[x * 4]);
+                }
             }
+            png_write_row(png, row.data());
         }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
+        png_write_end(png, nullptr);
+    };
+    const bool written = info && caught(failure.jump, write);
     png_destroy_write_struct(&png, &info);
+    if (!written) return {};
     return data;
 }
 

@@ -2,14 +2,18 @@
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <bit>
 #include <cstdlib>
 #include <string>
 
 #include "foundation/Paths.h"
 #include "graphics/Context.h"
+#include "graphics/PixelShrinker.h"
 #include "graphics/testing/JpegWriting.h"
 #include "graphics/testing/PixelTesting.h"
+#include "graphics/testing/PngWriting.h"
 
 namespace gfx {
 namespace {
@@ -370,6 +374,110 @@ TEST(Image, APictureDecodedToFitABoxKeepsItsProportionsAndColours) {
     ASSERT_EQ(animated->frames().size(), 2u);
     EXPECT_EQ(animated->frames()[1]->size(), (Size{2, 1}));
     EXPECT_TRUE(near(animated->frames()[1]->pixelAt(1, 0), Color::blue()));
+}
+
+std::string_view asView(const std::vector<std::uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// What libpng's simplified reader gives for a PNG, premultiplied: the pixels every PNG was decoded to whole.
+std::vector<std::uint32_t> simplyRead(const std::vector<std::uint8_t>& png) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return {};
+    image.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    std::vector<std::uint32_t> pixels(std::size_t(image.width) * image.height);
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+    for (std::uint32_t& p : pixels) {
+        const unsigned a = p >> 24;
+        const auto times = [a](unsigned c) { return (c * a + 127) / 255; };
+        p = a << 24 | times(p >> 16 & 0xff) << 16 | times(p >> 8 & 0xff) << 8 | times(p & 0xff);
+    }
+    return pixels;
+}
+
+// Samples that look like noise; alpha samples are often clear or opaque, as in real pictures, and partial otherwise.
+unsigned noiseSample(const testing::PngKind& kind, int x, int y, int channel) {
+    unsigned h = unsigned(x) * 73856093u ^ unsigned(y) * 19349663u ^ unsigned(channel + 1) * 83492791u;
+    h = (h ^ h >> 13) * 0x5bd1e995u;
+    h ^= h >> 15;
+    const bool alpha =
+        kind.colorType & PNG_COLOR_MASK_ALPHA && channel == (kind.colorType & PNG_COLOR_MASK_COLOR ? 3 : 1);
+    if (alpha && h % 4 < 2) return h % 4 == 0 ? 0 : 0xffff;
+    return h >> 8;
+}
+
+// Read a row at a time, every kind of PNG gives what libpng's simplified reader gives, and decoded to fit a smaller
+// box, those pixels shrunk as a whole.
+TEST(Image, EveryKindOfPngDecodedRowByRowMatchesOneReadWholeAndShrunk) {
+    std::vector<png_color> palette;
+    for (int i = 0; i < 16; ++i) palette.push_back({png_byte(i * 17), png_byte(255 - i * 13), png_byte(i * i)});
+    const std::vector<png_byte> alphas = {0, 255, 128, 1, 254, 77, 0, 200};
+    const testing::PngKind kinds[] = {
+        {"rgb", PNG_COLOR_TYPE_RGB},
+        {"rgba with partial alpha", PNG_COLOR_TYPE_RGB_ALPHA},
+        {"grey", PNG_COLOR_TYPE_GRAY},
+        {"grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA},
+        {.name = "grey of 2 bits with a transparent shade",
+         .colorType = PNG_COLOR_TYPE_GRAY,
+         .bitDepth = 2,
+         .transparent = png_color_16{0, 0, 0, 0, 1}},
+        {.name = "palette with transparency",
+         .colorType = PNG_COLOR_TYPE_PALETTE,
+         .bitDepth = 4,
+         .palette = palette,
+         .paletteAlpha = alphas},
+        {.name = "16-bit rgba", .colorType = PNG_COLOR_TYPE_RGB_ALPHA, .bitDepth = 16},
+        {.name = "16-bit grey and alpha with a gamma",
+         .colorType = PNG_COLOR_TYPE_GRAY_ALPHA,
+         .bitDepth = 16,
+         .gamma = 0.6},
+        {.name = "rgb with a gamma", .colorType = PNG_COLOR_TYPE_RGB, .gamma = 1 / 1.8},
+        {.name = "interlaced rgba", .colorType = PNG_COLOR_TYPE_RGB_ALPHA, .interlaced = true},
+        {.name = "interlaced palette with transparency",
+         .colorType = PNG_COLOR_TYPE_PALETTE,
+         .bitDepth = 4,
+         .interlaced = true,
+         .palette = palette,
+         .paletteAlpha = alphas},
+    };
+    constexpr int kWidth = 37, kHeight = 29;
+    struct Fit {
+        Size box;
+        unsigned width, height;
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const auto png = testing::pngOfKind(kind, kWidth, kHeight, [&](int x, int y, int c) {
+            const unsigned sample = noiseSample(kind, x, y, c);
+            return kind.colorType == PNG_COLOR_TYPE_PALETTE ? sample % 16 : sample;
+        });
+        const auto whole = simplyRead(png);
+        ASSERT_EQ(whole.size(), std::size_t(kWidth) * kHeight);
+        for (const Fit fit : {Fit{{}, kWidth, kHeight}, Fit{{10, 10}, 10, 8}, Fit{{36, 100}, 36, 28}}) {
+            std::string error;
+            const auto image = Image::decodeToFit(asView(png), fit.box, &error);
+            ASSERT_TRUE(image) << error;
+            ASSERT_EQ(image->pixelWidth(), int(fit.width));
+            ASSERT_EQ(image->pixelHeight(), int(fit.height));
+            EXPECT_EQ(image->pixels(), PixelShrinker::shrunk(whole, kWidth, kHeight, fit.width, fit.height))
+                << "in " << fit.box.width << " × " << fit.box.height;
+        }
+    }
+}
+
+// A JPEG shown a little smaller than it is decodes at its full size and shrinks as its rows come, to what it gives
+// decoded whole and then shrunk.
+TEST(Image, AJpegShrunkAsItIsDecodedMatchesOneDecodedWholeAndShrunk) {
+    std::vector<std::uint32_t> px(37 * 29);
+    unsigned seed = 5;
+    for (auto& p : px) p = 0xff000000u | ((seed = seed * 1103515245 + 12345) >> 8 & 0xffffff);
+    const auto jpeg = Image::fromPixels(37, 29, px)->jpegData(0.9);
+    const auto whole = Image::decode(jpeg);
+    const auto fitted = Image::decodeToFit(asView(jpeg), {36, 100});
+    ASSERT_TRUE(whole && fitted);
+    ASSERT_EQ(fitted->size(), (Size{36, 28}));
+    EXPECT_EQ(fitted->pixels(), PixelShrinker::shrunk(whole->pixels(), 37, 29, 36, 28));
 }
 
 TEST(Image, CropKeepsOnlyThePartInsideThePicture) {

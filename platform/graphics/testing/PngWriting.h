@@ -1,0 +1,74 @@
+#pragma once
+
+// PNGs of the kinds libpng writes (colour types, bit depths, palettes, transparency, gamma, interlacing), for tests
+// that need more kinds than the program's own writer makes.
+
+#include <png.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace gfx::testing {
+
+struct PngKind {
+    const char* name;
+    int colorType = PNG_COLOR_TYPE_RGB;
+    int bitDepth = 8;
+    bool interlaced = false;
+    double gamma = 0;  // written in a gAMA chunk unless zero
+    // A palette picture's colours, and the alpha of its first colours (its tRNS chunk).
+    std::vector<png_color> palette = {};
+    std::vector<png_byte> paletteAlpha = {};
+    // A grey or RGB picture's one transparent colour (its tRNS chunk).
+    std::optional<png_color_16> transparent = std::nullopt;
+};
+
+// `sample(x, y, channel)` gives each sample at the kind's bit depth: a palette index, or the value of a channel in
+// the colour type's order (grey or red, green, blue, then alpha).
+inline std::vector<std::uint8_t> pngOfKind(const PngKind& kind, int width, int height,
+                                           const std::function<unsigned(int, int, int)>& sample) {
+    std::vector<std::uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    const auto append = [](png_structp p, png_bytep bytes, png_size_t n) {
+        auto* o = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+        o->insert(o->end(), bytes, bytes + n);
+    };
+    png_set_write_fn(png, &out, append, nullptr);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), kind.bitDepth, kind.colorType,
+                 kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!kind.palette.empty()) png_set_PLTE(png, info, kind.palette.data(), int(kind.palette.size()));
+    if (!kind.paletteAlpha.empty())
+        png_set_tRNS(png, info, kind.paletteAlpha.data(), int(kind.paletteAlpha.size()), nullptr);
+    if (kind.transparent) png_set_tRNS(png, info, nullptr, 0, &*kind.transparent);
+    if (kind.gamma > 0) png_set_gAMA(png, info, kind.gamma);
+    png_write_info(png, info);
+    const int channels = png_get_channels(png, info);
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    std::vector<std::vector<png_byte>> rows(std::size_t(height), std::vector<png_byte>(rowBytes, 0));
+    std::vector<png_bytep> rowPointers;
+    for (int y = 0; y < height; ++y) {
+        png_byte* row = rows[std::size_t(y)].data();
+        for (int i = 0; i < width * channels; ++i) {
+            const unsigned value = sample(i / channels, y, i % channels) & ((1u << kind.bitDepth) - 1);
+            if (kind.bitDepth == 16) {
+                row[2 * i] = png_byte(value >> 8);
+                row[2 * i + 1] = png_byte(value);
+            } else {
+                // Samples narrower than a byte are packed from the highest bit.
+                const int bit = i * kind.bitDepth;
+                row[bit / 8] |= png_byte(value << (8 - kind.bitDepth - bit % 8));
+            }
+        }
+        rowPointers.push_back(row);
+    }
+    png_write_image(png, rowPointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+}  // namespace gfx::testing
