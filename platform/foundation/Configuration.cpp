@@ -1,7 +1,6 @@
 #include "foundation/Configuration.h"
 
 #include "foundation/Log.h"
-#include "foundation/ProcessMemory.h"
 
 #include <mutex>
 #include <utility>
@@ -21,7 +20,6 @@ Configuration& current() {
 
 void configure(Configuration configuration) {
     log::setUp(configuration.name, configuration.logLevel);
-    keepLargeBlocksApart();
     std::lock_guard lock(configurationMutex);
     current() = std::move(configuration);
 }

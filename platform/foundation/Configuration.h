@@ -30,7 +30,6 @@ struct Configuration {
     double downloadDeadlineSeconds = 60;
 };
 
-// Sets the process up: its log, its allocator (ProcessMemory) and the configuration handed over.
 void configure(Configuration configuration);
 // A copy of the configuration last handed over; every member empty before the first.
 Configuration configuration();

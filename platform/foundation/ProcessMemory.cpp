@@ -33,6 +33,4 @@ std::size_t peakResidentBytes() { return statusKilobytes("VmHWM") * 1024; }
 
 void returnFreedMemory() { malloc_trim(0); }
 
-void keepLargeBlocksApart() { mallopt(M_MMAP_THRESHOLD, 1 << 20); }
-
 }  // namespace ns

@@ -11,10 +11,5 @@ std::size_t peakResidentBytes();
 // Hands the memory the process has freed back to the system, as far as the allocator can: after a large piece of
 // work on a worker, whose freed memory the allocator would otherwise keep for that worker. Safe from any thread.
 void returnFreedMemory();
-// From now on, blocks of a megabyte or more (a picture's bytes or pixels, a page) are taken from the system each on
-// its own and handed back as each is freed. Left to itself the allocator raises that size to the largest block
-// freed so far, and then carves later pictures from its heaps, where the holes freed pictures leave stay with the
-// process. Called as the process is set up.
-void keepLargeBlocksApart();
 
 }  // namespace ns
