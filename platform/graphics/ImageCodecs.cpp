@@ -289,6 +289,8 @@ public:
             *height = png_get_image_height(png_, info_);
         });
     }
+    // Whether its rows come whole only in the last of several passes.
+    bool interlaced() const { return png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE; }
     // Sets the rows to come out as libpng's simplified reader gives them in 8-bit BGRA (ARGB on a big-endian
     // machine), the pixel words' byte order with straight alpha, by the same transforms in the same order: every
     // kind expanded to colour with alpha, encoded for sRGB, a 16-bit picture taken as linear unless it says
@@ -336,11 +338,12 @@ private:
     png_infop info_;
 };
 
-// Reads the pixel size from the header (checked against the budget), then the pixels unless `pixels` is null: to
+// Reads the pixel size from the header (checked against the budget) and what decoding holds at once, then the
+// pixels unless `pixels` is null: to
 // fit within `fit` (zero: whole), shrunk a row at a time as the rows come; the size they come out at replaces the
 // header's. An interlaced picture's rows are whole only in its last pass, so it is held whole until then.
 bool readPng(std::string_view bytes, unsigned* width, unsigned* height, std::vector<std::uint32_t>* pixels,
-             std::string* error, Size fit = {}) {
+             std::string* error, std::uint64_t* decodeBytes = nullptr, Size fit = {}) {
     PngReader reader(bytes);
     const auto failed = [&] {
         setError(error, reader.error());
@@ -348,6 +351,8 @@ bool readPng(std::string_view bytes, unsigned* width, unsigned* height, std::vec
     };
     if (!reader.readInfo(width, height)) return failed();
     if (!sizeAcceptable(*width, *height, error)) return false;
+    // A row, and the shrinker's sums of one (eight bytes a channel); an interlaced picture's every row.
+    if (decodeBytes) *decodeBytes = std::uint64_t(*width) * (4 * 8 + 4 * (reader.interlaced() ? *height : 1));
     if (!pixels) return true;
     int passes = 1;
     if (!reader.start(&passes)) return failed();
@@ -373,7 +378,7 @@ bool readPng(std::string_view bytes, unsigned* width, unsigned* height, std::vec
 Image::Ptr decodePng(std::string_view bytes, double scale, std::string* error, Size fit = {}) {
     unsigned w = 0, h = 0;
     std::vector<std::uint32_t> pixels;
-    if (!readPng(bytes, &w, &h, &pixels, error, fit)) return nullptr;
+    if (!readPng(bytes, &w, &h, &pixels, error, nullptr, fit)) return nullptr;
     return Image::fromPixels(int(w), int(h), std::move(pixels), scale);
 }
 
@@ -593,8 +598,8 @@ std::optional<PictureHeader> Image::readHeader(std::string_view bytes, std::stri
             return PictureHeader{{double(width), double(height)}, decodeBytes};
         }
         case Format::Png:
-            if (!readPng(bytes, &width, &height, nullptr, error)) return std::nullopt;
-            return PictureHeader{{double(width), double(height)}, std::uint64_t(width) * height * 4};
+            if (!readPng(bytes, &width, &height, nullptr, error, &decodeBytes)) return std::nullopt;
+            return PictureHeader{{double(width), double(height)}, decodeBytes};
         case Format::Gif: {
             GifSource source{bytes};
             int code = 0;

@@ -301,7 +301,10 @@ struct Encoded {
 std::vector<Encoded> encodedHalves() {
     const auto wide = halves(64, 32);
     return {
-        {"png", wide->pngData(), {64, 32}, true},
+        {"png", wide->pngData(), {64, 32}, false},
+        {"interlaced png", testing::pngOfKind({.name = "interlaced", .interlaced = true}, 64, 32,
+                                              [](int x, int, int c) { return c == (x < 32 ? 0 : 2) ? 255u : 0u; }),
+         {64, 32}, true},
         {"baseline jpeg", wide->jpegData(1.0), {64, 32}, false},
         {"jpeg turned a quarter", withExifOrientation(wide->jpegData(1.0), 6), {32, 64}, false},
         {"progressive jpeg", progressiveJpeg(*wide), {64, 32}, true},
@@ -310,7 +313,7 @@ std::vector<Encoded> encodedHalves() {
 }
 
 // The header alone tells the size as shown and what decoding costs: a picture of one scan costs a band of rows,
-// whatever its height; one decoded whole costs all of it.
+// whatever its height, and a PNG that is not interlaced a row; one decoded whole costs all of it.
 TEST(Image, AHeaderTellsTheSizeAsShownAndWhatDecodingHolds) {
     for (const auto& picture : encodedHalves()) {
         std::string error;

@@ -369,7 +369,7 @@ std::string pngOf(int width, int height) {
 }
 
 // A PNG whose sound header claims `width` × `height` pixels, over data that is no picture.
-std::string pngHeaderOver(unsigned width, unsigned height, const std::string& data) {
+std::string pngHeaderOver(unsigned width, unsigned height, const std::string& data, bool interlaced = false) {
     const auto chunk = [](const std::string& type, const std::string& body) {
         std::string out;
         const auto put = [&out](unsigned long v) {
@@ -384,7 +384,7 @@ std::string pngHeaderOver(unsigned width, unsigned height, const std::string& da
     std::string header;
     for (const unsigned v : {width, height})
         for (int shift = 24; shift >= 0; shift -= 8) header += char(v >> shift & 0xff);
-    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, not interlaced
+    header += std::string("\x08\x06\x00\x00", 4) + char(interlaced);  // 8-bit RGBA
     return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", data) + chunk("IEND", "");
 }
 
@@ -424,7 +424,7 @@ TEST_F(WebViewTest, APictureThatCannotBeShownIsABoxAndBytesThatAreNoPictureLeave
     const Case cases[] = {
         {"no picture", "<html>not found</html>", true},
         {"a sound header over broken data", pngHeaderOver(40, 40, "broken"), true},
-        {"too many pixels to decode", pngHeaderOver(8000, 8000, "broken"), false},
+        {"too many pixels to decode", pngHeaderOver(8000, 8000, "broken", true), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
