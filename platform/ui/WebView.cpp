@@ -865,7 +865,8 @@ void WebView::decodeNext() {
             std::string error;
             auto image = gfx::Image::decodeToFit(*bytes, fit, &error, scale);
             if (!image) ns::log::warn("a picture of the page could not be decoded: {}", error);
-            // The whole picture's pixels were held for a moment, and pictures let go since are free too.
+            // Decoding may have held a whole picture for a moment (a progressive JPEG's coefficients, an interlaced
+            // PNG, a GIF's canvas), and pictures let go since are free too.
             ns::returnFreedMemory();
             ns::performOnMain([this, page, index, image] {
                 if (!page.expired()) pictureDecoded(index, image);
