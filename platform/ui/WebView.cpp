@@ -6,7 +6,6 @@
 
 #include "foundation/Files.h"
 #include "foundation/Log.h"
-#include "foundation/ProcessMemory.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "foundation/Url.h"
@@ -34,8 +33,6 @@ constexpr double kTall = 1e6;       // a box that any text fits the height of
 // A longer text is shown as parts of about this many bytes, each measured and drawn on its own, so that a block many
 // screens tall costs what its part on screen costs.
 constexpr std::size_t kPartBytes = 512;
-// A picture whose decoding would hold more than this at once fails: a few bytes can claim millions of pixels.
-constexpr std::uint64_t kMostDecodeBytes = 64u << 20;
 constexpr std::size_t kPicturesAskedInAStep = 64;
 constexpr double kMostPicturePixels = 2 << 20;
 
@@ -321,8 +318,6 @@ void WebView::rebuild() {
     pictureOfRow_.clear();
     asking_ = nextToAsk_ = 0;
     askLater_ = false;
-    toDecode_.clear();
-    decodingNow_ = false;
     pictureGeneration_ = std::make_shared<bool>(true);
     // By the address as written; it is resolved as the picture is asked for, a few at a time.
     std::unordered_map<std::string_view, std::size_t> bySource;
@@ -509,6 +504,12 @@ void WebView::tile() {
         width_ = scroll_->bounds().width();
         estimateAll();
         restore(kept);
+        // Decodes under way for the width before are asked for again at this one, as are the pictures shown.
+        for (Picture& picture : pictures_)
+            if (picture.decoding && picture.fit != pictureFit(picture)) {
+                picture.work = {};
+                picture.decoding = false;
+            }
     }
     if (column_->size() == 0) {
         placeViews(1, 0);
@@ -729,7 +730,7 @@ void WebView::askPictures() {
             if (found == pictureOfRow_.end()) continue;
             Picture& picture = pictures_[found->second];
             if (picture.state == Picture::State::Unasked ||
-                (picture.state == Picture::State::Known && !picture.image && !picture.decoding))
+                (picture.state == Picture::State::Known && !picture.decoding && wantsPixels(picture)))
                 ask(found->second);
         }
     }
@@ -779,28 +780,43 @@ std::vector<std::size_t> WebView::picturesAt(const std::string& url) const {
 
 void WebView::pictureLoaded(const std::string& url, const std::string& bytes) {
     for (const std::size_t index : picturesAt(url))
-        if (pictures_[index].state == Picture::State::Asked) pictureArrived(index, bytes);
+        if (pictures_[index].state == Picture::State::Asked && !pictures_[index].work) pictureArrived(index, bytes);
     askPictures();
 }
 
-// The size comes from the picture's header at once; its pixels are decoded on a worker when a row of it is near.
+// The size comes from the picture's header, read on a worker; its pixels are decoded on a worker when a row of it
+// is near. The picture counts as asked for until its header is read, so that few pictures' bytes wait at once.
 void WebView::pictureArrived(std::size_t index, const std::string& bytes) {
     Picture& picture = pictures_[index];
+    auto shared = std::make_shared<const std::string>(bytes);
     if (picture.size.width <= 0) {
-        std::string error;
-        const auto header = gfx::Image::readHeader(bytes, &error);
-        if (!header || header->decodeBytes > kMostDecodeBytes) {
-            if (header) ns::log::warn("a picture of the page is too large to show: {} × {}", header->size.width,
-                                      header->size.height);
-            failPicture(index, !header);
-            return;
-        }
-        setPictureSize(picture, header->size);
+        picture.work = gfx::PictureDecoder::shared().examineLater(shared, [this, index, shared](auto result) {
+            pictureExamined(index, shared, std::move(result));
+        });
+        return;
     }
     --asking_;
     picture.state = Picture::State::Known;
-    if (!picture.image && !picture.decoding && isNear(picture))
-        decodePicture(index, std::make_shared<const std::string>(bytes));
+    if (!picture.decoding && wantsPixels(picture) && isNear(picture)) decodePicture(index, std::move(shared));
+}
+
+void WebView::pictureExamined(std::size_t index, std::shared_ptr<const std::string> bytes,
+                              gfx::PictureDecoder::Result result) {
+    Picture& picture = pictures_[index];
+    picture.work = {};
+    if (!result.shown()) {
+        if (result.size.width > 0)
+            ns::log::warn("a picture of the page is too large to show: {} × {}", result.size.width, result.size.height);
+        else
+            ns::log::warn("a picture of the page is unreadable: {}", result.error);
+        failPicture(index, result.unusable);
+    } else {
+        setPictureSize(picture, result.size);
+        --asking_;
+        picture.state = Picture::State::Known;
+        if (isNear(picture)) decodePicture(index, std::move(bytes));
+    }
+    askPictures();
 }
 
 void WebView::pictureFailed(const std::string& url) {
@@ -832,60 +848,49 @@ void WebView::setPictureSize(Picture& picture, gfx::Size size) {
     scroll_->setNeedsLayout();
 }
 
-void WebView::decodePicture(std::size_t index, std::shared_ptr<const std::string> bytes) {
-    pictures_[index].decoding = true;
-    toDecode_.emplace_back(index, std::move(bytes));
-    if (!decodingNow_) decodeNext();
-}
-
-// Decoded at the size its rows show it, in pixels; a picture no longer near when its turn comes is skipped.
-void WebView::decodeNext() {
-    decodingNow_ = false;
-    while (!toDecode_.empty()) {
-        const std::size_t index = toDecode_.front().first;
-        auto bytes = std::move(toDecode_.front().second);
-        toDecode_.pop_front();
-        Picture& picture = pictures_[index];
-        if (!isNear(picture)) {
-            picture.decoding = false;
-            continue;
-        }
-        decodingNow_ = true;
-        const double scale = Screen::main().scale();
-        const gfx::Size shown = pictureSize(picture.rows.front());
-        gfx::Size fit{shown.width * scale, shown.height * scale};
-        // A picture many screens tall has fewer pixels than the screen would show, so that drawing it at another
-        // scale (its scaled copy, made on the main thread) stays short.
-        if (const double pixels = fit.width * fit.height; pixels > kMostPicturePixels) {
-            const double shrink = std::sqrt(kMostPicturePixels / pixels);
-            fit = {fit.width * shrink, fit.height * shrink};
-        }
-        std::weak_ptr<bool> page = pictureGeneration_;
-        ns::startWorker([this, page, index, bytes, scale, fit] {
-            std::string error;
-            auto image = gfx::Image::decodeToFit(*bytes, fit, &error, scale);
-            if (!image) ns::log::warn("a picture of the page could not be decoded: {}", error);
-            // Decoding may have held a whole picture for a moment (a progressive JPEG's coefficients, an interlaced
-            // PNG, a GIF's canvas), and pictures let go since are free too.
-            ns::returnFreedMemory();
-            ns::performOnMain([this, page, index, image] {
-                if (!page.expired()) pictureDecoded(index, image);
-            });
-        });
-        return;
+// Decoded at the size its rows show it, in pixels. A picture many screens tall has fewer pixels than the screen
+// would show, so that drawing it at another scale (its scaled copy, made on the main thread) stays short.
+gfx::Size WebView::pictureFit(const Picture& picture) const {
+    if (picture.size.width <= 0) return {};
+    const double scale = Screen::main().scale();
+    const gfx::Size shown = pictureSize(picture.rows.front());
+    gfx::Size fit{shown.width * scale, shown.height * scale};
+    if (const double pixels = fit.width * fit.height; pixels > kMostPicturePixels) {
+        const double shrink = std::sqrt(kMostPicturePixels / pixels);
+        fit = {fit.width * shrink, fit.height * shrink};
     }
+    return fit;
 }
 
-void WebView::pictureDecoded(std::size_t index, gfx::Image::Ptr image) {
+// Whether its pixels are missing, or were decoded for another width of the view.
+bool WebView::wantsPixels(const Picture& picture) const { return !picture.image || picture.fit != pictureFit(picture); }
+
+// A picture no longer near when its turn comes is skipped, and asked for again once it is near.
+void WebView::decodePicture(std::size_t index, std::shared_ptr<const std::string> bytes) {
+    Picture& picture = pictures_[index];
+    picture.decoding = true;
+    picture.fit = pictureFit(picture);
+    picture.work = gfx::PictureDecoder::shared().decodeLater(
+        std::move(bytes), picture.fit, Screen::main().scale(),
+        [this, index](auto result) { pictureDecoded(index, std::move(result)); },
+        [this, index] {
+            Picture& waiting = pictures_[index];
+            waiting.decoding = isNear(waiting);
+            return waiting.decoding;
+        });
+}
+
+void WebView::pictureDecoded(std::size_t index, gfx::PictureDecoder::Result result) {
     Picture& picture = pictures_[index];
     picture.decoding = false;
-    if (!image) {
-        failPicture(index, true);
+    picture.work = {};
+    if (!result.image) {
+        ns::log::warn("a picture of the page could not be decoded: {}", result.error);
+        failPicture(index, result.unusable);
     } else if (isNear(picture)) {
-        picture.image = std::move(image);
+        picture.image = std::move(result.image);
         showPicture(picture);
     }
-    decodeNext();
 }
 
 void WebView::showPicture(const Picture& picture) {
@@ -899,17 +904,20 @@ void WebView::showPicture(const Picture& picture) {
     }
 }
 
-// On a memory warning: the pixels of the pictures off the screen, and those waiting to be decoded.
+// On a memory warning: the pixels of the pictures off the screen, and those waiting to be decoded but for the
+// ones on screen, which nothing would ask for again until the reader moves.
 void WebView::letPicturesGo() {
-    for (const auto& [index, bytes] : toDecode_) pictures_[index].decoding = false;
-    toDecode_.clear();
     const double top = scroll_->contentOffset().y, bottom = top + scroll_->bounds().height();
     for (Picture& picture : pictures_) {
-        if (!picture.image) continue;
         const bool onScreen = std::any_of(picture.rows.begin(), picture.rows.end(), [&](std::size_t row) {
             return column_->top(row) < bottom && column_->top(row) + column_->height(row) > top;
         });
         if (onScreen) continue;
+        if (picture.decoding) {
+            picture.work = {};
+            picture.decoding = false;
+        }
+        if (!picture.image) continue;
         picture.image = nullptr;
         showPicture(picture);
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <optional>
 #include <memory>
@@ -12,6 +11,7 @@
 
 #include "foundation/NotificationCenter.h"
 #include "graphics/Image.h"
+#include "graphics/PictureDecoder.h"
 #include "ui/ScrollView.h"
 #include "ui/View.h"
 #include "ui/web/WebPage.h"
@@ -108,16 +108,18 @@ private:
     std::map<std::size_t, std::shared_ptr<View>> shown_;
     std::map<Piece, std::vector<std::shared_ptr<View>>> spare_;
     // A picture of the page by its resolved address, shown in one or more rows: its natural size once its bytes
-    // have come (from their header), and its pixels, decoded on a worker at the size shown, while one of its rows
-    // is near the screen. A picture that fails shows as a box.
+    // have come (from their header, read on a worker), and its pixels, decoded on a worker at the size shown, while
+    // one of its rows is near the screen. A picture that fails shows as a box.
     struct Picture {
         enum class State : std::uint8_t { Unasked, Asked, Known, Failed };
         std::string url;                // resolved as it is first asked for
         std::vector<std::size_t> rows;  // in page order
         gfx::Size size;                 // in points; none until known
         gfx::Image::Ptr image;
+        gfx::Size fit;                  // the pixels `image`, or the decode under way, is for
         State state = State::Unasked;
         bool decoding = false;
+        gfx::PictureDecoder::Ticket work;  // its header being read, or its pixels being decoded
     };
     std::vector<Picture> pictures_;  // in page order
     std::unordered_multimap<std::string, std::size_t> pictureByUrl_;  // those asked for
@@ -125,10 +127,7 @@ private:
     std::size_t asking_ = 0;     // pictures whose bytes are asked for
     std::size_t nextToAsk_ = 0;  // every picture before it has been asked for
     bool askingNow_ = false, askLater_ = false;
-    // One picture is decoded at a time, so that few pictures' pixels are held at once; the others wait their turn.
-    std::deque<std::pair<std::size_t, std::shared_ptr<const std::string>>> toDecode_;
-    bool decodingNow_ = false;
-    std::shared_ptr<bool> pictureGeneration_;  // a decode counts while the page it was for lives
+    std::shared_ptr<bool> pictureGeneration_;  // a file read counts while the page it was for lives
     ns::ObserverToken memoryWarning_;
 
     void setUp();
@@ -165,9 +164,12 @@ private:
     void pictureFailed(const std::string& url);
     void failPicture(std::size_t index, bool unusable);
     void setPictureSize(Picture& picture, gfx::Size size);
+    void pictureExamined(std::size_t index, std::shared_ptr<const std::string> bytes, gfx::PictureDecoder::Result result);
+    // The pixels a picture's rows show it at; none while its size is not known.
+    gfx::Size pictureFit(const Picture& picture) const;
+    bool wantsPixels(const Picture& picture) const;
     void decodePicture(std::size_t index, std::shared_ptr<const std::string> bytes);
-    void decodeNext();
-    void pictureDecoded(std::size_t index, gfx::Image::Ptr image);
+    void pictureDecoded(std::size_t index, gfx::PictureDecoder::Result result);
     void showPicture(const Picture& picture);
     void letPicturesGo();
     void submit(std::size_t form, std::optional<std::size_t> submitter);

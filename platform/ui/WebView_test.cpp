@@ -4,6 +4,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/testing/TestHttpServer.h"
 #include "services/DataCache.h"
+#include "graphics/PictureDecoder.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -17,7 +18,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <map>
 #include <random>
 
@@ -411,6 +414,118 @@ TEST_F(WebViewTest, APictureIsDecodedAtTheSizeItIsShownAndLetGoOffTheScreenOnAMe
     scrollTo(0);
     EXPECT_TRUE(t::waitFor([&] { return picture->image() != nullptr; }));
     EXPECT_EQ(picture->frame(), (gfx::Rect{8, 8, 304, 100}));
+}
+
+// Holds every picture decode at its start while held, and notes whether any ran on the main thread.
+class HeldDecodes {
+public:
+    HeldDecodes() {
+        gfx::PictureDecoder::setDecodeHookForTesting([this](bool onMainThread) {
+            std::unique_lock lock(mutex_);
+            ++started_;
+            if (onMainThread) onMain_ = true;
+            changed_.wait(lock, [this] { return !held_; });
+        });
+    }
+    ~HeldDecodes() {
+        release();
+        gfx::PictureDecoder::setDecodeHookForTesting({});
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        held_ = false;
+        changed_.notify_all();
+    }
+    int started() {
+        std::lock_guard lock(mutex_);
+        return started_;
+    }
+    bool onMain() {
+        std::lock_guard lock(mutex_);
+        return onMain_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = true, onMain_ = false;
+    int started_ = 0;
+};
+
+// A memory warning while pictures on screen wait for the decoder keeps them waiting: they are shown once the decoder
+// gets to them, without the reader moving. No picture is decoded on the main thread.
+TEST_F(WebViewTest, PicturesOnScreenWaitingForTheDecoderAreShownAfterAMemoryWarning) {
+    HeldDecodes decodes;
+    std::string html;
+    for (int i = 0; i < 5; ++i) {
+        const std::string path = "/p" + std::to_string(i) + ".png";
+        server.script(path, {200, {{"Content-Type", "image/png"}}, pngOf(100, 40)});
+        html += "<img src='" + path + freshQuery() + "'>";
+    }
+    showString(html + paragraphs(200, shortText));
+    // Every picture's size is known, two are being decoded and the others wait their turn.
+    ASSERT_TRUE(t::waitFor([&] {
+        const auto pictures = allOnScreen<ui::ImageView>();
+        return decodes.started() >= 2 && pictures.size() == 5 &&
+               std::all_of(pictures.begin(), pictures.end(), [](auto* p) { return p->frame().width() == 100; });
+    }));
+    ui::Application::shared().receiveMemoryWarning();
+    decodes.release();
+    EXPECT_TRUE(t::waitFor([&] {
+        const auto pictures = allOnScreen<ui::ImageView>();
+        return std::all_of(pictures.begin(), pictures.end(), [](auto* p) { return p->image() != nullptr; });
+    })) << "every picture on screen is shown";
+    EXPECT_EQ(allOnScreen<ui::ImageView>().size(), 5u);
+    EXPECT_FALSE(decodes.onMain());
+}
+
+// A view made wider shows its pictures decoded again for the width they are now shown at.
+TEST_F(WebViewTest, AWidenedViewDecodesItsPicturesAgainForTheirNewWidth) {
+    server.script("/wide.png", {200, {{"Content-Type", "image/png"}}, pngOf(1216, 400), 0, false, false, true});
+    showString("<img src='/wide.png" + freshQuery() + "'>");
+    auto shownWidth = [&] {
+        const auto pictures = t::findAll<ui::ImageView>(scroll());
+        return pictures.size() == 1 && pictures[0]->image() ? pictures[0]->image()->pixelWidth() : 0;
+    };
+    ASSERT_TRUE(t::waitFor([&] { return shownWidth() == 608; }));
+    web->setFrame({0, 20, 620, 460});
+    EXPECT_TRUE(t::waitFor([&] { return shownWidth() == 1208; })) << shownWidth();
+    EXPECT_EQ(t::findAll<ui::ImageView>(scroll()).front()->frame().width(), 604);
+}
+
+// Bodies whose header is sound but whose data is cut short are forgotten by the caches as they arrive, wherever on
+// the page their pictures are; a sound picture far from the screen stays in them.
+TEST_F(WebViewTest, PicturesCutShortLeaveTheCachesFarFromTheScreen) {
+    const std::string png = pngOf(40, 40);
+    const auto jpegBytes = gfx::Image::blank(40, 40)->jpegData(0.9);
+    const std::string jpeg(jpegBytes.begin(), jpegBytes.end());
+    struct Case {
+        const char* path;
+        std::string body;
+        bool forgotten;
+    };
+    const Case cases[] = {
+        {"/sound.png", png, false},
+        {"/cut.png", png.substr(0, png.size() - 20), true},
+        {"/cut.jpg", jpeg.substr(0, jpeg.size() - 10), true},
+        {"/long-chunk.png", std::string(png).insert(33, std::string("\x74\x00\x00\x19tEXtComment", 15)), true},
+    };
+    std::string pictures;
+    std::vector<std::string> urls;
+    for (const auto& c : cases) {
+        server.script(c.path, {200, {{"Content-Type", "image/png"}}, c.body});
+        urls.push_back(server.url(c.path + freshQuery()));
+        pictures += "<img src='" + urls.back() + "'>";
+    }
+    showString(paragraphs(300, shortText) + pictures);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].path);
+        if (cases[i].forgotten) {
+            EXPECT_TRUE(t::waitFor([&] { return !kit::DataCache::shared().disk().hasKey(urls[i]); }));
+        }
+    }
+    ASSERT_TRUE(t::waitForWorkers());
+    EXPECT_TRUE(kit::DataCache::shared().disk().hasKey(urls[0]));
 }
 
 // A picture that cannot be shown within bounds is shown as a box, the size of one that has not come. Bytes that are

@@ -1,0 +1,208 @@
+#include "graphics/PictureDecoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <mutex>
+#include <optional>
+
+#include "foundation/Log.h"
+#include "foundation/ProcessMemory.h"
+#include "foundation/RunLoop.h"
+#include "foundation/TestingReset.h"
+
+namespace gfx {
+
+namespace {
+
+std::uint32_t bigEndian(std::string_view bytes, std::size_t at, int count) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < count; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// Why a PNG's chunks do not reach its end chunk within the bytes, if they do not: each chunk's length is checked
+// against what is there before anything reads it, so no length claims more than the bytes hold.
+std::optional<std::string> pngCut(std::string_view bytes) {
+    for (std::size_t at = 8; at + 8 <= bytes.size();) {
+        const std::uint64_t length = bigEndian(bytes, at, 4);
+        if (at + 12 + length > bytes.size()) return "PNG: a chunk runs past the data";
+        if (bytes.substr(at + 4, 4) == "IEND") return std::nullopt;
+        at += 12 + length;
+    }
+    return "PNG: data ends before the picture does";
+}
+
+// Why a JPEG's data ends before its end marker, if it does. The segments before the first scan are stepped over
+// by their lengths (a thumbnail inside one has an end marker of its own); scan data never holds one.
+std::optional<std::string> jpegCut(std::string_view bytes) {
+    constexpr std::string_view kCut = "JPEG: data ends before the picture does";
+    std::size_t at = 2;
+    for (;;) {
+        while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) == 0xFF) ++at;
+        if (at >= bytes.size()) return std::string(kCut);
+        const auto marker = static_cast<unsigned char>(bytes[at++]);
+        if (marker == 0xDA) break;
+        if (marker == 0xD9) return std::nullopt;  // no scan at all: the decoder tells what is wrong
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // markers without a segment
+        if (at + 2 > bytes.size()) return std::string(kCut);
+        at += bigEndian(bytes, at, 2);
+    }
+    if (bytes.find("\xFF\xD9", at) == std::string_view::npos) return std::string(kCut);
+    return std::nullopt;
+}
+
+std::optional<std::string> cut(std::string_view bytes) {
+    if (bytes.starts_with("\x89PNG\r\n\x1a\n")) return pngCut(bytes);
+    if (bytes.starts_with("\xFF\xD8")) return jpegCut(bytes);
+    return std::nullopt;
+}
+
+// The pixel size `natural` is decoded to within `fit`: its proportions, never larger than it is.
+Size fitted(Size natural, Size fit) {
+    if (fit.width <= 0 || fit.height <= 0) return natural;
+    const double shrink = std::min({1.0, fit.width / natural.width, fit.height / natural.height});
+    return {std::ceil(natural.width * shrink), std::ceil(natural.height * shrink)};
+}
+
+using DecodeHook = std::function<void(bool)>;
+std::mutex hookMutex;
+std::shared_ptr<const DecodeHook> hookForTesting;
+
+std::shared_ptr<const DecodeHook> decodeHook() {
+    std::lock_guard lock(hookMutex);
+    return hookForTesting;
+}
+
+}  // namespace
+
+void PictureDecoder::setDecodeHookForTesting(std::function<void(bool onMainThread)> hook) {
+    static const bool registered = [] {
+        ns::registerTestingReset([] { setDecodeHookForTesting({}); });
+        return true;
+    }();
+    (void)registered;
+    std::lock_guard lock(hookMutex);
+    hookForTesting = hook ? std::make_shared<const DecodeHook>(std::move(hook)) : nullptr;
+}
+
+struct PictureDecoder::Ticket::Job {
+    std::shared_ptr<const std::string> bytes;
+    bool headerOnly = false;
+    Size fit;
+    double scale = 1;
+    Answer answer;
+    std::function<bool()> wanted;
+};
+
+void PictureDecoder::Ticket::cancel() {
+    if (!job_) return;
+    job_->bytes.reset();
+    job_->answer = nullptr;
+    job_->wanted = nullptr;
+    job_.reset();
+}
+
+PictureDecoder::Result PictureDecoder::examine(std::string_view bytes) { return examined(bytes, nullptr); }
+
+PictureDecoder::Result PictureDecoder::examined(std::string_view bytes, std::uint64_t* decodeBytes) {
+    Result result;
+    // The structure is checked first, so that the library never believes a length that the bytes do not hold.
+    if (auto reason = cut(bytes)) {
+        result.error = std::move(*reason);
+        result.unusable = true;
+        return result;
+    }
+    const auto header = Image::readHeader(bytes, &result.error);
+    if (!header) {
+        result.unusable = true;
+        return result;
+    }
+    result.size = header->size;
+    // A header is a few bytes that may claim millions of pixels: what decoding would hold is checked first.
+    if (header->decodeBytes > kMostDecodeBytes) result.error = "too large to show";
+    if (decodeBytes) *decodeBytes = header->decodeBytes;
+    return result;
+}
+
+PictureDecoder::Result PictureDecoder::decode(std::string_view bytes, Size fit, double scale) {
+    if (const auto hook = decodeHook()) (*hook)(ns::isMainThread());
+    if (ns::isMainThread()) {
+        ns::log::error("a picture was to be decoded on the main thread");
+        Result refused;
+        refused.error = "pictures are not decoded on the main thread";
+        return refused;
+    }
+    std::uint64_t decodeBytes = 0;
+    Result result = examined(bytes, &decodeBytes);
+    if (!result.shown()) return result;
+    const Size out = fitted(result.size, fit);
+    if (decodeBytes + std::uint64_t(out.width) * std::uint64_t(out.height) * 4 > kMostDecodeBytes) {
+        result.error = "too large to show";
+        return result;
+    }
+    try {
+        result.image = Image::decodeToFit(bytes, fit, &result.error, scale);
+    } catch (const std::exception& e) {
+        result.error = e.what();
+    }
+    if (!result.image) result.unusable = true;
+    return result;
+}
+
+PictureDecoder& PictureDecoder::shared() {
+    static ns::SharedInstance<PictureDecoder> decoder([] { return std::unique_ptr<PictureDecoder>(new PictureDecoder); });
+    return decoder.get();
+}
+
+PictureDecoder::Ticket PictureDecoder::examineLater(std::shared_ptr<const std::string> bytes, Answer answer) {
+    auto job = std::make_shared<Ticket::Job>();
+    job->bytes = std::move(bytes);
+    job->headerOnly = true;
+    job->answer = std::move(answer);
+    return enqueue(headers_, std::move(job));
+}
+
+PictureDecoder::Ticket PictureDecoder::decodeLater(std::shared_ptr<const std::string> bytes, Size fit, double scale,
+                                                   Answer answer, std::function<bool()> wanted) {
+    auto job = std::make_shared<Ticket::Job>();
+    job->bytes = std::move(bytes);
+    job->fit = fit;
+    job->scale = scale;
+    job->answer = std::move(answer);
+    job->wanted = std::move(wanted);
+    return enqueue(pictures_, std::move(job));
+}
+
+PictureDecoder::Ticket PictureDecoder::enqueue(Lane& lane, std::shared_ptr<Ticket::Job> job) {
+    lane.waiting.push_back(job);
+    next(lane);
+    return Ticket(std::move(job));
+}
+
+void PictureDecoder::next(Lane& lane) {
+    while (lane.running < kAtOnce && !lane.waiting.empty()) {
+        std::shared_ptr<Ticket::Job> job = std::move(lane.waiting.front());
+        lane.waiting.pop_front();
+        if (!job->answer || (job->wanted && !job->wanted())) continue;
+        ++lane.running;
+        std::weak_ptr<bool> alive = alive_;
+        ns::startWorker([this, &lane, alive, job, bytes = job->bytes] {
+            Result result = job->headerOnly ? examine(*bytes) : decode(*bytes, job->fit, job->scale);
+            // Decoding may have held a whole picture for a moment, and pictures let go since are free too.
+            if (!job->headerOnly) ns::returnFreedMemory();
+            ns::performOnMain([this, &lane, alive, job, result = std::move(result)]() mutable {
+                if (!alive.lock()) return;
+                --lane.running;
+                if (job->answer) {
+                    const Answer answer = std::move(job->answer);
+                    job->wanted = nullptr;
+                    answer(std::move(result));
+                }
+                next(lane);
+            });
+        });
+    }
+}
+
+}  // namespace gfx

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "graphics/Geometry.h"
+#include "graphics/Image.h"
+
+namespace gfx {
+
+// The one way from bytes that others sent (a download, a stored file) to a picture. Before a pixel is decoded, the
+// bytes' structure is checked against the bytes that are there (a chunk or segment that runs past them, or data
+// that ends before its format does, is a cut picture) and the header's cost against a budget; then the picture is
+// decoded to show within the size asked for. Decoding happens on workers, never on the main thread: the queue runs a
+// few pieces of work at once, each answered on the main thread.
+class PictureDecoder {
+public:
+    // The most a picture's decoding may hold at once, what it gives included.
+    static constexpr std::uint64_t kMostDecodeBytes = 64u << 20;
+
+    // What a picture's bytes turned out to be.
+    struct Result {
+        Image::Ptr image;  // decoded; nothing when only the header was read, or the picture cannot be shown
+        Size size;         // upright, in pixels, from the header; none when it is unreadable
+        // No picture, or one cut short or damaged: bytes not worth keeping. A sound picture too costly to show is
+        // not unusable: its bytes are what they claim.
+        bool unusable = false;
+        std::string error;
+        bool shown() const { return size.width > 0 && error.empty(); }
+    };
+
+    // The header, the structure and the cost, without decoding a pixel. On any thread.
+    static Result examine(std::string_view bytes);
+    // Examined, then decoded to show within `fit` (upright pixels; zero: whole) at `scale`. Refused on the main
+    // thread, whose steps a picture must never hold up.
+    static Result decode(std::string_view bytes, Size fit, double scale = 1);
+
+    // Waiting or running work, which its ticket's end or cancel() (on the main thread) lets go of with its bytes:
+    // its answer never comes.
+    class Ticket {
+    public:
+        Ticket() = default;
+        Ticket(Ticket&& other) noexcept : job_(std::move(other.job_)) {}
+        Ticket& operator=(Ticket&& other) noexcept {
+            if (this != &other) {
+                cancel();
+                job_ = std::move(other.job_);
+            }
+            return *this;
+        }
+        ~Ticket() { cancel(); }
+        void cancel();
+        explicit operator bool() const { return job_ != nullptr; }
+
+    private:
+        friend class PictureDecoder;
+        struct Job;
+        explicit Ticket(std::shared_ptr<Job> job) : job_(std::move(job)) {}
+        std::shared_ptr<Job> job_;
+    };
+    using Answer = std::function<void(Result)>;
+
+    // The process's queue. Used from the main thread.
+    static PictureDecoder& shared();
+
+    // Headers are read beside the pictures being decoded, never behind them: they are quick and place what is on
+    // screen.
+    Ticket examineLater(std::shared_ptr<const std::string> bytes, Answer answer);
+    // `wanted`, when given, is asked as the picture's turn comes: a picture no longer wanted is skipped, unanswered.
+    Ticket decodeLater(std::shared_ptr<const std::string> bytes, Size fit, double scale, Answer answer,
+                       std::function<bool()> wanted = {});
+    // Tests: called on the worker as each decode (not a header's reading) begins, with whether that is the main
+    // thread; it may block to keep pictures waiting. Empty: none.
+    static void setDecodeHookForTesting(std::function<void(bool onMainThread)> hook);
+
+private:
+    // Pieces of work of each kind at once: a decode holds at most the budget, and one slow picture leaves a worker
+    // for the rest.
+    static constexpr int kAtOnce = 2;
+    struct Lane {
+        std::deque<std::shared_ptr<Ticket::Job>> waiting;
+        int running = 0;
+    };
+
+    PictureDecoder() = default;
+    // The examination, with what decoding would hold (`decodeBytes`, when given) for a picture that can be shown.
+    static Result examined(std::string_view bytes, std::uint64_t* decodeBytes);
+    Ticket enqueue(Lane& lane, std::shared_ptr<Ticket::Job> job);
+    void next(Lane& lane);
+
+    Lane headers_, pictures_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // answers coming after the queue is gone are dropped
+};
+
+}  // namespace gfx

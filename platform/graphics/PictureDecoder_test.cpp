@@ -1,0 +1,145 @@
+#include "graphics/PictureDecoder.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "foundation/RunLoop.h"
+
+namespace gfx {
+namespace {
+
+std::string text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+std::string bigEndian(std::uint32_t value) {
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8) out += char(value >> shift & 0xff);
+    return out;
+}
+
+std::string pngChunk(const std::string& type, const std::string& body) {
+    const std::string typed = type + body;
+    return bigEndian(std::uint32_t(body.size())) + typed +
+           bigEndian(std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
+}
+
+constexpr std::size_t kPngHeaderEnd = 8 + 25;  // the signature and the header chunk
+
+std::string soundPng() { return text(Image::blank(24, 12)->pngData()); }
+
+// A sound PNG with a chunk of `type` before its data whose length claims about 1.9 GB over a few bytes.
+std::string pngWithLongChunk(const std::string& type) {
+    std::string png = soundPng();
+    return png.insert(kPngHeaderEnd, bigEndian(0x74000019) + type + "Comment\0x", 0);
+}
+
+// A sound header claiming `side` × `side` pixels over a few bytes; decoding an interlaced one holds them all.
+std::string pngHeaderOverNothing(std::uint32_t side, bool interlaced) {
+    const std::string header = bigEndian(side) + bigEndian(side) + std::string("\x08\x06\x00\x00", 4) + char(interlaced);
+    return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("IDAT", "broken") + pngChunk("IEND", "");
+}
+
+std::string soundJpeg() { return text(Image::blank(40, 30)->jpegData(0.9)); }
+
+// An application segment that holds an end marker of its own, as one with a thumbnail does.
+std::string withMarkerInSegment(std::string jpeg) {
+    return jpeg.insert(2, std::string("\xFF\xE1\x00\x08thmb\xFF\xD9", 10));
+}
+
+struct PictureDecoderTest : ::testing::Test {
+    PictureDecoderTest() { ns::RunLoop::main(); }  // this thread is the main one
+};
+
+TEST_F(PictureDecoderTest, BytesAreExaminedForTheirStructureAndCostBeforeAnyPixel) {
+    struct Case {
+        std::string name;
+        std::string bytes;
+        bool shown;
+        bool unusable;
+    };
+    std::vector<Case> cases = {
+        {"a sound PNG", soundPng(), true, false},
+        {"a PNG cut in its data", soundPng().substr(0, soundPng().size() - 20), false, true},
+        {"a PNG without its end", soundPng().substr(0, soundPng().size() - 12), false, true},
+        {"a sound JPEG", soundJpeg(), true, false},
+        {"a JPEG with bytes after its end", soundJpeg() + "trailing", true, false},
+        {"a JPEG cut in its scan", soundJpeg().substr(0, soundJpeg().size() - 10), false, true},
+        {"a JPEG cut in its scan, with an end marker in a segment before",
+         withMarkerInSegment(soundJpeg()).substr(0, soundJpeg().size()), false, true},
+        {"a JPEG cut in its segments", soundJpeg().substr(0, 30), false, true},
+        {"no picture", "<html>not found</html>", false, true},
+        {"a sound PNG too costly to decode", pngHeaderOverNothing(8000, true), false, false},
+    };
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "sCAL"})
+        cases.push_back({std::string("a PNG whose ") + type + " chunk claims more than the data", pngWithLongChunk(type),
+                         false, true});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = PictureDecoder::examine(c.bytes);
+        EXPECT_EQ(result.shown(), c.shown) << result.error;
+        EXPECT_EQ(result.unusable, c.unusable) << result.error;
+        EXPECT_FALSE(result.image);
+    }
+}
+
+TEST_F(PictureDecoderTest, APictureIsDecodedToFitOnAWorkerAndNeverOnTheMainThread) {
+    const std::string jpeg = text(Image::blank(400, 200)->jpegData(0.9));
+    const auto refused = PictureDecoder::decode(jpeg, {100, 100});
+    EXPECT_FALSE(refused.image);
+    EXPECT_FALSE(refused.unusable) << "the bytes are sound";
+
+    // What decoding gives counts in its cost: 5000 × 5000 pixels asked whole pass the budget, and are refused
+    // before the library sees their data; asked to fit a box, they are decoded, and their data found broken.
+    const std::string large = pngHeaderOverNothing(5000, false);
+    PictureDecoder::Result fitted, cut, whole, inBox;
+    std::thread worker([&] {
+        fitted = PictureDecoder::decode(jpeg, {100, 100}, 2);
+        cut = PictureDecoder::decode(jpeg.substr(0, jpeg.size() / 2), {100, 100});
+        whole = PictureDecoder::decode(large, {});
+        inBox = PictureDecoder::decode(large, {100, 100});
+    });
+    worker.join();
+    ASSERT_TRUE(fitted.image) << fitted.error;
+    EXPECT_EQ(fitted.image->pixelWidth(), 100);
+    EXPECT_EQ(fitted.image->pixelHeight(), 50);
+    EXPECT_EQ(fitted.image->scale(), 2);
+    EXPECT_EQ(fitted.size, (Size{400, 200}));
+    EXPECT_FALSE(cut.image);
+    EXPECT_TRUE(cut.unusable);
+    EXPECT_FALSE(whole.image);
+    EXPECT_FALSE(whole.unusable) << whole.error;
+    EXPECT_FALSE(inBox.image);
+    EXPECT_TRUE(inBox.unusable) << inBox.error;
+}
+
+TEST_F(PictureDecoderTest, TheQueueAnswersOnTheMainThreadUnlessCancelledOrNoLongerWanted) {
+    auto& decoder = PictureDecoder::shared();
+    const auto png = std::make_shared<const std::string>(soundPng());
+    std::vector<std::string> answers;
+    const auto answer = [&](const std::string& name) {
+        return [&answers, name](PictureDecoder::Result result) {
+            EXPECT_TRUE(ns::isMainThread());
+            answers.push_back(name + (result.image ? " decoded" : result.shown() ? " examined" : " failed"));
+        };
+    };
+    auto examined = decoder.examineLater(png, answer("header"));
+    auto decoded = decoder.decodeLater(png, {12, 12}, 1, answer("picture"));
+    auto cancelled = decoder.decodeLater(png, {12, 12}, 1, answer("cancelled"));
+    auto unwanted = decoder.decodeLater(png, {12, 12}, 1, answer("unwanted"), [] { return false; });
+    std::optional<PictureDecoder::Ticket> dropped = decoder.decodeLater(png, {12, 12}, 1, answer("dropped"));
+    auto failed = decoder.examineLater(std::make_shared<const std::string>("GIF8"), answer("garbage"));
+    cancelled.cancel();
+    dropped.reset();
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return answers.size() == 3; }, 30));
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([] { return ns::runningWorkers() == 0; }, 30));
+    ns::RunLoop::main().runUntilIdle();
+    std::sort(answers.begin(), answers.end());
+    EXPECT_EQ(answers, (std::vector<std::string>{"garbage failed", "header examined", "picture decoded"}));
+}
+
+}  // namespace
+}  // namespace gfx
