@@ -86,20 +86,20 @@ void PictureDecoder::setDecodeHookForTesting(std::function<void(bool onMainThrea
     hookForTesting = hook ? std::make_shared<const DecodeHook>(std::move(hook)) : nullptr;
 }
 
+// What the worker reads (`bytes` as it started, `headerOnly`, `fit`, `scale`, `then`) is never changed once the job
+// is queued; the rest belongs to the main thread.
 struct PictureDecoder::Ticket::Job {
     std::shared_ptr<const std::string> bytes;
     bool headerOnly = false;
-    Size fit;
-    double scale = 1;
+    Request request;
     Answer answer;
-    std::function<bool()> wanted;
 };
 
 void PictureDecoder::Ticket::cancel() {
     if (!job_) return;
     job_->bytes.reset();
     job_->answer = nullptr;
-    job_->wanted = nullptr;
+    job_->request.wanted = nullptr;
     job_.reset();
 }
 
@@ -163,14 +163,12 @@ PictureDecoder::Ticket PictureDecoder::examineLater(std::shared_ptr<const std::s
     return enqueue(headers_, std::move(job));
 }
 
-PictureDecoder::Ticket PictureDecoder::decodeLater(std::shared_ptr<const std::string> bytes, Size fit, double scale,
-                                                   Answer answer, std::function<bool()> wanted) {
+PictureDecoder::Ticket PictureDecoder::decodeLater(std::shared_ptr<const std::string> bytes, Request request,
+                                                   Answer answer) {
     auto job = std::make_shared<Ticket::Job>();
     job->bytes = std::move(bytes);
-    job->fit = fit;
-    job->scale = scale;
+    job->request = std::move(request);
     job->answer = std::move(answer);
-    job->wanted = std::move(wanted);
     return enqueue(pictures_, std::move(job));
 }
 
@@ -184,11 +182,15 @@ void PictureDecoder::next(Lane& lane) {
     while (lane.running < kAtOnce && !lane.waiting.empty()) {
         std::shared_ptr<Ticket::Job> job = std::move(lane.waiting.front());
         lane.waiting.pop_front();
-        if (!job->answer || (job->wanted && !job->wanted())) continue;
+        if (!job->answer || (job->request.wanted && !job->request.wanted())) continue;
         ++lane.running;
         std::weak_ptr<bool> alive = alive_;
         ns::startWorker([this, &lane, alive, job, bytes = job->bytes] {
-            Result result = job->headerOnly ? examine(*bytes) : decode(*bytes, job->fit, job->scale);
+            Result result = job->headerOnly ? examine(*bytes) : decode(*bytes, job->request.fit, job->request.scale);
+            if (result.image && job->request.then) {
+                result.image = job->request.then(*result.image);
+                if (!result.image) result.error = "the decoded picture could not be made ready";
+            }
             // Decoding may have held a whole picture for a moment, and pictures let go since are free too.
             if (!job->headerOnly) ns::returnFreedMemory();
             ns::performOnMain([this, &lane, alive, job, result = std::move(result)]() mutable {
@@ -196,7 +198,7 @@ void PictureDecoder::next(Lane& lane) {
                 --lane.running;
                 if (job->answer) {
                     const Answer answer = std::move(job->answer);
-                    job->wanted = nullptr;
+                    job->request.wanted = nullptr;
                     answer(std::move(result));
                 }
                 next(lane);

@@ -65,15 +65,24 @@ public:
     };
     using Answer = std::function<void(Result)>;
 
+    // How a picture is to be decoded.
+    struct Request {
+        Size fit;  // upright pixels to show within; zero: whole
+        double scale = 1;
+        // Asked as the picture's turn comes: a picture no longer wanted is skipped, unanswered.
+        std::function<bool()> wanted = {};
+        // Made of the decoded picture on the worker (a rounded avatar, say), in its place; nothing from it fails
+        // the decode.
+        std::function<Image::Ptr(const Image&)> then = {};
+    };
+
     // The process's queue. Used from the main thread.
     static PictureDecoder& shared();
 
     // Headers are read beside the pictures being decoded, never behind them: they are quick and place what is on
     // screen.
     Ticket examineLater(std::shared_ptr<const std::string> bytes, Answer answer);
-    // `wanted`, when given, is asked as the picture's turn comes: a picture no longer wanted is skipped, unanswered.
-    Ticket decodeLater(std::shared_ptr<const std::string> bytes, Size fit, double scale, Answer answer,
-                       std::function<bool()> wanted = {});
+    Ticket decodeLater(std::shared_ptr<const std::string> bytes, Request request, Answer answer);
     // Tests: called on the worker as each decode (not a header's reading) begins, with whether that is the main
     // thread; it may block to keep pictures waiting. Empty: none.
     static void setDecodeHookForTesting(std::function<void(bool onMainThread)> hook);

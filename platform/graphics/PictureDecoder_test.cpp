@@ -127,10 +127,10 @@ TEST_F(PictureDecoderTest, TheQueueAnswersOnTheMainThreadUnlessCancelledOrNoLong
         };
     };
     auto examined = decoder.examineLater(png, answer("header"));
-    auto decoded = decoder.decodeLater(png, {12, 12}, 1, answer("picture"));
-    auto cancelled = decoder.decodeLater(png, {12, 12}, 1, answer("cancelled"));
-    auto unwanted = decoder.decodeLater(png, {12, 12}, 1, answer("unwanted"), [] { return false; });
-    std::optional<PictureDecoder::Ticket> dropped = decoder.decodeLater(png, {12, 12}, 1, answer("dropped"));
+    auto decoded = decoder.decodeLater(png, {{12, 12}}, answer("picture"));
+    auto cancelled = decoder.decodeLater(png, {{12, 12}}, answer("cancelled"));
+    auto unwanted = decoder.decodeLater(png, {{12, 12}, 1, [] { return false; }}, answer("unwanted"));
+    std::optional<PictureDecoder::Ticket> dropped = decoder.decodeLater(png, {{12, 12}}, answer("dropped"));
     auto failed = decoder.examineLater(std::make_shared<const std::string>("GIF8"), answer("garbage"));
     cancelled.cancel();
     dropped.reset();

@@ -1,6 +1,6 @@
 #include "kits/AnimatedImageView.h"
 
-#include <exception>
+#include "ui/Screen.h"
 
 namespace kit {
 
@@ -14,38 +14,15 @@ AnimatedImageView::~AnimatedImageView() { nextFrame_.cancel(); }
 
 bool AnimatedImageView::isGIF(std::string_view data) { return data.size() >= 4 && data.substr(0, 4) == "GIF8"; }
 
-gfx::Image::Ptr AnimatedImageView::decoded(std::string_view data, std::string* error) {
-    gfx::Image::Ptr picture;
-    std::string reason;
-    try {
-        picture = gfx::Image::decode(data, &reason);
-    } catch (const std::exception& e) {
-        reason = e.what();
-    } catch (...) {
-        reason = "unknown failure";
-    }
-    if (!picture && error) *error = (isGIF(data) ? "unreadable GIF: " : "not a picture: ") + reason;
-    return picture;
-}
-
-bool AnimatedImageView::setData(std::string_view data, std::string* error) {
-    ++bytesGiven_;
-    const auto picture = decoded(data, error);
-    if (picture) show(picture);
-    return picture != nullptr;
-}
-
-void AnimatedImageView::loadData(std::string data) {
-    const unsigned given = ++bytesGiven_;
-    std::weak_ptr<AnimatedImageView> self = sharedAs<AnimatedImageView>();
-    ns::startWorker([self, given, data = std::move(data)] {
-        auto picture = decoded(data, nullptr);
-        if (!picture) return;
-        ns::performOnMain([self, given, picture] {
-            auto view = self.lock();
-            if (view && view->bytesGiven_ == given) view->show(picture);
+// The decode's ticket goes with the view, and with the next bytes given: its answer never outlives either.
+void AnimatedImageView::loadData(std::string data, Done done) {
+    const bool gif = isGIF(data);
+    decoding_ = gfx::PictureDecoder::shared().decodeLater(
+        std::make_shared<const std::string>(std::move(data)), {ui::Screen::main().currentModeSize()},
+        [this, gif, done = std::move(done)](gfx::PictureDecoder::Result result) {
+            if (result.image) show(result.image);
+            if (done) done(result.image ? "" : (gif ? "unreadable GIF: " : "not a picture: ") + result.error);
         });
-    });
 }
 
 void AnimatedImageView::show(const gfx::Image::Ptr& picture) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "foundation/RunLoop.h"
+#include "graphics/PictureDecoder.h"
 #include "ui/ImageView.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,8 +12,9 @@
 namespace kit {
 
 // The animated-picture view: given picture bytes, a GIF plays its frames, each for its own delay, looping in
-// run-loop time (virtual in tests); any other picture is shown still. Bytes that make no picture leave the view
-// as it was and report why. Used from the main thread; loadData decodes on a worker.
+// run-loop time (virtual in tests); any other picture is shown still. The bytes are decoded by the picture decoder,
+// no larger than the screen; bytes that make no picture leave the view as it was and report why. Used from the main
+// thread.
 class AnimatedImageView : public ui::ImageView {
 public:
     AnimatedImageView();
@@ -22,9 +25,10 @@ public:
     // At least four bytes starting with "GIF8".
     static bool isGIF(std::string_view data);
 
-    bool setData(std::string_view data, std::string* error = nullptr);
-    // setData with the bytes decoded on a worker: the picture shows once decoded, unless later bytes came first.
-    void loadData(std::string data);
+    // The picture shows once decoded, unless later bytes came first; then `done` is told, on the main thread, with
+    // nothing or why the bytes make no picture.
+    using Done = std::function<void(const std::string& error)>;
+    void loadData(std::string data, Done done = {});
 
     bool isPlaying() const { return frames_.size() > 1; }
     std::size_t frameCount() const { return frames_.size(); }
@@ -32,7 +36,6 @@ public:
     void stopPlaying();
 
 private:
-    static gfx::Image::Ptr decoded(std::string_view data, std::string* error);
     void show(const gfx::Image::Ptr& picture);
     void showFrame(std::size_t index);
 
@@ -40,7 +43,7 @@ private:
     std::vector<double> delays_;
     std::size_t current_ = 0;
     ns::TimerToken nextFrame_;
-    unsigned bytesGiven_ = 0;  // counts setData and loadData, so a decode that ends after later bytes is dropped
+    gfx::PictureDecoder::Ticket decoding_;  // of the bytes given last
 };
 
 }  // namespace kit

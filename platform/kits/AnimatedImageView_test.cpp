@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using kit::AnimatedImageView;
@@ -27,6 +29,14 @@ std::string pngBytes() {
 
 std::uint32_t shownPixel(const AnimatedImageView& view) { return view.image()->pixels().at(0); }
 
+// Gives the view bytes and waits until it has decoded them: the reason they make no picture, or nothing.
+std::string load(AnimatedImageView& view, std::string data) {
+    std::optional<std::string> told;
+    view.loadData(std::move(data), [&told](const std::string& error) { told = error; });
+    EXPECT_TRUE(ui::testing::waitFor([&] { return told.has_value(); }, 20));
+    return told.value_or("never told");
+}
+
 constexpr std::uint32_t kRed = 0xffff0000, kGreen = 0xff00ff00, kBlue = 0xff0000ff;
 
 TEST(AnimatedImageView, RecognisesGifsByTheirFirstFourBytes) {
@@ -47,7 +57,7 @@ TEST(AnimatedImageView, RecognisesGifsByTheirFirstFourBytes) {
 TEST(AnimatedImageView, PlaysEachFrameForItsOwnDelayInVirtualTime) {
     ui::testing::startApplication();
     auto view = std::make_shared<AnimatedImageView>(gfx::Rect(0, 0, 80, 80));
-    ASSERT_TRUE(view->setData(twoFrameGif()));
+    ASSERT_EQ(load(*view, twoFrameGif()), "");
     ASSERT_EQ(view->frameCount(), 2u);
     EXPECT_EQ(shownPixel(*view), kRed);
 
@@ -64,7 +74,7 @@ TEST(AnimatedImageView, PlaysEachFrameForItsOwnDelayInVirtualTime) {
     }
 
     // A still picture ends the animation.
-    ASSERT_TRUE(view->setData(pngBytes()));
+    ASSERT_EQ(load(*view, pngBytes()), "");
     EXPECT_FALSE(view->isPlaying());
     ui::testing::advance(1.0);
     EXPECT_EQ(shownPixel(*view), kBlue);
@@ -84,8 +94,7 @@ TEST(AnimatedImageView, BytesThatMakeNoPictureLeaveTheViewAsItWas) {
                                            {"GIF8", "unreadable GIF"},
                                            {"GIF89a" + std::string(40, '\xff'), "unreadable GIF"},
                                            {gif.substr(0, 30), "unreadable GIF"}}) {
-        std::string error;
-        EXPECT_FALSE(view->setData(c.data, &error)) << c.errorStart;
+        const std::string error = load(*view, c.data);
         EXPECT_EQ(error.rfind(c.errorStart, 0), 0u) << error;
         EXPECT_EQ(view->image(), placeholder);
     }
@@ -102,10 +111,9 @@ TEST(AnimatedImageView, LoadedBytesShowOnceDecodedOnAWorkerAndLaterBytesWin) {
 
     // Bytes given while a decode runs replace what it would show; bytes that make no picture change nothing.
     view->loadData(pngBytes());
-    ASSERT_TRUE(view->setData(twoFrameGif()));
-    view->loadData("hello");
-    ASSERT_TRUE(ui::testing::waitFor([] { return ns::runningWorkers() == 0; }, 20));
-    ui::testing::settle();
+    view->loadData(twoFrameGif());
+    EXPECT_NE(load(*view, "hello"), "");
+    ASSERT_TRUE(ui::testing::waitForWorkers(20));
     EXPECT_TRUE(view->isPlaying());
     EXPECT_EQ(shownPixel(*view), kRed);
 }

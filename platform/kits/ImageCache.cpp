@@ -7,6 +7,7 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/Screen.h"
 
 #include <algorithm>
 
@@ -23,6 +24,8 @@ public:
     }
     void dataDownloadDidFail(const std::string& url) override { cache_.finish(owner_, this, url, nullptr); }
     void show(const gfx::Image::Ptr& image) const { show_(image); }
+
+    gfx::PictureDecoder::Ticket decoding;  // its bytes being decoded; let go of with the load
 
 private:
     ImageCache& cache_;
@@ -42,7 +45,7 @@ ImageCache::ImageCache() : memory_(ns::budgets().pictureBytes) {
 
 void ImageCache::setImageWithURL(ui::ImageView& view, const std::string& url, gfx::Image::Ptr placeholder) {
     cancel(&view);
-    if (auto image = memoryImage(url)) {
+    if (auto image = cachedImage(url)) {
         view.setImage(image);
         return;
     }
@@ -56,7 +59,7 @@ void ImageCache::setImageWithURL(ui::ImageView& view, const std::string& url, gf
 void ImageCache::setImageWithURL(ui::Button& button, const std::string& url, gfx::Image::Ptr placeholder,
                                  unsigned state) {
     cancel(&button);
-    if (auto image = memoryImage(url)) {
+    if (auto image = cachedImage(url)) {
         button.setImage(image, state);
         return;
     }
@@ -69,29 +72,16 @@ void ImageCache::setImageWithURL(ui::Button& button, const std::string& url, gfx
 
 void ImageCache::cancelCurrentImageLoad(const ui::View& view) { cancel(&view); }
 
-gfx::Image::Ptr ImageCache::memoryImage(const std::string& url) {
+gfx::Image::Ptr ImageCache::cachedImage(const std::string& url) {
     const gfx::Image::Ptr* kept = memory_.find(url);
     return kept ? *kept : nullptr;
-}
-
-gfx::Image::Ptr ImageCache::cachedImage(const std::string& url) {
-    if (auto image = memoryImage(url)) return image;
-    auto data = DataCache::shared().disk().dataForKey(url);
-    if (!data) return nullptr;
-    auto image = gfx::Image::decode(*data);
-    if (!image) {
-        DataCache::shared().removeURL(url);
-        return nullptr;
-    }
-    memory_.insert(url, image, image->pixelBytes());
-    return image;
 }
 
 void ImageCache::downloadWithURL(const std::string& url, const std::weak_ptr<WebImageManagerDelegate>& delegate) {
     auto target = delegate.lock();
     if (!target) return;
     cancel(target.get());
-    if (auto image = memoryImage(url)) {
+    if (auto image = cachedImage(url)) {
         target->webImageManager_didFinishWithImage(*this, image);
         return;
     }
@@ -120,6 +110,7 @@ void ImageCache::cancel(const void* owner) {
     pending_.erase(pending);
 }
 
+// A picture is never shown larger than the screen, so it is decoded no larger, and shown at its own pixels.
 void ImageCache::finish(const void* owner, const Fetch* fetch, const std::string& url, const std::string* data) {
     auto pending = pending_.find(owner);
     if (pending == pending_.end() || pending->second.get() != fetch) return;
@@ -129,44 +120,23 @@ void ImageCache::finish(const void* owner, const Fetch* fetch, const std::string
         failed->show(nullptr);
         return;
     }
-    decodes_.push_back({owner, pending->second, url, *data});
-    decodeNext();
+    pending->second->decoding = gfx::PictureDecoder::shared().decodeLater(
+        std::make_shared<const std::string>(*data), {ui::Screen::main().currentModeSize()},
+        [this, owner, fetch, url](gfx::PictureDecoder::Result result) { decoded(owner, fetch, url, std::move(result)); });
 }
 
-// Decoding a large picture takes milliseconds, so it happens on a worker and a scrolling list never waits for it.
-void ImageCache::decodeNext() {
-    if (decoding_ || decodes_.empty()) return;
-    decoding_ = true;
-    Decode job = std::move(decodes_.front());
-    decodes_.pop_front();
-    std::weak_ptr<bool> alive = alive_;
-    ns::startWorker([this, alive, job = std::move(job)]() mutable {
-        gfx::Image::Ptr image;
-        try {
-            image = gfx::Image::decode(job.bytes);
-        } catch (...) {
-            image = nullptr;  // whatever the bytes did to the decoder, they are no picture
-        }
-        ns::performOnMain([this, alive, job = std::move(job), image] {
-            if (!alive.lock()) return;
-            decoding_ = false;
-            decoded(job, image);
-            decodeNext();
-        });
-    });
-}
-
-void ImageCache::decoded(const Decode& job, const gfx::Image::Ptr& image) {
+void ImageCache::decoded(const void* owner, const Fetch* fetch, const std::string& url,
+                         gfx::PictureDecoder::Result result) {
     // Bytes that are no picture (an error page, say) are not kept, so the next try loads again.
-    if (image)
-        memory_.insert(job.url, image, image->pixelBytes());
-    else
-        DataCache::shared().removeURL(job.url);
-    auto pending = pending_.find(job.owner);
-    const std::shared_ptr<Fetch> fetch = job.fetch.lock();
-    if (!fetch || pending == pending_.end() || pending->second != fetch) return;  // cancelled meanwhile
+    if (result.image)
+        memory_.insert(url, result.image, result.image->pixelBytes());
+    else if (result.unusable)
+        DataCache::shared().removeURL(url);
+    auto pending = pending_.find(owner);
+    if (pending == pending_.end() || pending->second.get() != fetch) return;  // cancelled meanwhile
+    const std::shared_ptr<Fetch> done = std::move(pending->second);
     pending_.erase(pending);
-    fetch->show(image);
+    done->show(result.image);
 }
 
 void ImageCache::clearMemory() { memory_.clear(); }

@@ -3,10 +3,10 @@
 #include "foundation/LruCache.h"
 #include "foundation/NotificationCenter.h"
 #include "graphics/Image.h"
+#include "graphics/PictureDecoder.h"
 #include "ui/Control.h"
 
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,7 +33,7 @@ public:
 // The image download-and-cache: pictures of web addresses (http and https only), decoded ones kept in memory
 // and their bytes in the data download-and-cache (memory and the caches folder's disk cache, named by a hash
 // of the address). A picture kept decoded in memory is shown at once, inside the call; others are read and
-// decoded away from the main thread, one at a time in the order they came, and arrive later on the main thread.
+// decoded by the picture decoder on its workers, no larger than the screen, and arrive later on the main thread.
 // A memory warning drops the decoded pictures; the disk copies stay. Used from the main thread.
 class ImageCache {
 public:
@@ -46,7 +46,7 @@ public:
                          unsigned state = ui::ControlStateNormal);
     void cancelCurrentImageLoad(const ui::View& view);
 
-    // The kept picture (memory, then disk, decoded inside the call), without loading anything.
+    // The picture kept decoded in memory, without loading or decoding anything.
     gfx::Image::Ptr cachedImage(const std::string& url);
     // Answers the delegate at once when the picture is in memory, else when it arrives; one load per delegate.
     void downloadWithURL(const std::string& url, const std::weak_ptr<WebImageManagerDelegate>& delegate);
@@ -65,23 +65,10 @@ private:
     void load(const void* owner, const std::string& url, Show show);
     void cancel(const void* owner);
     void finish(const void* owner, const Fetch* fetch, const std::string& url, const std::string* data);
-    gfx::Image::Ptr memoryImage(const std::string& url);
-
-    // Bytes waiting to be decoded for a pending load.
-    struct Decode {
-        const void* owner;
-        std::weak_ptr<Fetch> fetch;
-        std::string url;
-        std::string bytes;
-    };
-    void decodeNext();
-    void decoded(const Decode& job, const gfx::Image::Ptr& image);
+    void decoded(const void* owner, const Fetch* fetch, const std::string& url, gfx::PictureDecoder::Result result);
 
     ns::LruCache<std::string, gfx::Image::Ptr> memory_;  // decoded pictures within the pictures' budget
     std::map<const void*, std::shared_ptr<Fetch>> pending_;
-    std::deque<Decode> decodes_;
-    bool decoding_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // decodes ending after the cache is gone are dropped
     ns::ObserverToken memoryWarning_;
 };
 

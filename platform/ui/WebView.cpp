@@ -870,14 +870,14 @@ void WebView::decodePicture(std::size_t index, std::shared_ptr<const std::string
     Picture& picture = pictures_[index];
     picture.decoding = true;
     picture.fit = pictureFit(picture);
+    const auto wanted = [this, index] {
+        Picture& waiting = pictures_[index];
+        waiting.decoding = isNear(waiting);
+        return waiting.decoding;
+    };
     picture.work = gfx::PictureDecoder::shared().decodeLater(
-        std::move(bytes), picture.fit, Screen::main().scale(),
-        [this, index](auto result) { pictureDecoded(index, std::move(result)); },
-        [this, index] {
-            Picture& waiting = pictures_[index];
-            waiting.decoding = isNear(waiting);
-            return waiting.decoding;
-        });
+        std::move(bytes), {picture.fit, Screen::main().scale(), wanted},
+        [this, index](auto result) { pictureDecoded(index, std::move(result)); });
 }
 
 void WebView::pictureDecoded(std::size_t index, gfx::PictureDecoder::Result result) {

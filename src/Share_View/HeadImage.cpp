@@ -1,7 +1,6 @@
 #include "Share_View/HeadImage.h"
 
 #include "Share_Logic/Photo.h"
-#include "Share_View/ScreenWork.h"
 #include "foundation/Configuration.h"
 #include "foundation/LruCache.h"
 #include "foundation/NotificationCenter.h"
@@ -41,6 +40,7 @@ HeadImage::~HeadImage() { kit::DataCache::shared().cancelForDelegate(this); }
 
 void HeadImage::downloadWithURL_placeholderImage(const std::string& url, gfx::Image::Ptr placeholder) {
     kit::DataCache::shared().cancelForDelegate(this);
+    decoding_.cancel();
     if (auto kept = RoundedAvatars::shared().find(url)) {
         url_.clear();
         setImage(std::move(kept));
@@ -52,20 +52,19 @@ void HeadImage::downloadWithURL_placeholderImage(const std::string& url, gfx::Im
                                         {.useCache = true, .retryFailed = true});
 }
 
+// The ticket goes with the view and with its next avatar, so an answer is for the address the view waits for.
 void HeadImage::webDataManager_didFinishWithData_isCache(const std::string& url, const std::string& data, bool) {
-    runOnWorkerThenMain(
-        sharedAs<HeadImage>(),
-        [data] {
-            const auto picture = gfx::Image::decode(data);
-            return picture ? Photo::createRoundedRectImage_size(*picture, {kAvatarPixels, kAvatarPixels}) : nullptr;
-        },
-        [url](HeadImage& view, gfx::Image::Ptr rounded) {
-            if (!rounded) {
+    const gfx::Size avatar{kAvatarPixels, kAvatarPixels};
+    const auto rounded = [avatar](const gfx::Image& picture) { return Photo::createRoundedRectImage_size(picture, avatar); };
+    decoding_ = gfx::PictureDecoder::shared().decodeLater(
+        std::make_shared<const std::string>(data), {avatar, 1, {}, rounded},
+        [this, url](gfx::PictureDecoder::Result result) {
+            if (!result.image) {
                 // Kept bytes that are no picture would stand in for the avatar forever; the next view asks again.
-                kit::DataCache::shared().removeURL(url);
+                if (result.unusable) kit::DataCache::shared().removeURL(url);
                 return;
             }
-            RoundedAvatars::shared().keep(url, rounded);
-            if (view.url_ == url) view.setImage(std::move(rounded));
+            RoundedAvatars::shared().keep(url, result.image);
+            if (url_ == url) setImage(std::move(result.image));
         });
 }

@@ -3,11 +3,12 @@
 #include <string>
 
 #include "graphics/Image.h"
+#include "graphics/PictureDecoder.h"
 #include "services/DataCache.h"
 #include "ui/ImageView.h"
 
 // A user's avatar: the placeholder at once, then the picture fetched through the data download-and-cache,
-// decoded and redrawn 50 × 50 with rounded corners on a worker. The view's frame decides its size on screen.
+// decoded by the picture decoder and redrawn 50 × 50 with rounded corners on its worker. The view's frame decides its size on screen.
 // Used on the main thread.
 class HeadImage : public ui::ImageView, public kit::DataCacheDelegate {
 public:
@@ -24,6 +25,7 @@ public:
 
 private:
     std::string url_;  // the address whose avatar the view waits for
+    gfx::PictureDecoder::Ticket decoding_;
 
     void dataDownloadDidFinish(const std::string& url, const std::string& data, bool fromCache) override {
         webDataManager_didFinishWithData_isCache(url, data, fromCache);

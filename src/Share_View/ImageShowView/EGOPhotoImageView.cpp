@@ -6,6 +6,7 @@
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Animation.h"
 #include "ui/Layer.h"
+#include "ui/Screen.h"
 #include "ui/Touch.h"
 
 #include <algorithm>
@@ -89,6 +90,7 @@ void EGOPhotoImageView::setPhoto(const std::shared_ptr<MyPhoto>& photo) {
     if (!photo || photo == photo_) return;
     if (photo_ && photo_->URL()) kit::ImageLoader::shared().cancelLoadForURL(*photo_->URL());
     photo_ = photo;
+    decoding_.cancel();
     scrollView_->setDelegate(sharedAs<ui::ScrollViewDelegate>());
     if (scrollView_->zoomScale() != 1) scrollView_->setZoomScale(1, false);
     imageView_->stopPlaying();
@@ -127,14 +129,20 @@ void EGOPhotoImageView::imageLoaderDidLoad(const ns::Notification& notification)
         showAnimatedData(data);
         return;
     }
-    const auto decoded = gfx::Image::decode(data);
-    const auto jpeg = decoded ? decoded->jpegData(kJpegQuality) : std::vector<std::uint8_t>{};
-    const auto image = jpeg.empty() ? nullptr : gfx::Image::decode(std::span<const std::uint8_t>(jpeg));
-    if (!image) {
-        handleFailedImage();
-        return;
-    }
-    setupImageViewWithImage(image);
+    // Decoded no larger than the screen and recompressed as JPEG on a worker; the ticket goes with the page and
+    // with the next photo, so the answer is for this one.
+    const auto recompressed = [](const gfx::Image& picture) -> gfx::Image::Ptr {
+        const auto jpeg = picture.jpegData(kJpegQuality);
+        return jpeg.empty() ? nullptr : gfx::Image::decode(std::span<const std::uint8_t>(jpeg));
+    };
+    decoding_ = gfx::PictureDecoder::shared().decodeLater(
+        std::make_shared<const std::string>(data), {ui::Screen::main().currentModeSize(), 1, {}, recompressed},
+        [this](gfx::PictureDecoder::Result result) {
+            if (result.image)
+                setupImageViewWithImage(result.image);
+            else
+                handleFailedImage();
+        });
 }
 
 void EGOPhotoImageView::imageLoaderDidFailToLoad(const ns::Notification& notification) {
@@ -143,14 +151,19 @@ void EGOPhotoImageView::imageLoaderDidFailToLoad(const ns::Notification& notific
 
 // GIF data plays in the image view itself; the viewer hears nothing of it, as its save stays for still pictures.
 void EGOPhotoImageView::showAnimatedData(const std::string& bytes) {
-    if (!imageView_->setData(bytes)) {
-        handleFailedImage();
-        return;
-    }
-    loading_ = false;
-    activityView_->stopAnimating();
-    layoutScrollViewAnimated(false);
-    setInteractive(true);
+    std::weak_ptr<EGOPhotoImageView> self = sharedAs<EGOPhotoImageView>();
+    imageView_->loadData(bytes, [self, photo = photo_](const std::string& error) {
+        auto page = self.lock();
+        if (!page || page->photo_ != photo) return;
+        if (!error.empty()) {
+            page->handleFailedImage();
+            return;
+        }
+        page->loading_ = false;
+        page->activityView_->stopAnimating();
+        page->layoutScrollViewAnimated(false);
+        page->setInteractive(true);
+    });
 }
 
 void EGOPhotoImageView::setupImageViewWithImage(const gfx::Image::Ptr& image) {

@@ -2,6 +2,7 @@
 
 #include "Share_View/ImageShowView/MyPhoto.h"
 #include "foundation/RunLoop.h"
+#include "graphics/PictureDecoder.h"
 #include "services/ImageLoader.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ScrollView.h"
@@ -95,6 +96,7 @@ private:
     std::shared_ptr<ui::ActivityIndicatorView> activityView_;
     bool loading_ = false;
     double beginRadians_ = 0;
+    gfx::PictureDecoder::Ticket decoding_;  // the still picture of the photo shown
 
     bool isCurrentLoad(const ns::Notification& notification) const;
     void setupImageViewWithImage(const gfx::Image::Ptr& image);

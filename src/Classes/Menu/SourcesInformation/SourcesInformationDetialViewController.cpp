@@ -23,6 +23,7 @@
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
+#include "ui/Screen.h"
 
 namespace {
 
@@ -147,6 +148,7 @@ void SourcesInformationDetialViewController::viewWillAppear(bool animated) {
 void SourcesInformationDetialViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
     kit::DataCache::shared().cancelForDelegate(this);
+    thumbnailDecoding_.cancel();
 }
 
 const ns::Value& SourcesInformationDetialViewController::shownItem() const {
@@ -169,19 +171,25 @@ void SourcesInformationDetialViewController::requestThumbnail(const ns::Value& i
                                             {.useCache = true, .retryFailed = true});
 }
 
+// The thumbnail is decoded by the picture decoder, no larger than the screen; the ticket goes with the screen and
+// with the next page's thumbnail.
 void SourcesInformationDetialViewController::dataDownloadDidFinish(const std::string&, const std::string& data, bool) {
-    const auto image = gfx::Image::decode(data);
-    if (!image || !photoImage_) return;
-    photoImage_->setFrame(kPictureFrame);
-    photoImage_->setImage(image);
-    const gfx::Size size = image->size();
-    showImageButton_->setFrame({(320 - size.width) / 2, 20, size.width, size.height});
+    thumbnailDecoding_ = gfx::PictureDecoder::shared().decodeLater(
+        std::make_shared<const std::string>(data), {ui::Screen::main().currentModeSize()},
+        [this](gfx::PictureDecoder::Result result) {
+            if (!result.image || !photoImage_) return;
+            photoImage_->setFrame(kPictureFrame);
+            photoImage_->setImage(result.image);
+            const gfx::Size size = result.image->size();
+            showImageButton_->setFrame({(320 - size.width) / 2, 20, size.width, size.height});
+        });
 }
 
 void SourcesInformationDetialViewController::ChangePage() {
     if (!isItemAt(index)) return;
     const ns::Value item = (*sourcesArray)[static_cast<std::size_t>(index)];
     kit::DataCache::shared().cancelForDelegate(this);
+    thumbnailDecoding_.cancel();
     photoImage_->setImage(nullptr);
     photoImage_->setFrame(kPictureFrame);
     photoImage_->setImage(OVerallimage::sharedOVerallimage().sd_logImage());

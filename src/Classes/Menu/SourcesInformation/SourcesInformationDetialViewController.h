@@ -4,6 +4,7 @@
 #include "Share_View/JSCoreTextView.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Value.h"
+#include "graphics/PictureDecoder.h"
 #include "kits/ProgressOverlay.h"
 #include "services/DataCache.h"
 #include "ui/ViewController.h"
@@ -89,6 +90,7 @@ private:
     std::shared_ptr<ui::View> contentView_;
     std::shared_ptr<LibraryItemPoster> poster_;
     ns::TimerToken pageTimer_;
+    gfx::PictureDecoder::Ticket thumbnailDecoding_;
 
     void initView();
     void step(int by);
