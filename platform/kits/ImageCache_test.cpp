@@ -2,6 +2,7 @@
 
 #include "foundation/RunLoop.h"
 #include "foundation/testing/TestHttpServer.h"
+#include "services/DataCache.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -63,9 +64,9 @@ struct Receiver : kit::WebImageManagerDelegate {
     void webImageManager_didFailWithURL(ImageCache&, const std::string& url) override { failed.push_back(url); }
 };
 
-// Every load of these addresses asked for earlier has been answered once a delegate asking for them now has heard:
-// one fetch answers everyone waiting for its address, and pictures decode in the order asked. No waiting for a
-// time that is enough.
+// What loads of these addresses asked for earlier do is done once a delegate asking for them now has heard: one
+// fetch answers everyone waiting for its address, and each decode of the same bytes ends alike (a load cancelled
+// meanwhile hears nothing). No waiting for a time that is enough.
 bool waitForEarlierLoadsOf(const std::vector<std::string>& urls) {
     std::vector<std::shared_ptr<Receiver>> witnesses;
     for (const auto& url : urls) {
@@ -129,6 +130,26 @@ TEST(ImageCache, DelegatesHearOfLoadsAndKeptPicturesAlike) {
 
     cache.downloadWithURL("ftp://x/y.png", receiver);
     EXPECT_EQ(receiver->failed, std::vector<std::string>{"ftp://x/y.png"});
+}
+
+// A picture is kept decoded no larger than the screen's pixels (640 × 960), whatever its size; bytes cut short are
+// no picture, and the caches forget them.
+TEST(ImageCache, PicturesAreDecodedNoLargerThanTheScreenAndCutOnesAreForgotten) {
+    TestHttpServer server;
+    const auto wide = gfx::Image::fromPixels(1280, 100, std::vector<std::uint32_t>(1280 * 100, kRed))->pngData();
+    const std::string cut = pngOf(kGreen).substr(0, 30);
+    server.script("/wide.png", {200, {}, std::string(wide.begin(), wide.end())});
+    server.script("/cut.png", {200, {}, cut});
+    auto receiver = std::make_shared<Receiver>();
+    auto& cache = ImageCache::shared();
+    cache.downloadWithURL(server.url("/wide.png"), receiver);
+    ASSERT_TRUE(runUntil([&] { return receiver->images.size() == 1; }));
+    EXPECT_EQ(receiver->images[0]->pixelWidth(), 640);
+    EXPECT_EQ(receiver->images[0]->pixelHeight(), 50);
+
+    cache.downloadWithURL(server.url("/cut.png"), receiver);
+    ASSERT_TRUE(runUntil([&] { return receiver->failed.size() == 1; }));
+    EXPECT_FALSE(kit::DataCache::shared().disk().hasKey(server.url("/cut.png")));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "foundation/Text.h"
 #include "foundation/testing/TestHttpServer.h"
 #include "graphics/NamedImages.h"
+#include "graphics/PictureDecoder.h"
 #include "kits/AnimatedImageView.h"
 #include "services/Pasteboard.h"
 #include "ui/ActionSheet.h"
@@ -24,6 +25,7 @@
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
+#include <atomic>
 #include <filesystem>
 
 namespace t = ui::testing;
@@ -221,6 +223,23 @@ TEST_F(PhotoViewer, WhatCannotBeShownEndsInTheErrorPictureWithTheBarsUpAndNothin
     auto viewer = std::dynamic_pointer_cast<EGOPhotoViewController>(navigation->topViewController());
     ASSERT_TRUE(viewer);
     EXPECT_TRUE(viewer->photoSource()->photoAtIndex(0)->didFail()) << "nothing to load is a failure at once";
+}
+
+// A picture wider than the screen's pixels is decoded to fit them, on a worker, and recompressed there.
+TEST_F(PhotoViewer, APictureLargerThanTheScreenIsDecodedToFitItAwayFromTheMainThread) {
+    std::atomic<bool> onMain = false;
+    gfx::PictureDecoder::setDecodeHookForTesting([&onMain](bool main) { onMain = onMain || main; });
+    const auto png = gfx::Image::fromPixels(1280, 100, std::vector<std::uint32_t>(1280 * 100, 0xFF00FF00u))->pngData();
+    server.script("/wide.png", {200, {}, std::string(png.begin(), png.end())});
+    auto viewer = open("/wide.png");
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(t::waitFor([&] { return !page(*viewer, 0).isLoading(); }));
+    const auto& shown = page(*viewer, 0).imageView().image();
+    EXPECT_EQ(shown->pixelWidth(), 640);
+    EXPECT_EQ(shown->pixelHeight(), 50);
+    EXPECT_TRUE(viewer->actionButton()->isEnabled());
+    gfx::PictureDecoder::setDecodeHookForTesting({});
+    EXPECT_FALSE(onMain);
 }
 
 TEST_F(PhotoViewer, AGifPlaysItsFramesAndLeavesSavingToStillPictures) {
