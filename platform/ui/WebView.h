@@ -127,7 +127,7 @@ private:
     std::size_t asking_ = 0;     // pictures whose bytes are asked for
     std::size_t nextToAsk_ = 0;  // every picture before it has been asked for
     bool askingNow_ = false, askLater_ = false;
-    std::shared_ptr<bool> pictureGeneration_;  // a file read counts while the page it was for lives
+    std::shared_ptr<bool> pictureGeneration_;  // a file read or a later asking counts while its page lives
     ns::ObserverToken memoryWarning_;
 
     void setUp();

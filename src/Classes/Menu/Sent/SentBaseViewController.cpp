@@ -402,8 +402,7 @@ void SentBaseViewController::refreshPic(const ns::Notification& notice) {
 void SentBaseViewController::showLibraryPicture() {
     showPicture(nullptr);
     kit::ImageCache::shared().setImageWithURL(*PhotoShowImageView, *libraryUrl_);
-    // A picture still loading is fetched again when the post is sent.
-    if (const auto& image = PhotoShowImageView->image()) setDataImage(image->jpegData(1.0));
+    // The picture is fetched whole when the post is sent: the one shown is decoded no larger than the screen.
 }
 
 void SentBaseViewController::leftBarBtnTapped() {
