@@ -31,6 +31,7 @@ public:
         // not unusable: its bytes are what they claim.
         bool unusable = false;
         std::string error;
+        // Whether its header was read and nothing keeps it from being shown.
         bool shown() const { return size.width > 0 && error.empty(); }
     };
 
