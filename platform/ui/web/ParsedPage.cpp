@@ -78,6 +78,7 @@ double threadTime() {
 }  // namespace
 
 const std::size_t ParserBound::kPageWork = kMostWork;
+const double ParserBound::kPageSeconds = kMostTime;
 
 ParserBound::ParserBound(std::size_t work, Clock clock)
     : work_(work), clock_(clock ? std::move(clock) : Clock(&threadTime)), start_(clock_()), lastAsked_(start_) {}

@@ -28,8 +28,10 @@ public:
     // Seconds of CPU time the reading thread has spent.
     using Clock = std::function<double()>;
 
-    // What a page may cost.
+    // What a page may cost; and the seconds of the reading thread's CPU time past which it is past the bound,
+    // whatever its work.
     static const std::size_t kPageWork;
+    static const double kPageSeconds;
 
     // Room for `work`, timed by `clock` (none: the calling thread's CPU clock).
     explicit ParserBound(std::size_t work = kPageWork, Clock clock = {});
