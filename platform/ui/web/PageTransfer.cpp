@@ -43,13 +43,16 @@ public:
         return value < end ? value : fail();
     }
     std::string text() {
-        const std::uint64_t size = below(in_.size() + 1);
+        const std::size_t size = count();
         std::string value(in_.substr(0, size));
         in_.remove_prefix(size);
         return value;
     }
-    // A list's length: each item takes at least a byte, so no length says more than is left.
-    std::size_t count() { return below(in_.size() + 1); }
+    // The length of a text or a list, whose each byte or item takes at least a byte: none says more than is left.
+    std::size_t count() {
+        const std::uint64_t value = number();
+        return value <= in_.size() ? value : fail();
+    }
     bool whole() const { return ok_ && in_.empty(); }
 
 private:
