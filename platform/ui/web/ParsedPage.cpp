@@ -89,8 +89,12 @@ bool ParserBound::take(std::size_t work) {
     return !passed_;
 }
 
+bool ParserBound::hasRoomFor(std::size_t work, double seconds) const {
+    return !passed_ && work <= work_ - taken_ && spent() + seconds <= kMostTime;
+}
+
 bool ParserBound::takeIfRoom(std::size_t work) {
-    if (passed_ || work > work_ - taken_) return false;
+    if (!hasRoomFor(work, 0)) return false;
     taken_ += work;
     return true;
 }

@@ -39,6 +39,11 @@ public:
     bool take(std::size_t work);
     // Takes `work` only where the page has room for all of it: for a parse the page can go without.
     bool takeIfRoom(std::size_t work);
+    // Whether the page has room for `work` more and `seconds` more of the reading thread's time.
+    bool hasRoomFor(std::size_t work, double seconds) const;
+    // The work taken so far, and the reading thread's time spent since the bound was made.
+    std::size_t taken() const { return taken_; }
+    double spent() const { return clock_() - start_; }
     // What a parse of `characters` of text costs, besides its walks and faults: what the page pays for each parse of
     // it past its first reading.
     static std::size_t parseCost(std::size_t characters);
