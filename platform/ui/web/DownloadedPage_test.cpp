@@ -163,7 +163,7 @@ TEST(DownloadedPage, AllItsReadingsAreWithinOneBound) {
          true},
         {"the first reading's walks leave room for a second", deep + repeated("</q>", 20000) + "<p>end", "KOI8-R",
          true},
-        {"the first reading's walks leave no room for a second as dear", deep + repeated("</q>", 40000) + "<p>end",
+        {"the first reading's walks leave no room for a second as costly", deep + repeated("</q>", 40000) + "<p>end",
          "UTF-8", true},
         {"the first reading's questions leave no room for a second",
          meta + "<b>" + std::string(900 << 10, 'x') + questions + "<p>end", "UTF-8", true},
