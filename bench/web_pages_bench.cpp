@@ -1,10 +1,13 @@
 // Web pages as a worker reads them (HtmlDocument::parse, or DownloadedPage::read where a page is read more than once,
 // on one core), up to the 1 MiB the web view reads: an ordinary page of posts, the baseline, beside hostile pages
 // built to cost the reader its time. Each should be read or cut within half a second of a quiet core, all its readings
-// together, and a page far past what is read should cost no more time or memory than one at it. End tags meant to
+// together, and a page far past what is read should cost no more time or memory than one at it. The web view reads
+// each page in a process of its own, whose time is counted apart (helper_ms) where a page is read so. End tags meant to
 // close nothing name an element the page opened and closed before, as the reader leaves out one whose name nothing
 // opened.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -19,7 +22,9 @@
 #include "ui/testing/Encoded.h"
 #include "ui/web/DownloadedPage.h"
 #include "ui/web/HtmlDocument.h"
+#include "foundation/Configuration.h"
 #include "ui/web/PageEncoding.h"
+#include "ui/web/PageReadingProcess.h"
 #include "ui/web/WebPage.h"
 
 namespace {
@@ -59,6 +64,36 @@ void readTwice(benchmark::State& state, const std::string& page) {
     }
     state.counters["bytes"] = static_cast<double>(page.size());
     state.counters["shown"] = shown ? 1 : 0;
+}
+
+// The CPU time of this process's helpers that have ended, in seconds.
+double helpersSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void findHelpers() {
+    ns::Configuration configuration = ns::configuration();
+    configuration.helpersFolder = HF_HELPERS_FOLDER;
+    ns::configure(configuration);
+}
+
+// Read as the web view reads a download: in a process of its own, whose time is counted apart.
+void readInItsOwnProcess(benchmark::State& state, const std::string& page) {
+    findHelpers();
+    bool shown = false;
+    double helper = 0;
+    for (auto _ : state) {
+        const auto outcome = ui::PageReadingProcess::read({ui::PageTransfer::Request::Kind::Downloaded, "", page, kPage});
+        if (!outcome.page) state.SkipWithError(outcome.failure.c_str());
+        shown = outcome.page && (!outcome.page->document.text().empty() || !outcome.page->document.blocks().empty());
+        helper += outcome.helperSeconds;
+    }
+    state.counters["bytes"] = static_cast<double>(page.size());
+    state.counters["shown"] = shown ? 1 : 0;
+    state.counters["helper_ms"] = benchmark::Counter(helper * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 // A meta past the first 1,024 bytes naming another encoding than the one an ASCII page is guessed in.
@@ -270,6 +305,34 @@ void BM_EndTagsClosingNothingReadTwice(benchmark::State& state) {
 }
 BENCHMARK(BM_EndTagsClosingNothingReadTwice)->Unit(benchmark::kMillisecond);
 
+// A document type after text, then an end tag and a NUL, then one tag of a page of attributes: the parser reads the
+// end tag as text, and the tag as one. Read in the program and in a process of its own.
+std::string documentTypeWithinTheContent() { return filled("x<!DOCTYPE html></b>" + std::string(1, '\0') + "<p", " a", ">ZQXEND"); }
+
+void BM_ADocumentTypeWithinTheContent(benchmark::State& state) { read(state, documentTypeWithinTheContent()); }
+BENCHMARK(BM_ADocumentTypeWithinTheContent)->Unit(benchmark::kMillisecond);
+
+void BM_ADocumentTypeWithinTheContentInItsOwnProcess(benchmark::State& state) {
+    readInItsOwnProcess(state, documentTypeWithinTheContent());
+}
+BENCHMARK(BM_ADocumentTypeWithinTheContentInItsOwnProcess)->Unit(benchmark::kMillisecond);
+
+// A Thai page in windows-874 to the cap whose meta comes late: guessed otherwise, then read again in Thai, the second
+// reading making more than two bytes of text of each byte. Read in the program and in a process of its own.
+std::string thaiNamedLate() {
+    const std::string head = "<html><head><script>" + std::string(1100, ' ') +
+                             "</script><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-874\">"
+                             "</head><body>";
+    return filled(head, "<p>" + ui::testing::encoded("windows-874", "ภาษาไทยเป็นภาษาที่มีระดับเสียงของคำแน่นอน") + "</p>\n",
+                  "</body></html>");
+}
+
+void BM_ThaiNamedLate(benchmark::State& state) { readTwice(state, thaiNamedLate()); }
+BENCHMARK(BM_ThaiNamedLate)->Unit(benchmark::kMillisecond);
+
+void BM_ThaiNamedLateInItsOwnProcess(benchmark::State& state) { readInItsOwnProcess(state, thaiNamedLate()); }
+BENCHMARK(BM_ThaiNamedLateInItsOwnProcess)->Unit(benchmark::kMillisecond);
+
 // Tags each with as many attributes as the reader keeps, to the cap: the parser compares each with all before it.
 void BM_TagsOfManyAttributes(benchmark::State& state) { read(state, filled("", "<p" + attributes(256) + ">x")); }
 BENCHMARK(BM_TagsOfManyAttributes)->Unit(benchmark::kMillisecond);
@@ -346,9 +409,11 @@ BENCHMARK(BM_GuessBytesPastAsciiOnly)->Unit(benchmark::kMillisecond);
 
 // `loads` loads into a web page, a few milliseconds apart, as a person tapping link after link, until the workers
 // are done: the reading of a page that a later load replaces stops, so four cost the workers little more than one.
-// Counted in the time of the whole process, its workers' included.
+// Counted in the time of the whole process, its workers' included, and that of the processes reading the pages.
 void loadInARow(benchmark::State& state, int loads, const std::function<void(ui::WebPage&)>& load) {
+    findHelpers();
     const auto web = ui::WebPage::create();
+    const double helpersBefore = helpersSeconds();
     for (auto _ : state) {
         for (int i = 0; i < loads; ++i) {
             if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -357,6 +422,8 @@ void loadInARow(benchmark::State& state, int loads, const std::function<void(ui:
         ns::RunLoop::main().runUntil([&] { return !web->isLoading() && ns::runningWorkers() == 0; }, 60);
         if (web->document().text().empty()) state.SkipWithError("the page was not read");
     }
+    state.counters["helper_ms"] =
+        benchmark::Counter((helpersSeconds() - helpersBefore) * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 void loadOrdinaryInARow(benchmark::State& state, int loads) {

@@ -119,6 +119,7 @@ struct Shown {
 
 void show(benchmark::State& state, const std::string& html) {
     static const bool configured = [] {
+        ::setenv("HFPILOT_HELPERS", HF_HELPERS_FOLDER, 0);
         ns::configure(appConfiguration(BuildSettings::shared()));
         return true;
     }();
@@ -255,6 +256,7 @@ void runUntilSettled() {
 // The loopback server of the pages' pictures, and a home of its own for the caches.
 ns::test::TestHttpServer& pictureServer() {
     static ns::test::TestHttpServer* server = [] {
+        ::setenv("HFPILOT_HELPERS", HF_HELPERS_FOLDER, 0);
         ns::Configuration configuration = appConfiguration(BuildSettings::shared());
         char folder[] = "/tmp/web_view_bench.XXXXXX";
         configuration.homeFolder = mkdtemp(folder);

@@ -1,7 +1,8 @@
 // Web pages: parsed, their text, links and forms read, every form submitted. And the attribute cap, with a limit
 // small enough for pages to go past it: in what the cap gives the parser, the parser finds no start tag past the
 // limit; a page in which it finds none reads with the cap as it does without it; and the end tags the cap leaves out
-// change nothing of the reading. The reader's own parse of a page makes the tree the parser makes by itself.
+// change nothing of the reading. The reader's own parse of a page makes the tree the parser makes by itself. And a
+// page's reading ends within its bound: no page costs the reading thread much more time than the bound allows.
 #include "ui/testing/ParserReading.h"
 #include "ui/web/AttributeCap.h"
 #include "ui/web/HtmlDocument.h"
@@ -17,6 +18,10 @@ namespace {
 constexpr std::size_t kLimit = 3;
 // Read without the cap, a tag of a page of attributes holds the parser for the square of their number.
 constexpr std::size_t kLongestReadWithoutTheCap = 16384;
+
+// What a reading may overrun its bound's time by: the bound is asked between the parser's calls, a couple of
+// milliseconds of the thread's time apart.
+constexpr double kOverrun = 0.5;
 
 void compareWithAndWithoutTheCap(std::string_view page) {
     const ui::AttributeCap capped(page, kLimit);
@@ -50,7 +55,9 @@ void compareWithThePlainParser(std::string_view page) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const auto page = ui::HtmlDocument::parse(text);
+    ui::ParserBound bound;
+    const auto page = ui::HtmlDocument::parse(text, {}, bound);
+    if (bound.spent() > ui::ParserBound::kPageSeconds + kOverrun) std::abort();
     (void)page.outerHtml();
     for (const auto& form : page.forms()) {
         (void)ui::HtmlDocument::submission(form);

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <cstring>
 
 #include <poll.h>
@@ -218,10 +220,8 @@ HelperProcess::~HelperProcess() {
 
 std::optional<std::string> HelperProcess::exchange(std::string_view request, double timeoutSeconds,
                                                    std::string* error) {
-    if (failedBefore(error)) return std::nullopt;
     const auto deadline = deadlineAfter(timeoutSeconds);
-    std::string why;
-    if (!frames::write(socket_, request, timeoutSeconds, &why)) return failed(why, error);
+    if (!send(request, timeoutSeconds, error)) return std::nullopt;
     const double left = deadline ? std::max(std::chrono::duration<double>(*deadline - Clock::now()).count(), 0.0)
                                  : frames::kNoTimeout;
     return receive(left, error);
@@ -232,6 +232,35 @@ std::optional<std::string> HelperProcess::receive(double timeoutSeconds, std::st
     std::string why;
     if (auto frame = frames::read(socket_, timeoutSeconds, &why)) return frame;
     return failed(why, error);
+}
+
+bool HelperProcess::send(std::string_view request, double timeoutSeconds, std::string* error) {
+    if (failedBefore(error)) return false;
+    std::string why;
+    if (frames::write(socket_, request, timeoutSeconds, &why)) return true;
+    failed(why, error);
+    return false;
+}
+
+bool HelperProcess::awaitWord(double seconds) const {
+    pollfd waiting{socket_, POLLIN, 0};
+    return ::poll(&waiting, 1, static_cast<int>(std::ceil(std::max(seconds, 0.0) * 1000))) != 0;
+}
+
+std::optional<double> HelperProcess::cpuSeconds() const {
+    clockid_t clock{};
+    timespec spent{};
+    if (reaped_ || ::clock_getcpuclockid(pid_, &clock) != 0 || ::clock_gettime(clock, &spent) != 0)
+        return std::nullopt;
+    return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) / 1e9;
+}
+
+void HelperProcess::end() {
+    failed_ = true;
+    if (reaped_) return;
+    ::kill(pid_, SIGKILL);
+    reap(pid_);
+    reaped_ = true;
 }
 
 bool HelperProcess::failedBefore(std::string* error) const {

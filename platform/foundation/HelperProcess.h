@@ -48,6 +48,14 @@ public:
     std::optional<std::string> exchange(std::string_view request, double timeoutSeconds, std::string* error = nullptr);
     // Waits for one frame the helper sends unasked (that it is ready), with the same failures.
     std::optional<std::string> receive(double timeoutSeconds, std::string* error = nullptr);
+    // Sends one request within the time-out and returns without waiting for the reply, which `receive` takes.
+    bool send(std::string_view request, double timeoutSeconds, std::string* error = nullptr);
+    // Waits at most `seconds` for the helper to say something or hang up; false while it has done neither.
+    bool awaitWord(double seconds) const;
+    // The CPU time the helper has spent so far, in seconds; nothing once that cannot be told.
+    std::optional<double> cpuSeconds() const;
+    // Ends the helper at once, whatever it is doing, and reaps it: it is of no further use.
+    void end();
     pid_t pid() const { return pid_; }
 
 private:

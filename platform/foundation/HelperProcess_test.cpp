@@ -98,6 +98,31 @@ TEST(HelperProcess, ADroppedHelperEndsWithoutTheCallerWaiting) {
     }
 }
 
+// A request sent without waiting is answered when the helper is asked for its answer; a helper that keeps silent is
+// seen to, and once ended, whatever it is doing, it is gone at once and of no further use.
+TEST(HelperProcess, AHelperIsEndedAtOnceWhateverItIsDoing) {
+    auto echo = peer("echo");
+    ASSERT_TRUE(echo);
+    ASSERT_TRUE(echo->send("hi", 30));
+    EXPECT_TRUE(echo->awaitWord(30));
+    EXPECT_EQ(echo->receive(30), "hi");
+    for (const char* mode : {"silent", "stays"}) {
+        SCOPED_TRACE(mode);
+        auto helper = peer(mode);
+        ASSERT_TRUE(helper);
+        ASSERT_TRUE(helper->send("hi", 30));
+        EXPECT_FALSE(helper->awaitWord(0.05));
+        EXPECT_TRUE(helper->cpuSeconds());
+        const pid_t pid = helper->pid();
+        helper->end();
+        EXPECT_TRUE(isGone(pid));
+        EXPECT_FALSE(helper->cpuSeconds());
+        std::string error;
+        EXPECT_FALSE(helper->send("hi", 30, &error));
+        EXPECT_EQ(error, "the helper failed before");
+    }
+}
+
 TEST(HelperProcess, AHelperMaySpeakFirst) {
     auto helper = peer("greets");
     ASSERT_TRUE(helper);

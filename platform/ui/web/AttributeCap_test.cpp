@@ -177,6 +177,48 @@ TEST(AttributeCap, AnEndTagThatClosesNothingIsLeftOut) {
     }
 }
 
+// A document type anywhere but at the page's top, after text, an end tag, a reference or another document type as
+// much as after a start tag, is one within the content, after which the parser reads a "<" that starts no comment,
+// instruction or start tag as text: a tag past the limit after it is capped as any other, and what follows an end
+// tag there, a NUL included, is read on as the parser reads it.
+TEST(AttributeCap, ADocumentTypeWithinTheContentIsReadAsTheParserReadsIt) {
+    const std::string openings[] = {"x", "</b>", "&amp;", "<!DOCTYPE html>", " x", "<!-- c -->x", "<?p?>x", "<i>",
+                                    "</ ", "< ", "<!-- c --> <?p?>\n", ""};
+    const std::string types[] = {"<!DOCTYPE html>", "<!doctype a>", R"(<!DOCTYPE a PUBLIC "-//x" "y">)", "<!DOCTYPE>"};
+    const std::string afterwards[] = {"</b>", std::string("</b>\0", 5), "</b", std::string("</b\0", 4), "</x>", "<",
+                                      "</", "<!x>"};
+    std::string many;
+    for (int i = 0; i < 300; ++i) many += " a" + std::to_string(i);
+    for (const auto& opening : openings) {
+        for (const auto& type : types) {
+            for (const auto& after : afterwards) {
+                const std::string page = opening + type + after;
+                SCOPED_TRACE(::testing::PrintToString(page));
+                EXPECT_LE(readByParser(ui::AttributeCap(page + "<p" + many + ">y", 256).text()).mostAttributes, 256u);
+                // Under the limit, a page the parser reads to its end is given to it as it is.
+                if (after.find('\0') != std::string::npos) continue;
+                const std::string small = page + "<p a0 a1>y";
+                EXPECT_EQ(ui::AttributeCap(small, 256).text(), small);
+            }
+        }
+    }
+    // Past an end tag after such a document type, a NUL and the page's end read as in text.
+    const struct {
+        std::string page;
+        std::string shown;
+    } cases[] = {
+        {std::string("x<!DOCTYPE a></b\0y", 19), "x</b y"},
+        {"x<!DOCTYPE a></b", "x</b"},
+        {std::string("x<!DOCTYPE a></b>\0<p a0>y", 26), "x</b> y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.page));
+        EXPECT_EQ(ui::AttributeCap(c.page, 256).text(), c.page);
+        EXPECT_EQ(ui::HtmlDocument::parse(c.page).text(), c.shown);
+        EXPECT_EQ(readByParser(ui::AttributeCap(c.page, 256).text()).tree, readByParser(c.page).tree);
+    }
+}
+
 // A tag the page's end cuts off is left out, as browsers drop it, and so is one a NUL cuts off, past which the parser
 // reads nothing; a comment or a script the end cuts off stays.
 TEST(AttributeCap, ATagThePagesEndCutsOffIsLeftOut) {

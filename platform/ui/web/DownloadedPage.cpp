@@ -10,6 +10,8 @@ DownloadedPage DownloadedPage::read(std::string_view charset, std::string_view b
     // All readings of the page within one bound, which is to have room for the second: else the first stays.
     ParserBound bound;
     DownloadedPage page{HtmlDocument::parse(found.encoding.decode(bytes, cap), stopped, bound), found.encoding};
+    const std::size_t firstWork = bound.taken();
+    const double firstSeconds = bound.spent();
     const auto& declared = page.document.declaredEncoding();
     if (found.guessed && declared && *declared != found.encoding) {
         // Where the declared encoding reads the bytes as the guessed one did (a GBK page guessed as gb18030, an ASCII
@@ -19,7 +21,10 @@ DownloadedPage DownloadedPage::read(std::string_view charset, std::string_view b
             page.encoding = *declared;
             return page;
         }
-        if (!bound.takeIfRoom(ParserBound::parseCost(text.size()))) return page;
+        // The second reading reads the markup the first read, and costs what the first did, its walks, faults and
+        // questions, and its time: however much text the other encoding makes of the bytes, it is made wherever the
+        // bound has room for the first's cost once more, and counts against the bound as it goes.
+        if (!bound.hasRoomFor(firstWork, firstSeconds)) return page;
         page.encoding = *declared;
         page.document = HtmlDocument::parse(text, stopped, bound);
     }

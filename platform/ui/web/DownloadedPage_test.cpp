@@ -145,8 +145,7 @@ TEST(DownloadedPage, ReadsEveryByteUpToTheCapWhateverTextTheyMake) {
 }
 
 // Both readings of a page are within one bound, the parses of their questions included: a second reading is made
-// only where the bound has room for it, else the page keeps its first, and one made is cut where the two together
-// pass the bound. The walks of end tags that close nothing at a depth of a thousand cost about a fiftieth of the bound
+// only where the bound has room for what the first cost once more, else the page keeps its first. The walks of end tags that close nothing at a depth of a thousand cost about a fiftieth of the bound
 // for each thousand of them.
 TEST(DownloadedPage, AllItsReadingsAreWithinOneBound) {
     // Text past ASCII, so that the page reads otherwise in the encoding its meta names.
@@ -162,7 +161,10 @@ TEST(DownloadedPage, AllItsReadingsAreWithinOneBound) {
         {"read twice", meta + "<p>a" + repeated("</q>", 1000) + "<p>end", "KOI8-R", true},
         {"the first reading's walks leave no room for a second", deep + repeated("</q>", 63000) + "<p>end", "UTF-8",
          true},
-        {"the second reading's walks pass the bound", deep + repeated("</q>", 40000) + "<p>end", "KOI8-R", false},
+        {"the first reading's walks leave room for a second", deep + repeated("</q>", 20000) + "<p>end", "KOI8-R",
+         true},
+        {"the first reading's walks leave no room for a second as costly", deep + repeated("</q>", 40000) + "<p>end",
+         "UTF-8", true},
         {"the first reading's questions leave no room for a second",
          meta + "<b>" + std::string(900 << 10, 'x') + questions + "<p>end", "UTF-8", true},
     };
@@ -171,6 +173,33 @@ TEST(DownloadedPage, AllItsReadingsAreWithinOneBound) {
         const auto page = ui::DownloadedPage::read("", c.page, kCap);
         EXPECT_EQ(page.encoding.name(), c.encoding);
         EXPECT_EQ(page.document.text().ends_with("end"), c.whole);
+    }
+}
+
+// A page the bound has room to read twice is read again in the encoding its late meta names however much text that
+// encoding makes of its bytes: a Thai page in windows-874 at the cap, which makes more than two bytes of text of each,
+// plain or in a word processor's markup, is read again, whole, in Thai.
+TEST(DownloadedPage, APageAtTheCapIsReadAgainWhateverTextItsEncodingMakes) {
+    const std::string head = "<html><head><script>" + std::string(1100, ' ') +
+                             "</script><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-874\">"
+                             "</head><body>";
+    const std::string thai = "ภาษาไทยเป็นภาษาที่มีระดับเสียงของคำแน่นอน";
+    const std::string pieces[] = {
+        "<p>" + encoded("windows-874", thai) + "</p>\n",
+        "<p class=MsoNormal><span lang=TH style='font-size:16.0pt;font-family:\"Angsana New\"'>" +
+            encoded("windows-874", thai) + "<o:p></o:p></span></p>\n",
+    };
+    for (const auto& piece : pieces) {
+        std::string page = head;
+        while (page.size() + piece.size() + 20 <= kCap) page += piece;
+        page += "<p>the end</p>";
+        SCOPED_TRACE(piece.substr(0, 20));
+        ASSERT_NE(ui::PageEncoding::ofPage("", page, kCap).encoding.name(), "windows-874");
+        const auto read = ui::DownloadedPage::read("", page, kCap);
+        EXPECT_EQ(read.encoding.name(), "windows-874");
+        EXPECT_GT(read.document.source().size(), kCap * 3 / 2);
+        EXPECT_NE(read.document.text().find(thai), std::string::npos);
+        EXPECT_TRUE(read.document.text().ends_with("the end"));
     }
 }
 

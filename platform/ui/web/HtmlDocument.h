@@ -87,6 +87,7 @@ private:
     std::vector<Form> forms_;
     std::vector<Block> blocks_;
     friend class HtmlDocumentBuilder;
+    friend class PageTransfer;
 };
 
 }  // namespace ui

@@ -89,10 +89,23 @@ PageReader::PageReader(std::string_view page, Question endTagClosesRawText, std:
 std::optional<PageReader::Piece> PageReader::next() {
     // The parser reads no further than a NUL that stands where something starts, or in a tag.
     while (at_ < page_.size() && page_[at_] != '\0' && !unreadable_) {
-        if (rawText_.empty()) return markup();
-        if (auto piece = rawText()) return piece;
+        if (!rawText_.empty()) {
+            if (auto piece = rawText()) return piece;
+            continue;
+        }
+        Piece piece = markup();
+        atTop_ = atTop_ && staysAtTop(piece);
+        return piece;
     }
     return std::nullopt;
+}
+
+// At the page's top the parser reads blanks, comments and instructions, then its document type; anything else, a
+// second document type too, starts the content.
+bool PageReader::staysAtTop(const Piece& piece) const {
+    const std::string_view read = page_.substr(piece.from, piece.to - piece.from);
+    if (piece.kind == Piece::Kind::Text) return read.find_first_not_of(" \t\n\r") == std::string_view::npos;
+    return piece.kind == Piece::Kind::Passed && (read.starts_with("<!--") || read.starts_with("<?"));
 }
 
 PageReader::Piece PageReader::markup() {
@@ -117,7 +130,7 @@ PageReader::Piece PageReader::markup() {
     if (rest.starts_with("<!--")) return passedTo(commentEnd(from));
     if (rest.size() >= 9 && rest[1] == '!' && strncasecmp(rest.data() + 2, "DOCTYPE", 7) == 0) {
         Piece piece = passedTo(declarationEnd(from));
-        if (!started_.empty()) afterMisplacedDeclaration_ = piece.to;
+        if (!atTop_) afterMisplacedDeclaration_ = piece.to;
         return piece;
     }
     if (rest.starts_with("<?")) return passedTo(instructionEnd(from));

@@ -65,6 +65,7 @@ private:
     Piece passedTo(std::size_t to);
     bool endsRawText(const Piece& endTag);
     bool closesNothing(const Piece& endTag) const;
+    bool staysAtTop(const Piece& piece) const;
 
     std::size_t afterBlanks(std::size_t at) const;
     std::size_t afterName(std::size_t at) const;
@@ -84,7 +85,10 @@ private:
     std::size_t at_ = 0;
     std::string rawText_;                      // the script or style whose text the parser is in; empty in markup
     std::unordered_set<std::string> started_;  // the names of the start tags read so far
-    std::size_t afterMisplacedDeclaration_ = std::string_view::npos;  // where a document type after a start tag ends
+    // Whether the parser is still at the page's top, where it reads blanks, comments and instructions before its
+    // document type; a document type anywhere else is within the content, and where such a one ends.
+    bool atTop_ = true;
+    std::size_t afterMisplacedDeclaration_ = std::string_view::npos;
     ForwardFinder commentDashes_;
     ForwardFinder commentBang_;
     bool unreadable_ = false;

@@ -78,6 +78,7 @@ double threadTime() {
 }  // namespace
 
 const std::size_t ParserBound::kPageWork = kMostWork;
+const double ParserBound::kPageSeconds = kMostTime;
 
 ParserBound::ParserBound(std::size_t work, Clock clock)
     : work_(work), clock_(clock ? std::move(clock) : Clock(&threadTime)), start_(clock_()), lastAsked_(start_) {}
@@ -88,8 +89,12 @@ bool ParserBound::take(std::size_t work) {
     return !passed_;
 }
 
+bool ParserBound::hasRoomFor(std::size_t work, double seconds) const {
+    return !passed_ && work <= work_ - taken_ && spent() + seconds <= kMostTime;
+}
+
 bool ParserBound::takeIfRoom(std::size_t work) {
-    if (passed_ || work > work_ - taken_) return false;
+    if (!hasRoomFor(work, 0)) return false;
     taken_ += work;
     return true;
 }

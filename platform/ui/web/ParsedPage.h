@@ -28,8 +28,10 @@ public:
     // Seconds of CPU time the reading thread has spent.
     using Clock = std::function<double()>;
 
-    // What a page may cost.
+    // What a page may cost; and the seconds of the reading thread's CPU time past which it is past the bound,
+    // whatever its work.
     static const std::size_t kPageWork;
+    static const double kPageSeconds;
 
     // Room for `work`, timed by `clock` (none: the calling thread's CPU clock).
     explicit ParserBound(std::size_t work = kPageWork, Clock clock = {});
@@ -37,6 +39,11 @@ public:
     bool take(std::size_t work);
     // Takes `work` only where the page has room for all of it: for a parse the page can go without.
     bool takeIfRoom(std::size_t work);
+    // Whether the page has room for `work` more and `seconds` more of the reading thread's time.
+    bool hasRoomFor(std::size_t work, double seconds) const;
+    // The work taken so far, and the reading thread's time spent since the bound was made.
+    std::size_t taken() const { return taken_; }
+    double spent() const { return clock_() - start_; }
     // What a parse of `characters` of text costs, besides its walks and faults: what the page pays for each parse of
     // it past its first reading.
     static std::size_t parseCost(std::size_t characters);

@@ -4,7 +4,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
 #include "foundation/Url.h"
-#include "ui/web/DownloadedPage.h"
+#include "ui/web/PageReadingProcess.h"
 
 #include <functional>
 
@@ -39,7 +39,7 @@ void WebPage::loadHTMLString(const std::string& html, const std::string& baseUrl
         Loaded loaded;
         loaded.response.status = 200;
         loaded.response.url = baseUrl;
-        loaded.document = HtmlDocument::parse(PageEncoding::utf8().decode(html, kMaxPageBytes), stale);
+        loaded.read({PageTransfer::Request::Kind::Text, "", html, kMaxPageBytes}, stale);
         handOver(weak, generation, std::move(loaded), {}, false);
     });
 }
@@ -76,15 +76,22 @@ void WebPage::navigate(ns::UrlRequest request, WebNavigationType type, bool addT
             refused = !allowed;
             return allowed;
         };
-        Loaded loaded{ns::UrlLoader::send(hop), std::nullopt, refused};
-        if (!refused && loaded.response.status != 0) {
-            auto read = DownloadedPage::read(loaded.response.charset(), loaded.response.body, kMaxPageBytes, stale);
-            loaded.document = std::move(read.document);
-            loaded.encoding = read.encoding;
-        }
+        Loaded loaded{ns::UrlLoader::send(hop), std::nullopt, refused, PageEncoding::utf8(), {}};
+        if (!refused && loaded.response.status != 0)
+            loaded.read({PageTransfer::Request::Kind::Downloaded, loaded.response.charset(),
+                         std::move(loaded.response.body), kMaxPageBytes},
+                        stale);
         loaded.response.body = {};
         handOver(weak, generation, std::move(loaded), std::move(request), addToHistory);
     });
+}
+
+void WebPage::Loaded::read(const PageTransfer::Request& request, const std::function<bool()>& stale) {
+    auto outcome = PageReadingProcess::read(request, stale);
+    unreadable = std::move(outcome.failure);
+    if (!outcome.page) return;
+    document = std::move(outcome.page->document);
+    encoding = outcome.page->encoding;
 }
 
 void WebPage::handOver(std::weak_ptr<WebPage> page, unsigned generation, Loaded loaded, ns::UrlRequest request,
@@ -101,6 +108,10 @@ void WebPage::finish(unsigned generation, Loaded loaded, ns::UrlRequest request,
     auto delegate = delegate_.lock();
     if (loaded.refused) {
         if (delegate) delegate->webPage_didFailLoadWithError("Frame load interrupted");
+        return;
+    }
+    if (!loaded.document && !loaded.unreadable.empty()) {
+        if (delegate) delegate->webPage_didFailLoadWithError(loaded.unreadable);
         return;
     }
     if (!loaded.document) {

@@ -3,8 +3,10 @@
 #include "foundation/UrlLoader.h"
 #include "ui/web/HtmlDocument.h"
 #include "ui/web/PageEncoding.h"
+#include "ui/web/PageTransfer.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,9 +32,10 @@ public:
 // A downloaded page is read in its own encoding, found as a browser finds it (see DownloadedPage), and its forms are
 // sent in that encoding or the first one they accept; an HTML string is text the program holds, and its forms are
 // sent in UTF-8 unless they accept another.
-// Used from the main thread only; every load, an HTML string's too, ends on a later turn of the main loop. A load
-// that a later one replaces, that is stopped, or whose page is let go, stops downloading and reading its page within
-// a second; one that has not come in by the download deadline fails.
+// Used from the main thread only; every load, an HTML string's too, ends on a later turn of the main loop. Each page
+// is read in a process of its own (PageReadingProcess). A load that a later one replaces, that is stopped, or whose
+// page is let go, stops downloading its page, and the process reading it is ended at once; one that has not come in
+// by the download deadline fails, and so does one whose page could not be read within its bound.
 class WebPage : public std::enable_shared_from_this<WebPage> {
 public:
     static std::shared_ptr<WebPage> create();
@@ -78,6 +81,10 @@ private:
         std::optional<HtmlDocument> document;
         bool refused = false;
         PageEncoding encoding = PageEncoding::utf8();
+        std::string unreadable;  // why the page could not be read
+
+        // Reads the page in a process of its own, ended as soon as the load is `stale`.
+        void read(const PageTransfer::Request& request, const std::function<bool()>& stale);
     };
     void navigate(ns::UrlRequest request, WebNavigationType type, bool addToHistory);
     // Runs on the worker: the load goes to the page on the main thread, if the page is still there by then.

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/web/DownloadedPage.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+// A page to read and the page as read, carried between the program and the helper that reads it (see
+// PageReadingProcess), each in one frame. A frame that is not whole and well formed reads as nothing.
+class PageTransfer {
+public:
+    struct Request {
+        // A downloaded page is read in the encoding found for it (DownloadedPage); a text the program holds, as UTF-8.
+        enum class Kind : char { Downloaded = 'D', Text = 'T' };
+        Kind kind = Kind::Downloaded;
+        std::string charset;  // the reply's
+        std::string bytes;
+        std::size_t cap = 0;  // the most of the bytes that is read
+
+        // The page read from the request, here.
+        DownloadedPage read() const;
+    };
+
+    static std::string write(const Request& request);
+    static std::optional<Request> readRequest(std::string_view frame);
+    static std::string write(const DownloadedPage& page);
+    static std::optional<DownloadedPage> readPage(std::string_view frame);
+};
+
+}  // namespace ui

@@ -1,0 +1,83 @@
+#include "ui/web/PageTransfer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kPage = R"(<html><head><title>登录</title><meta charset="gbk"></head><body><h1>Sign in</h1>
+<a href="/help">help</a><img src="/x.png" alt="x"><form action="/session" method="post" accept-charset="utf-8">
+<input name="user" value="a"><input type="checkbox" name="keep" checked><select name="s"><option>o</select>
+<button name="go" value="1">Go</button></form><p>after</p></body></html>)";
+
+void expectAlike(const ui::DownloadedPage& got, const ui::DownloadedPage& sent) {
+    EXPECT_EQ(got.encoding, sent.encoding);
+    const auto& a = got.document;
+    const auto& b = sent.document;
+    EXPECT_EQ(a.source(), b.source());
+    EXPECT_EQ(a.outerHtml(), b.outerHtml());
+    EXPECT_EQ(a.title(), b.title());
+    EXPECT_EQ(a.declaredEncoding(), b.declaredEncoding());
+    EXPECT_EQ(a.text(), b.text());
+    ASSERT_EQ(a.links().size(), b.links().size());
+    ASSERT_EQ(a.pictures().size(), b.pictures().size());
+    ASSERT_EQ(a.forms().size(), b.forms().size());
+    for (std::size_t i = 0; i < a.forms().size(); ++i) {
+        EXPECT_EQ(ui::HtmlDocument::submission(a.forms()[i]), ui::HtmlDocument::submission(b.forms()[i]));
+        EXPECT_EQ(a.forms()[i].action, b.forms()[i].action);
+        EXPECT_EQ(a.forms()[i].acceptCharset, b.forms()[i].acceptCharset);
+    }
+    ASSERT_EQ(a.blocks().size(), b.blocks().size());
+    for (std::size_t i = 0; i < a.blocks().size(); ++i) {
+        EXPECT_EQ(a.blocks()[i].kind, b.blocks()[i].kind);
+        EXPECT_EQ(a.blocks()[i].text, b.blocks()[i].text);
+        EXPECT_EQ(a.blocks()[i].index, b.blocks()[i].index);
+        EXPECT_EQ(a.blocks()[i].form, b.blocks()[i].form);
+    }
+}
+
+// A request and a page read from what was written of them are what was written.
+TEST(PageTransfer, WhatIsWrittenReadsBackAlike) {
+    using Kind = ui::PageTransfer::Request::Kind;
+    for (const ui::PageTransfer::Request& request : {ui::PageTransfer::Request{Kind::Downloaded, "gbk", kPage, 1000},
+                                                     ui::PageTransfer::Request{Kind::Text, "", kPage, 1 << 20}}) {
+        const auto read = ui::PageTransfer::readRequest(ui::PageTransfer::write(request));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->kind, request.kind);
+        EXPECT_EQ(read->charset, request.charset);
+        EXPECT_EQ(read->bytes, request.bytes);
+        EXPECT_EQ(read->cap, request.cap);
+        const ui::DownloadedPage page = request.read();
+        const auto back = ui::PageTransfer::readPage(ui::PageTransfer::write(page));
+        ASSERT_TRUE(back);
+        expectAlike(*back, page);
+    }
+}
+
+// A page's frame that is cut short, runs on, or holds garbage reads as nothing, and so does one whose blocks point
+// past what the page holds.
+TEST(PageTransfer, AFrameThatIsNotWholeAndWellFormedReadsAsNothing) {
+    const std::string whole = ui::PageTransfer::write(ui::PageTransfer::Request{{}, "", kPage, 1 << 20}.read());
+    for (std::size_t size = 0; size < whole.size(); size += 7) {
+        EXPECT_FALSE(ui::PageTransfer::readPage(whole.substr(0, size))) << size;
+    }
+    EXPECT_FALSE(ui::PageTransfer::readPage(whole + "x"));
+    std::string garbage(whole.size(), '\xff');
+    EXPECT_FALSE(ui::PageTransfer::readPage(garbage));
+    for (std::size_t at = 0; at < whole.size(); at += 5) {
+        std::string changed = whole;
+        changed[at] = static_cast<char>(changed[at] ^ 0x5a);
+        (void)ui::PageTransfer::readPage(changed);  // survives; may read as a page with other text
+    }
+    // A link's block, the last, whose number (eight bytes before the last eight) points past the links, and a
+    // field's whose form number (the last eight) points past the forms.
+    for (const auto& [page, from] : {std::pair{"<a href=x>y</a>", 16}, {"<form><input name=a></form>", 8}}) {
+        std::string pastIt = ui::PageTransfer::write(ui::PageTransfer::Request{{}, "", page, 100}.read());
+        ASSERT_TRUE(ui::PageTransfer::readPage(pastIt)) << page;
+        pastIt[pastIt.size() - from] = 9;
+        EXPECT_FALSE(ui::PageTransfer::readPage(pastIt)) << page;
+    }
+    EXPECT_FALSE(ui::PageTransfer::readRequest("D"));
+    EXPECT_FALSE(ui::PageTransfer::readRequest(std::string(40, '\x01')));
+}
+
+}  // namespace
