@@ -316,7 +316,7 @@ BENCHMARK(BM_GuessGermanText)->Unit(benchmark::kMillisecond);
 void BM_GuessRussianText(benchmark::State& state) {
     const std::string paragraph =
         "<p>" + inCharset("Сегодня очень хорошая погода, мы гуляли в парке.", "KOI8-R") + "</p>\n";
-    guess(state, filled(kHead, paragraph, "</body></html>"), "KOI8-R");
+    guess(state, filled(kHead, paragraph, "</body></html>"), "KOI8-U");
 }
 BENCHMARK(BM_GuessRussianText)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 #include "ui/web/CjkReading.h"
 #include "ui/web/EncodingSample.h"
+#include "ui/web/SingleByteReading.h"
 
 #include <unicode/ucsdet.h>
 #include <unicode/utf8.h>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -81,12 +83,17 @@ bool guessable(PageEncoding encoding) {
     return name != "UTF-8" && name != "UTF-16BE" && name != "UTF-16LE" && name != "replacement";
 }
 
-// What ICU's detector finds: an encoding of Chinese, Japanese or Korean it is sure of, and the single-byte encoding
-// it finds best, where it finds one past its no-evidence level.
+// What ICU's detector finds: an encoding of Chinese, Japanese or Korean it is sure of, and the single-byte encodings
+// it finds past its no-evidence level, best first.
 struct Detected {
     std::optional<PageEncoding> sure;
-    std::optional<PageEncoding> singleByte;
+    std::vector<PageEncoding> singleByte;
 };
+
+// KOI8-U reads every letter of KOI8-R alike and adds Ukrainian's, in codes of box drawing text does not use.
+PageEncoding asShown(PageEncoding encoding) {
+    return encoding.name() == "KOI8-R" ? *PageEncoding::forLabel("KOI8-U") : encoding;
+}
 
 Detected detected(std::string_view bytes) {
     UErrorCode status = U_ZERO_ERROR;
@@ -106,28 +113,59 @@ Detected detected(std::string_view bytes) {
                 found.sure = encoding;
                 break;
             }
-        } else if (!found.singleByte && confidence > kNoEvidence) {
-            found.singleByte = encoding;
+        } else if (confidence > kNoEvidence) {
+            found.singleByte.push_back(asShown(*encoding));
         }
     }
     return found;
 }
 
+// The single-byte encodings the detector knows, in the order a tie goes where it names none of them.
+constexpr std::string_view kSingleByte[] = {
+    "windows-1252", "windows-1250", "ISO-8859-2",  "windows-1254", "windows-1251", "KOI8-U",       "ISO-8859-5",
+    "windows-1256", "ISO-8859-6",   "windows-1253", "ISO-8859-7",  "windows-1255", "ISO-8859-8-I",
+};
+
+struct SingleByteGuess {
+    PageEncoding encoding;
+    SingleByteReading reading;
+};
+
+// The single-byte encoding the text's words read best in (see SingleByteReading), where they read as words in any:
+// of those that read best, the first the detector names, else the first of kSingleByte.
+std::optional<SingleByteGuess> singleByteGuess(std::string_view text, const std::vector<PageEncoding>& named) {
+    std::vector<SingleByteGuess> guesses;
+    const auto read = [&](PageEncoding encoding) {
+        if (std::ranges::find(guesses, encoding, &SingleByteGuess::encoding) == guesses.end())
+            guesses.push_back({encoding, SingleByteReading::of(encoding, text)});
+    };
+    for (const PageEncoding encoding : named) read(encoding);
+    for (const std::string_view name : kSingleByte) read(*PageEncoding::forLabel(name));
+    const auto best = std::ranges::max_element(guesses, {}, [](const SingleByteGuess& g) { return g.reading.weight(); });
+    if (best->reading.weight() <= 0) return std::nullopt;
+    return *best;
+}
+
+struct CjkGuess {
+    PageEncoding encoding;
+    CjkReading reading;
+};
+
 // The encoding of Chinese, Japanese or Korean the text reads best in, where it could be in any: GB18030 where too
 // few characters tell them apart.
-std::optional<PageEncoding> readEncoding(std::string_view text) {
+std::optional<CjkGuess> cjkGuess(std::string_view text) {
     const Candidate* best = nullptr;
     CjkReading bestReading{};
     for (const Candidate& candidate : kCandidates) {
-        const CjkReading reading = CjkReading::of(candidate.encoding, text.substr(0, kReadBytes));
+        const CjkReading reading = CjkReading::of(candidate.encoding, text);
         if (reading.plausible() && (!best || reading.weight() > bestReading.weight())) {
             best = &candidate;
             bestReading = reading;
         }
     }
     if (!best) return std::nullopt;
-    if (bestReading.characters() < kTellingCharacters) return PageEncoding::gb18030();
-    return PageEncoding::forLabel(best->label);
+    if (bestReading.characters() < kTellingCharacters) return CjkGuess{PageEncoding::gb18030(), bestReading};
+    return CjkGuess{*PageEncoding::forLabel(best->label), bestReading};
 }
 
 }  // namespace
@@ -143,8 +181,16 @@ PageEncoding guessedEncoding(std::string_view bytes) {
     const std::string text = sample(bytes);
     const Detected found = detected(text);
     if (found.sure) return *found.sure;
-    if (const auto read = readEncoding(text)) return *read;
-    return found.singleByte.value_or(PageEncoding::gb18030());
+    const std::string_view read = std::string_view(text).substr(0, kReadBytes);
+    const auto cjk = cjkGuess(read);
+    const auto single = singleByteGuess(read, found.singleByte);
+    // Each side's fluent reading seldom comes of the other's text: text of a single-byte script reads as common
+    // characters now and then, but seldom without a fault or many uncommon ones; and Chinese, Japanese or Korean
+    // seldom as words of one script in small letters.
+    if (cjk && cjk->reading.fluent() && !(single && single->reading.fluent())) return cjk->encoding;
+    if (single) return single->encoding;
+    if (cjk) return cjk->encoding;
+    return found.singleByte.empty() ? PageEncoding::gb18030() : found.singleByte.front();
 }
 
 }  // namespace ui
