@@ -1,5 +1,6 @@
 #include "ui/web/EncodingGuess.h"
 
+#include "ui/web/AsciiBytes.h"
 #include "ui/web/CjkReading.h"
 #include "ui/web/EncodingSample.h"
 #include "ui/web/SingleByteReading.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -84,7 +86,7 @@ bool guessable(PageEncoding encoding) {
 }
 
 // What ICU's detector finds: an encoding of Chinese, Japanese or Korean it is sure of, and the single-byte encodings
-// it finds past its no-evidence level, best first.
+// it finds with more than the `least` confidence, best first.
 struct Detected {
     std::optional<PageEncoding> sure;
     std::vector<PageEncoding> singleByte;
@@ -95,7 +97,7 @@ PageEncoding asShown(PageEncoding encoding) {
     return encoding.name() == "KOI8-R" ? *PageEncoding::forLabel("KOI8-U") : encoding;
 }
 
-Detected detected(std::string_view bytes) {
+Detected detected(std::string_view bytes, int32_t least) {
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<UCharsetDetector, decltype(&ucsdet_close)> detector(ucsdet_open(&status), ucsdet_close);
     ucsdet_enableInputFilter(detector.get(), true);  // markup, where the sample is markup, is passed over
@@ -113,18 +115,53 @@ Detected detected(std::string_view bytes) {
                 found.sure = encoding;
                 break;
             }
-        } else if (confidence > kNoEvidence) {
+        } else if (confidence > least) {
             found.singleByte.push_back(asShown(*encoding));
         }
     }
     return found;
 }
 
-// The single-byte encodings the detector knows, in the order a tie goes where it names none of them.
-constexpr std::string_view kSingleByte[] = {
-    "windows-1252", "windows-1250", "ISO-8859-2",  "windows-1254", "windows-1251", "KOI8-U",       "ISO-8859-5",
-    "windows-1256", "ISO-8859-6",   "windows-1253", "ISO-8859-7",  "windows-1255", "ISO-8859-8-I",
+// The single-byte encodings the detector knows, in the order a tie goes where it names none of them, and whether
+// they write Latin.
+struct SingleByte {
+    std::string_view name;
+    bool latin;
 };
+
+constexpr SingleByte kSingleByte[] = {
+    {"windows-1252", true},  {"windows-1250", true},  {"ISO-8859-2", true},    {"windows-1254", true},
+    {"windows-1251", false}, {"KOI8-U", false},       {"ISO-8859-5", false},   {"windows-1256", false},
+    {"ISO-8859-6", false},   {"windows-1253", false}, {"ISO-8859-7", false},   {"windows-1255", false},
+    {"ISO-8859-8-I", false},
+};
+
+bool writesLatin(PageEncoding encoding) {
+    return std::ranges::any_of(kSingleByte, [&](const SingleByte& s) { return s.latin && s.name == encoding.name(); });
+}
+
+// The words of a text that hold a byte past ASCII, each followed by a blank.
+std::string wordsPastAscii(std::string_view text) {
+    const auto inWord = [](char c) { return isPastAscii(c) || isAsciiLetter(c); };
+    std::string words;
+    for (auto at = text.begin(); at != text.end();) {
+        const auto end = std::find_if_not(at, text.end(), inWord);
+        if (std::any_of(at, end, isPastAscii)) words.append(at, end) += ' ';
+        at = std::find_if(end, text.end(), inWord);
+    }
+    return words;
+}
+
+// The order in which the detector names the single-byte encodings a text may be in: those of Latin as it ranks them
+// on the whole text, whose ASCII words tell its language too; those of other scripts as it ranks them on the words
+// past ASCII alone, which ASCII words of another language (English around Russian) would outweigh.
+std::vector<PageEncoding> namedSingleByte(std::string_view text, const Detected& found) {
+    std::vector<PageEncoding> named;
+    std::ranges::copy_if(found.singleByte, std::back_inserter(named), writesLatin);
+    std::ranges::copy_if(detected(wordsPastAscii(text), 0).singleByte, std::back_inserter(named),
+                         [](PageEncoding encoding) { return !writesLatin(encoding); });
+    return named;
+}
 
 struct SingleByteGuess {
     PageEncoding encoding;
@@ -132,7 +169,8 @@ struct SingleByteGuess {
 };
 
 // The single-byte encoding the text's words read best in (see SingleByteReading), where they read as words in any:
-// of those that read best, the first the detector names, else the first of kSingleByte.
+// of those that read alike, the one whose words hold the most frequent letters of their script, then the first
+// `named`, then the first of kSingleByte.
 std::optional<SingleByteGuess> singleByteGuess(std::string_view text, const std::vector<PageEncoding>& named) {
     std::vector<SingleByteGuess> guesses;
     const auto read = [&](PageEncoding encoding) {
@@ -140,8 +178,10 @@ std::optional<SingleByteGuess> singleByteGuess(std::string_view text, const std:
             guesses.push_back({encoding, SingleByteReading::of(encoding, text)});
     };
     for (const PageEncoding encoding : named) read(encoding);
-    for (const std::string_view name : kSingleByte) read(*PageEncoding::forLabel(name));
-    const auto best = std::ranges::max_element(guesses, {}, [](const SingleByteGuess& g) { return g.reading.weight(); });
+    for (const SingleByte& encoding : kSingleByte) read(*PageEncoding::forLabel(encoding.name));
+    const auto best = std::ranges::max_element(guesses, {}, [](const SingleByteGuess& guess) {
+        return std::pair(guess.reading.weight(), guess.reading.frequentLetters);
+    });
     if (best->reading.weight() <= 0) return std::nullopt;
     return *best;
 }
@@ -168,6 +208,14 @@ std::optional<CjkGuess> cjkGuess(std::string_view text) {
     return CjkGuess{*PageEncoding::forLabel(best->label), bestReading};
 }
 
+// Whether the text reads fluently in an encoding of Chinese, Japanese or Korean (see CjkReading); ISO-2022-JP, whose
+// escapes tell it, always does.
+bool readsFluentlyIn(PageEncoding encoding, std::string_view text) {
+    const auto* candidate = std::ranges::find_if(
+        kCandidates, [&](const Candidate& c) { return PageEncoding::forLabel(c.label) == encoding; });
+    return candidate == std::end(kCandidates) || CjkReading::of(candidate->encoding, text).fluent();
+}
+
 }  // namespace
 
 PageEncoding guessedEncoding(std::string_view bytes) {
@@ -179,15 +227,16 @@ PageEncoding guessedEncoding(std::string_view bytes) {
     }
     if (readsMostlyAsUtf8(bytes)) return PageEncoding::utf8();
     const std::string text = sample(bytes);
-    const Detected found = detected(text);
-    if (found.sure) return *found.sure;
+    const Detected found = detected(text, kNoEvidence);
     const std::string_view read = std::string_view(text).substr(0, kReadBytes);
-    const auto cjk = cjkGuess(read);
-    const auto single = singleByteGuess(read, found.singleByte);
+    const auto single = singleByteGuess(read, namedSingleByte(read, found));
     // Each side's fluent reading seldom comes of the other's text: text of a single-byte script reads as common
-    // characters now and then, but seldom without a fault or many uncommon ones; and Chinese, Japanese or Korean
-    // seldom as words of one script in small letters.
-    if (cjk && cjk->reading.fluent() && !(single && single->reading.fluent())) return cjk->encoding;
+    // characters now and then, and the detector may be sure of it so, but seldom without a fault or many uncommon
+    // characters; and Chinese, Japanese or Korean seldom reads as words of one script in small letters.
+    const bool readsAsWords = single && single->reading.fluent();
+    if (found.sure && !(readsAsWords && !readsFluentlyIn(*found.sure, read))) return *found.sure;
+    const auto cjk = cjkGuess(read);
+    if (cjk && cjk->reading.fluent() && !readsAsWords) return cjk->encoding;
     if (single) return single->encoding;
     if (cjk) return cjk->encoding;
     return found.singleByte.empty() ? PageEncoding::gb18030() : found.singleByte.front();
