@@ -31,6 +31,8 @@ constexpr std::size_t kSampleBytes = 64 << 10;
 // characters in others as often as not; 16 KB of text tell as much as more, in a fraction of a millisecond each.
 constexpr std::int64_t kTellingCharacters = 6;
 constexpr std::size_t kReadBytes = 16 << 10;
+// A few kilobytes of words past ASCII tell how a text reads in single-byte encodings as well as more.
+constexpr std::size_t kWordBytes = 4 << 10;
 
 struct Candidate {
     CjkEncoding encoding;
@@ -140,25 +142,26 @@ bool writesLatin(PageEncoding encoding) {
     return std::ranges::any_of(kSingleByte, [&](const SingleByte& s) { return s.latin && s.name == encoding.name(); });
 }
 
-// The words of a text that hold a byte past ASCII, each followed by a blank.
+// The words of a text that hold a byte past ASCII, each followed by a blank, cut at kWordBytes.
 std::string wordsPastAscii(std::string_view text) {
     const auto inWord = [](char c) { return isPastAscii(c) || isAsciiLetter(c); };
     std::string words;
-    for (auto at = text.begin(); at != text.end();) {
+    for (auto at = text.begin(); at != text.end() && words.size() < kWordBytes;) {
         const auto end = std::find_if_not(at, text.end(), inWord);
         if (std::any_of(at, end, isPastAscii)) words.append(at, end) += ' ';
         at = std::find_if(end, text.end(), inWord);
     }
+    words.resize(std::min(words.size(), kWordBytes));
     return words;
 }
 
 // The order in which the detector names the single-byte encodings a text may be in: those of Latin as it ranks them
-// on the whole text, whose ASCII words tell its language too; those of other scripts as it ranks them on the words
-// past ASCII alone, which ASCII words of another language (English around Russian) would outweigh.
-std::vector<PageEncoding> namedSingleByte(std::string_view text, const Detected& found) {
+// on the whole text, whose ASCII words tell its language too; those of other scripts as it ranks them on the text's
+// words past ASCII alone, which ASCII words of another language (English around Russian) would outweigh.
+std::vector<PageEncoding> namedSingleByte(std::string_view words, const Detected& found) {
     std::vector<PageEncoding> named;
     std::ranges::copy_if(found.singleByte, std::back_inserter(named), writesLatin);
-    std::ranges::copy_if(detected(wordsPastAscii(text), 0).singleByte, std::back_inserter(named),
+    std::ranges::copy_if(detected(words, 0).singleByte, std::back_inserter(named),
                          [](PageEncoding encoding) { return !writesLatin(encoding); });
     return named;
 }
@@ -168,22 +171,30 @@ struct SingleByteGuess {
     SingleByteReading reading;
 };
 
-// The single-byte encoding the text's words read best in (see SingleByteReading), where they read as words in any:
-// of those that read alike, the one whose words hold the most frequent letters of their script, then the first
-// `named`, then the first of kSingleByte.
-std::optional<SingleByteGuess> singleByteGuess(std::string_view text, const std::vector<PageEncoding>& named) {
+// The single-byte encoding a text's words past ASCII read best in (see SingleByteReading), where they read as words in
+// any: of those that read alike, the one whose words hold the most frequent letters of their script, then the first
+// the detector names (see namedSingleByte), then the first of kSingleByte.
+std::optional<SingleByteGuess> singleByteGuess(std::string_view words, const Detected& found) {
     std::vector<SingleByteGuess> guesses;
     const auto read = [&](PageEncoding encoding) {
         if (std::ranges::find(guesses, encoding, &SingleByteGuess::encoding) == guesses.end())
-            guesses.push_back({encoding, SingleByteReading::of(encoding, text)});
+            guesses.push_back({encoding, SingleByteReading::of(encoding, words)});
     };
-    for (const PageEncoding encoding : named) read(encoding);
     for (const SingleByte& encoding : kSingleByte) read(*PageEncoding::forLabel(encoding.name));
-    const auto best = std::ranges::max_element(guesses, {}, [](const SingleByteGuess& guess) {
+    for (const PageEncoding encoding : found.singleByte) read(encoding);
+    const auto rank = [](const SingleByteGuess& guess) {
         return std::pair(guess.reading.weight(), guess.reading.frequentLetters);
-    });
-    if (best->reading.weight() <= 0) return std::nullopt;
-    return *best;
+    };
+    const auto best = rank(*std::ranges::max_element(guesses, {}, rank));
+    if (best.first <= 0) return std::nullopt;
+    std::erase_if(guesses, [&](const SingleByteGuess& guess) { return rank(guess) != best; });
+    if (guesses.size() > 1) {
+        for (const PageEncoding encoding : namedSingleByte(words, found)) {
+            const auto named = std::ranges::find(guesses, encoding, &SingleByteGuess::encoding);
+            if (named != guesses.end()) return *named;
+        }
+    }
+    return guesses.front();
 }
 
 struct CjkGuess {
@@ -229,7 +240,7 @@ PageEncoding guessedEncoding(std::string_view bytes) {
     const std::string text = sample(bytes);
     const Detected found = detected(text, kNoEvidence);
     const std::string_view read = std::string_view(text).substr(0, kReadBytes);
-    const auto single = singleByteGuess(read, namedSingleByte(read, found));
+    const auto single = singleByteGuess(wordsPastAscii(read), found);
     // Each side's fluent reading seldom comes of the other's text: text of a single-byte script reads as common
     // characters now and then, and the detector may be sure of it so, but seldom without a fault or many uncommon
     // characters; and Chinese, Japanese or Korean seldom reads as words of one script in small letters.

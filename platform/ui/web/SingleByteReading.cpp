@@ -80,20 +80,21 @@ Reading asciiReading(char c) {
             std::string_view("aeiouyAEIOUY").find(c) != std::string_view::npos, false};
 }
 
-// The bytes 0x80-0xFF as an encoding reads them, each a character of its own.
-using Table = std::array<Reading, 128>;
+// Every byte as an encoding reads it: ASCII as itself, each byte past ASCII a character of its own.
+using Table = std::array<Reading, 256>;
 
 Table tableOf(PageEncoding encoding) {
+    Table table{};
+    for (unsigned byte = 0; byte < 0x80; ++byte) table[byte] = asciiReading(static_cast<char>(byte));
     std::string bytes;
     for (unsigned byte = 0x80; byte <= 0xFF; ++byte) bytes += static_cast<char>(byte);
     const std::string text = encoding.decode(bytes, bytes.size());
-    Table table{};
     const auto* data = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(text.size());
-    for (int32_t at = 0, index = 0; at < length && index < static_cast<int32_t>(table.size()); ++index) {
+    for (int32_t at = 0, byte = 0x80; at < length && byte <= 0xFF; ++byte) {
         UChar32 c;
         U8_NEXT(data, at, length, c);
-        table[static_cast<std::size_t>(index)] = readingOf(c);
+        table[static_cast<std::size_t>(byte)] = readingOf(c);
     }
     return table;
 }
@@ -176,7 +177,7 @@ SingleByteReading SingleByteReading::of(PageEncoding encoding, std::string_view 
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         const bool ascii = byte < 0x80;
-        const Reading read = ascii ? asciiReading(c) : table[byte - 0x80];
+        const Reading& read = table[byte];
         if (signAfterLetter && read.kind == Reading::Kind::Letter && !ascii)
             word.odd = true;
         else if (signAfterLetter)
