@@ -71,7 +71,8 @@ std::string encodingSample(std::string_view page, std::size_t limit) {
         std::string_view text = page.substr(at, std::min(open, page.size()) - at);
         if (sample.empty()) {
             const auto high = std::find_if(text.begin(), text.end(), isPastAscii);
-            text = high == text.end() ? std::string_view() : fromLead(text, static_cast<std::size_t>(high - text.begin()));
+            text =
+                high == text.end() ? std::string_view() : fromLead(text, static_cast<std::size_t>(high - text.begin()));
         }
         if (!sample.empty() || !text.empty()) {
             sample.append(text.substr(0, limit - sample.size()));

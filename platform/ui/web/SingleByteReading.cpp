@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace ui {
 namespace {
@@ -44,10 +45,11 @@ bool isVowel(char32_t base) {
 }
 
 // The letters that make up most of a text in Russian or Ukrainian, Greek, Arabic and Hebrew.
-bool isFrequent(char32_t base) {
-    return std::u32string_view(U"оеаинтсрвлкі" U"αοειτσςνηυρ" U"اليمونهرتبة" U"יוהלמארבשת").find(base) !=
-           std::u32string_view::npos;
-}
+constexpr std::u32string_view kFrequent =
+    U"оеаинтсрвлкі"
+    U"αοειτσςνηυρ"
+    U"اليمونهرتبة"
+    U"יוהלמארבשת";
 
 Reading::Place placeOf(UChar32 c) {
     static constexpr std::u32string_view kFinal = U"ςךםןףץ", kBeforeFinal = U"σכמנפצ";
@@ -64,8 +66,13 @@ Reading readingOf(UChar32 c) {
         UErrorCode status = U_ZERO_ERROR;
         const UScriptCode script = uscript_getScript(c, &status);
         const char32_t base = baseLetter(c);
-        return {Reading::Kind::Letter, script,          static_cast<bool>(u_isupper(c)), static_cast<bool>(u_islower(c)),
-                isVowel(base),         script == USCRIPT_LATIN || isFrequent(base), placeOf(c)};
+        return {Reading::Kind::Letter,
+                script,
+                static_cast<bool>(u_isupper(c)),
+                static_cast<bool>(u_islower(c)),
+                isVowel(base),
+                script == USCRIPT_LATIN || kFrequent.find(base) != std::u32string_view::npos,
+                placeOf(c)};
     }
     const int8_t type = u_charType(c);
     if (type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_FORMAT_CHAR)
@@ -76,8 +83,12 @@ Reading readingOf(UChar32 c) {
 
 Reading asciiReading(char c) {
     if (!isAsciiLetter(c)) return {Reading::Kind::Parting};
-    return {Reading::Kind::Letter, USCRIPT_LATIN, c <= 'Z', c >= 'a',
-            std::string_view("aeiouyAEIOUY").find(c) != std::string_view::npos, false};
+    return {Reading::Kind::Letter,
+            USCRIPT_LATIN,
+            c <= 'Z',
+            c >= 'a',
+            std::string_view("aeiouyAEIOUY").find(c) != std::string_view::npos,
+            false};
 }
 
 // Every byte as an encoding reads it: ASCII as itself, each byte past ASCII a character of its own.

@@ -12,9 +12,9 @@ namespace ui {
 // word: letters of one script, small letters after a capital at most or capitals throughout, and in a script that
 // writes vowels a vowel in a word of three letters or more; or as none, where a letter of another script, a capital
 // amid small letters, a word of consonants, a final form of Greek or Hebrew short of the word's end or another form
-// at it, or a symbol, control or byte of no character shows, or a sign between two letters. A Latin word also has an ASCII letter, and no more letters past ASCII than ASCII ones unless it has two
-// at most, as Latin languages write (été, książka): Cyrillic, Greek or Arabic read as Latin are letters past ASCII
-// throughout.
+// at it, or a symbol, control or byte of no character shows, or a sign between two letters. A Latin word also has an
+// ASCII letter, and no more letters past ASCII than ASCII ones unless it has two at most, as Latin languages write
+// (été, książka): Cyrillic, Greek or Arabic read as Latin are letters past ASCII throughout.
 struct SingleByteReading {
     static SingleByteReading of(PageEncoding encoding, std::string_view bytes);
 
