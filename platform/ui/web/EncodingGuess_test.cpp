@@ -139,8 +139,7 @@ std::string fromWord(const std::string& text, int words) {
 }
 
 // Latin text with accented letters inside words reads in GB18030 too, as the rare ideographs of GBK's extensions
-// (an accented letter and the letter after it): it is read in the single-byte encoding ICU's detector finds, as
-// Greek and Hebrew are.
+// (an accented letter and the letter after it): it is read in its single-byte encoding, as Greek and Hebrew are.
 TEST(EncodingGuess, ReadsLatinTextInItsSingleByteEncoding) {
     const struct {
         const char* language;
