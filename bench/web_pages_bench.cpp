@@ -379,9 +379,25 @@ BENCHMARK(BM_GuessGermanText)->Unit(benchmark::kMillisecond);
 void BM_GuessRussianText(benchmark::State& state) {
     const std::string paragraph =
         "<p>" + inCharset("Сегодня очень хорошая погода, мы гуляли в парке.", "KOI8-R") + "</p>\n";
-    guess(state, filled(kHead, paragraph, "</body></html>"), "KOI8-R");
+    guess(state, filled(kHead, paragraph, "</body></html>"), "KOI8-U");
 }
 BENCHMARK(BM_GuessRussianText)->Unit(benchmark::kMillisecond);
+
+void BM_GuessArabicText(benchmark::State& state) {
+    const std::string paragraph =
+        "<p>" + inCharset("وحسب توقعات الأرصاد الجوية، ستشهد معظم المناطق ارتفاعا في درجات الحرارة.", "windows-1256") +
+        "</p>\n";
+    guess(state, filled(kHead, paragraph, "</body></html>"), "windows-1256");
+}
+BENCHMARK(BM_GuessArabicText)->Unit(benchmark::kMillisecond);
+
+// One piece of text of the cap: English, then a line of Russian at its end.
+void BM_GuessRussianAfterEnglishInOneText(benchmark::State& state) {
+    const std::string russian = inCharset("Сегодня очень хорошая погода, мы гуляли в парке.", "windows-1251");
+    guess(state, filled("<pre>", "The weather was fine today and we walked in the park. ", russian),
+          "windows-1251");
+}
+BENCHMARK(BM_GuessRussianAfterEnglishInOneText)->Unit(benchmark::kMillisecond);
 
 void BM_GuessBig5TitleThenAScript(benchmark::State& state) {
     const std::string title = "<title>" + inCharset("台灣新聞網站首頁", "Big5") + "</title><script>";
@@ -395,16 +411,22 @@ void BM_GuessIso2022Jp(benchmark::State& state) {
 }
 BENCHMARK(BM_GuessIso2022Jp)->Unit(benchmark::kMillisecond);
 
-// Bytes 0x80-0xFF in a fixed scramble, as a binary file served as a page: no guess is right, it only has to be quick.
-void BM_GuessBytesPastAsciiOnly(benchmark::State& state) {
+// Bytes 0x80-0xFF in a fixed scramble, as a binary file served as a page, or parted into words by blanks: no guess is
+// right, it only has to be quick.
+std::string scrambled(std::size_t wordLength) {
     std::string page(kPage, '\0');
     unsigned value = 1;
-    for (char& byte : page) {
+    for (std::size_t at = 0; at < page.size(); ++at) {
         value = value * 1103515245u + 12345u;
-        byte = static_cast<char>(0x80 | (value >> 16));
+        page[at] = wordLength && at % wordLength == 0 ? ' ' : static_cast<char>(0x80 | (value >> 16));
     }
-    guess(state, page, "");
+    return page;
 }
+
+void BM_GuessBytesPastAsciiInWords(benchmark::State& state) { guess(state, scrambled(7), ""); }
+BENCHMARK(BM_GuessBytesPastAsciiInWords)->Unit(benchmark::kMillisecond);
+
+void BM_GuessBytesPastAsciiOnly(benchmark::State& state) { guess(state, scrambled(0), ""); }
 BENCHMARK(BM_GuessBytesPastAsciiOnly)->Unit(benchmark::kMillisecond);
 
 // `loads` loads into a web page, a few milliseconds apart, as a person tapping link after link, until the workers

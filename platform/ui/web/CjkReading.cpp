@@ -236,6 +236,8 @@ std::int64_t CjkReading::weight() const {
 
 bool CjkReading::plausible() const { return weight() > 0 && faults <= 2 + common / 16 && common >= foreign; }
 
+bool CjkReading::fluent() const { return plausible() && faults * 64 <= common && uncommon * 4 <= common; }
+
 std::int64_t CjkReading::characters() const { return common + uncommon + rarest + faults; }
 
 }  // namespace ui

@@ -27,6 +27,9 @@ struct CjkReading {
     // Whether the text could be in the encoding: it weighs for it, next to none of its bytes fail to read, and no
     // more of it is foreign than common.
     bool plausible() const;
+    // Whether it reads as a text in the encoding does: a fault at most in 64 common characters, and uncommon ones a
+    // quarter of the common ones at most.
+    bool fluent() const;
     // The characters read, foreign ones aside.
     std::int64_t characters() const;
 

@@ -1,16 +1,20 @@
 #include "ui/web/EncodingGuess.h"
 
+#include "ui/web/AsciiBytes.h"
 #include "ui/web/CjkReading.h"
 #include "ui/web/EncodingSample.h"
+#include "ui/web/SingleByteReading.h"
 
 #include <unicode/ucsdet.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -27,6 +31,8 @@ constexpr std::size_t kSampleBytes = 64 << 10;
 // characters in others as often as not; 16 KB of text tell as much as more, in a fraction of a millisecond each.
 constexpr std::int64_t kTellingCharacters = 6;
 constexpr std::size_t kReadBytes = 16 << 10;
+// A few kilobytes of words past ASCII tell how a text reads in single-byte encodings as well as more.
+constexpr std::size_t kWordBytes = 4 << 10;
 
 struct Candidate {
     CjkEncoding encoding;
@@ -81,14 +87,19 @@ bool guessable(PageEncoding encoding) {
     return name != "UTF-8" && name != "UTF-16BE" && name != "UTF-16LE" && name != "replacement";
 }
 
-// What ICU's detector finds: an encoding of Chinese, Japanese or Korean it is sure of, and the single-byte encoding
-// it finds best, where it finds one past its no-evidence level.
+// What ICU's detector finds: an encoding of Chinese, Japanese or Korean it is sure of, and the single-byte encodings
+// it finds with more than the `least` confidence, best first.
 struct Detected {
     std::optional<PageEncoding> sure;
-    std::optional<PageEncoding> singleByte;
+    std::vector<PageEncoding> singleByte;
 };
 
-Detected detected(std::string_view bytes) {
+// KOI8-U reads every letter of KOI8-R alike and adds Ukrainian's, in codes of box drawing text does not use.
+PageEncoding asShown(PageEncoding encoding) {
+    return encoding.name() == "KOI8-R" ? *PageEncoding::forLabel("KOI8-U") : encoding;
+}
+
+Detected detected(std::string_view bytes, int32_t least) {
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<UCharsetDetector, decltype(&ucsdet_close)> detector(ucsdet_open(&status), ucsdet_close);
     ucsdet_enableInputFilter(detector.get(), true);  // markup, where the sample is markup, is passed over
@@ -106,28 +117,114 @@ Detected detected(std::string_view bytes) {
                 found.sure = encoding;
                 break;
             }
-        } else if (!found.singleByte && confidence > kNoEvidence) {
-            found.singleByte = encoding;
+        } else if (confidence > least) {
+            found.singleByte.push_back(asShown(*encoding));
         }
     }
     return found;
 }
 
+// The single-byte encodings the detector knows, in the order a tie goes where it names none of them, and whether
+// they write Latin.
+struct SingleByte {
+    std::string_view name;
+    bool latin;
+};
+
+constexpr SingleByte kSingleByte[] = {
+    {"windows-1252", true},  {"windows-1250", true},  {"ISO-8859-2", true},    {"windows-1254", true},
+    {"windows-1251", false}, {"KOI8-U", false},       {"ISO-8859-5", false},   {"windows-1256", false},
+    {"ISO-8859-6", false},   {"windows-1253", false}, {"ISO-8859-7", false},   {"windows-1255", false},
+    {"ISO-8859-8-I", false},
+};
+
+bool writesLatin(PageEncoding encoding) {
+    return std::ranges::any_of(kSingleByte, [&](const SingleByte& s) { return s.latin && s.name == encoding.name(); });
+}
+
+// The words of a text that hold a byte past ASCII, each followed by a blank, cut at kWordBytes.
+std::string wordsPastAscii(std::string_view text) {
+    const auto inWord = [](char c) { return isPastAscii(c) || isAsciiLetter(c); };
+    std::string words;
+    for (auto at = text.begin(); at != text.end() && words.size() < kWordBytes;) {
+        const auto end = std::find_if_not(at, text.end(), inWord);
+        if (std::any_of(at, end, isPastAscii)) words.append(at, end) += ' ';
+        at = std::find_if(end, text.end(), inWord);
+    }
+    words.resize(std::min(words.size(), kWordBytes));
+    return words;
+}
+
+// The order in which the detector names the single-byte encodings a text may be in: those of Latin as it ranks them
+// on the whole text, whose ASCII words tell its language too; those of other scripts as it ranks them on the text's
+// words past ASCII alone, which ASCII words of another language (English around Russian) would outweigh.
+std::vector<PageEncoding> namedSingleByte(std::string_view words, const Detected& found) {
+    std::vector<PageEncoding> named;
+    std::ranges::copy_if(found.singleByte, std::back_inserter(named), writesLatin);
+    std::ranges::copy_if(detected(words, 0).singleByte, std::back_inserter(named),
+                         [](PageEncoding encoding) { return !writesLatin(encoding); });
+    return named;
+}
+
+struct SingleByteGuess {
+    PageEncoding encoding;
+    SingleByteReading reading;
+};
+
+// The single-byte encoding a text's words past ASCII read best in (see SingleByteReading), where they read as words in
+// any: of those that read alike, the one whose words hold the most frequent letters of their script, then the first
+// the detector names (see namedSingleByte), then the first of kSingleByte.
+std::optional<SingleByteGuess> singleByteGuess(std::string_view words, const Detected& found) {
+    std::vector<SingleByteGuess> guesses;
+    const auto read = [&](PageEncoding encoding) {
+        if (std::ranges::find(guesses, encoding, &SingleByteGuess::encoding) == guesses.end())
+            guesses.push_back({encoding, SingleByteReading::of(encoding, words)});
+    };
+    for (const SingleByte& encoding : kSingleByte) read(*PageEncoding::forLabel(encoding.name));
+    for (const PageEncoding encoding : found.singleByte) read(encoding);
+    const auto rank = [](const SingleByteGuess& guess) {
+        return std::pair(guess.reading.weight(), guess.reading.frequentLetters);
+    };
+    const auto best = rank(*std::ranges::max_element(guesses, {}, rank));
+    if (best.first <= 0) return std::nullopt;
+    std::erase_if(guesses, [&](const SingleByteGuess& guess) { return rank(guess) != best; });
+    if (guesses.size() > 1) {
+        for (const PageEncoding encoding : namedSingleByte(words, found)) {
+            const auto named = std::ranges::find(guesses, encoding, &SingleByteGuess::encoding);
+            if (named != guesses.end()) return *named;
+        }
+    }
+    return guesses.front();
+}
+
+struct CjkGuess {
+    PageEncoding encoding;
+    CjkReading reading;
+};
+
 // The encoding of Chinese, Japanese or Korean the text reads best in, where it could be in any: GB18030 where too
 // few characters tell them apart.
-std::optional<PageEncoding> readEncoding(std::string_view text) {
+std::optional<CjkGuess> cjkGuess(std::string_view text) {
     const Candidate* best = nullptr;
     CjkReading bestReading{};
     for (const Candidate& candidate : kCandidates) {
-        const CjkReading reading = CjkReading::of(candidate.encoding, text.substr(0, kReadBytes));
+        const CjkReading reading = CjkReading::of(candidate.encoding, text);
         if (reading.plausible() && (!best || reading.weight() > bestReading.weight())) {
             best = &candidate;
             bestReading = reading;
         }
     }
     if (!best) return std::nullopt;
-    if (bestReading.characters() < kTellingCharacters) return PageEncoding::gb18030();
-    return PageEncoding::forLabel(best->label);
+    if (bestReading.characters() < kTellingCharacters) return CjkGuess{PageEncoding::gb18030(), bestReading};
+    return CjkGuess{*PageEncoding::forLabel(best->label), bestReading};
+}
+
+// Whether the text reads fluently in an encoding of Chinese, Japanese or Korean (see CjkReading); ISO-2022-JP, whose
+// escapes tell it, always does.
+bool readsFluentlyIn(PageEncoding encoding, std::string_view text) {
+    const auto* candidate = std::ranges::find_if(
+        kCandidates, [&](const Candidate& c) { return PageEncoding::forLabel(c.label) == encoding; });
+    return candidate == std::end(kCandidates) || CjkReading::of(candidate->encoding, text).fluent();
 }
 
 }  // namespace
@@ -141,10 +238,19 @@ PageEncoding guessedEncoding(std::string_view bytes) {
     }
     if (readsMostlyAsUtf8(bytes)) return PageEncoding::utf8();
     const std::string text = sample(bytes);
-    const Detected found = detected(text);
-    if (found.sure) return *found.sure;
-    if (const auto read = readEncoding(text)) return *read;
-    return found.singleByte.value_or(PageEncoding::gb18030());
+    const Detected found = detected(text, kNoEvidence);
+    const std::string_view read = std::string_view(text).substr(0, kReadBytes);
+    const auto single = singleByteGuess(wordsPastAscii(read), found);
+    // Each side's fluent reading seldom comes of the other's text: text of a single-byte script reads as common
+    // characters now and then, and the detector may be sure of it so, but seldom without a fault or many uncommon
+    // characters; and Chinese, Japanese or Korean seldom reads as words of one script in small letters.
+    const bool readsAsWords = single && single->reading.fluent();
+    if (found.sure && !(readsAsWords && !readsFluentlyIn(*found.sure, read))) return *found.sure;
+    const auto cjk = cjkGuess(read);
+    if (cjk && cjk->reading.fluent() && !readsAsWords) return cjk->encoding;
+    if (single) return single->encoding;
+    if (cjk) return cjk->encoding;
+    return found.singleByte.empty() ? PageEncoding::gb18030() : found.singleByte.front();
 }
 
 }  // namespace ui

@@ -5,7 +5,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unicode/ucsdet.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +22,75 @@ constexpr std::size_t kCap = 1 << 20;
 
 const std::string kHead = "<html><head><title>News</title></head><body><p>";
 const std::string kTail = "</p></body></html>";
+
+// Texts of a few sentences in each language, each longer than 200 characters.
+const std::string kRussianLibrary =
+    "Городская библиотека продлевает часы работы: с понедельника читальный зал будет открыт до десяти вечера, а по "
+    "субботам с девяти утра. Директор библиотеки рассказала, что решение приняли после опроса читателей, которые "
+    "жаловались на очереди и нехватку мест. Кроме того, в фонде появятся новые книги по истории края.";
+const std::string kRussianWeather =
+    "По прогнозу синоптиков, в ближайшие дни в столице ожидается похолодание и сильный ветер. Ночью температура "
+    "опустится до минус пяти градусов, днём воздух прогреется не выше нуля. Водителей просят быть внимательнее на "
+    "дорогах: местами возможен гололёд, а на мостах и эстакадах образуется наледь.";
+const std::string kRussianError =
+    "Ошибка сервера. Страница, которую вы ищете, временно недоступна или была удалена. Попробуйте обновить страницу "
+    "через несколько минут или вернитесь на главную. Если проблема повторяется, напишите в службу поддержки и "
+    "укажите адрес страницы и время, когда произошла ошибка.";
+const std::string kUkrainian =
+    "Сьогодні у нашому місті відкрився новий парк. Його створили на місці старого заводу, де ще п'ять років тому "
+    "стояли порожні цехи. Тепер тут є велика галявина, дитячий майданчик і невеличке озеро з качками. Увечері на "
+    "сцені біля ґанку старої їдальні грав оркестр, і всі погоджуються, що їхній район став привабливішим.";
+const std::string kArabicWeather =
+    "وحسب توقعات الأرصاد الجوية، ستشهد معظم المناطق ارتفاعا في درجات الحرارة خلال الأيام المقبلة، مع هبوب رياح "
+    "نشطة على السواحل. ونصحت الهيئة المواطنين بتجنب التعرض المباشر لأشعة الشمس في ساعات الظهيرة، وشرب كميات كافية "
+    "من الماء.";
+const std::string kArabicSchools =
+    "أعلنت وزارة التربية والتعليم عن بدء التسجيل في المدارس للعام الدراسي الجديد اعتبارا من الأسبوع القادم. ويمكن "
+    "لأولياء الأمور تقديم الطلبات عبر الموقع الإلكتروني أو في مكاتب التعليم في المحافظات، وأكد المتحدث باسم الوزارة "
+    "أن الكتب ستوزع في اليوم الأول.";
+const std::string kGreek =
+    "Άνοιξε σήμερα το πρωί η νέα δημοτική βιβλιοθήκη στο κέντρο της πόλης, που εγκαινίασε ο δήμαρχος. Το κτίριο "
+    "διαθέτει μεγάλη αίθουσα ανάγνωσης, χώρο για παιδιά και υπολογιστές για το κοινό. Οι κάτοικοι υποδέχτηκαν με "
+    "ενθουσιασμό το έργο, που ολοκληρώθηκε μετά από δύο χρόνια εργασιών.";
+const std::string kHebrew =
+    "הספרייה העירונית מאריכה את שעות הפתיחה שלה: מיום ראשון יהיה אולם הקריאה פתוח עד עשר בלילה. מנהלת הספרייה "
+    "סיפרה שההחלטה התקבלה אחרי סקר בקרב הקוראים, שהתלוננו על תורים ועל מחסור במקומות ישיבה. בנוסף יגיעו ספרים "
+    "חדשים על תולדות האזור.";
+const std::string kGerman =
+    "Über die Brücke gehen wir täglich zur Schule, weil der Weg durch den Wald schöner ist als die Straße. "
+    "Morgens hören wir die Vögel, und abends genießen wir die Ruhe am Fluss. ";
+const std::string kFrench =
+    "Hier après-midi, nous avons visité le musée du château avec nos élèves ; ils ont découvert les tableaux "
+    "préférés de la reine et goûté une crème brûlée à la pâtisserie. ";
+const std::string kSpanish =
+    "El niño pequeño comió una manzana en el jardín mientras su abuela leía el periódico. Después caminaron "
+    "juntos hasta la estación, donde esperaron el tren de las ocho. ";
+const std::string kPolish =
+    "W środę wieczorem spotkaliśmy się z przyjaciółmi w małej kawiarni przy rynku. Rozmawialiśmy o książkach, "
+    "pogodzie i wakacjach nad morzem, a potem poszliśmy na spacer wzdłuż rzeki. ";
+const std::string kCzech =
+    "Městská knihovna prodlužuje otevírací dobu: od pondělí bude studovna otevřena až do deseti hodin večer. "
+    "Ředitelka knihovny řekla, že rozhodnutí padlo po průzkumu mezi čtenáři, kteří si stěžovali na fronty a "
+    "nedostatek míst. ";
+const std::string kTurkish =
+    "Şehir kütüphanesi çalışma saatlerini uzatıyor: pazartesiden itibaren okuma salonu akşam saat ona kadar açık "
+    "olacak. Kütüphane müdürü, kararın okuyucularla yapılan bir anketin ardından alındığını söyledi. ";
+const std::string kChinese =
+    "北京时间昨天晚上，中国队在世界杯预选赛中以三比一战胜了对手，提前一轮获得了出线资格。主教练在赛后的新闻发布会上表示，"
+    "球员们在比赛中表现出了很强的斗志，但是防守方面还有不少问题需要解决。";
+const std::string kTraditional =
+    "今天天氣很好，我們一起去公園散步吧。晚上回來以後，大家在家裡吃飯，媽媽做了很多好吃的菜。爸爸說下個星期要帶我們去台南"
+    "旅行，參觀古老的寺廟，還要吃當地有名的小吃。";
+const std::string kJapanese =
+    "今日はとても良い天気です。午後は友達と一緒に公園を散歩しました。桜の花がきれいに咲いていて、たくさんの人が写真を撮って"
+    "いました。帰りに駅の近くの喫茶店でコーヒーを飲みながら、来月の旅行の計画について話し合いました。";
+const std::string kKorean =
+    "오늘은 날씨가 아주 좋습니다. 오후에는 친구들과 함께 공원을 산책했습니다. 벚꽃이 활짝 피어 있어서 많은 사람들이 사진을 "
+    "찍고 있었습니다. 돌아오는 길에 역 근처의 카페에서 커피를 마시며 다음 달 여행 계획에 대해 이야기했습니다.";
+const std::string kEnglish =
+    "The city library is extending its opening hours: from Monday the reading room will stay open until ten in the "
+    "evening, and on Saturdays it will open at nine in the morning. The director said the decision was taken after a "
+    "survey of readers, who had complained about queues and a shortage of seats. ";
 
 bool isPastAscii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
@@ -38,28 +110,36 @@ struct Case {
     const char* charset;  // the text's, as ICU names it
     std::string text;
     std::string_view encoding;
+    std::string before = "";  // ASCII around the text in its piece of the page
+    std::string after = "";
 };
 
-// Each page is `kHead`, the text in its charset, `kTail`: the guess names the encoding, the page reads back as it was
-// written, and a form on it sends the text in the page's bytes.
+// Each page is `kHead`, the text in its charset (with the ASCII around it), `kTail`: the guess names the encoding,
+// the page reads back as it was written, and a form on it sends the text in the page's bytes.
 void expectGuessed(const std::vector<Case>& cases) {
     const ns::test::DefaultLocale american("en_US");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string bytes = encoded(c.charset, c.text);
         ASSERT_FALSE(bytes.empty());
-        const std::string page = kHead + bytes + kTail;
+        const std::string page = kHead + c.before + bytes + c.after + kTail;
         const PageEncoding::Found found = PageEncoding::ofPage("", page, kCap);
         EXPECT_EQ(found.encoding.name(), c.encoding);
         EXPECT_TRUE(found.guessed);
-        EXPECT_EQ(found.encoding.decode(page, kCap), kHead + c.text + kTail);
+        EXPECT_EQ(found.encoding.decode(page, kCap), kHead + c.before + c.text + c.after + kTail);
         EXPECT_EQ(found.encoding.encodeForForm(c.text), bytes);
     }
 }
 
+// `text` from its `words`th word on.
+std::string fromWord(const std::string& text, int words) {
+    std::size_t at = 0;
+    for (int word = 0; word < words; ++word) at = text.find(' ', at) + 1;
+    return text.substr(at);
+}
+
 // Latin text with accented letters inside words reads in GB18030 too, as the rare ideographs of GBK's extensions
-// (an accented letter and the letter after it): it is read in the single-byte encoding ICU's detector finds, as
-// Greek and Hebrew are.
+// (an accented letter and the letter after it): it is read in its single-byte encoding, as Greek and Hebrew are.
 TEST(EncodingGuess, ReadsLatinTextInItsSingleByteEncoding) {
     const struct {
         const char* language;
@@ -67,21 +147,11 @@ TEST(EncodingGuess, ReadsLatinTextInItsSingleByteEncoding) {
         std::string_view encoding;
         std::string text;
     } texts[] = {
-        {"German", "windows-1252", "windows-1252",
-         "Über die Brücke gehen wir täglich zur Schule, weil der Weg durch den Wald schöner ist als die Straße. "
-         "Morgens hören wir die Vögel, und abends genießen wir die Ruhe am Fluss. "},
-        {"French", "windows-1252", "windows-1252",
-         "Hier après-midi, nous avons visité le musée du château avec nos élèves ; ils ont découvert les tableaux "
-         "préférés de la reine et goûté une crème brûlée à la pâtisserie. "},
-        {"Spanish", "windows-1252", "windows-1252",
-         "El niño pequeño comió una manzana en el jardín mientras su abuela leía el periódico. Después caminaron "
-         "juntos hasta la estación, donde esperaron el tren de las ocho. "},
-        {"Polish", "windows-1250", "windows-1250",
-         "W środę wieczorem spotkaliśmy się z przyjaciółmi w małej kawiarni przy rynku. Rozmawialiśmy o książkach, "
-         "pogodzie i wakacjach nad morzem, a potem poszliśmy na spacer wzdłuż rzeki. "},
-        {"Polish", "ISO-8859-2", "ISO-8859-2",
-         "W środę wieczorem spotkaliśmy się z przyjaciółmi w małej kawiarni przy rynku. Rozmawialiśmy o książkach, "
-         "pogodzie i wakacjach nad morzem, a potem poszliśmy na spacer wzdłuż rzeki. "},
+        {"German", "windows-1252", "windows-1252", kGerman},
+        {"French", "windows-1252", "windows-1252", kFrench},
+        {"Spanish", "windows-1252", "windows-1252", kSpanish},
+        {"Polish", "windows-1250", "windows-1250", kPolish},
+        {"Polish", "ISO-8859-2", "ISO-8859-2", kPolish},
         {"Greek", "ISO-8859-7", "ISO-8859-7",
          "Σήμερα ο καιρός είναι πολύ ωραίος. Πήγαμε βόλτα στο πάρκο με τους φίλους μας και φάγαμε παγωτό. "},
         {"Hebrew", "ISO-8859-8", "ISO-8859-8-I", "היום מזג האוויר יפה מאוד. טיילנו בפארק עם חברים ובערב אכלנו בבית. "},
@@ -145,7 +215,7 @@ TEST(EncodingGuess, JudgesAPageByItsText) {
          "Big5", traditional},
         {"an early ©, a long script, then Russian",
          "<p>\xA9 2024</p>" + script + "<p>" + encoded("windows-1251", russian), "windows-1251", russian},
-        {"long styles and comments, then Russian", styled + "<p>" + encoded("KOI8-R", russian), "KOI8-R", russian},
+        {"long styles and comments, then Russian", styled + "<p>" + encoded("KOI8-R", russian), "KOI8-U", russian},
         {"a GB18030 title and a Latin-1 footer",
          "<title>" + encoded("GB18030", "用户登录失败") + "</title><p>Copyright \xA9 2024 Soci\xE9t\xE9 G\xE9n\xE9rale",
          "gb18030", "用户登录失败"},
@@ -182,6 +252,164 @@ TEST(EncodingGuess, FindsIso2022Jp) {
         EXPECT_EQ(found.encoding.name(), c.encoding);
         EXPECT_EQ(found.encoding.decode(c.page, kCap), c.text);
     }
+}
+
+// A short text in Cyrillic or Arabic reads in its own script, from a title and a line to a short post, not as the
+// Chinese its letters pair into (KOI8-R's small letters, windows-1256's Arabic and ISO-8859-5's Cyrillic fall in
+// GB 2312's rows of common hanzi). KOI8 is read as KOI8-U, which reads Russian alike.
+TEST(EncodingGuess, ReadsShortCyrillicAndArabicTextInItsOwnScript) {
+    const struct {
+        const char* language;
+        const char* charset;
+        std::string_view encoding;
+        std::vector<std::string> texts;
+    } languages[] = {
+        {"Russian", "KOI8-R", "KOI8-U", {kRussianLibrary, kRussianWeather, kRussianError}},
+        {"Russian", "windows-1251", "windows-1251", {kRussianLibrary, kRussianWeather, kRussianError}},
+        {"Russian", "ISO-8859-5", "ISO-8859-5", {kRussianLibrary, kRussianWeather, kRussianError}},
+        {"Arabic", "windows-1256", "windows-1256", {kArabicWeather, kArabicSchools}},
+    };
+    std::vector<Case> cases;
+    for (const auto& l : languages)
+        for (const std::string& text : l.texts)
+            for (std::size_t length : {20, 35, 50, 80, 120, 200}) {
+                const std::string shown = firstCharacters(text, length, false);
+                cases.push_back({std::string(l.language) + " in " + l.charset + ": " + shown, l.charset, shown,
+                                 l.encoding});
+            }
+    expectGuessed(cases);
+}
+
+// Text in Cyrillic, Greek or Arabic that shares its piece of the page with English is judged by its own words, which
+// the English would outweigh: a paragraph of English and then of it, or one word of it among English.
+TEST(EncodingGuess, ReadsTextAmidEnglishInItsOwnScript) {
+    const struct {
+        const char* language;
+        const char* charset;
+        std::string text;
+        std::string word;
+    } languages[] = {
+        {"Russian", "windows-1251", kRussianWeather, "библиотека"},
+        {"Greek", "windows-1253", kGreek, "Άνοιξη"},
+        {"Arabic", "windows-1256", kArabicSchools, "المكتبة"},
+    };
+    std::vector<Case> cases;
+    for (const auto& l : languages) {
+        for (std::size_t length : {300, 1000, 2000}) {
+            cases.push_back({std::to_string(length) + " characters of English, then " + l.language, l.charset,
+                             firstCharacters(l.text, 200, false), l.charset,
+                             firstCharacters(kEnglish, length, false) + " "});
+        }
+        cases.push_back({std::string("a word of ") + l.language + " among English", l.charset, l.word, l.charset,
+                         "The city library is extending its opening hours, and ",
+                         " readers may stay until ten in the evening from Monday on."});
+    }
+    expectGuessed(cases);
+}
+
+// Text after more ASCII than the guess samples, in the same piece of text (a long log in a paragraph), is found
+// wherever it starts: Chinese, Japanese and Russian after 70 KB of ASCII, and Russian after 4 KB and 66 KB of
+// English.
+TEST(EncodingGuess, FindsTextAfterLongAsciiInItsPieceOfText) {
+    std::string log;
+    for (int line = 0; log.size() < (70 << 10); ++line) log += "line " + std::to_string(line) + ": request served\n";
+    const struct {
+        const char* charset;
+        std::string_view encoding;
+        const std::string& text;
+    } texts[] = {
+        {"GBK", "gb18030", kChinese},          {"Big5", "Big5", kTraditional},
+        {"Shift_JIS", "Shift_JIS", kJapanese}, {"windows-1251", "windows-1251", kRussianLibrary},
+        {"KOI8-R", "KOI8-U", kRussianWeather},
+    };
+    std::vector<Case> cases;
+    for (const auto& t : texts)
+        cases.push_back({std::string("70 KB of ASCII, then ") + t.charset, t.charset, firstCharacters(t.text, 60, false),
+                         t.encoding, log});
+    for (std::size_t length : {4 << 10, 66 << 10})
+        cases.push_back({std::to_string(length) + " bytes of English, then Russian", "windows-1251",
+                         firstCharacters(kRussianError, 120, false), "windows-1251",
+                         firstCharacters(kEnglish, length, false)});
+    expectGuessed(cases);
+}
+
+// Ukrainian in KOI8-U reads with its і, ї, є and ґ, which KOI8-R writes as box drawing, and a form sends them in
+// their bytes: KOI8 text is read as KOI8-U.
+TEST(EncodingGuess, ReadsUkrainianInKoi8U) {
+    std::vector<Case> cases;
+    for (std::size_t length : {20, 50, 120, 200}) {
+        const std::string shown = firstCharacters(fromWord(kUkrainian, 40), length, false);
+        cases.push_back({"Ukrainian: " + shown, "KOI8-U", shown, "KOI8-U"});
+    }
+    expectGuessed(cases);
+    EXPECT_EQ(PageEncoding::forLabel("koi8-u")->encodeForForm("їжак"), "\xA7\xD6\xC1\xCB");
+}
+
+// ICU's detector alone, given a whole page: the encoding its best match names, if any the page can be read in.
+std::optional<PageEncoding> detectedAlone(const std::string& page) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UCharsetDetector, decltype(&ucsdet_close)> detector(ucsdet_open(&status), ucsdet_close);
+    ucsdet_enableInputFilter(detector.get(), true);
+    ucsdet_setText(detector.get(), page.data(), static_cast<int32_t>(page.size()), &status);
+    const UCharsetMatch* match = ucsdet_detect(detector.get(), &status);
+    const char* name = match ? ucsdet_getName(match, &status) : nullptr;
+    return U_SUCCESS(status) && name ? PageEncoding::forLabel(name) : std::nullopt;
+}
+
+// In every encoding ICU's detector knows, the guess reads at least as many pages right (as they were written) as the
+// detector alone does: texts of each language from several places, 20 to 200 characters long, in a paragraph of
+// their own, after one of English, and after English in theirs.
+TEST(EncodingGuess, ReadsAtLeastAsManyPagesRightAsIcusDetectorAlone) {
+    const std::vector<std::string> russian = {kRussianLibrary, kRussianWeather, kRussianError};
+    const std::vector<std::string> arabic = {kArabicWeather, kArabicSchools};
+    const struct {
+        const char* charset;
+        std::vector<std::string> texts;
+    } encodings[] = {
+        {"KOI8-R", russian},
+        {"windows-1251", {kRussianLibrary, kRussianWeather, kUkrainian}},
+        {"ISO-8859-5", russian},
+        {"windows-1256", arabic},
+        {"ISO-8859-6", arabic},
+        {"windows-1253", {kGreek}},
+        {"ISO-8859-7", {kGreek}},
+        {"windows-1255", {kHebrew}},
+        {"ISO-8859-8", {kHebrew}},
+        {"windows-1252", {kGerman, kFrench, kSpanish, kEnglish}},
+        {"windows-1250", {kPolish, kCzech}},
+        {"ISO-8859-2", {kPolish, kCzech}},
+        {"windows-1254", {kTurkish}},
+        {"GB18030", {kChinese}},
+        {"Big5", {kTraditional}},
+        {"Shift_JIS", {kJapanese}},
+        {"EUC-JP", {kJapanese}},
+        {"EUC-KR", {kKorean}},
+        {"UTF-8", {kRussianLibrary, kArabicWeather, kGreek, kChinese}},
+    };
+    const struct {
+        const char* name;
+        std::string before;
+    } placings[] = {
+        {"alone", ""},
+        {"after a paragraph of English", firstCharacters(kEnglish, 300, false) + "</p><p>"},
+        {"after English in its paragraph", firstCharacters(kEnglish, 300, false) + " "},
+    };
+    for (const auto& e : encodings)
+        for (const auto& placing : placings) {
+            SCOPED_TRACE(std::string(e.charset) + ", " + placing.name);
+            int guessedRight = 0, detectedRight = 0;
+            for (const std::string& text : e.texts)
+                for (int word : {0, 9, 21})
+                    for (std::size_t length : {20, 35, 50, 80, 120, 200}) {
+                        const std::string shown = firstCharacters(fromWord(text, word), length, false);
+                        const std::string page = kHead + placing.before + encoded(e.charset, shown) + kTail;
+                        const std::string written = kHead + placing.before + shown + kTail;
+                        guessedRight += PageEncoding::ofPage("", page, kCap).encoding.decode(page, kCap) == written;
+                        const auto alone = detectedAlone(page);
+                        detectedRight += alone && alone->decode(page, kCap) == written;
+                    }
+            EXPECT_GE(guessedRight, detectedRight);
+        }
 }
 
 }  // namespace

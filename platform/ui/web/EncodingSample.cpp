@@ -12,6 +12,20 @@ constexpr auto npos = std::string_view::npos;
 constexpr std::string_view kRawElements[] = {"script", "style"};
 
 bool isPastAscii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// How much of a piece of text before its first byte past ASCII the sample keeps at most: the words that lead into
+// it. Any more of the piece's ASCII would crowd the bytes that tell the encoding out of the sample, and outweigh
+// them in the detector.
+constexpr std::size_t kLeadBytes = 256;
+
+// The piece of text from the word at most kLeadBytes before its first byte past ASCII (`high`) on.
+std::string_view fromLead(std::string_view text, std::size_t high) {
+    if (high <= kLeadBytes) return text;
+    const auto lead = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(high - kLeadBytes),
+                                   text.begin() + static_cast<std::ptrdiff_t>(high), isBlank);
+    return text.substr(static_cast<std::size_t>(lead - text.begin()));
+}
 
 // Past the end tag of the element `name` from `from` on, or the page's end where it has none.
 std::size_t pastEndTag(std::string_view page, std::size_t from, std::string_view name) {
@@ -54,8 +68,13 @@ std::string encodingSample(std::string_view page, std::size_t limit) {
             next = pastMarkup(page, open);
             if (next != open) break;
         }
-        const std::string_view text = page.substr(at, std::min(open, page.size()) - at);
-        if (!sample.empty() || std::any_of(text.begin(), text.end(), isPastAscii)) {
+        std::string_view text = page.substr(at, std::min(open, page.size()) - at);
+        if (sample.empty()) {
+            const auto high = std::find_if(text.begin(), text.end(), isPastAscii);
+            text =
+                high == text.end() ? std::string_view() : fromLead(text, static_cast<std::size_t>(high - text.begin()));
+        }
+        if (!sample.empty() || !text.empty()) {
             sample.append(text.substr(0, limit - sample.size()));
             sample += '\n';
         }
