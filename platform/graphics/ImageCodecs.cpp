@@ -100,13 +100,19 @@ void jpegSilence(j_common_ptr cinfo, int level) {
 }
 
 // Encoders write about ten scans; each scan is a pass over the whole picture, so a file of a few bytes repeated
-// could make thousands of passes.
+// could make thousands of passes. A large picture may have fewer: ten for the largest, so that none takes long.
 constexpr int kMaxJpegScans = 100;
+constexpr std::uint64_t kMostJpegScanPixels = 10 * kMaxPixels;
 
 void jpegProgress(j_common_ptr cinfo) {
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxJpegScans) return;
+    const auto* info = reinterpret_cast<j_decompress_ptr>(cinfo);
+    const auto scans = std::uint64_t(std::max(info->input_scan_number, 0));
+    if (scans <= std::uint64_t(kMaxJpegScans) &&
+        scans * info->image_width * info->image_height <= kMostJpegScanPixels)
+        return;
     auto* err = reinterpret_cast<JpegError*>(cinfo->err);
-    std::snprintf(err->message, sizeof err->message, "more than %d scans", kMaxJpegScans);
+    std::snprintf(err->message, sizeof err->message, "too many scans (%d) for a picture of its size",
+                  info->input_scan_number);
     std::longjmp(err->jump, 1);
 }
 
@@ -260,18 +266,79 @@ void pngError(png_structp png, png_const_charp message) {
 
 void pngWarning(png_structp, png_const_charp) {}
 
+// The PNG data as libpng is given it, a chunk at a time. Each chunk's length is checked against the bytes there
+// before libpng sees its header (only the pixel data's is not: libpng streams it, and a picture whose pixels end
+// early still has a header to tell), so that no chunk's word costs more than its bytes. The chunks whose content
+// no picture shown needs (text, compressed or not, suggested palettes, calibrations, sizes, times and any kind
+// unknown) are left out unread: libpng would keep them, and inflate the compressed ones. Only the critical chunks
+// and those that change the pixels libpng gives go through, checksum and all; a chunk left out is not checked
+// against its checksum, as libpng only warns of a wrong one in an ancillary chunk.
+class PngChunks {
+public:
+    explicit PngChunks(std::string_view bytes) : bytes_(bytes), chunkLeft_(std::min<std::size_t>(8, bytes.size())) {}
+
+    // Copies the next `need` bytes to `out`; the reason they cannot be given otherwise.
+    const char* read(unsigned char* out, std::size_t need) {
+        while (need > 0) {
+            if (chunkLeft_ == 0)
+                if (const char* reason = nextChunk()) return reason;
+            const std::size_t n = std::min(need, chunkLeft_);
+            std::memcpy(out, bytes_.data() + at_, n);
+            at_ += n;
+            out += n;
+            need -= n;
+            chunkLeft_ -= n;
+        }
+        return nullptr;
+    }
+
+private:
+    // Moves to the next chunk kept, past those left out.
+    const char* nextChunk() {
+        for (;;) {
+            const std::size_t left = bytes_.size() - at_;
+            if (left < 8) return "read beyond end of data";
+            const auto* header = reinterpret_cast<const unsigned char*>(bytes_.data() + at_);
+            const std::uint32_t length = std::uint32_t(header[0]) << 24 | std::uint32_t(header[1]) << 16 |
+                                         std::uint32_t(header[2]) << 8 | header[3];
+            const std::string_view type(bytes_.data() + at_ + 4, 4);
+            if (type != "IDAT" && std::uint64_t(length) + 12 > left) return "a chunk runs past the end of the data";
+            if (kept(type)) {
+                chunkLeft_ = std::size_t(std::min<std::uint64_t>(std::uint64_t(length) + 12, left));
+                return nullptr;
+            }
+            at_ += std::size_t(length) + 12;
+        }
+    }
+    // A critical chunk (its first letter upper case) or one of the ancillary chunks the pixels depend on:
+    // transparency, gamma, colour space and profile, chromaticities.
+    static bool kept(std::string_view type) {
+        return !(type[0] & 0x20) || type == "tRNS" || type == "gAMA" || type == "sRGB" || type == "iCCP" ||
+               type == "cHRM";
+    }
+
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+    std::size_t chunkLeft_;  // of the chunk being given (at first, the signature)
+};
+
+// The most an ancillary chunk kept may take once inflated: colour profiles are a few kilobytes, seldom more than
+// a few hundred.
+constexpr std::size_t kMostChunkBytes = 1u << 20;
+
 // A PNG read from bytes in memory a row at a time. Each step gives false, the library's reason in `error()`, where
 // the library fails.
 class PngReader {
 public:
     explicit PngReader(std::string_view bytes)
-        : bytes_(bytes),
+        : chunks_(bytes),
           png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr)),
           info_(png_ ? png_create_info_struct(png_) : nullptr) {
         // Handed over once the struct exists: while it is made, the library catches its own failures.
         if (png_) {
             png_set_error_fn(png_, &failure_, pngError, pngWarning);
             png_set_read_fn(png_, this, readBytes);
+            png_set_chunk_malloc_max(png_, kMostChunkBytes);
         }
         std::snprintf(failure_.message, sizeof failure_.message, "out of memory");
     }
@@ -288,6 +355,14 @@ public:
             *width = png_get_image_width(png_, info_);
             *height = png_get_image_height(png_, info_);
         });
+    }
+    // The colour profile it keeps while it is read (of at most kMostChunkBytes: a larger one is dropped).
+    std::size_t profileBytes() const {
+        png_charp name = nullptr;
+        int compression = 0;
+        png_bytep profile = nullptr;
+        png_uint_32 length = 0;
+        return png_get_iCCP(png_, info_, &name, &compression, &profile, &length) ? length : 0;
     }
     // Whether its rows come whole only in the last of several passes.
     bool interlaced() const { return png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE; }
@@ -325,14 +400,11 @@ public:
 
 private:
     static void readBytes(png_structp png, png_bytep out, png_size_t need) {
-        auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
-        if (reader->bytes_.size() - reader->offset_ < need) png_error(png, "read beyond end of data");
-        std::memcpy(out, reader->bytes_.data() + reader->offset_, need);
-        reader->offset_ += need;
+        if (const char* reason = static_cast<PngReader*>(png_get_io_ptr(png))->chunks_.read(out, need))
+            png_error(png, reason);
     }
 
-    std::string_view bytes_;
-    std::size_t offset_ = 0;
+    PngChunks chunks_;
     PngFailure failure_;
     png_structp png_;
     png_infop info_;
@@ -351,8 +423,12 @@ bool readPng(std::string_view bytes, unsigned* width, unsigned* height, std::vec
     };
     if (!reader.readInfo(width, height)) return failed();
     if (!sizeAcceptable(*width, *height, error)) return false;
-    // A row, and the shrinker's sums of one (eight bytes a channel); an interlaced picture's every row.
-    if (decodeBytes) *decodeBytes = std::uint64_t(*width) * (4 * 8 + 4 * (reader.interlaced() ? *height : 1));
+    // A row, and the shrinker's sums of one (eight bytes a channel); an interlaced picture's every row; its colour
+    // profile.
+    if (decodeBytes) {
+        *decodeBytes = std::uint64_t(*width) * (4 * 8 + 4 * (reader.interlaced() ? *height : 1));
+        *decodeBytes += reader.profileBytes();
+    }
     if (!pixels) return true;
     int passes = 1;
     if (!reader.start(&passes)) return failed();
@@ -469,10 +545,26 @@ bool drawGifFrame(GifFileType* gif, const GraphicsControlBlock& control, std::ve
     return true;
 }
 
-// Read record by record, so that each frame is weighed before any of its pixels are read: the frames' pixels
-// together (what decoding them costs) and their canvases (one whole screen each) stay within the pixel budget.
-// An animation that would exceed it keeps its first frames; a file that ends early or breaks keeps the frames read
-// whole before. Each frame is shrunk to fit within `fit` (zero: whole) as it is made.
+// What an animation keeps beyond its first frame, each frame counted as at least a small picture, and the pixels
+// its later frames' decoding touches (read, drawn, shrunk, copied): an animation that would pass either shows the
+// frames made before.
+constexpr std::uint64_t kMostLaterFrameBytes = 32u << 20;
+constexpr std::uint64_t kMostLaterFrameWork = kMaxPixels;
+constexpr std::uint64_t kLeastFramePixels = 64 * 64;
+
+// The part of the screen a frame covers.
+AreaShrinker::Area screenArea(const GifImageDesc& d, int w, int h) {
+    const auto clamped = [](long long v, int most) { return unsigned(std::clamp<long long>(v, 0, most)); };
+    return {clamped(d.Left, w), clamped(d.Top, h), clamped(1LL * d.Left + d.Width, w),
+            clamped(1LL * d.Top + d.Height, h)};
+}
+
+// Read record by record, so that each frame is weighed before any of its pixels are read. The frames are drawn on a
+// canvas of the screen's size and each is given at the size that fits `fit` (zero: whole): a copy of the frame before
+// in which only the pixels that cover what changed (this frame's part, and what the last one's disposal cleared or
+// restored) are made again, so that a frame's work follows its own part. A frame larger than the pixel budget is
+// refused; an animation past kMostLaterFrameBytes or kMostLaterFrameWork keeps its first frames, and one whose file
+// ends early or breaks keeps the frames read whole before.
 Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error, Size fit = {}) {
     GifSource source{bytes};
     int code = 0;
@@ -486,14 +578,15 @@ Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error, S
     }
     const int w = gif->SWidth, h = gif->SHeight;
     if (!sizeAcceptable(std::uint64_t(std::max(w, 0)), std::uint64_t(std::max(h, 0)), error)) return nullptr;
-    const std::uint64_t screenPixels = std::uint64_t(w) * h;
     const auto [fitWidth, fitHeight] = fittedSize(unsigned(w), unsigned(h), fit, Orientation::Up);
-    // A frame costs an image of its own beyond its pixels: each counts as at least a small canvas.
-    const std::uint64_t canvasPixels = std::max<std::uint64_t>(std::uint64_t(fitWidth) * fitHeight, 64 * 64);
-    std::vector<std::uint32_t> canvas(screenPixels, 0);
+    const AreaShrinker shrinker(unsigned(w), unsigned(h), fitWidth, fitHeight);
+    const std::uint64_t shownPixels = std::uint64_t(shrinker.width()) * shrinker.height();
+    const std::uint64_t frameBytes = std::max(shownPixels, kLeastFramePixels) * 4;
+    std::vector<std::uint32_t> canvas(std::size_t(w) * std::size_t(h), 0);
     std::vector<Image::Ptr> frames;
     std::vector<double> durations;
-    std::uint64_t framePixels = 0;
+    AreaShrinker::Area disposed;  // what the last frame's disposal changed on the canvas
+    std::uint64_t work = 0;
     FrameControl control;
     std::string failure = "GIF: no frames";
     for (;;) {
@@ -524,29 +617,50 @@ Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error, S
             failure = "GIF: a frame without pixels";
             break;
         }
-        framePixels += std::uint64_t(d.Width) * d.Height;
-        if (framePixels > kMaxPixels || (frames.size() + 1) * canvasPixels > kMaxPixels) {
+        const std::uint64_t framePixels = std::uint64_t(d.Width) * std::uint64_t(d.Height);
+        const AreaShrinker::Area area = screenArea(d, w, h);
+        const std::uint64_t cost = framePixels + 2 * area.pixels() + shrinker.covering(area).pixels() +
+                                   shrinker.covering(disposed).pixels() + shownPixels;
+        if (framePixels > kMaxPixels) {
             failure = kSizeOutOfRange;
             break;
         }
+        if (!frames.empty() &&
+            (frames.size() * frameBytes > kMostLaterFrameBytes || (work += cost) > kMostLaterFrameWork))
+            break;
         const GraphicsControlBlock gcb = control.block();
         control.reset();
-        const std::vector<std::uint32_t> before =
-            gcb.DisposalMode == DISPOSE_PREVIOUS ? canvas : std::vector<std::uint32_t>{};
+        const auto rows = [&](const auto& each) {
+            for (unsigned y = area.y0; y < area.y1; ++y)
+                each(canvas.data() + std::size_t(y) * unsigned(w) + area.x0, std::size_t(area.x1 - area.x0));
+        };
+        std::vector<std::uint32_t> before;
+        if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
+            before.reserve(area.pixels());
+            rows([&](const std::uint32_t* row, std::size_t n) { before.insert(before.end(), row, row + n); });
+        }
         if (!drawGifFrame(gif.get(), gcb, canvas)) {
             failure = gifReason(gif->Error);
             break;
         }
-        frames.push_back(Image::fromPixels(int(fitWidth), int(fitHeight),
-                                           PixelShrinker::shrunk(canvas, unsigned(w), unsigned(h), fitWidth, fitHeight),
-                                           scale));
+        std::vector<std::uint32_t> shown =
+            frames.empty() ? std::vector<std::uint32_t>(shownPixels, 0) : frames.back()->pixels();
+        shrinker.remake(canvas.data(), shown.data(), disposed);
+        shrinker.remake(canvas.data(), shown.data(), area);
+        frames.push_back(Image::fromPixels(int(shrinker.width()), int(shrinker.height()), std::move(shown), scale));
         // Browsers show very short delays as 0.1 s; so do we.
         durations.push_back(gcb.DelayTime <= 1 ? 0.1 : gcb.DelayTime / 100.0);
+        disposed = {};
         if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
-            for (int y = std::max(0, d.Top); y < std::min(h, d.Top + d.Height); ++y)
-                for (int x = std::max(0, d.Left); x < std::min(w, d.Left + d.Width); ++x) canvas[std::size_t(y) * w + x] = 0;
+            rows([](std::uint32_t* row, std::size_t n) { std::fill(row, row + n, 0); });
+            disposed = area;
         } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
-            canvas = before;
+            const std::uint32_t* saved = before.data();
+            rows([&](std::uint32_t* row, std::size_t n) {
+                std::copy(saved, saved + n, row);
+                saved += n;
+            });
+            disposed = area;
         }
     }
     if (frames.empty()) {
@@ -611,8 +725,9 @@ std::optional<PictureHeader> Image::readHeader(std::string_view bytes, std::stri
             const auto w = std::uint64_t(std::max(gif->SWidth, 0)), h = std::uint64_t(std::max(gif->SHeight, 0));
             DGifCloseFile(gif, &code);
             if (!sizeAcceptable(w, h, error)) return std::nullopt;
-            // The canvas the frames are drawn on, and the frame being made from it.
-            return PictureHeader{{double(w), double(h)}, w * h * 8};
+            // The canvas the frames are drawn on, the part of it a frame to be undone covers, and the frames after
+            // the first.
+            return PictureHeader{{double(w), double(h)}, w * h * 8 + kMostLaterFrameBytes};
         }
         case Format::Unknown: break;
     }
