@@ -144,6 +144,20 @@ TEST(GarbageImages, PngsCutShortOrDamagedAreRefusedWhileShrunkAsTheyAreRead) {
     }
 }
 
+// Decoded to fit `fit`, a picture holds no more than its header counts beside the pixels it gives (an animation's
+// first frame) and what the libraries keep of their own (structures, the inflater's window).
+Image::Ptr decodedWithinItsHeader(const Bytes& bytes, Size fit) {
+    const auto header = Image::readHeader(asView(bytes));
+    EXPECT_TRUE(header);
+    Image::Ptr image;
+    const auto held = testing::HeldMemory::peakWhile([&] { image = Image::decodeToFit(asView(bytes), fit); });
+    if (header && image && held) {
+        EXPECT_LT(*held, header->decodeBytes + std::uint64_t(image->pixelWidth()) * image->pixelHeight() * 4 +
+                             (256u << 10));
+    }
+    return image;
+}
+
 // A chunk of the type with its content and checksum.
 Bytes pngChunk(std::string_view type, const Bytes& content) {
     Bytes chunk(8, 0);
@@ -240,18 +254,9 @@ TEST(GarbageImages, CompressedPngTextIsNeverInflated) {
         chunks.push_back(pngChunk("zTXt", ztxt));
         chunks.push_back(pngChunk("iTXt", itxt));
     }
-    const Bytes texts = withChunks(png, chunks);
-    const std::string_view bytes = asView(texts);
-    const auto header = Image::readHeader(bytes);
-    ASSERT_TRUE(header);
-    Image::Ptr image;
-    const auto held = testing::HeldMemory::peakWhile([&] { image = Image::decodeToFit(bytes, {8, 8}); });
+    const auto image = decodedWithinItsHeader(withChunks(png, chunks), {8, 8});
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixels(), Image::decodeToFit(asView(png), {8, 8})->pixels());
-    // What the libraries keep of their own (structures, the inflater's window) beside what the header counts.
-    if (held) {
-        EXPECT_LT(*held, header->decodeBytes + image->pixelBytes() + (256u << 10));
-    }
 }
 
 TEST(GarbageImages, HugeClaimedSizesAreRefusedBeforeAnythingIsAllocated) {
@@ -323,39 +328,42 @@ TEST(GarbageImages, GifsOfManyOnePixelFramesKeepWithinTheirBudget) {
         for (int i = 0; i < kFrames; ++i)
             frames.push_back({.left = i * 37 % kWidth, .top = i * 11 % kHeight, .disposal = disposal});
         const Bytes gif = testing::animatedGif(kWidth, kHeight, frames);
-        const std::string_view bytes = asView(gif);
-        const auto header = Image::readHeader(bytes);
-        ASSERT_TRUE(header);
-        Image::Ptr shown;
-        const auto held = testing::HeldMemory::peakWhile([&] { shown = Image::decodeToFit(bytes, {608, 304}); });
+        const auto shown = decodedWithinItsHeader(gif, {608, 304});
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->pixelWidth(), 608);
-        const std::size_t frameBytes = 608 * 304 * 4;
-        EXPECT_EQ(shown->frames().size(), 1 + (32u << 20) / frameBytes);
-        if (held) {
-            EXPECT_LT(*held, header->decodeBytes + frameBytes + (256u << 10));
-        }
+        EXPECT_EQ(shown->frames().size(), 1 + (32u << 20) / (608 * 304 * 4));
         // The first frame's pixel, shrunk with the block around it.
         EXPECT_NE(shown->frames().front()->pixels().front(), 0u);
 
         if (disposal != DISPOSE_DO_NOT) continue;
-        const auto tiny = Image::decodeToFit(bytes, {1, 1});
+        const auto tiny = Image::decodeToFit(asView(gif), {1, 1});
         ASSERT_TRUE(tiny);
         EXPECT_GT(tiny->frames().size(), 1u);
         EXPECT_LT(tiny->frames().size(), 16u);
     }
 }
 
-// Every scan of a progressive JPEG passes over the whole picture; a few bytes repeated make thousands of them.
-TEST(GarbageImages, AJpegWithEndlessScansIsRefused) {
-    Bytes jpeg = progressiveJpeg(16, 16);
+// The JPEG with its last scan repeated `times` more.
+Bytes withScanRepeated(Bytes jpeg, int times) {
     std::size_t lastScan = jpeg.size();
     for (std::size_t at = 0; at + 1 < jpeg.size(); ++at)
         if (jpeg[at] == 0xff && jpeg[at + 1] == 0xda) lastScan = at;
-    ASSERT_LT(lastScan, jpeg.size() - 2);
+    EXPECT_LT(lastScan, jpeg.size() - 2);
     const Bytes scan(jpeg.begin() + std::ptrdiff_t(lastScan), jpeg.end() - 2);
-    for (int i = 0; i < 2000; ++i) jpeg.insert(jpeg.end() - 2, scan.begin(), scan.end());
-    expectRefused(jpeg, "2000 repeated scans");
+    for (int i = 0; i < times; ++i) jpeg.insert(jpeg.end() - 2, scan.begin(), scan.end());
+    return jpeg;
+}
+
+// Every scan of a progressive JPEG passes over the whole picture; a few bytes repeated make thousands of them. A
+// large picture may have fewer: ninety scans are many for a small picture, too many for one of eight million pixels.
+TEST(GarbageImages, AJpegWithEndlessScansIsRefused) {
+    expectRefused(withScanRepeated(progressiveJpeg(16, 16), 2000), "2000 repeated scans");
+    std::string error;
+    EXPECT_TRUE(Image::decode(withScanRepeated(progressiveJpeg(16, 16), 84), &error)) << error;
+    const Bytes large = testing::jpegByRows(2900, 2900, 1, true, [](unsigned y, unsigned char* row) {
+        std::fill(row, row + 2900, static_cast<unsigned char>(y));
+    });
+    expectRefused(withScanRepeated(large, 84), "a picture of 8.4 million pixels with 90 scans");
 }
 
 TEST(GarbageImages, RightMagicThenJunkIsRefused) {

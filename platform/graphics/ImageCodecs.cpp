@@ -546,10 +546,10 @@ bool drawGifFrame(GifFileType* gif, const GraphicsControlBlock& control, std::ve
 }
 
 // What an animation keeps beyond its first frame, each frame counted as at least a small picture, and the pixels
-// its later frames' decoding touches (read, drawn, shrunk, copied): an animation that would pass either shows the
-// frames made before.
+// its decoding touches (read, drawn, shrunk, copied): an animation that would pass either shows the frames made
+// before. The first frame is made whatever its work, as a still picture is.
 constexpr std::uint64_t kMostLaterFrameBytes = 32u << 20;
-constexpr std::uint64_t kMostLaterFrameWork = kMaxPixels;
+constexpr std::uint64_t kMostGifWork = kMaxPixels;
 constexpr std::uint64_t kLeastFramePixels = 64 * 64;
 
 // The part of the screen a frame covers.
@@ -563,7 +563,7 @@ AreaShrinker::Area screenArea(const GifImageDesc& d, int w, int h) {
 // canvas of the screen's size and each is given at the size that fits `fit` (zero: whole): a copy of the frame before
 // in which only the pixels that cover what changed (this frame's part, and what the last one's disposal cleared or
 // restored) are made again, so that a frame's work follows its own part. A frame larger than the pixel budget is
-// refused; an animation past kMostLaterFrameBytes or kMostLaterFrameWork keeps its first frames, and one whose file
+// refused; an animation past kMostLaterFrameBytes or kMostGifWork keeps its first frames, and one whose file
 // ends early or breaks keeps the frames read whole before.
 Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error, Size fit = {}) {
     GifSource source{bytes};
@@ -625,9 +625,8 @@ Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error, S
             failure = kSizeOutOfRange;
             break;
         }
-        if (!frames.empty() &&
-            (frames.size() * frameBytes > kMostLaterFrameBytes || (work += cost) > kMostLaterFrameWork))
-            break;
+        work += cost;
+        if (!frames.empty() && (frames.size() * frameBytes > kMostLaterFrameBytes || work > kMostGifWork)) break;
         const GraphicsControlBlock gcb = control.block();
         control.reset();
         const auto rows = [&](const auto& each) {

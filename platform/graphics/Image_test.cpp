@@ -521,8 +521,8 @@ TEST(Image, AnAnimationsFramesMadeFromTheirOwnPartsMatchFramesDrawnWhole) {
     for (int i = 0; i < 48; ++i) {
         const bool large = i % 5 == 0;
         const int width = large ? 3 + next(20) : 1, height = large ? 2 + next(12) : 1;
-        frames.push_back({.left = next(kWidth + 6) - 3,
-                          .top = next(kHeight + 6) - 3,
+        frames.push_back({.left = next(kWidth + 3),
+                          .top = next(kHeight + 3),
                           .width = width,
                           .height = height,
                           .disposal = i % 4,

@@ -1,7 +1,7 @@
 #pragma once
 
-// Animated GIFs written with giflib: frames anywhere on (or off) the screen, with their disposal and transparent
-// colour, for tests and benchmarks of the frames' decoding.
+// Animated GIFs written with giflib: frames anywhere on the screen or past its right and bottom edges, with their
+// disposal and transparent colour, for tests and benchmarks of the frames' decoding.
 
 #include <gif_lib.h>
 
@@ -12,6 +12,7 @@
 namespace gfx::testing {
 
 struct GifFrame {
+    // From 0 to 65535: a GIF places no frame left of or above its screen.
     int left = 0, top = 0, width = 1, height = 1;
     int disposal = DISPOSE_DO_NOT;
     int transparent = NO_TRANSPARENT_COLOR;
