@@ -265,6 +265,15 @@ TEST(GarbageImages, HugeClaimedSizesAreRefusedBeforeAnythingIsAllocated) {
     putBigEndian(png, 20, 100000, 4);
     putBigEndian(png, 29, crc32(png.data() + 12, 17), 4);
     expectRefused(png, "png 100000 × 100000");
+    // A PNG of 16-bit samples or interlaced takes about twice as long a pixel to decode, and may have half as many.
+    for (const testing::PngKind& kind : {testing::PngKind{"8-bit"}, testing::PngKind{.name = "16-bit", .bitDepth = 16},
+                                         testing::PngKind{.name = "interlaced", .interlaced = true}}) {
+        Bytes large = testing::pngOfKind(kind, 4, 4, [](int, int, int) { return 0u; });
+        putBigEndian(large, 16, 6000, 4);
+        putBigEndian(large, 20, 6000, 4);
+        putBigEndian(large, 29, crc32(large.data() + 12, 17), 4);
+        EXPECT_EQ(Image::readHeader(asView(large)).has_value(), kind.bitDepth == 8 && !kind.interlaced) << kind.name;
+    }
 
     // A progressive JPEG keeps the whole picture's coefficients in memory, so its size must be checked
     // before decoding starts.

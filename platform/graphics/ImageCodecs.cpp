@@ -2,6 +2,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -366,6 +367,7 @@ public:
     }
     // Whether its rows come whole only in the last of several passes.
     bool interlaced() const { return png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE; }
+    bool sixteenBit() const { return png_get_bit_depth(png_, info_) == 16; }
     // Sets the rows to come out as libpng's simplified reader gives them in 8-bit BGRA (ARGB on a big-endian
     // machine), the pixel words' byte order with straight alpha, by the same transforms in the same order: every
     // kind expanded to colour with alpha, encoded for sRGB, a 16-bit picture taken as linear unless it says
@@ -375,7 +377,7 @@ public:
             constexpr bool littleEndian = std::endian::native == std::endian::little;
             const int type = png_get_color_type(png_, info_);
             const bool alpha = (type & PNG_COLOR_MASK_ALPHA) || png_get_valid(png_, info_, PNG_INFO_tRNS);
-            const bool sixteen = png_get_bit_depth(png_, info_) == 16;
+            const bool sixteen = sixteenBit();
             png_set_expand(png_);
             if (!(type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png_);
             png_set_alpha_mode_fixed(png_, PNG_ALPHA_PNG, sixteen ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
@@ -422,7 +424,10 @@ bool readPng(std::string_view bytes, unsigned* width, unsigned* height, std::vec
         return false;
     };
     if (!reader.readInfo(width, height)) return failed();
-    if (!sizeAcceptable(*width, *height, error)) return false;
+    // A picture of 16-bit samples or interlaced takes about twice as long a pixel to decode (both: four times), so
+    // that it may have as many fewer pixels.
+    const std::uint64_t share = (reader.sixteenBit() ? 2 : 1) * (reader.interlaced() ? 2 : 1);
+    if (!sizeAcceptable(std::uint64_t(*width) * share, *height, error)) return false;
     // A row, and the shrinker's sums of one (eight bytes a channel); an interlaced picture's every row; its colour
     // profile.
     if (decodeBytes) {
@@ -516,20 +521,24 @@ bool readGifExtension(GifFileType* gif, FrameControl& control) {
 bool drawGifFrame(GifFileType* gif, const GraphicsControlBlock& control, std::vector<std::uint32_t>& canvas) {
     const GifImageDesc& d = gif->Image;
     const int w = gif->SWidth, h = gif->SHeight;
-    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+    // The pixel each index draws; none (zero, as every colour drawn is opaque) for the transparent index and those
+    // past the colour table.
+    std::array<std::uint32_t, 256> colours{};
+    if (const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap) {
+        for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
+            const GifColorType& c = map->Colors[i];
+            if (i != control.TransparentColor) colours[std::size_t(i)] = premultiplied(c.Red, c.Green, c.Blue, 255);
+        }
+    }
+    const int first = std::max(0, -d.Left), end = std::clamp(w - d.Left, first, d.Width);
     std::vector<GifPixelType> line(std::size_t(d.Width));
     const auto drawLine = [&](int y) {
         if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return false;
         const int cy = d.Top + y;
         if (cy < 0 || cy >= h) return true;
-        for (int x = 0; x < d.Width; ++x) {
-            const int cx = d.Left + x;
-            if (cx < 0 || cx >= w) continue;
-            const int index = line[std::size_t(x)];
-            if (index == control.TransparentColor || !map || index >= map->ColorCount) continue;
-            const GifColorType c = map->Colors[index];
-            canvas[std::size_t(cy) * w + cx] = premultiplied(c.Red, c.Green, c.Blue, 255);
-        }
+        std::uint32_t* row = canvas.data() + std::size_t(cy) * unsigned(w);
+        for (int x = first; x < end; ++x)
+            if (const std::uint32_t colour = colours[line[std::size_t(x)]]) row[d.Left + x] = colour;
         return true;
     };
     if (!d.Interlace) {

@@ -83,15 +83,29 @@ AreaShrinker::Area AreaShrinker::covering(Area area) const {
 
 void AreaShrinker::remake(const std::uint32_t* source, std::uint32_t* shrunk, Area area) const {
     const Area remade = shrunkCovering(area);
+    if (toWidth_ == width_ && toHeight_ == height_) {
+        for (unsigned y = remade.y0; y < remade.y1; ++y)
+            std::copy(source + std::size_t(y) * width_ + remade.x0, source + std::size_t(y) * width_ + remade.x1,
+                      shrunk + std::size_t(y) * width_ + remade.x0);
+        return;
+    }
     for (unsigned r = remade.y0; r < remade.y1; ++r) {
         const unsigned top = firstRow(r), bottom = firstRow(r + 1);
         for (unsigned c = remade.x0; c < remade.x1; ++c) {
             const unsigned left = firstColumn(c), right = firstColumn(c + 1);
             std::uint64_t sums[4] = {};
             for (unsigned y = top; y < bottom; ++y) {
-                const std::uint32_t* in = source + std::size_t(y) * width_;
-                for (unsigned x = left; x < right; ++x)
-                    for (int k = 0; k < 4; ++k) sums[k] += in[x] >> (24 - 8 * k) & 0xff;
+                // Two channels to a word, in 32 bits each, which a row of a block cannot overflow.
+                std::uint64_t alphaGreen = 0, redBlue = 0;
+                for (const std::uint32_t* in = source + std::size_t(y) * width_ + left;
+                     in != source + std::size_t(y) * width_ + right; ++in) {
+                    alphaGreen += (std::uint64_t(*in >> 24) << 32) | (*in >> 8 & 0xff);
+                    redBlue += (std::uint64_t(*in >> 16 & 0xff) << 32) | (*in & 0xff);
+                }
+                sums[0] += alphaGreen >> 32;
+                sums[1] += redBlue >> 32;
+                sums[2] += alphaGreen & 0xffffffff;
+                sums[3] += redBlue & 0xffffffff;
             }
             const std::uint64_t n = std::uint64_t(right - left) * (bottom - top);
             std::uint32_t p = 0;

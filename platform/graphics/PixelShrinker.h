@@ -46,7 +46,8 @@ public:
         std::uint64_t pixels() const { return empty() ? 0 : std::uint64_t(x1 - x0) * (y1 - y0); }
     };
 
-    // From `width` × `height` to `toWidth` × `toHeight`, each side kept between one pixel and the source's.
+    // From `width` × `height` to `toWidth` × `toHeight`, each side kept between one pixel and the source's. A side
+    // may have up to 65,535 pixels, as a GIF's.
     AreaShrinker(unsigned width, unsigned height, unsigned toWidth, unsigned toHeight);
 
     unsigned width() const { return toWidth_; }
