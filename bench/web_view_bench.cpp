@@ -221,15 +221,12 @@ std::string pngOf(int width, int height) {
     return {png.begin(), png.end()};
 }
 
-// The GIF that costs the most the view takes: the largest screen whose decoding (its canvas, the part a frame to be
-// undone covers, the later frames' budget) the view accepts, and a first frame of the most pixels a frame may have,
-// made whatever its work, in stripes of the four colours; then frames of a pixel each, undone after each, which
-// the work of the first leaves unmade.
+// The GIF that costs the most the view takes: one frame (later frames and a frame to be undone would count against
+// its screen) on the largest screen whose canvas the view accepts, of the most pixels a frame may have, in stripes
+// of the four colours.
 std::string costliestGif() {
-    std::vector<gfx::testing::GifFrame> frames = {
-        {.width = 8192, .height = 8192, .index = [](int x, int y) { return (x / 8 + y / 8) % 4; }}};
-    for (int i = 0; i < 200; ++i) frames.push_back({.left = i * 9, .top = i * 7, .disposal = DISPOSE_PREVIOUS});
-    const auto gif = gfx::testing::animatedGif(2048, 2048, frames);
+    const auto gif = gfx::testing::animatedGif(
+        4096, 4096, {{.width = 8192, .height = 8192, .index = [](int x, int y) { return (x / 8 + y / 8) % 4; }}});
     return {gif.begin(), gif.end()};
 }
 

@@ -516,6 +516,58 @@ bool readGifExtension(GifFileType* gif, FrameControl& control) {
     return true;
 }
 
+using OpenGif = std::unique_ptr<GifFileType, void (*)(GifFileType*)>;
+
+// The GIF's screen and colour table read; nothing, with the reason, when they cannot be.
+OpenGif openGif(GifSource& source, std::string* error) {
+    int code = 0;
+    OpenGif gif(DGifOpen(&source, gifRead, &code), [](GifFileType* g) {
+        int ignored = 0;
+        DGifCloseFile(g, &ignored);
+    });
+    if (!gif) setError(error, gifReason(code));
+    return gif;
+}
+
+// Reads the descriptor of the frame whose record type was just read. The library also files each descriptor for its
+// whole-file reader, growing that list one frame at a time; read this way nothing needs it.
+bool readGifFrameDescriptor(GifFileType* gif) {
+    if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
+    GifFreeSavedImages(gif);
+    gif->ImageCount = 0;
+    return true;
+}
+
+// How many frames a GIF has, up to the first record it cannot read, and whether one is to be undone once shown:
+// its records walked without decoding their pixels.
+struct GifFrames {
+    std::uint64_t count = 0;
+    bool restored = false;
+};
+
+GifFrames gifFrames(GifFileType* gif) {
+    GifFrames frames;
+    FrameControl control;
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR || type == TERMINATE_RECORD_TYPE) return frames;
+        if (type == EXTENSION_RECORD_TYPE) {
+            if (!readGifExtension(gif, control)) return frames;
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE) continue;
+        if (!readGifFrameDescriptor(gif)) return frames;
+        ++frames.count;
+        frames.restored |= control.block().DisposalMode == DISPOSE_PREVIOUS;
+        control.reset();
+        int codeSize = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) return frames;
+        while (block)
+            if (DGifGetCodeNext(gif, &block) == GIF_ERROR) return frames;
+    }
+}
+
 // Reads the pixels of the frame whose descriptor was just read row by row and draws them over the canvas, within
 // the screen; false when its data ends early or is broken, the canvas then partly drawn.
 bool drawGifFrame(GifFileType* gif, const GraphicsControlBlock& control, std::vector<std::uint32_t>& canvas) {
@@ -576,15 +628,8 @@ AreaShrinker::Area screenArea(const GifImageDesc& d, int w, int h) {
 // ends early or breaks keeps the frames read whole before.
 Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error, Size fit = {}) {
     GifSource source{bytes};
-    int code = 0;
-    std::unique_ptr<GifFileType, void (*)(GifFileType*)> gif(DGifOpen(&source, gifRead, &code), [](GifFileType* g) {
-        int ignored = 0;
-        DGifCloseFile(g, &ignored);
-    });
-    if (!gif) {
-        setError(error, gifReason(code));
-        return nullptr;
-    }
+    const OpenGif gif = openGif(source, error);
+    if (!gif) return nullptr;
     const int w = gif->SWidth, h = gif->SHeight;
     if (!sizeAcceptable(std::uint64_t(std::max(w, 0)), std::uint64_t(std::max(h, 0)), error)) return nullptr;
     const auto [fitWidth, fitHeight] = fittedSize(unsigned(w), unsigned(h), fit, Orientation::Up);
@@ -613,14 +658,10 @@ Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error, S
             continue;
         }
         if (type != IMAGE_DESC_RECORD_TYPE) continue;
-        if (DGifGetImageDesc(gif.get()) == GIF_ERROR) {
+        if (!readGifFrameDescriptor(gif.get())) {
             failure = gifReason(gif->Error);
             break;
         }
-        // The library also files each descriptor for its whole-file reader, growing that list one frame at a time;
-        // read this way nothing needs it.
-        GifFreeSavedImages(gif.get());
-        gif->ImageCount = 0;
         const GifImageDesc& d = gif->Image;
         if (d.Width <= 0 || d.Height <= 0) {
             failure = "GIF: a frame without pixels";
@@ -724,18 +765,17 @@ std::optional<PictureHeader> Image::readHeader(std::string_view bytes, std::stri
             return PictureHeader{{double(width), double(height)}, decodeBytes};
         case Format::Gif: {
             GifSource source{bytes};
-            int code = 0;
-            GifFileType* gif = DGifOpen(&source, gifRead, &code);
-            if (!gif) {
-                setError(error, gifReason(code));
-                return std::nullopt;
-            }
+            const OpenGif gif = openGif(source, error);
+            if (!gif) return std::nullopt;
             const auto w = std::uint64_t(std::max(gif->SWidth, 0)), h = std::uint64_t(std::max(gif->SHeight, 0));
-            DGifCloseFile(gif, &code);
             if (!sizeAcceptable(w, h, error)) return std::nullopt;
+            const GifFrames frames = gifFrames(gif.get());
             // The canvas the frames are drawn on, the part of it a frame to be undone covers, and the frames after
-            // the first.
-            return PictureHeader{{double(w), double(h)}, w * h * 8 + kMostLaterFrameBytes};
+            // the first, each at most the screen's size.
+            const std::uint64_t frameBytes = std::max(w * h, kLeastFramePixels) * 4;
+            const std::uint64_t later =
+                std::min(kMostLaterFrameBytes, (std::max<std::uint64_t>(frames.count, 1) - 1) * frameBytes);
+            return PictureHeader{{double(w), double(h)}, w * h * 4 * (frames.restored ? 2 : 1) + later};
         }
         case Format::Unknown: break;
     }

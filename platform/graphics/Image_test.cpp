@@ -484,6 +484,30 @@ TEST(Image, AJpegShrunkAsItIsDecodedMatchesOneDecodedWholeAndShrunk) {
     EXPECT_EQ(fitted->pixels(), PixelShrinker::shrunk(whole->pixels(), 37, 29, 36, 28));
 }
 
+// A GIF's header walks its records without decoding them: decoding holds its canvas, the part of it a frame to be
+// undone covers when one is, and its later frames, each at most the screen's size and together within a budget.
+TEST(Image, AGifsHeaderCountsItsCanvasAndLaterFrames) {
+    struct Case {
+        const char* name;
+        int width, height, frames, disposal;
+        std::uint64_t decodeBytes;
+    };
+    const Case cases[] = {
+        {"still", 300, 200, 1, DISPOSE_DO_NOT, 300 * 200 * 4},
+        {"five frames", 300, 200, 5, DISPOSE_DO_NOT, 300 * 200 * 4 * 5},
+        {"five frames to undo", 300, 200, 5, DISPOSE_PREVIOUS, 300 * 200 * 4 * 6},
+        {"small frames count as small pictures", 16, 16, 3, DISPOSE_BACKGROUND, 16 * 16 * 4 + 2 * 64 * 64 * 4},
+        {"many frames", 1000, 1000, 20, DISPOSE_DO_NOT, 1000 * 1000 * 4 + (32u << 20)},
+    };
+    for (const Case& c : cases) {
+        const std::vector<testing::GifFrame> frames(std::size_t(c.frames), {.disposal = c.disposal});
+        const auto gif = testing::animatedGif(c.width, c.height, frames);
+        const auto header = Image::readHeader(asView(gif));
+        ASSERT_TRUE(header) << c.name;
+        EXPECT_EQ(header->decodeBytes, c.decodeBytes) << c.name;
+    }
+}
+
 // Each frame of an animation drawn on a whole canvas and shrunk whole, as frames were once made: what a frame made
 // from its own part must equal.
 std::vector<std::vector<std::uint32_t>> framesDrawnWhole(int width, int height,
