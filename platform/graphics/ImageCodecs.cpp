@@ -505,14 +505,18 @@ private:
     bool seen_ = false;
 };
 
-// Reads an extension whole; a graphic control extension goes to `control`.
-bool readGifExtension(GifFileType* gif, FrameControl& control) {
+// Blocks of a GIF to be read, each taking one of `left`, if it is given; false once none is left.
+bool spendGifBlock(std::size_t* left) { return !left || (*left > 0 && (--*left, true)); }
+
+// Reads an extension whole; a graphic control extension goes to `control`. False where the data breaks, or where
+// `blocks` (when given) runs out.
+bool readGifExtension(GifFileType* gif, FrameControl& control, std::size_t* blocks = nullptr) {
     int code = 0;
     GifByteType* piece = nullptr;
-    if (DGifGetExtension(gif, &code, &piece) == GIF_ERROR) return false;
+    if (!spendGifBlock(blocks) || DGifGetExtension(gif, &code, &piece) == GIF_ERROR) return false;
     if (piece && code == GRAPHICS_EXT_FUNC_CODE) control.take(piece);
     while (piece)
-        if (DGifGetExtensionNext(gif, &piece) == GIF_ERROR) return false;
+        if (!spendGifBlock(blocks) || DGifGetExtensionNext(gif, &piece) == GIF_ERROR) return false;
     return true;
 }
 
@@ -539,20 +543,30 @@ bool readGifFrameDescriptor(GifFileType* gif) {
 }
 
 // How many frames a GIF has, up to the first record it cannot read, and whether one is to be undone once shown:
-// its records walked without decoding their pixels.
+// its records walked without decoding their pixels. The walk reads at most kMostGifBlocksWalked blocks (a file
+// of tiny blocks could hold millions); past them, what it has not seen is unknown.
+constexpr std::size_t kMostGifBlocksWalked = 1u << 16;
+
 struct GifFrames {
     std::uint64_t count = 0;
     bool restored = false;
+    bool known = true;
 };
 
 GifFrames gifFrames(GifFileType* gif) {
     GifFrames frames;
     FrameControl control;
+    std::size_t blocks = kMostGifBlocksWalked;
+    const auto stopped = [&] {
+        frames.known = blocks > 0;
+        return frames;
+    };
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif, &type) == GIF_ERROR || type == TERMINATE_RECORD_TYPE) return frames;
+        if (!spendGifBlock(&blocks) || DGifGetRecordType(gif, &type) == GIF_ERROR) return stopped();
+        if (type == TERMINATE_RECORD_TYPE) return frames;
         if (type == EXTENSION_RECORD_TYPE) {
-            if (!readGifExtension(gif, control)) return frames;
+            if (!readGifExtension(gif, control, &blocks)) return stopped();
             continue;
         }
         if (type != IMAGE_DESC_RECORD_TYPE) continue;
@@ -562,9 +576,9 @@ GifFrames gifFrames(GifFileType* gif) {
         control.reset();
         int codeSize = 0;
         GifByteType* block = nullptr;
-        if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) return frames;
+        if (!spendGifBlock(&blocks) || DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) return stopped();
         while (block)
-            if (DGifGetCodeNext(gif, &block) == GIF_ERROR) return frames;
+            if (!spendGifBlock(&blocks) || DGifGetCodeNext(gif, &block) == GIF_ERROR) return stopped();
     }
 }
 
@@ -771,11 +785,13 @@ std::optional<PictureHeader> Image::readHeader(std::string_view bytes, std::stri
             if (!sizeAcceptable(w, h, error)) return std::nullopt;
             const GifFrames frames = gifFrames(gif.get());
             // The canvas the frames are drawn on, the part of it a frame to be undone covers, and the frames after
-            // the first, each at most the screen's size.
+            // the first, each at most the screen's size; where the walk stopped short, as many as a decode keeps.
             const std::uint64_t frameBytes = std::max(w * h, kLeastFramePixels) * 4;
+            const std::uint64_t laterFrames = std::max<std::uint64_t>(frames.count, 1) - 1;
             const std::uint64_t later =
-                std::min(kMostLaterFrameBytes, (std::max<std::uint64_t>(frames.count, 1) - 1) * frameBytes);
-            return PictureHeader{{double(w), double(h)}, w * h * 4 * (frames.restored ? 2 : 1) + later};
+                frames.known ? std::min(kMostLaterFrameBytes, laterFrames * frameBytes) : kMostLaterFrameBytes;
+            const bool restored = frames.restored || !frames.known;
+            return PictureHeader{{double(w), double(h)}, w * h * 4 * (restored ? 2 : 1) + later};
         }
         case Format::Unknown: break;
     }

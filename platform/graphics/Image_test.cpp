@@ -498,6 +498,8 @@ TEST(Image, AGifsHeaderCountsItsCanvasAndLaterFrames) {
         {"five frames to undo", 300, 200, 5, DISPOSE_PREVIOUS, 300 * 200 * 4 * 6},
         {"small frames count as small pictures", 16, 16, 3, DISPOSE_BACKGROUND, 16 * 16 * 4 + 2 * 64 * 64 * 4},
         {"many frames", 1000, 1000, 20, DISPOSE_DO_NOT, 1000 * 1000 * 4 + (32u << 20)},
+        // Past the blocks the walk reads, what it has not seen may hold a frame to undo and more frames.
+        {"more blocks than are walked", 1, 1, 12000, DISPOSE_DO_NOT, 1 * 1 * 8 + (32u << 20)},
     };
     for (const Case& c : cases) {
         const std::vector<testing::GifFrame> frames(std::size_t(c.frames), {.disposal = c.disposal});
