@@ -286,16 +286,14 @@ ns::test::TestHttpServer& pictureServer() {
     return *server;
 }
 
-// Whether every picture on the screen (and near it) shows its pixels.
+// Whether the page has come and every picture on the screen (and near it) shows its pixels.
 bool picturesShown(ui::WebView& web) {
-    std::size_t pictures = 0, shown = 0;
-    for (const auto& view : web.scrollView().subviews()) {
-        if (const auto* picture = dynamic_cast<const ui::ImageView*>(view.get())) {
-            ++pictures;
-            shown += picture->image() != nullptr;
-        }
-    }
-    return pictures > 0 && shown == pictures;
+    if (web.isLoading()) return false;
+    const auto& views = web.scrollView().subviews();
+    return std::all_of(views.begin(), views.end(), [](const auto& view) {
+        const auto* picture = dynamic_cast<const ui::ImageView*>(view.get());
+        return !picture || picture->image();
+    });
 }
 
 void showPictures(benchmark::State& state, const std::string& html, double pictures) {
