@@ -8,10 +8,12 @@
 // a Chinese paragraph without a space.
 //
 // Pages of pictures come with their pictures from a loopback server: 20,000 small distinct ones, three 20,000 pixels
-// tall, and four of 4000 × 4000 at the top or 78,000 points below the reader. Each is taken in until every picture
-// asked for has come and those near the screen are decoded, then read to its end and back a screen at a time, each
-// screen's pictures let come. Their counters are the main thread's longest step (within about 50 ms on one core),
-// its processor time per picture, and the process's resident size at its peak and at the end (under 150 MB).
+// tall, four of 4000 × 4000 at the top or 78,000 points below the reader, and small ones behind the costliest GIF
+// the view takes. Each is taken in until every picture asked for has come and those near the screen are decoded,
+// then read to its end and back a screen at a time, each screen's pictures let come. Their counters are the main
+// thread's longest step (within about 50 ms on one core), its processor time per picture, how long after the page
+// came its pictures near the screen were shown (within about a second), and the process's resident size at its
+// peak and at the end (under 150 MB).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,7 +33,9 @@
 #include "foundation/RunLoop.h"
 #include "foundation/testing/TestHttpServer.h"
 #include "graphics/Context.h"
+#include "graphics/testing/GifWriting.h"
 #include "graphics/testing/JpegWriting.h"
+#include "ui/ImageView.h"
 #include "ui/Renderer.h"
 #include "ui/WebView.h"
 #include "ui/Window.h"
@@ -218,6 +222,15 @@ std::string pngOf(int width, int height) {
     return {png.begin(), png.end()};
 }
 
+// The GIF that costs the most the view takes: one frame (later frames and a frame to be undone would count against
+// its screen) on the largest screen whose canvas the view accepts, of the most pixels a frame may have, in stripes
+// of the four colours.
+std::string costliestGif() {
+    const auto gif = gfx::testing::animatedGif(
+        4096, 4096, {{.width = 8192, .height = 8192, .index = [](int x, int y) { return (x / 8 + y / 8) % 4; }}});
+    return {gif.begin(), gif.end()};
+}
+
 // The most the process's resident size reaches while it lives, looked at every few milliseconds.
 class PeakResident {
 public:
@@ -269,15 +282,26 @@ ns::test::TestHttpServer& pictureServer() {
         started->script("/large.jpg", {.body = stripedJpeg(4000, 4000, false), .repeat = true});
         started->script("/large-progressive.jpg", {.body = stripedJpeg(4000, 4000, true), .repeat = true});
         started->script("/large.png", {.body = pngOf(4000, 4000), .repeat = true});
+        started->script("/costliest.gif", {.body = costliestGif(), .repeat = true});
         return started;
     }();
     return *server;
 }
 
+// Whether the page has come and every picture on the screen (and near it) shows its pixels.
+bool picturesShown(ui::WebView& web) {
+    if (web.isLoading()) return false;
+    const auto& views = web.scrollView().subviews();
+    return std::all_of(views.begin(), views.end(), [](const auto& view) {
+        const auto* picture = dynamic_cast<const ui::ImageView*>(view.get());
+        return !picture || picture->image();
+    });
+}
+
 void showPictures(benchmark::State& state, const std::string& html, double pictures) {
     auto& server = pictureServer();
     auto& loop = ns::RunLoop::main();
-    double intake = 0, longest = 0, perPicture = 0, peak = 0, end = 0, before = 0;
+    double intake = 0, longest = 0, perPicture = 0, peak = 0, end = 0, before = 0, shownAfter = 0;
     for (auto _ : state) {
         Shown shown;
         auto& web = shown.web;
@@ -286,8 +310,15 @@ void showPictures(benchmark::State& state, const std::string& html, double pictu
         before = static_cast<double>(ns::residentBytes()) / kMegabyte;
         PeakResident resident;
         loop.setTimingMainThread(true);
-        const double start = threadSeconds();
+        const double start = threadSeconds(), startWall = now();
         web->loadHTMLString(html, server.url("/"));
+        loop.runUntil(
+            [&] {
+                shown.window->layoutIfNeeded();
+                return picturesShown(*web);
+            },
+            120);
+        shownAfter = now() - startWall;
         runUntilSettled();
         draw();
         intake = loop.mainThreadTimes()->stretches().longest();
@@ -318,6 +349,7 @@ void showPictures(benchmark::State& state, const std::string& html, double pictu
     state.counters["longest_ms"] = longest * 1e3;
     state.counters["intake_longest_ms"] = intake * 1e3;
     state.counters["intake_work_per_picture_ms"] = perPicture * 1e3;
+    state.counters["shown_after_ms"] = shownAfter * 1e3;
     state.counters["resident_peak_MB"] = peak;
     state.counters["resident_end_MB"] = end;
     state.counters["resident_before_MB"] = before;
@@ -353,6 +385,14 @@ BENCHMARK(BM_LargePicturesAtTheTop)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_LargePicturesFarBelow(benchmark::State& state) { showPictures(state, farBelow(largePictures), 4); }
 BENCHMARK(BM_LargePicturesFarBelow)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The costliest GIF the view takes, first on a page of small pictures: they are shown within about a second.
+void BM_CostliestGifFirst(benchmark::State& state) {
+    std::string page = "<html><body><img src=\"/costliest.gif\">";
+    for (int i = 0; i < 20; ++i) page += "<img src=\"/tiny.png?" + std::to_string(i) + "\">";
+    showPictures(state, page + "</body></html>", 21);
+}
+BENCHMARK(BM_CostliestGifFirst)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_ShortCentredParagraphsReadAlone(benchmark::State& state) { readAlone(state, paragraphsPage()); }
 BENCHMARK(BM_ShortCentredParagraphsReadAlone)->Unit(benchmark::kSecond)->Iterations(1);

@@ -1,27 +1,60 @@
 // Pictures from anywhere (downloads, the picture library, the drafts' files): JPEG with its EXIF orientation,
 // PNG, GIF with every frame. What decodes has the size it claims and encodes again as PNG and JPEG; a picture
-// decoded when needed has the pixels its header claims, whatever follows the header; one decoded to fit a box fits.
+// decoded when needed has the pixels its header claims, whatever follows the header; one decoded to fit a box fits,
+// and holds no more than its header says decoding holds beside what it gives. No decode takes more than a second.
 #include "graphics/Image.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "graphics/testing/HeldMemory.h"
+
+namespace {
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Runs a decode, which must end within a second of processor time.
+template <class Decode>
+auto timed(const Decode& decode) {
+    const double start = threadSeconds();
+    auto image = decode();
+    if (threadSeconds() - start > 1) std::abort();
+    return image;
+}
+
+// What the libraries keep of their own beside what a header counts: their structures, tables and the inflater's
+// window.
+constexpr std::uint64_t kLibrariesBytes = 512 << 10;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const auto pixelCount = [](const gfx::Image& image) {
         return static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight());
     };
-    const auto deferred = gfx::Image::decodeWhenNeeded(std::string(reinterpret_cast<const char*>(data), size));
-    if (deferred && deferred->pixels().size() != pixelCount(*deferred)) std::abort();
+    const auto deferred = gfx::Image::decodeWhenNeeded(std::string(bytes));
+    if (deferred && timed([&] { return deferred->pixels().size(); }) != pixelCount(*deferred)) std::abort();
     // Shown smaller, a picture is shrunk as its rows are decoded: it has the pixels of the size it comes out at,
-    // within the box.
-    const auto fitted = gfx::Image::decodeToFit(std::string_view(reinterpret_cast<const char*>(data), size), {31, 17});
+    // within the box, and what it held meanwhile is what its header counts and those pixels.
+    const auto header = gfx::Image::readHeader(bytes);
+    gfx::Image::Ptr fitted;
+    const auto held = gfx::testing::HeldMemory::peakWhile(
+        [&] { fitted = timed([&] { return gfx::Image::decodeToFit(bytes, {31, 17}); }); });
     if (fitted &&
         (fitted->pixels().size() != pixelCount(*fitted) || fitted->size().width > 31 || fitted->size().height > 17))
         std::abort();
-    const auto image = gfx::Image::decode(std::span<const std::uint8_t>(data, size));
+    if (fitted && !header) std::abort();
+    if (fitted && held && *held > header->decodeBytes + pixelCount(*fitted) * 4 + kLibrariesBytes) std::abort();
+    const auto image = timed([&] { return gfx::Image::decode(std::span<const std::uint8_t>(data, size)); });
     if (!image) return 0;
     const auto pixels = pixelCount(*image);
     if (image->pixels().size() != pixels) std::abort();

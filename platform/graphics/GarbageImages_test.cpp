@@ -5,11 +5,14 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "graphics/testing/GifWriting.h"
+#include "graphics/testing/HeldMemory.h"
 #include "graphics/testing/JpegWriting.h"
 #include "graphics/testing/PixelTesting.h"
 #include "graphics/testing/PngWriting.h"
@@ -74,6 +77,8 @@ std::uint32_t crc32(const std::uint8_t* data, std::size_t n) {
     return ~crc;
 }
 
+std::string_view asView(const Bytes& bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
+
 void expectRefused(const Bytes& bytes, const std::string& what) {
     std::string error;
     EXPECT_EQ(Image::decode(bytes, &error), nullptr) << what;
@@ -111,8 +116,7 @@ TEST(GarbageImages, PngsCutShortOrDamagedAreRefusedWhileShrunkAsTheyAreRead) {
         const Bytes png = testing::pngOfKind({"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 8, interlaced}, 24, 24,
                                              [](int x, int y, int c) { return unsigned((x * 37 + c) * (y * 91 + 7)); });
         const auto fitted = [&](const Bytes& bytes, std::string* error) {
-            return Image::decodeToFit(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                      {8, 8}, error);
+            return Image::decodeToFit(asView(bytes), {8, 8}, error);
         };
         ASSERT_TRUE(fitted(png, nullptr));
         const std::string kind = interlaced ? "interlaced png" : "png";
@@ -140,12 +144,136 @@ TEST(GarbageImages, PngsCutShortOrDamagedAreRefusedWhileShrunkAsTheyAreRead) {
     }
 }
 
+// Decoded to fit `fit`, a picture holds no more than its header counts beside the pixels it gives (an animation's
+// first frame) and what the libraries keep of their own (structures, the inflater's window).
+Image::Ptr decodedWithinItsHeader(const Bytes& bytes, Size fit) {
+    const auto header = Image::readHeader(asView(bytes));
+    EXPECT_TRUE(header);
+    Image::Ptr image;
+    const auto held = testing::HeldMemory::peakWhile([&] { image = Image::decodeToFit(asView(bytes), fit); });
+    if (header && image && held) {
+        EXPECT_LT(*held, header->decodeBytes + std::uint64_t(image->pixelWidth()) * image->pixelHeight() * 4 +
+                             (256u << 10));
+    }
+    return image;
+}
+
+// A chunk of the type with its content and checksum.
+Bytes pngChunk(std::string_view type, const Bytes& content) {
+    Bytes chunk(8, 0);
+    putBigEndian(chunk, 0, std::uint32_t(content.size()), 4);
+    std::copy(type.begin(), type.end(), chunk.begin() + 4);
+    chunk.insert(chunk.end(), content.begin(), content.end());
+    chunk.resize(chunk.size() + 4);
+    putBigEndian(chunk, chunk.size() - 4, crc32(chunk.data() + 4, content.size() + 4), 4);
+    return chunk;
+}
+
+// The PNG with the chunks put before its pixel data.
+Bytes withChunks(Bytes png, const std::vector<Bytes>& chunks) {
+    const std::size_t pixels = find(png, {'I', 'D', 'A', 'T'}) - 4;
+    for (const Bytes& chunk : chunks) png.insert(png.begin() + std::ptrdiff_t(pixels), chunk.begin(), chunk.end());
+    return png;
+}
+
+Bytes textBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// `size` bytes of text, compressed as zlib does.
+Bytes deflated(std::size_t size) {
+    const std::string text(size, 'a');
+    uLongf length = compressBound(uLong(size));
+    Bytes out(length);
+    compress2(out.data(), &length, reinterpret_cast<const Bytef*>(text.data()), uLong(size), 9);
+    out.resize(length);
+    return out;
+}
+
+// The chunks no picture shown uses: text (plain, compressed, international), suggested palettes, calibration,
+// physical scale.
+std::vector<std::pair<std::string, Bytes>> unusedChunks() {
+    const auto joined = [](std::initializer_list<Bytes> parts) {
+        Bytes out;
+        for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+        return out;
+    };
+    const Bytes nul{0};
+    return {
+        {"tEXt", joined({textBytes("Comment"), nul, textBytes("made here")})},
+        {"zTXt", joined({textBytes("Comment"), nul, nul, deflated(1000)})},
+        {"iTXt", joined({textBytes("Comment"), nul, Bytes{1, 0}, nul, nul, deflated(1000)})},
+        {"sPLT", joined({textBytes("colours"), nul, Bytes{8, 255, 0, 0, 255, 0, 1}})},
+        {"pCAL", joined({textBytes("depth"), nul, Bytes{0, 0, 0, 0, 0, 0, 0, 255, 0, 2}, textBytes("m"), nul,
+                         textBytes("0"), nul, textBytes("1")})},
+        {"sCAL", joined({Bytes{1}, textBytes("0.5"), nul, textBytes("0.5")})},
+    };
+}
+
+// A chunk's length is checked against the bytes there before anything is read on its word: one claiming about
+// 2 GB in a picture of a few hundred bytes is refused at once. Chunks no picture shown uses are left unread and
+// cost nothing, so the picture with them decodes as it does without them.
+TEST(GarbageImages, PngChunksCostNoMoreThanTheirBytesAndUnusedOnesNothing) {
+    const Bytes png = noisy(16, 16)->pngData();
+    const auto plain = Image::decode(png);
+    ASSERT_TRUE(plain);
+    for (const auto& [type, content] : unusedChunks()) {
+        SCOPED_TRACE(type);
+        Bytes chunk = pngChunk(type, content);
+        const auto sound = Image::decode(withChunks(png, {chunk}));
+        ASSERT_TRUE(sound);
+        EXPECT_EQ(sound->pixels(), plain->pixels());
+
+        putBigEndian(chunk, 0, 0x74000019, 4);
+        const Bytes claiming = withChunks(png, {chunk});
+        const std::string_view bytes = asView(claiming);
+        std::string error;
+        EXPECT_FALSE(Image::readHeader(bytes, &error));
+        EXPECT_EQ(error, "PNG: a chunk runs past the end of the data");
+        EXPECT_EQ(Image::decodeToFit(bytes, {8, 8}, &error), nullptr);
+        EXPECT_EQ(error, "PNG: a chunk runs past the end of the data");
+    }
+    // The chunks the pixels depend on are read whatever the chunks around them: a transparent colour still shows.
+    const auto [type, content] = unusedChunks().front();
+    const auto black = Image::decode(withChunks(png, {pngChunk(type, content), pngChunk("tRNS", {0, 0, 0, 0, 0, 0})}));
+    ASSERT_TRUE(black);
+    EXPECT_EQ(black->pixelAt(0, 0), Color::clear());
+}
+
+// Compressed text is never inflated: a picture of many text chunks, each of which would inflate to megabytes,
+// holds what a picture without them holds.
+TEST(GarbageImages, CompressedPngTextIsNeverInflated) {
+    const Bytes png = noisy(16, 16)->pngData();
+    const Bytes text = deflated(4u << 20);
+    std::vector<Bytes> chunks;
+    for (int i = 0; i < 12; ++i) {
+        const Bytes keyword = textBytes("Comment");
+        Bytes ztxt = keyword, itxt = keyword;
+        ztxt.insert(ztxt.end(), {0, 0});
+        ztxt.insert(ztxt.end(), text.begin(), text.end());
+        itxt.insert(itxt.end(), {0, 1, 0, 0, 0});
+        itxt.insert(itxt.end(), text.begin(), text.end());
+        chunks.push_back(pngChunk("zTXt", ztxt));
+        chunks.push_back(pngChunk("iTXt", itxt));
+    }
+    const auto image = decodedWithinItsHeader(withChunks(png, chunks), {8, 8});
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixels(), Image::decodeToFit(asView(png), {8, 8})->pixels());
+}
+
 TEST(GarbageImages, HugeClaimedSizesAreRefusedBeforeAnythingIsAllocated) {
     Bytes png = noisy(4, 4)->pngData();
     putBigEndian(png, 16, 100000, 4);  // IHDR width and height, then its checksum
     putBigEndian(png, 20, 100000, 4);
     putBigEndian(png, 29, crc32(png.data() + 12, 17), 4);
     expectRefused(png, "png 100000 × 100000");
+    // A PNG of 16-bit samples or interlaced takes about twice as long a pixel to decode, and may have half as many.
+    for (const testing::PngKind& kind : {testing::PngKind{"8-bit"}, testing::PngKind{.name = "16-bit", .bitDepth = 16},
+                                         testing::PngKind{.name = "interlaced", .interlaced = true}}) {
+        Bytes large = testing::pngOfKind(kind, 4, 4, [](int, int, int) { return 0u; });
+        putBigEndian(large, 16, 6000, 4);
+        putBigEndian(large, 20, 6000, 4);
+        putBigEndian(large, 29, crc32(large.data() + 12, 17), 4);
+        EXPECT_EQ(Image::readHeader(asView(large)).has_value(), kind.bitDepth == 8 && !kind.interlaced) << kind.name;
+    }
 
     // A progressive JPEG keeps the whole picture's coefficients in memory, so its size must be checked
     // before decoding starts.
@@ -180,8 +308,8 @@ Bytes gifFrame(int w, int h) {
     return {0x2c, 0, 0, 0, 0, low(w), high(w), low(h), high(h), 0, 2, 2, 0x4c, 0x01, 0};
 }
 
-// Frames are weighed before their pixels are read: a frame far larger than the screen is never decoded, and the
-// frames of an animation together stay within the pixel budget, each counted as at least a small canvas.
+// Frames are weighed before their pixels are read: a frame far larger than the screen is never decoded, and an
+// animation keeps the frames that fit its budget, each counted as at least a small picture.
 TEST(GarbageImages, GifFramesPastThePixelBudgetAreNeverRead) {
     std::string error;
     EXPECT_EQ(Image::decode(tinyScreenGif({gifFrame(10000, 10000), gifFrame(10000, 10000)}), &error), nullptr);
@@ -194,19 +322,57 @@ TEST(GarbageImages, GifFramesPastThePixelBudgetAreNeverRead) {
 
     const auto many = Image::decode(tinyScreenGif(std::vector<Bytes>(20000, gifFrame(1, 1))), &error);
     ASSERT_TRUE(many) << error;
-    EXPECT_EQ(many->frames().size(), 64u * 1024 * 1024 / (64 * 64));
+    EXPECT_EQ(many->frames().size(), 1 + (32u << 20) / (64 * 64 * 4));
 }
 
-// Every scan of a progressive JPEG passes over the whole picture; a few bytes repeated make thousands of them.
-TEST(GarbageImages, AJpegWithEndlessScansIsRefused) {
-    Bytes jpeg = progressiveJpeg(16, 16);
+// An animation of thousands of one-pixel frames on a large screen, each disposed of in each way: its frames are made
+// from their own parts, so that it decodes at once, and keep within what its header says decoding holds, whatever
+// their count; shown very small, each frame's pixel covers much of the screen, and the work of making them again
+// stops the animation early.
+TEST(GarbageImages, GifsOfManyOnePixelFramesKeepWithinTheirBudget) {
+    constexpr int kWidth = 4096, kHeight = 2048, kFrames = 3000;
+    for (const int disposal : {DISPOSE_DO_NOT, DISPOSE_BACKGROUND, DISPOSE_PREVIOUS}) {
+        SCOPED_TRACE(disposal);
+        std::vector<testing::GifFrame> frames;
+        for (int i = 0; i < kFrames; ++i)
+            frames.push_back({.left = i * 37 % kWidth, .top = i * 11 % kHeight, .disposal = disposal});
+        const Bytes gif = testing::animatedGif(kWidth, kHeight, frames);
+        const auto shown = decodedWithinItsHeader(gif, {608, 304});
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->pixelWidth(), 608);
+        EXPECT_EQ(shown->frames().size(), 1 + (32u << 20) / (608 * 304 * 4));
+        // The first frame's pixel, shrunk with the block around it.
+        EXPECT_NE(shown->frames().front()->pixels().front(), 0u);
+
+        if (disposal != DISPOSE_DO_NOT) continue;
+        const auto tiny = Image::decodeToFit(asView(gif), {1, 1});
+        ASSERT_TRUE(tiny);
+        EXPECT_GT(tiny->frames().size(), 1u);
+        EXPECT_LT(tiny->frames().size(), 16u);
+    }
+}
+
+// The JPEG with its last scan repeated `times` more.
+Bytes withScanRepeated(Bytes jpeg, int times) {
     std::size_t lastScan = jpeg.size();
     for (std::size_t at = 0; at + 1 < jpeg.size(); ++at)
         if (jpeg[at] == 0xff && jpeg[at + 1] == 0xda) lastScan = at;
-    ASSERT_LT(lastScan, jpeg.size() - 2);
+    EXPECT_LT(lastScan, jpeg.size() - 2);
     const Bytes scan(jpeg.begin() + std::ptrdiff_t(lastScan), jpeg.end() - 2);
-    for (int i = 0; i < 2000; ++i) jpeg.insert(jpeg.end() - 2, scan.begin(), scan.end());
-    expectRefused(jpeg, "2000 repeated scans");
+    for (int i = 0; i < times; ++i) jpeg.insert(jpeg.end() - 2, scan.begin(), scan.end());
+    return jpeg;
+}
+
+// Every scan of a progressive JPEG passes over the whole picture; a few bytes repeated make thousands of them. A
+// large picture may have fewer: ninety scans are many for a small picture, too many for one of eight million pixels.
+TEST(GarbageImages, AJpegWithEndlessScansIsRefused) {
+    expectRefused(withScanRepeated(progressiveJpeg(16, 16), 2000), "2000 repeated scans");
+    std::string error;
+    EXPECT_TRUE(Image::decode(withScanRepeated(progressiveJpeg(16, 16), 84), &error)) << error;
+    const Bytes large = testing::jpegByRows(2900, 2900, 1, true, [](unsigned y, unsigned char* row) {
+        std::fill(row, row + 2900, static_cast<unsigned char>(y));
+    });
+    expectRefused(withScanRepeated(large, 84), "a picture of 8.4 million pixels with 90 scans");
 }
 
 TEST(GarbageImages, RightMagicThenJunkIsRefused) {

@@ -38,7 +38,8 @@ AffineTransform orientationTransform(Orientation o, double w, double h);
 // What a picture's header tells without decoding its pixels.
 struct PictureHeader {
     Size size;  // upright, in pixels
-    // The most memory decoding it holds at once, to whatever size, beyond the pixels it gives.
+    // The most memory decoding it holds at once, to whatever size, beyond the pixels of the picture (or an
+    // animation's first frame) it gives: an animation's later frames are counted in it.
     std::uint64_t decodeBytes = 0;
 };
 
@@ -63,7 +64,8 @@ public:
     // Decoded to show within `fit` (upright pixels) with its proportions, never larger than it is: a JPEG scaled
     // down in eighths while it is decoded, and a JPEG or PNG shrunk the rest of the way a row at a time as its rows
     // come, so that only what it gives and a row are held (an interlaced PNG, whose rows come whole only in its
-    // last pass, is held whole; so is a GIF's canvas). A zero `fit` decodes it whole.
+    // last pass, is held whole; so is a GIF's canvas). An animation keeps the first of its frames that fit its
+    // budget. A zero `fit` decodes it whole.
     static Ptr decodeToFit(std::string_view bytes, Size fit, std::string* error = nullptr, double scale = 1);
     // The size and decoding cost of a JPEG, PNG or GIF from its header alone; nothing, with a reason in `error`,
     // for anything else or a size out of range.

@@ -2,6 +2,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -100,13 +101,19 @@ void jpegSilence(j_common_ptr cinfo, int level) {
 }
 
 // Encoders write about ten scans; each scan is a pass over the whole picture, so a file of a few bytes repeated
-// could make thousands of passes.
+// could make thousands of passes. A large picture may have fewer: ten for the largest, so that none takes long.
 constexpr int kMaxJpegScans = 100;
+constexpr std::uint64_t kMostJpegScanPixels = 10 * kMaxPixels;
 
 void jpegProgress(j_common_ptr cinfo) {
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxJpegScans) return;
+    const auto* info = reinterpret_cast<j_decompress_ptr>(cinfo);
+    const auto scans = std::uint64_t(std::max(info->input_scan_number, 0));
+    if (scans <= std::uint64_t(kMaxJpegScans) &&
+        scans * info->image_width * info->image_height <= kMostJpegScanPixels)
+        return;
     auto* err = reinterpret_cast<JpegError*>(cinfo->err);
-    std::snprintf(err->message, sizeof err->message, "more than %d scans", kMaxJpegScans);
+    std::snprintf(err->message, sizeof err->message, "too many scans (%d) for a picture of its size",
+                  info->input_scan_number);
     std::longjmp(err->jump, 1);
 }
 
@@ -260,18 +267,79 @@ void pngError(png_structp png, png_const_charp message) {
 
 void pngWarning(png_structp, png_const_charp) {}
 
+// The PNG data as libpng is given it, a chunk at a time. Each chunk's length is checked against the bytes there
+// before libpng sees its header (only the pixel data's is not: libpng streams it, and a picture whose pixels end
+// early still has a header to tell), so that no chunk's word costs more than its bytes. The chunks whose content
+// no picture shown needs (text, compressed or not, suggested palettes, calibrations, sizes, times and any kind
+// unknown) are left out unread: libpng would keep them, and inflate the compressed ones. Only the critical chunks
+// and those that change the pixels libpng gives go through, checksum and all; a chunk left out is not checked
+// against its checksum, as libpng only warns of a wrong one in an ancillary chunk.
+class PngChunks {
+public:
+    explicit PngChunks(std::string_view bytes) : bytes_(bytes), chunkLeft_(std::min<std::size_t>(8, bytes.size())) {}
+
+    // Copies the next `need` bytes to `out`; the reason they cannot be given otherwise.
+    const char* read(unsigned char* out, std::size_t need) {
+        while (need > 0) {
+            if (chunkLeft_ == 0)
+                if (const char* reason = nextChunk()) return reason;
+            const std::size_t n = std::min(need, chunkLeft_);
+            std::memcpy(out, bytes_.data() + at_, n);
+            at_ += n;
+            out += n;
+            need -= n;
+            chunkLeft_ -= n;
+        }
+        return nullptr;
+    }
+
+private:
+    // Moves to the next chunk kept, past those left out.
+    const char* nextChunk() {
+        for (;;) {
+            const std::size_t left = bytes_.size() - at_;
+            if (left < 8) return "read beyond end of data";
+            const auto* header = reinterpret_cast<const unsigned char*>(bytes_.data() + at_);
+            const std::uint32_t length = std::uint32_t(header[0]) << 24 | std::uint32_t(header[1]) << 16 |
+                                         std::uint32_t(header[2]) << 8 | header[3];
+            const std::string_view type(bytes_.data() + at_ + 4, 4);
+            if (type != "IDAT" && std::uint64_t(length) + 12 > left) return "a chunk runs past the end of the data";
+            if (kept(type)) {
+                chunkLeft_ = std::size_t(std::min<std::uint64_t>(std::uint64_t(length) + 12, left));
+                return nullptr;
+            }
+            at_ += std::size_t(length) + 12;
+        }
+    }
+    // A critical chunk (its first letter upper case) or one of the ancillary chunks the pixels depend on:
+    // transparency, gamma, colour space and profile, chromaticities.
+    static bool kept(std::string_view type) {
+        return !(type[0] & 0x20) || type == "tRNS" || type == "gAMA" || type == "sRGB" || type == "iCCP" ||
+               type == "cHRM";
+    }
+
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+    std::size_t chunkLeft_;  // of the chunk being given (at first, the signature)
+};
+
+// The most an ancillary chunk kept may take once inflated: colour profiles are a few kilobytes, seldom more than
+// a few hundred.
+constexpr std::size_t kMostChunkBytes = 1u << 20;
+
 // A PNG read from bytes in memory a row at a time. Each step gives false, the library's reason in `error()`, where
 // the library fails.
 class PngReader {
 public:
     explicit PngReader(std::string_view bytes)
-        : bytes_(bytes),
+        : chunks_(bytes),
           png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr)),
           info_(png_ ? png_create_info_struct(png_) : nullptr) {
         // Handed over once the struct exists: while it is made, the library catches its own failures.
         if (png_) {
             png_set_error_fn(png_, &failure_, pngError, pngWarning);
             png_set_read_fn(png_, this, readBytes);
+            png_set_chunk_malloc_max(png_, kMostChunkBytes);
         }
         std::snprintf(failure_.message, sizeof failure_.message, "out of memory");
     }
@@ -289,8 +357,17 @@ public:
             *height = png_get_image_height(png_, info_);
         });
     }
+    // The colour profile it keeps while it is read (of at most kMostChunkBytes: a larger one is dropped).
+    std::size_t profileBytes() const {
+        png_charp name = nullptr;
+        int compression = 0;
+        png_bytep profile = nullptr;
+        png_uint_32 length = 0;
+        return png_get_iCCP(png_, info_, &name, &compression, &profile, &length) ? length : 0;
+    }
     // Whether its rows come whole only in the last of several passes.
     bool interlaced() const { return png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE; }
+    bool sixteenBit() const { return png_get_bit_depth(png_, info_) == 16; }
     // Sets the rows to come out as libpng's simplified reader gives them in 8-bit BGRA (ARGB on a big-endian
     // machine), the pixel words' byte order with straight alpha, by the same transforms in the same order: every
     // kind expanded to colour with alpha, encoded for sRGB, a 16-bit picture taken as linear unless it says
@@ -300,7 +377,7 @@ public:
             constexpr bool littleEndian = std::endian::native == std::endian::little;
             const int type = png_get_color_type(png_, info_);
             const bool alpha = (type & PNG_COLOR_MASK_ALPHA) || png_get_valid(png_, info_, PNG_INFO_tRNS);
-            const bool sixteen = png_get_bit_depth(png_, info_) == 16;
+            const bool sixteen = sixteenBit();
             png_set_expand(png_);
             if (!(type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png_);
             png_set_alpha_mode_fixed(png_, PNG_ALPHA_PNG, sixteen ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
@@ -325,14 +402,11 @@ public:
 
 private:
     static void readBytes(png_structp png, png_bytep out, png_size_t need) {
-        auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
-        if (reader->bytes_.size() - reader->offset_ < need) png_error(png, "read beyond end of data");
-        std::memcpy(out, reader->bytes_.data() + reader->offset_, need);
-        reader->offset_ += need;
+        if (const char* reason = static_cast<PngReader*>(png_get_io_ptr(png))->chunks_.read(out, need))
+            png_error(png, reason);
     }
 
-    std::string_view bytes_;
-    std::size_t offset_ = 0;
+    PngChunks chunks_;
     PngFailure failure_;
     png_structp png_;
     png_infop info_;
@@ -350,9 +424,16 @@ bool readPng(std::string_view bytes, unsigned* width, unsigned* height, std::vec
         return false;
     };
     if (!reader.readInfo(width, height)) return failed();
-    if (!sizeAcceptable(*width, *height, error)) return false;
-    // A row, and the shrinker's sums of one (eight bytes a channel); an interlaced picture's every row.
-    if (decodeBytes) *decodeBytes = std::uint64_t(*width) * (4 * 8 + 4 * (reader.interlaced() ? *height : 1));
+    // A picture of 16-bit samples or interlaced takes about twice as long a pixel to decode (both: four times), so
+    // that it may have as many fewer pixels.
+    const std::uint64_t share = (reader.sixteenBit() ? 2 : 1) * (reader.interlaced() ? 2 : 1);
+    if (!sizeAcceptable(std::uint64_t(*width) * share, *height, error)) return false;
+    // A row, and the shrinker's sums of one (eight bytes a channel); an interlaced picture's every row; its colour
+    // profile.
+    if (decodeBytes) {
+        *decodeBytes = std::uint64_t(*width) * (4 * 8 + 4 * (reader.interlaced() ? *height : 1));
+        *decodeBytes += reader.profileBytes();
+    }
     if (!pixels) return true;
     int passes = 1;
     if (!reader.start(&passes)) return failed();
@@ -424,15 +505,81 @@ private:
     bool seen_ = false;
 };
 
-// Reads an extension whole; a graphic control extension goes to `control`.
-bool readGifExtension(GifFileType* gif, FrameControl& control) {
+// Blocks of a GIF to be read, each taking one of `left`, if it is given; false once none is left.
+bool spendGifBlock(std::size_t* left) { return !left || (*left > 0 && (--*left, true)); }
+
+// Reads an extension whole; a graphic control extension goes to `control`. False where the data breaks, or where
+// `blocks` (when given) runs out.
+bool readGifExtension(GifFileType* gif, FrameControl& control, std::size_t* blocks = nullptr) {
     int code = 0;
     GifByteType* piece = nullptr;
-    if (DGifGetExtension(gif, &code, &piece) == GIF_ERROR) return false;
+    if (!spendGifBlock(blocks) || DGifGetExtension(gif, &code, &piece) == GIF_ERROR) return false;
     if (piece && code == GRAPHICS_EXT_FUNC_CODE) control.take(piece);
     while (piece)
-        if (DGifGetExtensionNext(gif, &piece) == GIF_ERROR) return false;
+        if (!spendGifBlock(blocks) || DGifGetExtensionNext(gif, &piece) == GIF_ERROR) return false;
     return true;
+}
+
+using OpenGif = std::unique_ptr<GifFileType, void (*)(GifFileType*)>;
+
+// The GIF's screen and colour table read; nothing, with the reason, when they cannot be.
+OpenGif openGif(GifSource& source, std::string* error) {
+    int code = 0;
+    OpenGif gif(DGifOpen(&source, gifRead, &code), [](GifFileType* g) {
+        int ignored = 0;
+        DGifCloseFile(g, &ignored);
+    });
+    if (!gif) setError(error, gifReason(code));
+    return gif;
+}
+
+// Reads the descriptor of the frame whose record type was just read. The library also files each descriptor for its
+// whole-file reader, growing that list one frame at a time; read this way nothing needs it.
+bool readGifFrameDescriptor(GifFileType* gif) {
+    if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
+    GifFreeSavedImages(gif);
+    gif->ImageCount = 0;
+    return true;
+}
+
+// How many frames a GIF has, up to the first record it cannot read, and whether one is to be undone once shown:
+// its records walked without decoding their pixels. The walk reads at most kMostGifBlocksWalked blocks (a file
+// of tiny blocks could hold millions); past them, what it has not seen is unknown.
+constexpr std::size_t kMostGifBlocksWalked = 1u << 16;
+
+struct GifFrames {
+    std::uint64_t count = 0;
+    bool restored = false;
+    bool known = true;
+};
+
+GifFrames gifFrames(GifFileType* gif) {
+    GifFrames frames;
+    FrameControl control;
+    std::size_t blocks = kMostGifBlocksWalked;
+    const auto stopped = [&] {
+        frames.known = blocks > 0;
+        return frames;
+    };
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (!spendGifBlock(&blocks) || DGifGetRecordType(gif, &type) == GIF_ERROR) return stopped();
+        if (type == TERMINATE_RECORD_TYPE) return frames;
+        if (type == EXTENSION_RECORD_TYPE) {
+            if (!readGifExtension(gif, control, &blocks)) return stopped();
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE) continue;
+        if (!readGifFrameDescriptor(gif)) return frames;
+        ++frames.count;
+        frames.restored |= control.block().DisposalMode == DISPOSE_PREVIOUS;
+        control.reset();
+        int codeSize = 0;
+        GifByteType* block = nullptr;
+        if (!spendGifBlock(&blocks) || DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) return stopped();
+        while (block)
+            if (!spendGifBlock(&blocks) || DGifGetCodeNext(gif, &block) == GIF_ERROR) return stopped();
+    }
 }
 
 // Reads the pixels of the frame whose descriptor was just read row by row and draws them over the canvas, within
@@ -440,20 +587,24 @@ bool readGifExtension(GifFileType* gif, FrameControl& control) {
 bool drawGifFrame(GifFileType* gif, const GraphicsControlBlock& control, std::vector<std::uint32_t>& canvas) {
     const GifImageDesc& d = gif->Image;
     const int w = gif->SWidth, h = gif->SHeight;
-    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+    // The pixel each index draws; none (zero, as every colour drawn is opaque) for the transparent index and those
+    // past the colour table.
+    std::array<std::uint32_t, 256> colours{};
+    if (const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap) {
+        for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
+            const GifColorType& c = map->Colors[i];
+            if (i != control.TransparentColor) colours[std::size_t(i)] = premultiplied(c.Red, c.Green, c.Blue, 255);
+        }
+    }
+    const int first = std::max(0, -d.Left), end = std::clamp(w - d.Left, first, d.Width);
     std::vector<GifPixelType> line(std::size_t(d.Width));
     const auto drawLine = [&](int y) {
         if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return false;
         const int cy = d.Top + y;
         if (cy < 0 || cy >= h) return true;
-        for (int x = 0; x < d.Width; ++x) {
-            const int cx = d.Left + x;
-            if (cx < 0 || cx >= w) continue;
-            const int index = line[std::size_t(x)];
-            if (index == control.TransparentColor || !map || index >= map->ColorCount) continue;
-            const GifColorType c = map->Colors[index];
-            canvas[std::size_t(cy) * w + cx] = premultiplied(c.Red, c.Green, c.Blue, 255);
-        }
+        std::uint32_t* row = canvas.data() + std::size_t(cy) * unsigned(w);
+        for (int x = first; x < end; ++x)
+            if (const std::uint32_t colour = colours[line[std::size_t(x)]]) row[d.Left + x] = colour;
         return true;
     };
     if (!d.Interlace) {
@@ -469,31 +620,41 @@ bool drawGifFrame(GifFileType* gif, const GraphicsControlBlock& control, std::ve
     return true;
 }
 
-// Read record by record, so that each frame is weighed before any of its pixels are read: the frames' pixels
-// together (what decoding them costs) and their canvases (one whole screen each) stay within the pixel budget.
-// An animation that would exceed it keeps its first frames; a file that ends early or breaks keeps the frames read
-// whole before. Each frame is shrunk to fit within `fit` (zero: whole) as it is made.
+// What an animation keeps beyond its first frame, each frame counted as at least a small picture, and the pixels
+// its decoding touches (read, drawn, shrunk, copied): an animation that would pass either shows the frames made
+// before. The first frame is made whatever its work, as a still picture is.
+constexpr std::uint64_t kMostLaterFrameBytes = 32u << 20;
+constexpr std::uint64_t kMostGifWork = kMaxPixels;
+constexpr std::uint64_t kLeastFramePixels = 64 * 64;
+
+// The part of the screen a frame covers.
+AreaShrinker::Area screenArea(const GifImageDesc& d, int w, int h) {
+    const auto clamped = [](long long v, int most) { return unsigned(std::clamp<long long>(v, 0, most)); };
+    return {clamped(d.Left, w), clamped(d.Top, h), clamped(1LL * d.Left + d.Width, w),
+            clamped(1LL * d.Top + d.Height, h)};
+}
+
+// Read record by record, so that each frame is weighed before any of its pixels are read. The frames are drawn on a
+// canvas of the screen's size and each is given at the size that fits `fit` (zero: whole): a copy of the frame before
+// in which only the pixels that cover what changed (this frame's part, and what the last one's disposal cleared or
+// restored) are made again, so that a frame's work follows its own part. A frame larger than the pixel budget is
+// refused; an animation past kMostLaterFrameBytes or kMostGifWork keeps its first frames, and one whose file
+// ends early or breaks keeps the frames read whole before.
 Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error, Size fit = {}) {
     GifSource source{bytes};
-    int code = 0;
-    std::unique_ptr<GifFileType, void (*)(GifFileType*)> gif(DGifOpen(&source, gifRead, &code), [](GifFileType* g) {
-        int ignored = 0;
-        DGifCloseFile(g, &ignored);
-    });
-    if (!gif) {
-        setError(error, gifReason(code));
-        return nullptr;
-    }
+    const OpenGif gif = openGif(source, error);
+    if (!gif) return nullptr;
     const int w = gif->SWidth, h = gif->SHeight;
     if (!sizeAcceptable(std::uint64_t(std::max(w, 0)), std::uint64_t(std::max(h, 0)), error)) return nullptr;
-    const std::uint64_t screenPixels = std::uint64_t(w) * h;
     const auto [fitWidth, fitHeight] = fittedSize(unsigned(w), unsigned(h), fit, Orientation::Up);
-    // A frame costs an image of its own beyond its pixels: each counts as at least a small canvas.
-    const std::uint64_t canvasPixels = std::max<std::uint64_t>(std::uint64_t(fitWidth) * fitHeight, 64 * 64);
-    std::vector<std::uint32_t> canvas(screenPixels, 0);
+    const AreaShrinker shrinker(unsigned(w), unsigned(h), fitWidth, fitHeight);
+    const std::uint64_t shownPixels = std::uint64_t(shrinker.width()) * shrinker.height();
+    const std::uint64_t frameBytes = std::max(shownPixels, kLeastFramePixels) * 4;
+    std::vector<std::uint32_t> canvas(std::size_t(w) * std::size_t(h), 0);
     std::vector<Image::Ptr> frames;
     std::vector<double> durations;
-    std::uint64_t framePixels = 0;
+    AreaShrinker::Area disposed;  // what the last frame's disposal changed on the canvas
+    std::uint64_t work = 0;
     FrameControl control;
     std::string failure = "GIF: no frames";
     for (;;) {
@@ -511,42 +672,58 @@ Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error, S
             continue;
         }
         if (type != IMAGE_DESC_RECORD_TYPE) continue;
-        if (DGifGetImageDesc(gif.get()) == GIF_ERROR) {
+        if (!readGifFrameDescriptor(gif.get())) {
             failure = gifReason(gif->Error);
             break;
         }
-        // The library also files each descriptor for its whole-file reader, growing that list one frame at a time;
-        // read this way nothing needs it.
-        GifFreeSavedImages(gif.get());
-        gif->ImageCount = 0;
         const GifImageDesc& d = gif->Image;
         if (d.Width <= 0 || d.Height <= 0) {
             failure = "GIF: a frame without pixels";
             break;
         }
-        framePixels += std::uint64_t(d.Width) * d.Height;
-        if (framePixels > kMaxPixels || (frames.size() + 1) * canvasPixels > kMaxPixels) {
+        const std::uint64_t framePixels = std::uint64_t(d.Width) * std::uint64_t(d.Height);
+        const AreaShrinker::Area area = screenArea(d, w, h);
+        const std::uint64_t cost = framePixels + 2 * area.pixels() + shrinker.covering(area).pixels() +
+                                   shrinker.covering(disposed).pixels() + shownPixels;
+        if (framePixels > kMaxPixels) {
             failure = kSizeOutOfRange;
             break;
         }
+        work += cost;
+        if (!frames.empty() && (frames.size() * frameBytes > kMostLaterFrameBytes || work > kMostGifWork)) break;
         const GraphicsControlBlock gcb = control.block();
         control.reset();
-        const std::vector<std::uint32_t> before =
-            gcb.DisposalMode == DISPOSE_PREVIOUS ? canvas : std::vector<std::uint32_t>{};
+        const auto rows = [&](const auto& each) {
+            for (unsigned y = area.y0; y < area.y1; ++y)
+                each(canvas.data() + std::size_t(y) * unsigned(w) + area.x0, std::size_t(area.x1 - area.x0));
+        };
+        std::vector<std::uint32_t> before;
+        if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
+            before.reserve(area.pixels());
+            rows([&](const std::uint32_t* row, std::size_t n) { before.insert(before.end(), row, row + n); });
+        }
         if (!drawGifFrame(gif.get(), gcb, canvas)) {
             failure = gifReason(gif->Error);
             break;
         }
-        frames.push_back(Image::fromPixels(int(fitWidth), int(fitHeight),
-                                           PixelShrinker::shrunk(canvas, unsigned(w), unsigned(h), fitWidth, fitHeight),
-                                           scale));
+        std::vector<std::uint32_t> shown =
+            frames.empty() ? std::vector<std::uint32_t>(shownPixels, 0) : frames.back()->pixels();
+        shrinker.remake(canvas.data(), shown.data(), disposed);
+        shrinker.remake(canvas.data(), shown.data(), area);
+        frames.push_back(Image::fromPixels(int(shrinker.width()), int(shrinker.height()), std::move(shown), scale));
         // Browsers show very short delays as 0.1 s; so do we.
         durations.push_back(gcb.DelayTime <= 1 ? 0.1 : gcb.DelayTime / 100.0);
+        disposed = {};
         if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
-            for (int y = std::max(0, d.Top); y < std::min(h, d.Top + d.Height); ++y)
-                for (int x = std::max(0, d.Left); x < std::min(w, d.Left + d.Width); ++x) canvas[std::size_t(y) * w + x] = 0;
+            rows([](std::uint32_t* row, std::size_t n) { std::fill(row, row + n, 0); });
+            disposed = area;
         } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
-            canvas = before;
+            const std::uint32_t* saved = before.data();
+            rows([&](std::uint32_t* row, std::size_t n) {
+                std::copy(saved, saved + n, row);
+                saved += n;
+            });
+            disposed = area;
         }
     }
     if (frames.empty()) {
@@ -602,17 +779,19 @@ std::optional<PictureHeader> Image::readHeader(std::string_view bytes, std::stri
             return PictureHeader{{double(width), double(height)}, decodeBytes};
         case Format::Gif: {
             GifSource source{bytes};
-            int code = 0;
-            GifFileType* gif = DGifOpen(&source, gifRead, &code);
-            if (!gif) {
-                setError(error, gifReason(code));
-                return std::nullopt;
-            }
+            const OpenGif gif = openGif(source, error);
+            if (!gif) return std::nullopt;
             const auto w = std::uint64_t(std::max(gif->SWidth, 0)), h = std::uint64_t(std::max(gif->SHeight, 0));
-            DGifCloseFile(gif, &code);
             if (!sizeAcceptable(w, h, error)) return std::nullopt;
-            // The canvas the frames are drawn on, and the frame being made from it.
-            return PictureHeader{{double(w), double(h)}, w * h * 8};
+            const GifFrames frames = gifFrames(gif.get());
+            // The canvas the frames are drawn on, the part of it a frame to be undone covers, and the frames after
+            // the first, each at most the screen's size; where the walk stopped short, as many as a decode keeps.
+            const std::uint64_t frameBytes = std::max(w * h, kLeastFramePixels) * 4;
+            const std::uint64_t laterFrames = std::max<std::uint64_t>(frames.count, 1) - 1;
+            const std::uint64_t later =
+                frames.known ? std::min(kMostLaterFrameBytes, laterFrames * frameBytes) : kMostLaterFrameBytes;
+            const bool restored = frames.restored || !frames.known;
+            return PictureHeader{{double(w), double(h)}, w * h * 4 * (restored ? 2 : 1) + later};
         }
         case Format::Unknown: break;
     }

@@ -11,6 +11,7 @@
 #include "foundation/Paths.h"
 #include "graphics/Context.h"
 #include "graphics/PixelShrinker.h"
+#include "graphics/testing/GifWriting.h"
 #include "graphics/testing/JpegWriting.h"
 #include "graphics/testing/PixelTesting.h"
 #include "graphics/testing/PngWriting.h"
@@ -481,6 +482,96 @@ TEST(Image, AJpegShrunkAsItIsDecodedMatchesOneDecodedWholeAndShrunk) {
     ASSERT_TRUE(whole && fitted);
     ASSERT_EQ(fitted->size(), (Size{36, 28}));
     EXPECT_EQ(fitted->pixels(), PixelShrinker::shrunk(whole->pixels(), 37, 29, 36, 28));
+}
+
+// A GIF's header walks its records without decoding them: decoding holds its canvas, the part of it a frame to be
+// undone covers when one is, and its later frames, each at most the screen's size and together within a budget.
+TEST(Image, AGifsHeaderCountsItsCanvasAndLaterFrames) {
+    struct Case {
+        const char* name;
+        int width, height, frames, disposal;
+        std::uint64_t decodeBytes;
+    };
+    const Case cases[] = {
+        {"still", 300, 200, 1, DISPOSE_DO_NOT, 300 * 200 * 4},
+        {"five frames", 300, 200, 5, DISPOSE_DO_NOT, 300 * 200 * 4 * 5},
+        {"five frames to undo", 300, 200, 5, DISPOSE_PREVIOUS, 300 * 200 * 4 * 6},
+        {"small frames count as small pictures", 16, 16, 3, DISPOSE_BACKGROUND, 16 * 16 * 4 + 2 * 64 * 64 * 4},
+        {"many frames", 1000, 1000, 20, DISPOSE_DO_NOT, 1000 * 1000 * 4 + (32u << 20)},
+        // Past the blocks the walk reads, what it has not seen may hold a frame to undo and more frames.
+        {"more blocks than are walked", 1, 1, 12000, DISPOSE_DO_NOT, 1 * 1 * 8 + (32u << 20)},
+    };
+    for (const Case& c : cases) {
+        const std::vector<testing::GifFrame> frames(std::size_t(c.frames), {.disposal = c.disposal});
+        const auto gif = testing::animatedGif(c.width, c.height, frames);
+        const auto header = Image::readHeader(asView(gif));
+        ASSERT_TRUE(header) << c.name;
+        EXPECT_EQ(header->decodeBytes, c.decodeBytes) << c.name;
+    }
+}
+
+// Each frame of an animation drawn on a whole canvas and shrunk whole, as frames were once made: what a frame made
+// from its own part must equal.
+std::vector<std::vector<std::uint32_t>> framesDrawnWhole(int width, int height,
+                                                         const std::vector<testing::GifFrame>& frames,
+                                                         unsigned toWidth, unsigned toHeight) {
+    std::vector<std::uint32_t> canvas(std::size_t(width) * height, 0);
+    std::vector<std::vector<std::uint32_t>> shown;
+    for (const testing::GifFrame& frame : frames) {
+        const auto before = canvas;
+        const auto each = [&](const auto& visit) {
+            for (int y = std::max(0, frame.top); y < std::min(height, frame.top + frame.height); ++y)
+                for (int x = std::max(0, frame.left); x < std::min(width, frame.left + frame.width); ++x)
+                    visit(x, y, canvas[std::size_t(y) * width + x]);
+        };
+        each([&](int x, int y, std::uint32_t& p) {
+            const int index = frame.index(x - frame.left, y - frame.top);
+            if (index == frame.transparent) return;
+            const GifColorType c = testing::kGifColours[index];
+            p = 0xff000000u | unsigned(c.Red) << 16 | unsigned(c.Green) << 8 | c.Blue;
+        });
+        shown.push_back(PixelShrinker::shrunk(canvas, unsigned(width), unsigned(height), toWidth, toHeight));
+        if (frame.disposal == DISPOSE_BACKGROUND) each([](int, int, std::uint32_t& p) { p = 0; });
+        if (frame.disposal == DISPOSE_PREVIOUS) canvas = before;
+    }
+    return shown;
+}
+
+// A frame is made from the frame before by making again only what its own part and the last disposal changed; every
+// disposal, frames partly off the screen and transparent pixels give what drawing and shrinking whole gives.
+TEST(Image, AnAnimationsFramesMadeFromTheirOwnPartsMatchFramesDrawnWhole) {
+    constexpr int kWidth = 37, kHeight = 23;
+    std::vector<testing::GifFrame> frames;
+    unsigned seed = 11;
+    const auto next = [&seed](int below) { return int((seed = seed * 1103515245 + 12345) >> 16) % below; };
+    for (int i = 0; i < 48; ++i) {
+        const bool large = i % 5 == 0;
+        const int width = large ? 3 + next(20) : 1, height = large ? 2 + next(12) : 1;
+        frames.push_back({.left = next(kWidth + 3),
+                          .top = next(kHeight + 3),
+                          .width = width,
+                          .height = height,
+                          .disposal = i % 4,
+                          .transparent = i % 3 ? 3 : NO_TRANSPARENT_COLOR,
+                          .index = [i](int x, int y) { return (x * 7 + y * 3 + i) % 4; }});
+    }
+    const auto gif = testing::animatedGif(kWidth, kHeight, frames);
+    struct Fit {
+        Size box;
+        unsigned width, height;
+    };
+    for (const Fit fit : {Fit{{}, kWidth, kHeight}, Fit{{10, 10}, 10, 6}, Fit{{36, 100}, 36, 22}, Fit{{1, 1}, 1, 1}}) {
+        SCOPED_TRACE(::testing::Message() << fit.width << " × " << fit.height);
+        std::string error;
+        const auto image = Image::decodeToFit(asView(gif), fit.box, &error);
+        ASSERT_TRUE(image) << error;
+        const auto expected = framesDrawnWhole(kWidth, kHeight, frames, fit.width, fit.height);
+        ASSERT_EQ(image->frames().size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(image->frames()[i]->pixelWidth(), int(fit.width));
+            EXPECT_EQ(image->frames()[i]->pixels(), expected[i]) << "frame " << i;
+        }
+    }
 }
 
 TEST(Image, CropKeepsOnlyThePartInsideThePicture) {

@@ -51,4 +51,68 @@ std::vector<std::uint32_t> PixelShrinker::shrunk(const std::vector<std::uint32_t
     return std::move(shrinker).take();
 }
 
+AreaShrinker::AreaShrinker(unsigned width, unsigned height, unsigned toWidth, unsigned toHeight)
+    : width_(width),
+      height_(height),
+      toWidth_(std::clamp(toWidth, 1u, std::max(width, 1u))),
+      toHeight_(std::clamp(toHeight, 1u, std::max(height, 1u))) {}
+
+// Column x goes to x × toWidth / width, so a shrunk column starts at the first x that reaches it; row r covers the
+// rows from r × height / toHeight up to the next row's start.
+unsigned AreaShrinker::firstColumn(unsigned column) const {
+    return unsigned((std::uint64_t(column) * width_ + toWidth_ - 1) / toWidth_);
+}
+
+unsigned AreaShrinker::firstRow(unsigned row) const { return unsigned(std::uint64_t(row) * height_ / toHeight_); }
+
+AreaShrinker::Area AreaShrinker::shrunkCovering(Area area) const {
+    area.x1 = std::min(area.x1, width_);
+    area.y1 = std::min(area.y1, height_);
+    if (area.empty()) return {};
+    const auto column = [this](unsigned x) { return unsigned(std::uint64_t(x) * toWidth_ / width_); };
+    // The last shrunk row whose rows start at or before y.
+    const auto row = [this](unsigned y) { return unsigned((std::uint64_t(y + 1) * toHeight_ - 1) / height_); };
+    return {column(area.x0), row(area.y0), column(area.x1 - 1) + 1, row(area.y1 - 1) + 1};
+}
+
+AreaShrinker::Area AreaShrinker::covering(Area area) const {
+    const Area shrunk = shrunkCovering(area);
+    if (shrunk.empty()) return {};
+    return {firstColumn(shrunk.x0), firstRow(shrunk.y0), firstColumn(shrunk.x1), firstRow(shrunk.y1)};
+}
+
+void AreaShrinker::remake(const std::uint32_t* source, std::uint32_t* shrunk, Area area) const {
+    const Area remade = shrunkCovering(area);
+    if (toWidth_ == width_ && toHeight_ == height_) {
+        for (unsigned y = remade.y0; y < remade.y1; ++y)
+            std::copy(source + std::size_t(y) * width_ + remade.x0, source + std::size_t(y) * width_ + remade.x1,
+                      shrunk + std::size_t(y) * width_ + remade.x0);
+        return;
+    }
+    for (unsigned r = remade.y0; r < remade.y1; ++r) {
+        const unsigned top = firstRow(r), bottom = firstRow(r + 1);
+        for (unsigned c = remade.x0; c < remade.x1; ++c) {
+            const unsigned left = firstColumn(c), right = firstColumn(c + 1);
+            std::uint64_t sums[4] = {};
+            for (unsigned y = top; y < bottom; ++y) {
+                // Two channels to a word, in 32 bits each, which a row of a block cannot overflow.
+                std::uint64_t alphaGreen = 0, redBlue = 0;
+                for (const std::uint32_t* in = source + std::size_t(y) * width_ + left;
+                     in != source + std::size_t(y) * width_ + right; ++in) {
+                    alphaGreen += (std::uint64_t(*in >> 24) << 32) | (*in >> 8 & 0xff);
+                    redBlue += (std::uint64_t(*in >> 16 & 0xff) << 32) | (*in & 0xff);
+                }
+                sums[0] += alphaGreen >> 32;
+                sums[1] += redBlue >> 32;
+                sums[2] += alphaGreen & 0xffffffff;
+                sums[3] += redBlue & 0xffffffff;
+            }
+            const std::uint64_t n = std::uint64_t(right - left) * (bottom - top);
+            std::uint32_t p = 0;
+            for (int k = 0; k < 4; ++k) p |= std::uint32_t((sums[k] + n / 2) / n) << (24 - 8 * k);
+            shrunk[std::size_t(r) * toWidth_ + c] = p;
+        }
+    }
+}
+
 }  // namespace gfx

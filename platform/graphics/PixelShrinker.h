@@ -35,4 +35,34 @@ private:
     unsigned made_ = 0;                  // rows given
 };
 
+// A picture shrunk as PixelShrinker shrinks it, made again where the picture changes: only the shrunk pixels that
+// cover the part that changed are made, each from the block of source pixels it covers.
+class AreaShrinker {
+public:
+    // Source columns [x0, x1) and rows [y0, y1).
+    struct Area {
+        unsigned x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x0 >= x1 || y0 >= y1; }
+        std::uint64_t pixels() const { return empty() ? 0 : std::uint64_t(x1 - x0) * (y1 - y0); }
+    };
+
+    // From `width` × `height` to `toWidth` × `toHeight`, each side kept between one pixel and the source's. A side
+    // may have up to 65,535 pixels, as a GIF's.
+    AreaShrinker(unsigned width, unsigned height, unsigned toWidth, unsigned toHeight);
+
+    unsigned width() const { return toWidth_; }
+    unsigned height() const { return toHeight_; }
+    // The source pixels the shrunk pixels covering `area` cover: what making them again reads.
+    Area covering(Area area) const;
+    // Makes again the pixels of `shrunk` (width() × height()) that cover `area` of `source` (the whole picture).
+    void remake(const std::uint32_t* source, std::uint32_t* shrunk, Area area) const;
+
+private:
+    Area shrunkCovering(Area area) const;         // the shrunk pixels that cover `area`, as an area of the shrunk
+    unsigned firstColumn(unsigned column) const;  // the first source column a shrunk column covers
+    unsigned firstRow(unsigned row) const;        // the first source row a shrunk row covers
+
+    unsigned width_, height_, toWidth_, toHeight_;
+};
+
 }  // namespace gfx

@@ -46,5 +46,40 @@ TEST(PixelShrinker, EachPixelIsTheAverageOfTheBlockItCovers) {
     }
 }
 
+// Where part of a picture changes, making again only the shrunk pixels that cover it gives what shrinking the whole
+// picture gives; what that reads covers the part and no more than the blocks around it.
+TEST(PixelShrinker, PartsMadeAgainMatchTheWholeShrunk) {
+    struct Case {
+        unsigned width, height, toWidth, toHeight;
+    };
+    for (const Case c : {Case{7, 5, 3, 2}, Case{13, 11, 5, 7}, Case{1, 9, 1, 4}, Case{10, 3, 10, 1}, Case{9, 9, 1, 1},
+                         Case{17, 13, 16, 12}, Case{6, 4, 6, 4}, Case{100, 3, 7, 3}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.width << " × " << c.height << " to " << c.toWidth << " × " << c.toHeight);
+        std::vector<std::uint32_t> source(std::size_t(c.width) * c.height, 0);
+        const AreaShrinker shrinker(c.width, c.height, c.toWidth, c.toHeight);
+        std::vector<std::uint32_t> shrunk(std::size_t(c.toWidth) * c.toHeight, 0);
+        unsigned seed = c.width * 17 + c.height;
+        const auto next = [&seed](unsigned below) {
+            return ((seed = seed * 1103515245 + 12345) >> 16 & 0x7fff) % below;
+        };
+        for (int change = 0; change < 30; ++change) {
+            const unsigned x0 = next(c.width), y0 = next(c.height);
+            const AreaShrinker::Area area{x0, y0, x0 + 1 + next(c.width - x0), y0 + 1 + next(c.height - y0)};
+            for (unsigned y = area.y0; y < area.y1; ++y)
+                for (unsigned x = area.x0; x < area.x1; ++x)
+                    source[std::size_t(y) * c.width + x] = seed = seed * 69069 + 1;
+            shrinker.remake(source.data(), shrunk.data(), area);
+            ASSERT_EQ(shrunk, PixelShrinker::shrunk(source, c.width, c.height, c.toWidth, c.toHeight)) << change;
+            const AreaShrinker::Area read = shrinker.covering(area);
+            EXPECT_TRUE(read.x0 <= area.x0 && read.y0 <= area.y0 && read.x1 >= area.x1 && read.y1 >= area.y1);
+            const unsigned blockWidth = (c.width + c.toWidth - 1) / c.toWidth;
+            const unsigned blockHeight = (c.height + c.toHeight - 1) / c.toHeight;
+            EXPECT_LE(read.pixels(),
+                      std::uint64_t(area.x1 - area.x0 + 2 * blockWidth) * (area.y1 - area.y0 + 2 * blockHeight));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace gfx

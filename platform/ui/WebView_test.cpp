@@ -539,7 +539,7 @@ TEST_F(WebViewTest, APictureThatCannotBeShownIsABoxAndBytesThatAreNoPictureLeave
     const Case cases[] = {
         {"no picture", "<html>not found</html>", true},
         {"a sound header over broken data", pngHeaderOver(40, 40, "broken"), true},
-        {"too many pixels to decode", pngHeaderOver(8000, 8000, "broken", true), false},
+        {"too many pixels to decode", pngHeaderOver(5000, 5000, "broken", true), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
