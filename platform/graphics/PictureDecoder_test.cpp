@@ -72,7 +72,7 @@ TEST_F(PictureDecoderTest, BytesAreExaminedForTheirStructureAndCostBeforeAnyPixe
          withMarkerInSegment(soundJpeg()).substr(0, soundJpeg().size()), false, true},
         {"a JPEG cut in its segments", soundJpeg().substr(0, 30), false, true},
         {"no picture", "<html>not found</html>", false, true},
-        {"a sound PNG too costly to decode", pngHeaderOverNothing(8000, true), false, false},
+        {"a sound PNG too costly to decode", pngHeaderOverNothing(5000, true), false, false},
     };
     for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "sCAL"})
         cases.push_back({std::string("a PNG whose ") + type + " chunk claims more than the data", pngWithLongChunk(type),
