@@ -98,7 +98,9 @@ bool squareTour(SquareViewController& square, ui::NavigationController& stack, u
     if (!hot) return false;
     waitUntil([&] { return !hot->isLoading(); });
     ok = shoot(window, dir, "hot-topics") && ok;
-    if (!hot->topicArray().empty()) {
+    if (hot->topicArray().empty()) {
+        ok = cannot("the hot topics came without a topic to open");
+    } else {
         hotTopic = hot->topicArray().front();
         hot->tableView_didSelectRowAtIndexPath(*hot->table_list, {0, 0});
         settle();

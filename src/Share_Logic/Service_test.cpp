@@ -224,6 +224,15 @@ TEST_F(ServiceTest, TimedPostPassesAPageThatIsNotJsonOnAsItsText) {
     EXPECT_FALSE(Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_ErrorMsg("a", "c", "", "d", "h", "m",
                                                                                           0, "1", &text));
     EXPECT_EQ(text, "服务器维护中");
+    // A reply that confirms nothing stored nothing.
+    for (const char* unconfirmed : {R"({"error": null, "msg": null})", R"({"error": false})", "{}"}) {
+        SCOPED_TRACE(unconfirmed);
+        server().reset();
+        reply(unconfirmed);
+        EXPECT_FALSE(Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_ErrorMsg(
+            "a", "c", "", "d", "h", "m", 0, "1", &text));
+        EXPECT_EQ(text, "网络异常");
+    }
 }
 
 TEST_F(ServiceTest, IdentitySwitchAnswersSwitchedNotAuthorizedOrFailed) {
