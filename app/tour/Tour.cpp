@@ -244,6 +244,7 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
         settle();
         auto login = std::dynamic_pointer_cast<LoginViewController>(app->loginNavigat->topViewController());
         if (!login) {
+            cannot("could not log in as " + user + ": the login screen did not open");
             endApplication(app);
             return 1;
         }

@@ -21,7 +21,8 @@ class Window;
 namespace tour {
 
 // Launches, answers the update offer, shows the first screen, and when a login is given logs in through the login
-// screen, then shows the home page, the side menu and each area below; 0 when every screen was written. With the
+// screen, then shows the home page, the side menu and each area below; 0 when every screen was written, 1 when a
+// step failed or the login did (said on the error stream with the server's words, and no step taken). With the
 // main loop timing its tasks, it then prints the longest and the 99th percentile, and the resident size at its
 // peak and at the end.
 int runSnapshots(const std::filesystem::path& dir, const std::string& user, const std::string& password);

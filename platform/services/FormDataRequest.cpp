@@ -91,7 +91,8 @@ ns::UrlRequest FormDataRequest::build() const {
 
 void FormDataRequest::startSynchronous() {
     ns::UrlRequest request = build();
-    // The deadline holds for the call as a whole: a reply that trickled past it is not asked for again.
+    // The deadline holds for the call as a whole: it is sent again only while there is time left to wait as long as
+    // the time-out, so a reply that trickled up to the deadline is not asked for again.
     using Clock = std::chrono::steady_clock;
     const auto by = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                        std::chrono::duration<double>(serviceDeadlineSeconds(request.body.size())));
@@ -100,7 +101,8 @@ void FormDataRequest::startSynchronous() {
     for (;;) {
         response_ = ns::UrlLoader::send(request);
         const double left = std::chrono::duration<double>(by - Clock::now()).count();
-        if (response_.error != ns::UrlError::timedOut || retryCount_ >= numberOfTimesToRetryOnTimeout || left <= 0)
+        if (response_.error != ns::UrlError::timedOut || retryCount_ >= numberOfTimesToRetryOnTimeout ||
+            left <= timeOutSeconds)
             break;
         request.deadlineSeconds = left;
         ++retryCount_;
