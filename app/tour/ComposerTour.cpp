@@ -185,6 +185,12 @@ bool composerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir)
     composer->sendButtonClick();
     waitUntil([] { return !ui::Application::shared().visibleAlerts().empty(); });
     ok = shoot(*app.window, dir, "broadcast-result") && ok;
+    // The result says one account a line, "<account>:<outcome>"; every outcome but a sent post is a refusal.
+    if (ui::Application::shared().visibleAlerts().empty()) ok = cannot("the broadcast ended without a result");
+    for (const auto& alert : ui::Application::shared().visibleAlerts())
+        for (const auto& line : ns::splitText(alert->message(), "\n"))
+            if (!line.empty() && line.find("发送成功") == std::string::npos)
+                ok = cannot("the broadcast did not reach an account: " + readable(line));
     for (const auto& alert : ui::Application::shared().visibleAlerts()) alert->tapButton(alert->cancelButtonIndex());
     settle();
     ok = editorTour(app, *composer, dir) && ok;
