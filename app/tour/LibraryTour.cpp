@@ -184,8 +184,9 @@ bool libraryTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) 
     auto chooserStack = std::dynamic_pointer_cast<ui::NavigationController>(stack.presentedViewController());
     auto chooser = chooserStack ? topOf<SourcesInfoListViewController>(*chooserStack) : nullptr;
     if (!chooser) return false;
-    waitUntil([&] { return chooser->table()->numberOfRowsInSection(0) > 0; });
+    waitUntil([&] { return chooser->table()->numberOfRowsInSection(0) > 0 || ns::runningWorkers() == 0; });
     ok = shoot(*app.window, dir, "library-chooser") && ok;
+    if (chooser->table()->numberOfRowsInSection(0) == 0) ok = cannot("the library's categories came empty");
     chooser->backToMainMenuCancel();
     settle();
 

@@ -75,10 +75,12 @@ bool repostsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) 
     settle();
     auto byLink = topOf<UrlBroadcastViewController>(*stack);
     if (!byLink) return false;
-    byLink->userName->setText(pictureLink());
+    const std::string link = pictureLink();
+    byLink->userName->setText(link);
     byLink->confimBtnPressed();
     waitUntil([&] { return !byLink->isResolving(); });
     bool ok = shoot(*app.window, dir, "url-repost");
+    if (link.empty()) ok = cannot("no post of the account with a picture to repost by its address");
     byLink->recordBtnPressed();
     settle();
     // The composer is presented over the whole tab area.
