@@ -81,6 +81,10 @@ bool settingsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir)
     about->checkButtonPressed();
     waitUntil([] { return !ui::Application::shared().visibleAlerts().empty(); });
     ok = shoot(*app.window, dir, "about-update-check") && ok;
+    // The check answers with a version, or says it could not get one.
+    for (const auto& alert : ui::Application::shared().visibleAlerts())
+        if (alert->message().find("失败") != std::string::npos)
+            ok = cannot("the update check failed: " + readable(alert->message()));
     answerAlerts();
     stack.popToRootViewController(false);
 
