@@ -140,6 +140,17 @@ TEST(TourLogin, ALoginThatFailsIsSaidAndTheTourEndsWithStatusOne) {
     }
 }
 
+// Counts the turns of the main loop, a tenth of a second apart, while on.
+struct Ticker {
+    int turns = 0;
+    bool on = true;
+};
+void tick(const std::shared_ptr<Ticker>& ticker) {
+    if (!ticker->on) return;
+    ++ticker->turns;
+    ns::performAfter(0.1, [ticker] { tick(ticker); });
+}
+
 // A reply that trickles a byte at a time is given up at the deadline: the comment step, whose home timeline comes
 // so, fails by itself, and the main loop goes on meanwhile.
 TEST_F(TourTest, ATimelineThatTricklesFailsTheCommentStepAtTheDeadline) {
@@ -147,12 +158,8 @@ TEST_F(TourTest, ATimelineThatTricklesFailsTheCommentStepAtTheDeadline) {
     const std::string body = std::string(400, ' ') + "{}";
     standIn.script("tencent_api_host", R"({"path": "/api/statuses/home_timeline", "status": 200,
                                            "body": ")" + body + R"(", "trickle": 0.05})");
-    int turns = 0;
-    const std::function<void()> turning = [&] {
-        ++turns;
-        ns::performAfter(0.1, turning);
-    };
-    ns::performAfter(0, turning);
+    const auto ticker = std::make_shared<Ticker>();
+    tick(ticker);
     bool after = false;
     ::testing::internal::CaptureStderr();
     const bool ok =
@@ -162,7 +169,8 @@ TEST_F(TourTest, ATimelineThatTricklesFailsTheCommentStepAtTheDeadline) {
     EXPECT_TRUE(after);
     EXPECT_THAT(said, HasSubstr("hfpilot: no post to comment on"));
     EXPECT_THAT(said, HasSubstr("hfpilot: the comment step failed"));
-    EXPECT_GT(turns, 5);
+    ticker->on = false;
+    EXPECT_GT(ticker->turns, 5);
     // Given up before the reply was all sent.
     const ns::Value log = ns::parseJson(standIn.log("tencent_api")).value_or(ns::Value());
     std::size_t asked = 0;
