@@ -133,9 +133,11 @@ bool readerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
     if (!messages) return false;
     waitUntil([&] { return !messages->isLoading(); });
     ok = shoot(*app.window, dir, "mentions") && ok;
+    if (messages->postCount() == 0) ok = cannot("the mentions came empty");
     messages->conmentBtnPressed();
     waitUntil([&] { return !messages->isLoading(); });
     ok = shoot(*app.window, dir, "comments") && ok;
+    if (messages->postCount() == 0) ok = cannot("the comments came empty");
     messages->mentionBtnPressed();
     ok = lettersTour(app, dir, stack, *messages) && ok;
     waitUntil([&] { return !messages->isLoading(); });
