@@ -207,7 +207,7 @@ TEST_F(ServiceTest, PictureListsNeedSuccessNotOk) {
     EXPECT_TRUE(Service::getPicLibarary_tId_pageSize_nPage("tencent", "2", "20", "1").isAbsent());
 }
 
-TEST_F(ServiceTest, TimedPostPassesAPageThatIsNotJsonOnAsItsText) {
+TEST_F(ServiceTest, ATimedPostIsSavedOnlyWhenConfirmedAndAPageIsPassedOnAsItsText) {
     auto cases = replyFamily(R"({"error": false, "msg": "定时微博提交成功"})", "定时微博提交成功",
                              R"({"error": true, "msg": "发送时间格式不正确"})", "发送时间格式不正确");
     cases[2].text = "<html>502 Bad Gateway</html>";
