@@ -110,6 +110,7 @@ bool squareTour(SquareViewController& square, ui::NavigationController& stack, u
         if (auto posts = topAs<TopicSourceListViewController>(stack)) {
             waitUntil([&] { return !posts->isLoading(); });
             ok = shoot(window, dir, "topic-posts") && ok;
+            if (posts->postCount() == 0) ok = cannot("the topic's posts came empty");
         } else {
             ok = false;
         }
