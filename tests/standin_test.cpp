@@ -187,6 +187,11 @@ TEST(StandIn, ScriptedRepliesDelaysAndDroppedConnectionsHappenOnce) {
     EXPECT_EQ(standIn.send("product_mobile_host", "GET", "/iphonewap/wer.txt").status, 0);
     EXPECT_EQ(standIn.send("product_mobile_host", "GET", "/iphonewap/wer.txt").body, "1.70");
 
+    // A rule that names values applies only to a request that carries them, in its query or its form.
+    standIn.script("product_mobile_host", R"({"path": "/y", "args": {"mod": "picture"}, "status": 500, "body": "no"})");
+    EXPECT_NE(standIn.send("product_mobile_host", "GET", "/y?mod=member").status, 500);
+    EXPECT_EQ(standIn.send("product_mobile_host", "POST", "/y", "mod=picture", kForm).status, 500);
+
     // A body sent over and over, with or without its length; the log counts what went out.
     standIn.script("product_mobile_host", R"([{"path": "/x", "status": 200, "body": "ab", "copies": 3},
                                               {"path": "/x", "status": 200, "body": "cd", "copies": 2, "unsized": true,

@@ -43,7 +43,7 @@ bool profileListsTour(myInfoViewController& own, ui::NavigationController& stack
         waitUntil([&] { return !profile->isLoading(); });
         ok = shoot(window, dir, "profile") && ok;
     } else {
-        ok = false;
+        ok = cannot("the following list came without a user to open");
     }
     stack.popToRootViewController(false);
     settle();
@@ -53,6 +53,7 @@ bool profileListsTour(myInfoViewController& own, ui::NavigationController& stack
     if (auto followers = topAs<GetFriendListViewController>(stack)) {
         waitUntil([&] { return !followers->isLoading(); });
         ok = shoot(window, dir, "followers") && ok;
+        if (followers->users().empty()) ok = cannot("the follower list came empty");
     } else {
         ok = false;
     }
@@ -64,6 +65,7 @@ bool profileListsTour(myInfoViewController& own, ui::NavigationController& stack
     if (auto favourites = topAs<FavListViewController>(stack)) {
         waitUntil([&] { return !favourites->isLoading(); });
         ok = shoot(window, dir, "favourites") && ok;
+        if (favourites->postCount() == 0) ok = cannot("the favourites came empty");
     } else {
         ok = false;
     }
@@ -85,6 +87,7 @@ bool squareTour(SquareViewController& square, ui::NavigationController& stack, u
     if (auto nearby = topAs<NearByWeiboViewController>(stack)) {
         waitUntil([&] { return nearby->postCount() > 0; }, 10);
         ok = shoot(window, dir, "nearby-posts") && ok;
+        if (nearby->postCount() == 0) ok = cannot("the nearby posts came empty");
     } else {
         ok = false;
     }
@@ -98,13 +101,16 @@ bool squareTour(SquareViewController& square, ui::NavigationController& stack, u
     if (!hot) return false;
     waitUntil([&] { return !hot->isLoading(); });
     ok = shoot(window, dir, "hot-topics") && ok;
-    if (!hot->topicArray().empty()) {
+    if (hot->topicArray().empty()) {
+        ok = cannot("the hot topics came without a topic to open");
+    } else {
         hotTopic = hot->topicArray().front();
         hot->tableView_didSelectRowAtIndexPath(*hot->table_list, {0, 0});
         settle();
         if (auto posts = topAs<TopicSourceListViewController>(stack)) {
             waitUntil([&] { return !posts->isLoading(); });
             ok = shoot(window, dir, "topic-posts") && ok;
+            if (posts->postCount() == 0) ok = cannot("the topic's posts came empty");
         } else {
             ok = false;
         }

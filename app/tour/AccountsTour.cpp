@@ -11,8 +11,6 @@
 #include "ui/TableView.h"
 #include "ui/Window.h"
 
-#include <iostream>
-
 namespace tour {
 
 // The settings' account screen with the four services' strips, then in delete mode scrolled to its end; the posting
@@ -28,12 +26,16 @@ bool accountsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir)
         return (sina ? data->SinaAcountSourceDic() : data->TencentAcountSourceDic())[account["name"].stringValue()];
     };
     std::string error;
-    if (!identities().contains(own) &&
-        !Service::addNewSource_appKey_appSecret_nType_Platform_bindUrl_ErrorMsg(
-            own, sina ? "tour-sina-key" : "tour-tencent-key", "tour-secret", 0, sina ? 1 : 0,
-            sina ? "http://127.0.0.1/callback" : "", &error))
-        std::cerr << "hfpilot: no own application for the posting identities: " << error << "\n";
-    data->getSourceArray(account);
+    bool added = true;
+    const bool adds = !identities().contains(own);
+    offMain([&] {
+        if (adds)
+            added = Service::addNewSource_appKey_appSecret_nType_Platform_bindUrl_ErrorMsg(
+                own, sina ? "tour-sina-key" : "tour-tencent-key", "tour-secret", 0, sina ? 1 : 0,
+                sina ? "http://127.0.0.1/callback" : "", &error);
+        data->getSourceArray(account);
+    });
+    bool ok = added || cannot("no own application for the posting identities: " + readable(error));
 
     app.getHomeView(5);
     settle();
@@ -42,7 +44,7 @@ bool accountsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir)
     accounts->setBCheckShowAccount(false);
     stack.pushViewController(accounts, false);
     settle();
-    bool ok = shoot(*app.window, dir, "accounts");
+    ok = shoot(*app.window, dir, "accounts") && ok;
     accounts->editButtonClick();
     accounts->table()->scrollToRowAtIndexPath({3, 0}, ui::TableViewScrollPosition::Bottom, false);
     settle();

@@ -26,7 +26,6 @@
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 
-#include <iostream>
 
 namespace tour {
 
@@ -98,24 +97,29 @@ bool editorTour(HFPilot_2_0AppDelegate& app, SentBaseViewController& composer, c
 // A post of the account's friends on its status page, and the comment sheet its comment action opens.
 bool commentTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
     const auto data = OverallData::sharedOverallData();
+    // The clients and the account are read here; the call goes on a worker.
+    const bool tencent = data->nUsedType() == 0;
+    const bool firstSina = data->bCheckHFAccount() && !data->bCheckSian2();
+    const auto tencentTools = data->tencentWeibo_tools();
+    const auto sinaTools = data->sinaWeibo_tools();
+    const auto sina2Tools = data->sinaWeibo2_tools();
     std::shared_ptr<Status> post;
     try {
-        if (data->nUsedType() == 0) {
-            const auto page = data->tencentWeibo_tools()->getHomeLine_pageTime_nReqNum(0, "0", 1);
-            if (page && !page->empty()) post = JsonSource::SourceToStatus(page->front());
-        } else {
-            const auto posts =
-                data->bCheckHFAccount() && !data->bCheckSian2()
-                    ? data->sinaWeibo_tools()->getFriendsTimeline_maxId_count_page(WeiboClientBase::kNoBound,
-                                                                                   WeiboClientBase::kNoBound, 1, 1)
-                    : data->sinaWeibo2_tools()->getFriendsTimeline_maxId_count_page(WeiboClientBase::kNoBound,
-                                                                                    WeiboClientBase::kNoBound, 1, 1);
+        offMain([&] {
+            if (tencent) {
+                const auto page = tencentTools->getHomeLine_pageTime_nReqNum(0, "0", 1);
+                if (page && !page->empty()) post = JsonSource::SourceToStatus(page->front());
+                return;
+            }
+            constexpr auto kNoBound = WeiboClientBase::kNoBound;
+            const auto posts = firstSina ? sinaTools->getFriendsTimeline_maxId_count_page(kNoBound, kNoBound, 1, 1)
+                                         : sina2Tools->getFriendsTimeline_maxId_count_page(kNoBound, kNoBound, 1, 1);
             if (!posts.empty()) post = posts.front();
-        }
+        });
     } catch (const std::exception& e) {
-        std::cerr << "hfpilot: no post to comment on: " << failureText(e) << "\n";
+        return cannot("no post to comment on: " + failureText(e));
     }
-    if (!post) return false;
+    if (!post) return cannot("no post to comment on: the home timeline came without one");
     auto page = std::make_shared<DetialWeiboViewController>();
     page->setDetailStatus(post);
     app.homePageNavigat->pushViewController(page, false);
@@ -181,6 +185,12 @@ bool composerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir)
     composer->sendButtonClick();
     waitUntil([] { return !ui::Application::shared().visibleAlerts().empty(); });
     ok = shoot(*app.window, dir, "broadcast-result") && ok;
+    // The result says one account a line, "<account>:<outcome>"; every outcome but a sent post is a refusal.
+    if (ui::Application::shared().visibleAlerts().empty()) ok = cannot("the broadcast ended without a result");
+    for (const auto& alert : ui::Application::shared().visibleAlerts())
+        for (const auto& line : ns::splitText(alert->message(), "\n"))
+            if (!line.empty() && line.find("发送成功") == std::string::npos)
+                ok = cannot("the broadcast did not reach an account: " + readable(line));
     for (const auto& alert : ui::Application::shared().visibleAlerts()) alert->tapButton(alert->cancelButtonIndex());
     settle();
     ok = editorTour(app, *composer, dir) && ok;

@@ -15,6 +15,7 @@
 #include "Classes/Menu/SourcesInformation/SourcesInformationViewController.h"
 #include "Share_Logic/OverallData.h"
 #include "Share_Logic/Service.h"
+#include "foundation/RunLoop.h"
 #include "ui/ActionSheet.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -27,16 +28,18 @@ namespace tour {
 
 namespace {
 
-// An item list once its first page is in.
+// An item list once its first page is in; a list that came empty is shot as it is and fails.
 bool shootList(HFPilot_2_0AppDelegate& app, ui::NavigationController& stack, const std::filesystem::path& dir,
                const std::string& name) {
     auto list = topOf<SourcesInformationViewController>(stack);
     if (!list) return false;
-    waitUntil([&] { return !list->sourceArray().empty(); });
+    waitUntil([&] { return !list->sourceArray().empty() || ns::runningWorkers() == 0; });
     // The rows are made when the window is laid out; their thumbnails load from then on.
     app.window->layoutIfNeeded();
     settle();
-    return shoot(*app.window, dir, name);
+    const bool shot = shoot(*app.window, dir, name);
+    if (list->sourceArray().empty()) return cannot("the list of " + name + " came without an item");
+    return shot;
 }
 
 // The first item of the list on top opened in the edit-and-send screen, then left without keeping a draft.
@@ -65,12 +68,16 @@ bool editScreenTour(HFPilot_2_0AppDelegate& app, ui::NavigationController& stack
 // A content-library item on its own page, with its thumbnail.
 bool itemPageTour(HFPilot_2_0AppDelegate& app, ui::NavigationController& stack, const std::filesystem::path& dir) {
     const auto data = OverallData::sharedOverallData();
+    const std::string account = data->usedUserDic()["name"].stringValue();
+    const int platform = LibraryPosting::currentPlatform();
     std::string error;
-    auto rows = std::make_shared<ns::Value>(Service::getContentLibrary_Tid_Page_Offset_nType_ErrorMsg(
-        data->usedUserDic()["name"].stringValue(), "32", "1", "20", LibraryPosting::currentPlatform(), &error));
+    auto rows = std::make_shared<ns::Value>();
+    offMain([&] {
+        *rows = Service::getContentLibrary_Tid_Page_Offset_nType_ErrorMsg(account, "32", "1", "20", platform, &error);
+    });
     std::size_t shown = 0;
     while (shown < rows->size() && !LibraryItem::pictureAddress((*rows)[shown])) ++shown;
-    if (shown == rows->size()) return false;
+    if (shown == rows->size()) return cannot("no library item with a picture to open: " + readable(error));
     auto detail = std::make_shared<SourcesInformationDetialViewController>();
     detail->setSourcesDetailDic((*rows)[shown]);
     detail->setSourcesArray(rows);
@@ -96,6 +103,8 @@ bool favouritesTour(HFPilot_2_0AppDelegate& app, SourcesListViewController& page
         favourites->tableView_didSelectRowAtIndexPath(*favourites->table(), {0, 0});
         settle();
         ok = topOf<MyFavContentDetailViewController>(stack) && shoot(*app.window, dir, "favourite-item") && ok;
+    } else {
+        ok = false;
     }
     stack.popToRootViewController(false);
     settle();
@@ -175,8 +184,9 @@ bool libraryTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) 
     auto chooserStack = std::dynamic_pointer_cast<ui::NavigationController>(stack.presentedViewController());
     auto chooser = chooserStack ? topOf<SourcesInfoListViewController>(*chooserStack) : nullptr;
     if (!chooser) return false;
-    waitUntil([&] { return chooser->table()->numberOfRowsInSection(0) > 0; });
+    waitUntil([&] { return chooser->table()->numberOfRowsInSection(0) > 0 || ns::runningWorkers() == 0; });
     ok = shoot(*app.window, dir, "library-chooser") && ok;
+    if (chooser->table()->numberOfRowsInSection(0) == 0) ok = cannot("the library's categories came empty");
     chooser->backToMainMenuCancel();
     settle();
 

@@ -43,8 +43,10 @@ bool myPicturesTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& di
     if (!favourites) return false;
     waitUntil([&] { return !favourites->isFetching() && favourites->images(); });
     bool ok = shoot(*app.window, dir, "favourite-pictures");
-    if (favourites->images()->numberOfPhotos() > 0)
+    if (favourites->images() && favourites->images()->numberOfPhotos() > 0)
         ok = shootFirstPicture(app, *favourites, dir, "favourite-picture-viewer") && ok;
+    else
+        ok = cannot("the favourite pictures came without a picture to open");
     app.homePageNavigat->popViewController(false);
     settle();
 

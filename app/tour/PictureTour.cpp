@@ -21,6 +21,11 @@ bool pictureLibraryTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path
     app.homePageNavigat->pushViewController(grid, false);
     waitUntil([&] { return grid->isViewLoaded() && !grid->isFetching() && grid->images(); });
     bool ok = shoot(*app.window, dir, "picture-library");
+    if (!grid->images() || grid->images()->numberOfPhotos() == 0) {
+        app.homePageNavigat->popToRootViewController(false);
+        settle();
+        return cannot("the picture library's category came without a picture to open");
+    }
     grid->didSelectThumbAtIndex(0);
     settle();
     auto viewer = std::dynamic_pointer_cast<KTPhotoScrollViewController>(app.homePageNavigat->topViewController());

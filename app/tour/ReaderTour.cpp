@@ -38,7 +38,7 @@ bool homeTimelineTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& 
     if (!home) return false;
     waitUntil([&] { return !home->isLoading(); });
     bool ok = shoot(*app.window, dir, "home-timeline");
-    if (home->postCount() == 0) return false;
+    if (home->postCount() == 0) return cannot("the home timeline came without a post to open");
     home->tableView_didSelectRowAtIndexPath(*home->table_list, {0, 0});
     settle();
     auto detail = std::dynamic_pointer_cast<DetialWeiboViewController>(stack->topViewController());
@@ -92,11 +92,11 @@ bool lettersTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir,
         if (std::dynamic_pointer_cast<PrivateletterDetialViewController>(stack->topViewController()))
             ok = shoot(*app.window, dir, "letter-conversation") && ok;
         else
-            ok = false;
+            ok = cannot("the letter conversation did not open");
         stack->popViewController(false);
         settle();
     } else {
-        ok = false;
+        ok = cannot("the letter inbox came without a conversation to open");
     }
     inbox->writeButtonClick();
     settle();
@@ -133,9 +133,11 @@ bool readerTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
     if (!messages) return false;
     waitUntil([&] { return !messages->isLoading(); });
     ok = shoot(*app.window, dir, "mentions") && ok;
+    if (messages->postCount() == 0) ok = cannot("the mentions came empty");
     messages->conmentBtnPressed();
     waitUntil([&] { return !messages->isLoading(); });
     ok = shoot(*app.window, dir, "comments") && ok;
+    if (messages->postCount() == 0) ok = cannot("the comments came empty");
     messages->mentionBtnPressed();
     ok = lettersTour(app, dir, stack, *messages) && ok;
     waitUntil([&] { return !messages->isLoading(); });

@@ -10,8 +10,6 @@
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 
-#include <iostream>
-
 namespace tour {
 
 // The records tab on today's timed records, with a post timed an hour from now, and one day's timed records opened
@@ -19,11 +17,16 @@ namespace tour {
 bool recordsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) {
     const auto data = OverallData::sharedOverallData();
     const TimedMoment later = TimedMoment::fromDate(ns::Clock::now() + 3600).onServer();
+    const std::string account = data->usedUserDic()["name"].stringValue();
+    const int platform = data->nUsedType() != 0 ? 1 : 0;
     std::string error;
-    if (!Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_ErrorMsg(
-            data->usedUserDic()["name"].stringValue(), "一小时后山顶见", "", later.date(), later.hour(),
-            later.minute(), data->nUsedType() != 0 ? 1 : 0, "1", &error))
-        std::cerr << "hfpilot: no timed post for the records: " << error << "\n";
+    bool timed = false;
+    offMain([&] {
+        timed = Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_ErrorMsg(
+            account, "一小时后山顶见", "", later.date(), later.hour(), later.minute(), platform, "1", &error);
+    });
+    // The screens are taken all the same, without the post.
+    bool ok = timed || cannot("no timed post for the records: " + readable(error));
     app.getHomeView(1);
     app.tabBarController->setSelectedIndex(4);
     settle();
@@ -34,7 +37,7 @@ bool recordsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) 
                                     RecordWeiboViewController::kTimedTab);
     waitUntil([&] { return !records->isBusy(); });
     settle();
-    bool ok = shoot(*app.window, dir, "records-timed");
+    ok = shoot(*app.window, dir, "records-timed") && ok;
     // No screen opens one day's timed records: the tour opens them itself.
     stack->pushViewController(std::make_shared<SentRecordViewController>(), false);
     settle();

@@ -16,7 +16,6 @@
 #include "ui/Window.h"
 
 #include <exception>
-#include <iostream>
 #include <limits>
 
 namespace tour {
@@ -24,26 +23,40 @@ namespace tour {
 namespace {
 
 // The address of one of the current account's own posts with a picture, as a person copies it from the service's
-// page; empty when there is none.
+// page; empty when there is none. The account and its clients are read here, the posts on a worker.
 std::string pictureLink() {
     const auto data = OverallData::sharedOverallData();
     const std::string account = data->usedUserDic()["name"].stringValue();
+    const bool tencent = data->nUsedType() == 0;
+    const auto tencentTools = data->tencentREVodez_tools();
+    const auto sinaTools = data->sinaREVodez2_tools();
+    std::string link;
     try {
-        if (data->nUsedType() == 0) {
-            const auto posts = data->tencentREVodez_tools()->getUserTimeLine_pageflag_pagetime_reqnum_lastid_type(
-                account, 0, "0", 30, "0", "0");
-            for (const auto& post : posts.value_or(SourceList{}))
-                if (post->image && post->weiboid) return statuslinks::tencentStatusLink(*post->weiboid);
-            return {};
-        }
-        constexpr auto kNone = std::numeric_limits<std::uint64_t>::max();
-        for (const auto& post : data->sinaREVodez2_tools()->getUserTimeline_sinceId_maxId_count_page_feature(
-                 std::stoull(account), kNone, kNone, 50, 1, 0))
-            if (post->thumbnail_pic) return statuslinks::sinaStatusLink(account, post->aid);
+        offMain([&] {
+            if (tencent) {
+                const auto posts =
+                    tencentTools->getUserTimeLine_pageflag_pagetime_reqnum_lastid_type(account, 0, "0", 30, "0", "0");
+                for (const auto& post : posts.value_or(SourceList{})) {
+                    if (post->image && post->weiboid) {
+                        link = statuslinks::tencentStatusLink(*post->weiboid);
+                        return;
+                    }
+                }
+                return;
+            }
+            constexpr auto kNone = std::numeric_limits<std::uint64_t>::max();
+            for (const auto& post :
+                 sinaTools->getUserTimeline_sinceId_maxId_count_page_feature(std::stoull(account), kNone, kNone, 50, 1, 0)) {
+                if (post->thumbnail_pic) {
+                    link = statuslinks::sinaStatusLink(account, post->aid);
+                    return;
+                }
+            }
+        });
     } catch (const std::exception& e) {
-        std::cerr << "hfpilot: no post to repost by its address: " << failureText(e) << "\n";
+        cannot("no post to repost by its address: " + failureText(e));
     }
-    return {};
+    return link;
 }
 
 }  // namespace
@@ -62,10 +75,12 @@ bool repostsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir) 
     settle();
     auto byLink = topOf<UrlBroadcastViewController>(*stack);
     if (!byLink) return false;
-    byLink->userName->setText(pictureLink());
+    const std::string link = pictureLink();
+    byLink->userName->setText(link);
     byLink->confimBtnPressed();
     waitUntil([&] { return !byLink->isResolving(); });
     bool ok = shoot(*app.window, dir, "url-repost");
+    if (link.empty()) ok = cannot("no post of the account with a picture to repost by its address");
     byLink->recordBtnPressed();
     settle();
     // The composer is presented over the whole tab area.

@@ -22,7 +22,6 @@
 #include "ui/WebView.h"
 #include "ui/Window.h"
 
-#include <iostream>
 
 namespace tour {
 
@@ -82,6 +81,10 @@ bool settingsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir)
     about->checkButtonPressed();
     waitUntil([] { return !ui::Application::shared().visibleAlerts().empty(); });
     ok = shoot(*app.window, dir, "about-update-check") && ok;
+    // The check answers with a version, or says it could not get one.
+    for (const auto& alert : ui::Application::shared().visibleAlerts())
+        if (alert->message().find("失败") != std::string::npos)
+            ok = cannot("the update check failed: " + readable(alert->message()));
     answerAlerts();
     stack.popToRootViewController(false);
 
@@ -113,10 +116,12 @@ bool shortUrlTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir)
     // A refused post fails the step, and the account before is still picked again below.
     std::shared_ptr<Status> post;
     try {
-        post = OverallData::sharedOverallData()->sinaWeibo2_tools()->statusUpdate_inReplyToStatusId_latitude_longitude(
-            "这篇游记写得真好 http://t.cn/zHVwgUj", 0, WeiboClientBase::kNoLocation, WeiboClientBase::kNoLocation);
+        offMain([&, tools = OverallData::sharedOverallData()->sinaWeibo2_tools()] {
+            post = tools->statusUpdate_inReplyToStatusId_latitude_longitude(
+                "这篇游记写得真好 http://t.cn/zHVwgUj", 0, WeiboClientBase::kNoLocation, WeiboClientBase::kNoLocation);
+        });
     } catch (const std::exception& e) {
-        std::cerr << "hfpilot: no post with a link for the short-URL analysis: " << failureText(e) << "\n";
+        cannot("no post with a link for the short-URL analysis: " + failureText(e));
     }
     bool ok = post != nullptr;
     if (post) DetialWeiboViewController::openStatus(*home, post);

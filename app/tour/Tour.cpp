@@ -13,6 +13,7 @@
 #include "foundation/MainThreadTimes.h"
 #include "foundation/ProcessMemory.h"
 #include "foundation/RunLoop.h"
+#include "foundation/Text.h"
 #include "ui/AlertView.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
@@ -24,6 +25,7 @@
 #include "ui/TextField.h"
 #include "ui/Window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <iostream>
@@ -135,6 +137,10 @@ bool seen(const ui::View& view) {
     return !holder || seen(*holder);
 }
 
+bool onHomePage(HFPilot_2_0AppDelegate& app) {
+    return app.homePageNavigat && app.homePageNavigat->view()->window();
+}
+
 }  // namespace
 
 // Switchers closed earlier stay transparent in the views, so the one open is the one seen.
@@ -159,8 +165,46 @@ bool pickAccount(ui::Window& window, BaseMenuViewController& screen, AccountPlac
 std::string failureText(const std::exception& failure) {
     if (const auto* refused = dynamic_cast<const ServerSideException*>(&failure))
         return fmt::format("the service refused the call: {} (error {})",
-                           refused->error.error.value_or("no reason given"), refused->error.error_code);
-    return failure.what();
+                           readable(refused->error.error.value_or("no reason given")), refused->error.error_code);
+    return readable(failure.what());
+}
+
+std::string readable(const std::string& said) {
+    // One line of text, not markup: a page or raw bytes would garble the stream a person reads.
+    if (said.empty()) return "no reason given";
+    const bool text = ns::validUtf8(said) &&
+                      std::none_of(said.begin(), said.end(), [](char c) {
+                          return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f || c == '<';
+                      });
+    return text ? said : fmt::format("a reply that is not a message ({} bytes)", said.size());
+}
+
+bool cannot(const std::string& why) {
+    std::cerr << "hfpilot: " << why << "\n";
+    return false;
+}
+
+void offMain(const std::function<void()>& call) {
+    struct Outcome {
+        bool ended = false;
+        std::exception_ptr raised;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    ns::startWorker([outcome, call] {
+        std::exception_ptr raised;
+        try {
+            call();
+        } catch (...) {
+            raised = std::current_exception();
+        }
+        ns::performOnMain([outcome, raised] {
+            outcome->raised = raised;
+            outcome->ended = true;
+        });
+    });
+    // Every service call ends by its deadline, so the call does too.
+    while (!outcome->ended) ns::RunLoop::main().runUntil([&] { return outcome->ended; }, kLongestLoad);
+    if (outcome->raised) std::rethrow_exception(outcome->raised);
 }
 
 bool takeSteps(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir, const std::vector<Step>& steps) {
@@ -200,6 +244,7 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
         settle();
         auto login = std::dynamic_pointer_cast<LoginViewController>(app->loginNavigat->topViewController());
         if (!login) {
+            cannot("could not log in as " + user + ": the login screen did not open");
             endApplication(app);
             return 1;
         }
@@ -207,9 +252,16 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
         login->field(1)->setText(password);
         ok = shoot(*app->window, dir, "login") && ok;
         login->loginButtonClick();
-        waitUntil([&] { return app->homePageNavigat && app->homePageNavigat->view()->window(); });
+        // The login ends on the home page, or with its panel gone and what the server said in an alert.
+        waitUntil([&] { return onHomePage(*app) || !login->isPanelShown(); }, 3 * kLongestLoad);
+        if (!onHomePage(*app)) {
+            const auto alerts = ui::Application::shared().visibleAlerts();
+            cannot("could not log in as " + user + ": " +
+                   (alerts.empty() ? "the home page did not come" : readable(alerts.back()->message())));
+            ok = false;
+        }
     }
-    if (app->homePageNavigat && app->homePageNavigat->view()->window()) {
+    if (onHomePage(*app)) {
         ok = shoot(*app->window, dir, "home") && ok;
         auto home = std::dynamic_pointer_cast<BaseMenuViewController>(app->homePageNavigat->topViewController());
         if (home) home->moveToRightSide();

@@ -21,7 +21,8 @@ class Window;
 namespace tour {
 
 // Launches, answers the update offer, shows the first screen, and when a login is given logs in through the login
-// screen, then shows the home page, the side menu and each area below; 0 when every screen was written. With the
+// screen, then shows the home page, the side menu and each area below; 0 when every screen was written, 1 when a
+// step failed or the login did (said on the error stream with the server's words, and no step taken). With the
 // main loop timing its tasks, it then prints the longest and the 99th percentile, and the resident size at its
 // peak and at the end.
 int runSnapshots(const std::filesystem::path& dir, const std::string& user, const std::string& password);
@@ -37,6 +38,14 @@ struct Step {
 bool takeSteps(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir, const std::vector<Step>& steps);
 // Why a call raised, as a person reads it: a service's refusal by its code and text.
 std::string failureText(const std::exception& failure);
+// What a service said, as a person reads it: its text when it is one line of text, else a note that it was none (a
+// page or bytes of a reply are never printed).
+std::string readable(const std::string& said);
+// Says on the error stream why the walk cannot go on; false, for the walk to answer.
+bool cannot(const std::string& why);
+// Makes the call on a worker, as the program makes its service calls, while the main loop goes on; returns once it
+// ended, raising what it raised. A step never waits on the network on the main thread.
+void offMain(const std::function<void()>& call);
 
 // Writes what the window shows to `dir`, numbered in the order taken.
 bool shoot(ui::Window& window, const std::filesystem::path& dir, const std::string& name);

@@ -4,8 +4,10 @@
 #include "Classes/HFPilot_2_0AppDelegate.h"
 #include "Share_Logic/OverallMsg.h"
 #include "WeiBoSDK/SinaWeibo/exception/ServerSideException.h"
+#include "foundation/Json.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
+#include "foundation/testing/ConfigurationChange.h"
 #include "support/StandIn.h"
 #include "ui/NavigationController.h"
 #include "ui/View.h"
@@ -104,5 +106,161 @@ TEST_F(TourTest, ARefusedPostFailsTheShortUrlStepAndTheStepsAfterItAreTaken) {
     EXPECT_TRUE(shotWritten(dir, "fans-analysis-today"));
     EXPECT_TRUE(shotWritten(dir, "fans-analysis-days"));
 }
+
+// A tour whose login fails, by the server's refusal or a dropped connection, says so with the server's words and
+// ends with status 1.
+TEST(TourLogin, ALoginThatFailsIsSaidAndTheTourEndsWithStatusOne) {
+    const struct {
+        const char* name;
+        const char* reply;
+        const char* says;
+    } cases[] = {
+        {"refused",
+         R"("status": 200, "headers": [["Content-Type", "application/json; charset=utf-8"]],
+            "body": "{\"error\": true, \"msg\": \"密码错误\"}")",
+         "密码错误"},
+        {"dropped", R"("drop": true)", "网络异常"},
+    };
+    hftest::StandIn standIn;
+    ns::RunLoop::main().setVirtualTime(false);
+    const auto dir = std::filesystem::path(ns::homeFolder()) / "shots";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        standIn.reset();
+        standIn.script("appstore_host", R"({"path": "/lookup", "status": 200,
+                                            "body": "{\"resultCount\":0,\"results\":[]}"})");
+        standIn.script("product_api_host", std::string(R"({"path": "/api/index.php", "count": 5,
+                                                           "args": {"mod": "member", "action": "login"}, )") +
+                                               c.reply + "}");
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(tour::runSnapshots(dir, "demo", "demo123"), 1);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_THAT(said, HasSubstr(std::string("hfpilot: could not log in as demo: ") + c.says));
+        EXPECT_FALSE(shotWritten(dir, "home"));
+    }
+}
+
+// Counts the turns of the main loop, a tenth of a second apart, while on.
+struct Ticker {
+    int turns = 0;
+    bool on = true;
+};
+void tick(const std::shared_ptr<Ticker>& ticker) {
+    if (!ticker->on) return;
+    ++ticker->turns;
+    ns::performAfter(0.1, [ticker] { tick(ticker); });
+}
+
+// A reply that trickles a byte at a time is given up at the deadline: the comment step, whose home timeline comes
+// so, fails by itself, and the main loop goes on meanwhile.
+TEST_F(TourTest, ATimelineThatTricklesFailsTheCommentStepAtTheDeadline) {
+    const ns::test::ConfigurationChange shortDeadline([](ns::Configuration& c) { c.downloadDeadlineSeconds = 1; });
+    const std::string body = std::string(400, ' ') + "{}";
+    standIn.script("tencent_api_host", R"({"path": "/api/statuses/home_timeline", "status": 200,
+                                           "body": ")" + body + R"(", "trickle": 0.05})");
+    const auto ticker = std::make_shared<Ticker>();
+    tick(ticker);
+    bool after = false;
+    ::testing::internal::CaptureStderr();
+    const bool ok =
+        tour::takeSteps(*app, dir, {{"comment", tour::commentTour}, {"later", [&](auto&, auto&) { return after = true; }}});
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(after);
+    EXPECT_THAT(said, HasSubstr("hfpilot: no post to comment on"));
+    EXPECT_THAT(said, HasSubstr("hfpilot: the comment step failed"));
+    ticker->on = false;
+    EXPECT_GT(ticker->turns, 5);
+    // Given up before the reply was all sent.
+    const ns::Value log = ns::parseJson(standIn.log("tencent_api")).value_or(ns::Value());
+    std::size_t asked = 0;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        if (log[i]["path"].stringValue() != "/api/statuses/home_timeline") continue;
+        ++asked;
+        EXPECT_LT(log[i]["sent"].intValue(), static_cast<int>(body.size()));
+    }
+    EXPECT_EQ(asked, 1u);
+}
+
+// A call of a step that fails, by the service's own refusal, a reply of the wrong shape, a page, nothing, or a
+// connection that drops or is cut, fails that step alone: named, with why in words, never a reply's bytes.
+struct FailingCall {
+    const char* name;
+    const char* step;
+    bool (*walk)(HFPilot_2_0AppDelegate&, const std::filesystem::path&);
+    const char* host;
+    const char* rule;
+    const char* says;
+};
+
+struct TourFailingCallTest : TourTest, ::testing::WithParamInterface<FailingCall> {};
+
+TEST_P(TourFailingCallTest, FailsItsStepWithWhyInWordsAndTheStepAfterItIsTaken) {
+    const FailingCall& c = GetParam();
+    standIn.script(c.host, c.rule);
+    bool after = false;
+    ::testing::internal::CaptureStderr();
+    const bool ok = tour::takeSteps(*app, dir, {{c.step, c.walk}, {"later", [&](auto&, auto&) { return after = true; }}});
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(after);
+    EXPECT_THAT(said, HasSubstr(std::string("hfpilot: ") + c.says));
+    EXPECT_THAT(said, HasSubstr(std::string("hfpilot: the ") + c.step + " step failed"));
+    EXPECT_THAT(said, Not(HasSubstr("<")));
+    EXPECT_EQ(said.find('\0'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, TourFailingCallTest,
+    ::testing::Values(
+        FailingCall{"PictureListRefused", "picture library", tour::pictureLibraryTour, "product_api_host",
+                    R"({"path": "/api/index.php", "args": {"mod": "picture", "action": "list"}, "count": 20,
+                        "status": 500, "body": "{\"error\": true, \"msg\": \"服务器繁忙\"}"})",
+                    "the picture library's category came without a picture to open"},
+        FailingCall{"PictureListAsAPage", "picture library", tour::pictureLibraryTour, "product_api_host",
+                    R"({"path": "/api/index.php", "args": {"mod": "picture", "action": "list"}, "count": 20,
+                        "status": 200, "body": "<html>\u0000</html>"})",
+                    "the picture library's category came without a picture to open"},
+        FailingCall{"PictureListDropped", "picture library", tour::pictureLibraryTour, "product_api_host",
+                    R"({"path": "/api/index.php", "args": {"mod": "picture", "action": "list"}, "count": 20,
+                        "drop": true})",
+                    "the picture library's category came without a picture to open"},
+        FailingCall{"PictureListCut", "picture library", tour::pictureLibraryTour, "product_api_host",
+                    R"({"path": "/api/index.php", "args": {"mod": "picture", "action": "list"}, "count": 20,
+                        "cut": 7})",
+                    "the picture library's category came without a picture to open"},
+        FailingCall{"FavouritePicturesOfTheWrongShape", "my pictures", tour::myPicturesTour, "product_api_host",
+                    R"({"path": "/member.php", "args": {"mod": "picture", "action": "favorite"}, "count": 20,
+                        "status": 200, "body": "{\"error\": false, \"data\": 5}"})",
+                    "the favourite pictures came without a picture to open"},
+        FailingCall{"FavouriteItemsEmpty", "library", tour::libraryTour, "product_api_host",
+                    R"({"args": {"mod": "library", "op": "favorite"}, "count": 20, "status": 200, "body": ""})",
+                    "the list of favourite-items came without an item"},
+        FailingCall{"HotTopicsRefused", "account area", tour::accountAreaTour, "tencent_api_host",
+                    R"({"path": "/api/trends/ht", "count": 20, "status": 500,
+                        "body": "{\"ret\": 3, \"errcode\": 1, \"msg\": \"server error\"}"})",
+                    "the hot topics came without a topic to open"},
+        FailingCall{"HomeTimelineEmpty", "reader", tour::readerTour, "tencent_api_host",
+                    R"({"path": "/api/statuses/home_timeline", "count": 20, "status": 200,
+                        "body": "{\"ret\": 0, \"data\": null}"})",
+                    "the home timeline came without a post to open"},
+        FailingCall{"FollowingListDropped", "account area", tour::accountAreaTour, "tencent_api_host",
+                    R"({"path": "/api/friends/user_idollist", "count": 20, "drop": true})",
+                    "the following list came without a user to open"},
+        FailingCall{"BroadcastRefusedBySohu", "composer", tour::composerTour, "sohu_host",
+                    R"({"path": "/statuses/update.json", "count": 20, "status": 500, "body": "{\"error\": \"x\"}"})",
+                    "the broadcast did not reach an account: "},
+        FailingCall{"UpdateCheckDropped", "settings", tour::settingsTour, "product_mobile_host",
+                    R"({"path": "/iphonewap/wer.txt", "count": 20, "drop": true})",
+                    "the update check failed: "},
+        FailingCall{"TimedPostAsAPage", "records", tour::recordsTour, "product_api_host",
+                    R"({"path": "/api/index.php", "args": {"mod": "send", "action": "save"}, "status": 200,
+                        "body": "<html>\u0000服务器错误</html>"})",
+                    "no timed post for the records: a reply that is not a message"},
+        FailingCall{"TimedPostUnconfirmed", "records", tour::recordsTour, "product_api_host",
+                    R"({"path": "/api/index.php", "args": {"mod": "send", "action": "save"}, "status": 200,
+                        "body": "{\"error\": null, \"msg\": null}"})",
+                    "no timed post for the records: 网络异常"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -76,10 +76,13 @@ class Control:
     # -- scripted replies -----------------------------------------------------------------
 
     def add_rule(self, rule, default_service):
-        """A rule: {service, method, path, count, status, headers, body|body_base64, delay, hold, drop, cut, copies,
-        unsized, trickle}."""
+        """A rule: {service, method, path, args, count, status, headers, body|body_base64, delay, hold, drop, cut,
+        copies, unsized, trickle}."""
         if not isinstance(rule, dict) or not isinstance(rule.get("path", ""), str):
             raise ValueError("a rule is a JSON object")
+        args = rule.get("args", {})
+        if not isinstance(args, dict) or not all(isinstance(value, str) for value in args.values()):
+            raise ValueError("a rule's args are names with text values")
         rule = dict(rule)
         rule.setdefault("service", default_service)
         rule["count"] = int(rule.get("count", 1))
@@ -102,6 +105,8 @@ class Control:
                 if rule.get("method") and rule["method"].upper() != req.method:
                     continue
                 if rule.get("path") and rule["path"] != req.path:
+                    continue
+                if any(req.arg(name) != value for name, value in rule.get("args", {}).items()):
                     continue
                 rule["count"] -= 1
                 if rule["count"] <= 0:

@@ -26,7 +26,8 @@ struct Configuration {
     std::string reachabilityProbeAddress;  // the IPv4 address whose route tells whether the network is reachable
     std::string logLevel;                  // "debug", "info", "warn", "error" or "off"; anything else: "warn"
     Budgets budgets{};
-    // The longest one download of pictures or other data for the caches may take in all, however steadily it moves.
+    // The longest one download (a picture or other data for the caches, a page, a service's reply) may take in all,
+    // however steadily it moves.
     double downloadDeadlineSeconds = 60;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/UrlLoader.h"
+
 #include <cstddef>
 
 namespace kit {
@@ -15,5 +17,15 @@ inline constexpr std::size_t kMaxReplyBytes = 2u << 20;
 
 // A picture file, as fetched for showing or for sending.
 inline constexpr std::size_t kMaxPictureBytes = 10u << 20;
+
+// The slowest sending a person still waits out: a phone's upload on a poor mobile network.
+inline constexpr double kSlowestUploadBytesPerSecond = 16 * 1024;
+
+// The longest one service call may take in all, however steadily its reply trickles: the configured download
+// deadline, and beyond it the time the bytes it sends take at the slowest upload.
+double serviceDeadlineSeconds(std::size_t sentBytes);
+
+// Sends a service call: its reply no longer than kMaxReplyBytes, the whole exchange within its deadline.
+ns::UrlResponse sendServiceRequest(ns::UrlRequest request);
 
 }  // namespace kit

@@ -3,6 +3,7 @@
 #include "services/FormDataRequest.h"
 #include "services/TencentKit.h"
 
+#include "foundation/testing/ConfigurationChange.h"
 #include "foundation/testing/TestHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,43 @@ TEST(DownloadLimits, ServiceRepliesPastTheCapFailAsNetworkErrors) {
         } else {
             EXPECT_EQ(body, std::nullopt);
         }
+    }
+}
+
+// A reply that keeps coming a byte at a time fails the call at its deadline, a form request's sending again
+// included, and its connection ends there.
+TEST(DownloadLimits, AServiceReplyThatTricklesFailsAtTheDeadline) {
+    const ns::test::ConfigurationChange shortDeadline([](ns::Configuration& c) { c.downloadDeadlineSeconds = 0.5; });
+    const std::string body(100, 'x');
+    const struct {
+        const char* name;
+        std::function<bool(const std::string& url)> arrives;
+    } cases[] = {
+        {"form request",
+         [](const std::string& url) {
+             auto request = kit::FormDataRequest::requestWithURL(url);
+             request->timeOutSeconds = 5;
+             request->startSynchronous();
+             return request->error() == kit::RequestError::none;
+         }},
+        {"form request sent again on a time-out",
+         [](const std::string& url) {
+             auto request = kit::FormDataRequest::requestWithURL(url);
+             request->timeOutSeconds = 5;
+             request->numberOfTimesToRetryOnTimeout = 3;
+             request->startSynchronous();
+             return request->error() == kit::RequestError::none;
+         }},
+        {"Tencent kit", [](const std::string& url) { return !kit::TencentKit::syncRequest(url, "GET", {}, {}).empty(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHttpServer server;
+        server.script("/trickle", {.body = body, .repeat = true, .trickleSeconds = 0.1});
+        EXPECT_FALSE(c.arrives(server.url("/trickle")));
+        const auto sent = server.requests();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_LT(sent[0].bodyBytesSent, body.size());
     }
 }
 

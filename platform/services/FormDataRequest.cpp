@@ -11,6 +11,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
+#include <chrono>
 #include <strings.h>
 
 namespace kit {
@@ -89,11 +90,21 @@ ns::UrlRequest FormDataRequest::build() const {
 }
 
 void FormDataRequest::startSynchronous() {
-    const ns::UrlRequest request = build();
+    ns::UrlRequest request = build();
+    // The deadline holds for the call as a whole: it is sent again only while there is time left to wait as long as
+    // the time-out, so a reply that trickled up to the deadline is not asked for again.
+    using Clock = std::chrono::steady_clock;
+    const auto by = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(serviceDeadlineSeconds(request.body.size())));
+    request.deadlineSeconds = std::chrono::duration<double>(by - Clock::now()).count();
     retryCount_ = 0;
     for (;;) {
         response_ = ns::UrlLoader::send(request);
-        if (response_.error != ns::UrlError::timedOut || retryCount_ >= numberOfTimesToRetryOnTimeout) break;
+        const double left = std::chrono::duration<double>(by - Clock::now()).count();
+        if (response_.error != ns::UrlError::timedOut || retryCount_ >= numberOfTimesToRetryOnTimeout ||
+            left <= timeOutSeconds)
+            break;
+        request.deadlineSeconds = left;
         ++retryCount_;
         ns::log::debug("{} {} timed out; sending again", request.method, ns::log::redactUrl(url_));
     }

@@ -26,7 +26,8 @@ enum class RequestError { none, timedOut, connectionFailure };
 // An HTTP request with form fields and files. Without fields or files it is a GET; with fields only, a POST
 // of the URL-encoded form (fields in the order added); with files, a POST of a multipart body (fields first,
 // then the files). A request times out when nothing moves for timeOutSeconds, and a timed-out request is sent
-// again up to numberOfTimesToRetryOnTimeout times. Compressed replies are accepted; a reply longer than
+// again up to numberOfTimesToRetryOnTimeout times; the whole call, its sending again included, fails once it ran
+// past serviceDeadlineSeconds (DownloadLimits.h) of its body. Compressed replies are accepted; a reply longer than
 // kMaxReplyBytes once decoded is a connection failure. Cookies come from and go to the shared cookie store.
 class FormDataRequest : public std::enable_shared_from_this<FormDataRequest> {
 public:

@@ -13,9 +13,7 @@ namespace kit {
 namespace {
 
 std::string send(ns::UrlRequest request) {
-    request.maxBodyBytes = kMaxReplyBytes;
-    const ns::UrlResponse reply = ns::UrlLoader::send(request);
-    return ns::validUtf8(reply.body).value_or("");
+    return ns::validUtf8(sendServiceRequest(std::move(request)).body).value_or("");
 }
 
 std::string nonce() { return ns::hexString(ns::randomBytes(16)); }

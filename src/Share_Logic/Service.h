@@ -61,6 +61,8 @@ public:
     // "istimer" value.
     // The stored picture's address, to be passed as the post's picture; nothing when the upload failed.
     static std::optional<std::string> sentPic_nType(const ns::Bytes& jpegData, int nType);
+    // A new timed post is stored when the server confirms it in words; a reply that is not JSON is a failure with
+    // its text as the error text.
     static bool sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_ErrorMsg(
         const std::string& account, const std::string& content, const std::string& imageUrl, const std::string& date,
         const std::string& hour, const std::string& minute, int nType, const std::string& nTime,

@@ -33,6 +33,7 @@ std::optional<std::string> fetched(const std::string& url, std::size_t maxBytes 
     ns::UrlRequest request;
     request.url = url;
     request.maxBodyBytes = maxBytes;
+    request.deadlineSeconds = kit::serviceDeadlineSeconds(0);
     const ns::UrlResponse response = ns::UrlLoader::send(request);
     if (response.error != ns::UrlError::none || response.status == 0 || response.status >= 400) return std::nullopt;
     return response.body;

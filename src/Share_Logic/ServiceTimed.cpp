@@ -22,6 +22,13 @@ bool saved(const ServiceReply& reply, std::string* errorMsg) {
     return ok;
 }
 
+// The server confirms a new timed post in words; a reply that leaves them out did not store one.
+bool timedPostSaved(const ServiceReply& reply, std::string* errorMsg) {
+    const bool ok = reply.passes(Test::errorNotSet) && reply.msgIs("定时微博提交成功");
+    reply.report(ok, errorMsg);
+    return ok;
+}
+
 std::string statusWord(const std::string& status) {
     if (status == "0") return "待发送";
     if (status == "1") return "发送成功";
@@ -122,7 +129,7 @@ bool Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_ErrorMsg(
         if (errorMsg) *errorMsg = reply.text().value_or(kNetworkErrorText);
         return false;
     }
-    return saved(reply, errorMsg);
+    return timedPostSaved(reply, errorMsg);
 }
 
 bool Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_Mypid_ErrorMsg(
@@ -135,9 +142,7 @@ bool Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_Mypid_Erro
                                  {"mypid", mypid}, {"inajax", "1"}, {"from", "iphone"}});
     const ServiceReply reply =
         ServiceRequest::post(ServiceRequest::productUrl("/api/index.php?type=%@", {ServiceRequest::typeName(nType)}), fields);
-    const bool ok = reply.passes(Test::errorNotSet) && reply.msgIs("定时微博提交成功");
-    reply.report(ok, errorMsg);
-    return ok;
+    return timedPostSaved(reply, errorMsg);
 }
 
 bool Service::eidtWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_CID_ErrorMsg(

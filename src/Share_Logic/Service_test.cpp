@@ -207,7 +207,7 @@ TEST_F(ServiceTest, PictureListsNeedSuccessNotOk) {
     EXPECT_TRUE(Service::getPicLibarary_tId_pageSize_nPage("tencent", "2", "20", "1").isAbsent());
 }
 
-TEST_F(ServiceTest, TimedPostPassesAPageThatIsNotJsonOnAsItsText) {
+TEST_F(ServiceTest, ATimedPostIsSavedOnlyWhenConfirmedAndAPageIsPassedOnAsItsText) {
     auto cases = replyFamily(R"({"error": false, "msg": "定时微博提交成功"})", "定时微博提交成功",
                              R"({"error": true, "msg": "发送时间格式不正确"})", "发送时间格式不正确");
     cases[2].text = "<html>502 Bad Gateway</html>";
@@ -224,6 +224,15 @@ TEST_F(ServiceTest, TimedPostPassesAPageThatIsNotJsonOnAsItsText) {
     EXPECT_FALSE(Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_ErrorMsg("a", "c", "", "d", "h", "m",
                                                                                           0, "1", &text));
     EXPECT_EQ(text, "服务器维护中");
+    // A reply that confirms nothing stored nothing.
+    for (const char* unconfirmed : {R"({"error": null, "msg": null})", R"({"error": false})", "{}"}) {
+        SCOPED_TRACE(unconfirmed);
+        server().reset();
+        reply(unconfirmed);
+        EXPECT_FALSE(Service::sentWeibo_Content_ImageUrl_Date_Hour_Minute_nType_nTime_ErrorMsg(
+            "a", "c", "", "d", "h", "m", 0, "1", &text));
+        EXPECT_EQ(text, "网络异常");
+    }
 }
 
 TEST_F(ServiceTest, IdentitySwitchAnswersSwitchedNotAuthorizedOrFailed) {

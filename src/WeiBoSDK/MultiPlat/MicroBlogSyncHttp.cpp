@@ -15,13 +15,12 @@ namespace {
 // Only a web address is ever requested; anything else is left empty and fails to send.
 std::string webAddress(const std::string& text) { return ns::smartURLForString(text).value_or(""); }
 
-// Every request of these clients: their time-out, and a reply no longer than a service's.
+// Every request of these clients: their time-out. Sending caps the reply and sets the deadline.
 ns::UrlRequest serviceRequest(std::string url, std::string method) {
     ns::UrlRequest request;
     request.url = std::move(url);
     request.method = std::move(method);
     request.timeoutSeconds = MicroBlogMutableURLRequest::kTimeoutSeconds;
-    request.maxBodyBytes = kit::kMaxReplyBytes;
     return request;
 }
 
@@ -94,7 +93,7 @@ ns::UrlRequest MicroBlogMutableURLRequest::requestPostWithData_url_queryString(c
 }
 
 std::optional<std::string> MicroBlogSyncHttp::getResponseWithRequest(const ns::UrlRequest& request) const {
-    return ns::validUtf8(ns::UrlLoader::send(request).body);
+    return ns::validUtf8(kit::sendServiceRequest(request).body);
 }
 
 std::optional<std::string> MicroBlogSyncHttp::httpGet_queryString(const std::string& url,

@@ -29,7 +29,7 @@ public:
                                                               const std::string& query);
 };
 
-// Sends a built Sohu request on the calling thread.
+// Sends a built Sohu request on the calling thread, as every service call: its reply capped, within its deadline.
 class MicroBlogSyncHttp {
 public:
     // The reply body whatever the status: "" when nothing came back, nothing when it is not UTF-8.

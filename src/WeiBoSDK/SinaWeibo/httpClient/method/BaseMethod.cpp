@@ -13,8 +13,7 @@ std::shared_ptr<HttpResponse> BaseMethod::executeSynchronouslyAtURL(const std::s
     request.method = prepared.method;
     for (const auto& [name, value] : prepared.headers) request.addHeader(name, value);
     request.body = prepared.body;
-    request.maxBodyBytes = kit::kMaxReplyBytes;
-    const ns::UrlResponse reply = ns::UrlLoader::send(request);
+    const ns::UrlResponse reply = kit::sendServiceRequest(std::move(request));
     HttpFields headers;
     for (const auto& [name, value] : reply.headers) headers.set(name, value);
     return std::make_shared<HttpResponse>(reply.status, std::move(headers), reply.body);
