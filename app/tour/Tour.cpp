@@ -14,6 +14,7 @@
 #include "foundation/ProcessMemory.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
+#include "foundation/UrlLoader.h"
 #include "ui/AlertView.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
@@ -29,6 +30,7 @@
 #include <cstdlib>
 #include <fmt/format.h>
 #include <iostream>
+#include <mutex>
 
 namespace tour {
 
@@ -141,6 +143,37 @@ bool onHomePage(HFPilot_2_0AppDelegate& app) {
     return app.homePageNavigat && app.homePageNavigat->view()->window();
 }
 
+// The service calls that failed while it lives, as the request layer tells them from the threads sending them.
+class FailedCalls {
+public:
+    FailedCalls() {
+        ns::UrlLoader::setFailureObserver([told = told_](const std::string& address, const std::string& why) {
+            const std::string said = "the call to " + address + " failed: " + why;
+            const std::lock_guard lock(told->mutex);
+            if (std::find(told->calls.begin(), told->calls.end(), said) == told->calls.end())
+                told->calls.push_back(said);
+        });
+    }
+    ~FailedCalls() { ns::UrlLoader::setFailureObserver({}); }
+    FailedCalls(const FailedCalls&) = delete;
+    FailedCalls& operator=(const FailedCalls&) = delete;
+
+    // Each call that failed, once, in the order told; "" when none did.
+    std::string said() const {
+        const std::lock_guard lock(told_->mutex);
+        std::string all;
+        for (const auto& call : told_->calls) all += (all.empty() ? "" : "; ") + call;
+        return all;
+    }
+
+private:
+    struct Told {
+        std::mutex mutex;
+        std::vector<std::string> calls;
+    };
+    std::shared_ptr<Told> told_ = std::make_shared<Told>();
+};
+
 }  // namespace
 
 // Switchers closed earlier stay transparent in the views, so the one open is the one seen.
@@ -212,6 +245,7 @@ bool takeSteps(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir, co
     for (const auto& step : steps) {
         std::string why;
         bool went = false;
+        const FailedCalls failed;
         try {
             went = step.walk(app, dir);
         } catch (const std::exception& e) {
@@ -219,7 +253,11 @@ bool takeSteps(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir, co
         } catch (...) {
             why = "an unknown failure";
         }
-        if (went) continue;
+        // A screen may show well enough with a call of its behind it failed; the step still did not go well.
+        settle();
+        const std::string calls = failed.said();
+        if (!calls.empty()) why += (why.empty() ? "" : "; ") + calls;
+        if (went && calls.empty()) continue;
         ok = false;
         std::cerr << "hfpilot: the " << step.name << " step failed" << (why.empty() ? "" : ": " + why) << "\n";
     }
@@ -233,10 +271,17 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
         std::cerr << "hfpilot: " << dir.string() << ": " << notMade.message() << "\n";
         return 1;
     }
-    auto app = startApplication();
-    waitUntil([&] { return !app->isLaunching(); });
-    answerUpdateOffer();
-    bool ok = firstUseGuideTour(*app, dir);
+    std::string launchCalls;
+    auto app = [&] {
+        const FailedCalls failed;
+        auto launched = startApplication();
+        waitUntil([&] { return !launched->isLaunching(); });
+        answerUpdateOffer();
+        launchCalls = failed.said();
+        return launched;
+    }();
+    bool ok = launchCalls.empty() || cannot("the launch failed: " + launchCalls);
+    ok = firstUseGuideTour(*app, dir) && ok;
     ok = shoot(*app->window, dir, "first-screen") && ok;
     if (!user.empty() && app->loginNavigat && app->loginNavigat->view()->window()) {
         auto welcome = std::dynamic_pointer_cast<LoginHomeViewController>(app->loginNavigat->topViewController());

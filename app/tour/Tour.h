@@ -22,9 +22,9 @@ namespace tour {
 
 // Launches, answers the update offer, shows the first screen, and when a login is given logs in through the login
 // screen, then shows the home page, the side menu and each area below; 0 when every screen was written, 1 when a
-// step failed or the login did (said on the error stream with the server's words, and no step taken). With the
-// main loop timing its tasks, it then prints the longest and the 99th percentile, and the resident size at its
-// peak and at the end.
+// step failed, a call of the launch did (said with its address), or the login did (said on the error stream with
+// the server's words, and no step taken). With the main loop timing its tasks, it then prints the longest and the
+// 99th percentile, and the resident size at its peak and at the end.
 int runSnapshots(const std::filesystem::path& dir, const std::string& user, const std::string& password);
 
 // One area's walk of the tour, with the name the tour calls it by when it fails.
@@ -32,9 +32,10 @@ struct Step {
     std::string name;
     std::function<bool(HFPilot_2_0AppDelegate&, const std::filesystem::path&)> walk;
 };
-// Takes each step in turn, whatever the steps before it did. A step that went wrong, by its walk's answer or by a
-// raise (a call the service refused), is said on the error stream with its name and, for a raise, why; the steps
-// after it are still taken. True when every step went well.
+// Takes each step in turn, whatever the steps before it did. A step that went wrong, by its walk's answer, by a
+// raise (a call the service refused) or by a service call of it that failed (no whole reply, or an HTTP error), is
+// said on the error stream with its name and why: the raise and each failed call by its address without its query;
+// the steps after it are still taken. True when every step went well.
 bool takeSteps(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir, const std::vector<Step>& steps);
 // Why a call raised, as a person reads it: a service's refusal by its code and text.
 std::string failureText(const std::exception& failure);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <strings.h>
 
 namespace ns {
@@ -282,7 +283,29 @@ private:
 
 UrlLoader::Totals UrlLoader::totals() { return {exchangesSent.load(), nanosecondsSpent.load() * 1e-9}; }
 
-UrlResponse UrlLoader::send(const UrlRequest& request) {
+namespace {
+
+std::mutex observerMutex;
+std::shared_ptr<const UrlLoader::FailureObserver> failureObserver;
+
+void reportFailure(const std::string& url, const UrlResponse& response) {
+    if (response.error == UrlError::none && response.status > 0 && response.status < 400) return;
+    std::shared_ptr<const UrlLoader::FailureObserver> observer;
+    {
+        const std::lock_guard lock(observerMutex);
+        observer = failureObserver;
+    }
+    if (!observer) return;
+    const auto parts = parseUrl(url);
+    const std::string address = parts ? parts->host + parts->path : "an address that is not one";
+    const std::string why = response.error == UrlError::timedOut ? "no reply in time"
+                            : response.status == 0            ? "no whole reply"
+                                                              : "the server answered " + std::to_string(response.status);
+    (*observer)(address, why);
+}
+
+// The whole exchange, its redirects followed.
+UrlResponse carryOut(const UrlRequest& request) {
     const Spent spent;
     const bool methodIsToken = !request.method.empty() &&
                                std::all_of(request.method.begin(), request.method.end(),
@@ -302,9 +325,24 @@ UrlResponse UrlLoader::send(const UrlRequest& request) {
         if (!isRedirect(status) || exchange.redirectUrl.empty()) return std::move(exchange.response);
         if (request.shouldFollowRedirect && !request.shouldFollowRedirect(exchange.redirectUrl))
             return std::move(exchange.response);
-        if (hops == kMaxRedirects) return failure();
+        if (hops == UrlLoader::kMaxRedirects) return failure();
         hop = nextHop(hop, status, exchange.redirectUrl);
     }
+}
+
+}  // namespace
+
+void UrlLoader::setFailureObserver(FailureObserver observer) {
+    auto held = observer ? std::make_shared<const FailureObserver>(std::move(observer)) : nullptr;
+    const std::lock_guard lock(observerMutex);
+    failureObserver = std::move(held);
+}
+
+UrlResponse UrlLoader::send(const UrlRequest& request) {
+    UrlResponse response = carryOut(request);
+    // An exchange its caller ended did not fail: nobody wanted its reply any more.
+    if (!(request.cancelled && request.cancelled())) reportFailure(request.url, response);
+    return response;
 }
 
 }  // namespace ns

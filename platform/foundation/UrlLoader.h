@@ -63,6 +63,12 @@ public:
 
     static UrlResponse send(const UrlRequest& request);
 
+    // Told, on the sending thread, of each exchange that failed or was answered with an HTTP error (400 and up):
+    // the address by host and path only (its query and credentials may carry secrets) and why, in words.
+    using FailureObserver = std::function<void(const std::string& address, const std::string& why)>;
+    // Replaces the observer; an empty one tells nobody.
+    static void setFailureObserver(FailureObserver observer);
+
     // What the exchanges of this process cost so far, for measuring: how many were sent and the real seconds
     // spent in them (exchanges on several threads at once each count in full).
     struct Totals {
