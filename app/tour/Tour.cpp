@@ -240,6 +240,15 @@ void offMain(const std::function<void()>& call) {
     if (outcome->raised) std::rethrow_exception(outcome->raised);
 }
 
+Launch launch() {
+    const FailedCalls failed;
+    auto app = startApplication();
+    waitUntil([&] { return !app->isLaunching(); });
+    answerUpdateOffer();
+    const std::string calls = failed.said();
+    return {app, calls.empty() || cannot("the launch failed: " + calls)};
+}
+
 bool takeSteps(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir, const std::vector<Step>& steps) {
     bool ok = true;
     for (const auto& step : steps) {
@@ -271,17 +280,8 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
         std::cerr << "hfpilot: " << dir.string() << ": " << notMade.message() << "\n";
         return 1;
     }
-    std::string launchCalls;
-    auto app = [&] {
-        const FailedCalls failed;
-        auto launched = startApplication();
-        waitUntil([&] { return !launched->isLaunching(); });
-        answerUpdateOffer();
-        launchCalls = failed.said();
-        return launched;
-    }();
-    bool ok = launchCalls.empty() || cannot("the launch failed: " + launchCalls);
-    ok = firstUseGuideTour(*app, dir) && ok;
+    auto [app, launched] = launch();
+    bool ok = firstUseGuideTour(*app, dir) && launched;
     ok = shoot(*app->window, dir, "first-screen") && ok;
     if (!user.empty() && app->loginNavigat && app->loginNavigat->view()->window()) {
         auto welcome = std::dynamic_pointer_cast<LoginHomeViewController>(app->loginNavigat->topViewController());

@@ -27,6 +27,15 @@ namespace tour {
 // 99th percentile, and the resident size at its peak and at the end.
 int runSnapshots(const std::filesystem::path& dir, const std::string& user, const std::string& password);
 
+// Launches the program and answers the update offer, as a person does before looking at anything. Each call of the
+// launch that failed (no whole reply, or an HTTP error) is said on the error stream by its address, and
+// `callsWentWell` is false then.
+struct Launch {
+    std::shared_ptr<HFPilot_2_0AppDelegate> app;
+    bool callsWentWell = true;
+};
+Launch launch();
+
 // One area's walk of the tour, with the name the tour calls it by when it fails.
 struct Step {
     std::string name;

@@ -140,6 +140,37 @@ TEST(TourLogin, ALoginThatFailsIsSaidAndTheTourEndsWithStatusOne) {
     }
 }
 
+// A call of the launch that fails, though the program goes on without it, is said by its address, and the launch
+// did not go well.
+TEST(TourLaunch, ACallOfTheLaunchThatFailsIsSaid) {
+    const struct {
+        const char* name;
+        const char* host;
+        const char* rule;
+        const char* says;
+    } cases[] = {
+        // The install is recorded at the first launch only.
+        {"install record cut", "product_api_host",
+         R"({"path": "/client/index.php", "args": {"mod": "index", "action": "install"}, "cut": 7})",
+         "hfpilot: the launch failed: the call to 127.0.0.1/client/index.php failed: no whole reply"},
+        {"store lookup refused", "appstore_host", R"({"path": "/lookup", "status": 500, "body": "<html></html>"})",
+         "hfpilot: the launch failed: the call to 127.0.0.1/lookup failed: the server answered 500"},
+    };
+    hftest::StandIn standIn;
+    ns::RunLoop::main().setVirtualTime(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        standIn.reset();
+        standIn.script(c.host, c.rule);
+        ::testing::internal::CaptureStderr();
+        tour::Launch launched = tour::launch();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(launched.callsWentWell);
+        EXPECT_THAT(said, HasSubstr(c.says));
+        endApplication(launched.app);
+    }
+}
+
 // Counts the turns of the main loop, a tenth of a second apart, while on.
 struct Ticker {
     int turns = 0;
@@ -183,7 +214,8 @@ TEST_F(TourTest, ATimelineThatTricklesFailsTheCommentStepAtTheDeadline) {
 }
 
 // A call of a step that fails, by the service's own refusal, a reply of the wrong shape, a page, nothing, or a
-// connection that drops or is cut, fails that step alone: named, with why in words, never a reply's bytes.
+// connection that drops or is cut, fails that step alone: named, with why in words, never a reply's bytes. A call
+// whose failure the screens bear without a word is named by its address.
 struct FailingCall {
     const char* name;
     const char* step;
@@ -204,7 +236,7 @@ TEST_P(TourFailingCallTest, FailsItsStepWithWhyInWordsAndTheStepAfterItIsTaken) 
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(ok);
     EXPECT_TRUE(after);
-    EXPECT_THAT(said, HasSubstr(std::string("hfpilot: ") + c.says));
+    EXPECT_THAT(said, HasSubstr(c.says));
     EXPECT_THAT(said, HasSubstr(std::string("hfpilot: the ") + c.step + " step failed"));
     EXPECT_THAT(said, Not(HasSubstr("<")));
     EXPECT_EQ(said.find('\0'), std::string::npos);
@@ -216,51 +248,81 @@ INSTANTIATE_TEST_SUITE_P(
         FailingCall{"PictureListRefused", "picture library", tour::pictureLibraryTour, "product_api_host",
                     R"({"path": "/api/index.php", "args": {"mod": "picture", "action": "list"}, "count": 20,
                         "status": 500, "body": "{\"error\": true, \"msg\": \"服务器繁忙\"}"})",
-                    "the picture library's category came without a picture to open"},
+                    "hfpilot: the picture library's category came without a picture to open"},
         FailingCall{"PictureListAsAPage", "picture library", tour::pictureLibraryTour, "product_api_host",
                     R"({"path": "/api/index.php", "args": {"mod": "picture", "action": "list"}, "count": 20,
                         "status": 200, "body": "<html>\u0000</html>"})",
-                    "the picture library's category came without a picture to open"},
+                    "hfpilot: the picture library's category came without a picture to open"},
         FailingCall{"PictureListDropped", "picture library", tour::pictureLibraryTour, "product_api_host",
                     R"({"path": "/api/index.php", "args": {"mod": "picture", "action": "list"}, "count": 20,
                         "drop": true})",
-                    "the picture library's category came without a picture to open"},
+                    "hfpilot: the picture library's category came without a picture to open"},
         FailingCall{"PictureListCut", "picture library", tour::pictureLibraryTour, "product_api_host",
                     R"({"path": "/api/index.php", "args": {"mod": "picture", "action": "list"}, "count": 20,
                         "cut": 7})",
-                    "the picture library's category came without a picture to open"},
+                    "hfpilot: the picture library's category came without a picture to open"},
         FailingCall{"FavouritePicturesOfTheWrongShape", "my pictures", tour::myPicturesTour, "product_api_host",
                     R"({"path": "/member.php", "args": {"mod": "picture", "action": "favorite"}, "count": 20,
                         "status": 200, "body": "{\"error\": false, \"data\": 5}"})",
-                    "the favourite pictures came without a picture to open"},
+                    "hfpilot: the favourite pictures came without a picture to open"},
         FailingCall{"FavouriteItemsEmpty", "library", tour::libraryTour, "product_api_host",
                     R"({"args": {"mod": "library", "op": "favorite"}, "count": 20, "status": 200, "body": ""})",
-                    "the list of favourite-items came without an item"},
+                    "hfpilot: the list of favourite-items came without an item"},
         FailingCall{"HotTopicsRefused", "account area", tour::accountAreaTour, "tencent_api_host",
                     R"({"path": "/api/trends/ht", "count": 20, "status": 500,
                         "body": "{\"ret\": 3, \"errcode\": 1, \"msg\": \"server error\"}"})",
-                    "the hot topics came without a topic to open"},
+                    "hfpilot: the hot topics came without a topic to open"},
         FailingCall{"HomeTimelineEmpty", "reader", tour::readerTour, "tencent_api_host",
                     R"({"path": "/api/statuses/home_timeline", "count": 20, "status": 200,
                         "body": "{\"ret\": 0, \"data\": null}"})",
-                    "the home timeline came without a post to open"},
+                    "hfpilot: the home timeline came without a post to open"},
         FailingCall{"FollowingListDropped", "account area", tour::accountAreaTour, "tencent_api_host",
                     R"({"path": "/api/friends/user_idollist", "count": 20, "drop": true})",
-                    "the following list came without a user to open"},
+                    "hfpilot: the following list came without a user to open"},
         FailingCall{"BroadcastRefusedBySohu", "composer", tour::composerTour, "sohu_host",
                     R"({"path": "/statuses/update.json", "count": 20, "status": 500, "body": "{\"error\": \"x\"}"})",
-                    "the broadcast did not reach an account: "},
+                    "hfpilot: the broadcast did not reach an account: "},
         FailingCall{"UpdateCheckDropped", "settings", tour::settingsTour, "product_mobile_host",
                     R"({"path": "/iphonewap/wer.txt", "count": 20, "drop": true})",
-                    "the update check failed: "},
+                    "hfpilot: the update check failed: "},
         FailingCall{"TimedPostAsAPage", "records", tour::recordsTour, "product_api_host",
                     R"({"path": "/api/index.php", "args": {"mod": "send", "action": "save"}, "status": 200,
                         "body": "<html>\u0000服务器错误</html>"})",
-                    "no timed post for the records: a reply that is not a message"},
+                    "hfpilot: no timed post for the records: a reply that is not a message"},
         FailingCall{"TimedPostUnconfirmed", "records", tour::recordsTour, "product_api_host",
                     R"({"path": "/api/index.php", "args": {"mod": "send", "action": "save"}, "status": 200,
                         "body": "{\"error\": null, \"msg\": null}"})",
-                    "no timed post for the records: 网络异常"}),
+                    "hfpilot: no timed post for the records: 网络异常"},
+        FailingCall{"TencentStatusRefused", "reader", tour::readerTour, "tencent_api_host",
+                    R"({"path": "/api/t/show", "count": 20, "status": 500,
+                        "body": "{\"ret\": 3, \"errcode\": 1, \"msg\": \"server error\"}"})",
+                    "the reader step failed: the call to 127.0.0.1/api/t/show failed: the server answered 500"},
+        FailingCall{"TencentRepliesDropped", "reader", tour::readerTour, "tencent_api_host",
+                    R"({"path": "/api/t/re_list", "count": 20, "drop": true})",
+                    "the reader step failed: the call to 127.0.0.1/api/t/re_list failed: no whole reply"},
+        FailingCall{"LetterInboxCut", "reader", tour::readerTour, "tencent_api_host",
+                    R"({"path": "/api/private/recv", "count": 20, "cut": 7})",
+                    "the reader step failed: the call to 127.0.0.1/api/private/recv failed: no whole reply"},
+        FailingCall{"LetterOutboxRefused", "reader", tour::readerTour, "tencent_api_host",
+                    R"({"path": "/api/private/send", "count": 20, "status": 500, "body": "<html>busy</html>"})",
+                    "the reader step failed: the call to 127.0.0.1/api/private/send failed: the server answered 500"},
+        FailingCall{"PostingIdentitiesDropped", "accounts", tour::accountsTour, "product_api_host",
+                    R"({"path": "/api/index.php", "args": {"mod": "member", "action": "bindinfo"}, "count": 20,
+                        "drop": true})",
+                    "the accounts step failed: the call to 127.0.0.1/api/index.php failed: no whole reply"},
+        FailingCall{"HelpPageRefused", "settings", tour::settingsTour, "product_mobile_host",
+                    R"({"path": "/help/ios/help.html", "count": 20, "status": 500, "body": ""})",
+                    "the settings step failed: the call to 127.0.0.1/help/ios/help.html failed: the server answered 500"},
+        FailingCall{"ShortUrlCommentsCut", "short-URL analysis", tour::shortUrlTour, "sina_v2_host",
+                    R"({"path": "/2/comments/show.json", "count": 20, "cut": 7})",
+                    "the short-URL analysis step failed: the call to 127.0.0.1/2/comments/show.json failed: "},
+        FailingCall{"ShortUrlClicksRefused", "short-URL analysis", tour::shortUrlTour, "sina_v2_host",
+                    R"({"path": "/2/short_url/clicks.json", "count": 20, "status": 500,
+                        "body": "{\"error\": \"busy\", \"error_code\": 10001}"})",
+                    "the call to 127.0.0.1/2/short_url/clicks.json failed: the server answered 500"},
+        FailingCall{"ShortUrlShareCountsDropped", "short-URL analysis", tour::shortUrlTour, "sina_v2_host",
+                    R"({"path": "/2/short_url/share/counts.json", "count": 20, "drop": true})",
+                    "the call to 127.0.0.1/2/short_url/share/counts.json failed: no whole reply"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

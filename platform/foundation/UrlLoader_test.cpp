@@ -181,6 +181,28 @@ TEST_F(UrlLoaderTest, AFailedExchangeGivesStatusZeroAndNoData) {
     }
 }
 
+// The observer hears of each exchange with no whole reply or an HTTP error, by host and path: never the query or
+// the credentials, where secrets travel; an answered exchange and one its caller ended are not failures.
+TEST_F(UrlLoaderTest, TellsTheFailureObserverOfFailedExchangesWithoutSecrets) {
+    TestHttpServer server;
+    server.script("/drop", {.drop = true});
+    server.script("/busy", {.status = 500, .body = "busy"});
+    server.script("/fine", {.body = "ok"});
+    server.script("/gone", {.status = 404});
+    std::vector<std::string> told;
+    UrlLoader::setFailureObserver(
+        [&](const std::string& address, const std::string& why) { told.push_back(address + " " + why); });
+    const std::string host = "127.0.0.1";
+    const std::string origin = "http://user:secret@" + host + ":" + std::to_string(server.port());
+    UrlLoader::send({.url = origin + "/drop?access_token=secret"});
+    UrlLoader::send({.url = server.url("/busy?oauth_token=secret")});
+    UrlLoader::send({.url = server.url("/fine?access_token=secret")});
+    UrlLoader::send({.url = server.url("/gone"), .cancelled = [] { return true; }});
+    UrlLoader::setFailureObserver({});
+    UrlLoader::send({.url = server.url("/gone")});
+    EXPECT_EQ(told, (std::vector<std::string>{host + "/drop no whole reply", host + "/busy the server answered 500"}));
+}
+
 TEST_F(UrlLoaderTest, RefusesHeadersThatWouldSmuggleLines) {
     TestHttpServer server;
     for (const auto& header : {std::pair<std::string, std::string>{"X-A", "1\r\nX-Injected: 1"},
