@@ -280,8 +280,9 @@ int runSnapshots(const std::filesystem::path& dir, const std::string& user, cons
         std::cerr << "hfpilot: " << dir.string() << ": " << notMade.message() << "\n";
         return 1;
     }
-    auto [app, launched] = launch();
-    bool ok = firstUseGuideTour(*app, dir) && launched;
+    auto launchedApp = launch();
+    auto& app = launchedApp.app;
+    bool ok = firstUseGuideTour(*app, dir) && launchedApp.callsWentWell;
     ok = shoot(*app->window, dir, "first-screen") && ok;
     if (!user.empty() && app->loginNavigat && app->loginNavigat->view()->window()) {
         auto welcome = std::dynamic_pointer_cast<LoginHomeViewController>(app->loginNavigat->topViewController());
