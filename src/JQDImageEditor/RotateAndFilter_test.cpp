@@ -19,6 +19,7 @@
 #include "foundation/Crypto.h"
 #include "foundation/Files.h"
 #include "foundation/Paths.h"
+#include "foundation/testing/ChildProcesses.h"
 #include "foundation/testing/ConfigurationChange.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -256,18 +257,7 @@ TEST(FilterViewController, AFilterThatCannotRunSaysSoAndLeavesThePictureAsItWas)
 }
 
 // The filter workers this process runs now.
-std::vector<pid_t> filterWorkers() {
-    std::vector<pid_t> workers;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        pid_t pid = 0, parent = 0;
-        std::string name;
-        char state = 0;
-        if (stat >> pid >> name >> state >> parent && parent == ::getpid() && name == "(hfpilot-filters)")
-            workers.push_back(pid);
-    }
-    return workers;
-}
+std::vector<pid_t> filterWorkers() { return ns::test::childProcessesNamed("hfpilot-filters"); }
 
 bool noFilterWorker() {
     return drive::waitFor([] { return filterWorkers().empty(); });

@@ -2,6 +2,7 @@
 
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
+#include "foundation/testing/ChildProcesses.h"
 #include "foundation/testing/ConfigurationChange.h"
 #include "foundation/testing/TestHttpServer.h"
 #include "ui/testing/Encoded.h"
@@ -19,19 +20,7 @@ namespace {
 using Request = ui::PageTransfer::Request;
 
 // The page readers this process runs now.
-std::vector<pid_t> readers() {
-    std::vector<pid_t> running;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        pid_t pid = 0, parent = 0;
-        std::string name;
-        char state = 0;
-        if (stat >> pid >> name >> state >> parent && parent == ::getpid() &&
-            name == "(" + std::string(ui::PageReadingProcess::kProgram) + ")")
-            running.push_back(pid);
-    }
-    return running;
-}
+std::vector<pid_t> readers() { return ns::test::childProcessesNamed(ui::PageReadingProcess::kProgram); }
 
 bool waitFor(const std::function<bool()>& done) { return ns::RunLoop::main().runUntil(done, 30); }
 
