@@ -21,8 +21,8 @@ std::uint32_t bigEndian(std::string_view bytes, std::size_t at, int count) {
     return value;
 }
 
-// Why a PNG's chunks do not reach its end chunk within the bytes, if they do not: each chunk's length is checked
-// against what is there before anything reads it, so no length claims more than the bytes hold.
+// Why a PNG's chunks do not reach its end chunk within the bytes, if they do not. The reader guards itself against
+// a length past the data; this tells a body cut short, which the caches drop, from a sound one.
 std::optional<std::string> pngCut(std::string_view bytes) {
     for (std::size_t at = 8; at + 8 <= bytes.size();) {
         const std::uint64_t length = bigEndian(bytes, at, 4);
@@ -107,7 +107,7 @@ PictureDecoder::Result PictureDecoder::examine(std::string_view bytes) { return 
 
 PictureDecoder::Result PictureDecoder::examined(std::string_view bytes, std::uint64_t* decodeBytes) {
     Result result;
-    // The structure is checked first, so that the library never believes a length that the bytes do not hold.
+    // A body cut short is told first: it is unusable whatever its header says, and the caches let it go.
     if (auto reason = cut(bytes)) {
         result.error = std::move(*reason);
         result.unusable = true;
