@@ -94,6 +94,7 @@ bool settingsTour(HFPilot_2_0AppDelegate& app, const std::filesystem::path& dir)
     if (!help) return false;
     waitUntil([&] { return help->webview() && !help->webview()->isLoading(); });
     ok = shoot(*app.window, dir, "help") && ok;
+    if (help->webview()->page().document().blocks().empty()) ok = cannot("the help page came empty");
     stack.popToRootViewController(false);
     app.getHomeView(0);
     settle();

@@ -143,15 +143,17 @@ bool onHomePage(HFPilot_2_0AppDelegate& app) {
     return app.homePageNavigat && app.homePageNavigat->view()->window();
 }
 
-// The service calls that failed while it lives, as the request layer tells them from the threads sending them.
+// The service calls that failed while it lives, as the request layer and the readers of replies tell them from the
+// threads sending them. An address is said once, with the first why told: a reply that never came whole is told
+// again by its reader as unreadable.
 class FailedCalls {
 public:
     FailedCalls() {
         ns::UrlLoader::setFailureObserver([told = told_](const std::string& address, const std::string& why) {
-            const std::string said = "the call to " + address + " failed: " + why;
             const std::lock_guard lock(told->mutex);
-            if (std::find(told->calls.begin(), told->calls.end(), said) == told->calls.end())
-                told->calls.push_back(said);
+            if (std::find(told->addresses.begin(), told->addresses.end(), address) != told->addresses.end()) return;
+            told->addresses.push_back(address);
+            told->calls.push_back("the call to " + address + " failed: " + why);
         });
     }
     ~FailedCalls() { ns::UrlLoader::setFailureObserver({}); }
@@ -169,6 +171,7 @@ public:
 private:
     struct Told {
         std::mutex mutex;
+        std::vector<std::string> addresses;
         std::vector<std::string> calls;
     };
     std::shared_ptr<Told> told_ = std::make_shared<Told>();

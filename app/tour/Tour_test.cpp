@@ -7,6 +7,7 @@
 #include "foundation/Json.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
 #include "foundation/testing/ConfigurationChange.h"
 #include "support/StandIn.h"
 #include "ui/NavigationController.h"
@@ -149,12 +150,17 @@ TEST(TourLaunch, ACallOfTheLaunchThatFailsIsSaid) {
         const char* rule;
         const char* says;
     } cases[] = {
-        // The install is recorded at the first launch only.
         {"install record cut", "product_api_host",
          R"({"path": "/client/index.php", "args": {"mod": "index", "action": "install"}, "cut": 7})",
          "hfpilot: the launch failed: the call to 127.0.0.1/client/index.php failed: no whole reply"},
         {"store lookup refused", "appstore_host", R"({"path": "/lookup", "status": 500, "body": "<html></html>"})",
          "hfpilot: the launch failed: the call to 127.0.0.1/lookup failed: the server answered 500"},
+        {"store lookup of the wrong shape", "appstore_host",
+         R"({"path": "/lookup", "status": 200, "body": "{\"resultCount\": 1}"})",
+         "hfpilot: the launch failed: the call to 127.0.0.1/lookup failed: a reply that could not be read"},
+        {"install record empty", "product_api_host",
+         R"({"path": "/client/index.php", "args": {"mod": "index", "action": "install"}, "status": 200, "body": ""})",
+         "hfpilot: the launch failed: the call to 127.0.0.1/client/index.php failed: a reply that could not be read"},
     };
     hftest::StandIn standIn;
     ns::RunLoop::main().setVirtualTime(false);
@@ -162,6 +168,8 @@ TEST(TourLaunch, ACallOfTheLaunchThatFailsIsSaid) {
         SCOPED_TRACE(c.name);
         standIn.reset();
         standIn.script(c.host, c.rule);
+        // Each launch is the first of its installation.
+        ns::UserDefaults::standard().removeObject("hfinst");
         ::testing::internal::CaptureStderr();
         tour::Launch launched = tour::launch();
         const std::string said = ::testing::internal::GetCapturedStderr();
@@ -322,7 +330,39 @@ INSTANTIATE_TEST_SUITE_P(
                     "the call to 127.0.0.1/2/short_url/clicks.json failed: the server answered 500"},
         FailingCall{"ShortUrlShareCountsDropped", "short-URL analysis", tour::shortUrlTour, "sina_v2_host",
                     R"({"path": "/2/short_url/share/counts.json", "count": 20, "drop": true})",
-                    "the call to 127.0.0.1/2/short_url/share/counts.json failed: no whole reply"}),
+                    "the call to 127.0.0.1/2/short_url/share/counts.json failed: no whole reply"},
+        // Replies that came whole, but are no answer of the service.
+        FailingCall{"TencentStatusAsAPage", "reader", tour::readerTour, "tencent_api_host",
+                    R"({"path": "/api/t/show", "count": 20, "status": 200, "body": "<html>busy</html>"})",
+                    "the reader step failed: the call to 127.0.0.1/api/t/show failed: a reply that could not be read"},
+        FailingCall{"TencentRepliesOfTheWrongShape", "reader", tour::readerTour, "tencent_api_host",
+                    R"({"path": "/api/t/re_list", "count": 20, "status": 200,
+                        "body": "{\"ret\": 0, \"data\": {\"info\": 5}}"})",
+                    "the call to 127.0.0.1/api/t/re_list failed: a reply that could not be read"},
+        FailingCall{"LetterInboxEmpty", "reader", tour::readerTour, "tencent_api_host",
+                    R"({"path": "/api/private/recv", "count": 20, "status": 200, "body": ""})",
+                    "the call to 127.0.0.1/api/private/recv failed: a reply that could not be read"},
+        FailingCall{"LetterOutboxOfTheWrongShape", "reader", tour::readerTour, "tencent_api_host",
+                    R"({"path": "/api/private/send", "count": 20, "status": 200,
+                        "body": "{\"ret\": 0, \"data\": 5}"})",
+                    "the call to 127.0.0.1/api/private/send failed: a reply that could not be read"},
+        FailingCall{"PostingIdentitiesOfTheWrongShape", "accounts", tour::accountsTour, "product_api_host",
+                    R"({"path": "/api/index.php", "args": {"mod": "member", "action": "bindinfo"}, "count": 20,
+                        "status": 200, "body": "{\"error\": 0, \"msg\": \"success\", \"bindinfo\": 5}"})",
+                    "the accounts step failed: the call to 127.0.0.1/api/index.php failed: a reply that could not be read"},
+        FailingCall{"HelpPageEmpty", "settings", tour::settingsTour, "product_mobile_host",
+                    R"({"path": "/help/ios/help.html", "count": 20, "status": 200, "body": ""})",
+                    "hfpilot: the help page came empty"},
+        FailingCall{"ShortUrlCommentsOfTheWrongShape", "short-URL analysis", tour::shortUrlTour, "sina_v2_host",
+                    R"({"path": "/2/comments/show.json", "count": 20, "status": 200,
+                        "body": "{\"comments\": 5}"})",
+                    "the call to 127.0.0.1/2/comments/show.json failed: a reply that could not be read"},
+        FailingCall{"ShortUrlClicksAsAPage", "short-URL analysis", tour::shortUrlTour, "sina_v2_host",
+                    R"({"path": "/2/short_url/clicks.json", "count": 20, "status": 200, "body": "<html></html>"})",
+                    "the call to 127.0.0.1/2/short_url/clicks.json failed: a reply that could not be read"},
+        FailingCall{"ShortUrlShareCountsEmpty", "short-URL analysis", tour::shortUrlTour, "sina_v2_host",
+                    R"({"path": "/2/short_url/share/counts.json", "count": 20, "status": 200, "body": ""})",
+                    "the call to 127.0.0.1/2/short_url/share/counts.json failed: a reply that could not be read"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -288,8 +288,7 @@ namespace {
 std::mutex observerMutex;
 std::shared_ptr<const UrlLoader::FailureObserver> failureObserver;
 
-void reportFailure(const std::string& url, const UrlResponse& response) {
-    if (response.error == UrlError::none && response.status > 0 && response.status < 400) return;
+void tellObserver(const std::string& url, const std::string& why) {
     std::shared_ptr<const UrlLoader::FailureObserver> observer;
     {
         const std::lock_guard lock(observerMutex);
@@ -297,11 +296,14 @@ void reportFailure(const std::string& url, const UrlResponse& response) {
     }
     if (!observer) return;
     const auto parts = parseUrl(url);
-    const std::string address = parts ? parts->host + parts->path : "an address that is not one";
-    const std::string why = response.error == UrlError::timedOut ? "no reply in time"
-                            : response.status == 0            ? "no whole reply"
-                                                              : "the server answered " + std::to_string(response.status);
-    (*observer)(address, why);
+    (*observer)(parts ? parts->host + parts->path : "an address that is not one", why);
+}
+
+void reportFailure(const std::string& url, const UrlResponse& response) {
+    if (response.error == UrlError::none && response.status > 0 && response.status < 400) return;
+    tellObserver(url, response.error == UrlError::timedOut ? "no reply in time"
+                      : response.status == 0            ? "no whole reply"
+                                                        : "the server answered " + std::to_string(response.status));
 }
 
 // The whole exchange, its redirects followed.
@@ -337,6 +339,8 @@ void UrlLoader::setFailureObserver(FailureObserver observer) {
     const std::lock_guard lock(observerMutex);
     failureObserver = std::move(held);
 }
+
+void UrlLoader::reportUnreadableReply(const std::string& url) { tellObserver(url, "a reply that could not be read"); }
 
 UrlResponse UrlLoader::send(const UrlRequest& request) {
     UrlResponse response = carryOut(request);

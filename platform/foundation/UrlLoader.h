@@ -68,6 +68,9 @@ public:
     using FailureObserver = std::function<void(const std::string& address, const std::string& why)>;
     // Replaces the observer; an empty one tells nobody.
     static void setFailureObserver(FailureObserver observer);
+    // Told by the reader of a reply that arrived but is not the call's answer (a page, nothing, another shape): the
+    // observer hears of it as of a failed exchange, by the same rule for the address.
+    static void reportUnreadableReply(const std::string& url);
 
     // What the exchanges of this process cost so far, for measuring: how many were sent and the real seconds
     // spent in them (exchanges on several threads at once each count in full).

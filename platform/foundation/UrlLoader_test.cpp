@@ -181,8 +181,9 @@ TEST_F(UrlLoaderTest, AFailedExchangeGivesStatusZeroAndNoData) {
     }
 }
 
-// The observer hears of each exchange with no whole reply or an HTTP error, by host and path: never the query or
-// the credentials, where secrets travel; an answered exchange and one its caller ended are not failures.
+// The observer hears of each exchange with no whole reply or an HTTP error, and of each reply its reader could not
+// read, by host and path: never the query or the credentials, where secrets travel; an answered exchange and one its
+// caller ended are not failures.
 TEST_F(UrlLoaderTest, TellsTheFailureObserverOfFailedExchangesWithoutSecrets) {
     TestHttpServer server;
     server.script("/drop", {.drop = true});
@@ -198,9 +199,12 @@ TEST_F(UrlLoaderTest, TellsTheFailureObserverOfFailedExchangesWithoutSecrets) {
     UrlLoader::send({.url = server.url("/busy?oauth_token=secret")});
     UrlLoader::send({.url = server.url("/fine?access_token=secret")});
     UrlLoader::send({.url = server.url("/gone"), .cancelled = [] { return true; }});
+    UrlLoader::reportUnreadableReply(server.url("/fine?access_token=secret"));
     UrlLoader::setFailureObserver({});
     UrlLoader::send({.url = server.url("/gone")});
-    EXPECT_EQ(told, (std::vector<std::string>{host + "/drop no whole reply", host + "/busy the server answered 500"}));
+    UrlLoader::reportUnreadableReply(server.url("/fine"));
+    EXPECT_EQ(told, (std::vector<std::string>{host + "/drop no whole reply", host + "/busy the server answered 500",
+                                              host + "/fine a reply that could not be read"}));
 }
 
 TEST_F(UrlLoaderTest, RefusesHeadersThatWouldSmuggleLines) {

@@ -42,11 +42,15 @@ std::optional<std::string> fetched(const std::string& url, std::size_t maxBytes 
 }  // namespace
 
 ns::Value Service::getSourceList_Sync_ErrorMsg(int /*unused*/, const std::string& sync, std::string* errorMsg) {
-    return bindinfo(identityCall(
+    const ServiceReply reply = identityCall(
         ServiceRequest::productUrl("/api/index.php?type=tencent&from=iphone&mod=member&action=bindinfo&inajax=1"
                                    "&sync=%@&from=iphone",
                                    {sync}),
-        {}, errorMsg));
+        {}, errorMsg);
+    ns::Value identities = bindinfo(reply);
+    // Accepted, the reply carries the list of identities; refused, the server's words.
+    if (reply.passes(Test::errorIsZero) ? !identities.isArray() : !reply.isObject()) reply.reportUnreadable();
+    return identities;
 }
 
 bool Service::addNewSource_appKey_appSecret_nType_Platform_bindUrl_ErrorMsg(
@@ -156,14 +160,20 @@ ns::Value Service::CheckSinaUrl(const std::string& address) {
 }
 
 bool Service::recordInst() {
-    return ServiceRequest::post(ServiceRequest::productUrl("/client/index.php"),
-                                {{"mod", "index"}, {"action", "install"}, {"from", "iphone"}, {"platform", "hfchannel"}})
-        .passes(Test::errorNotSet);
+    const ServiceReply reply =
+        ServiceRequest::post(ServiceRequest::productUrl("/client/index.php"),
+                             {{"mod", "index"}, {"action", "install"}, {"from", "iphone"}, {"platform", "hfchannel"}});
+    // The server's answer says by its flag whether the install was recorded.
+    if (!reply["error"].isNumber()) reply.reportUnreadable();
+    return reply.passes(Test::errorNotSet);
 }
 
 ns::Value Service::getItunesVersion() {
     const ServiceReply reply = ServiceRequest::post(ServiceRequest::url("appstore_host", "/lookup?id=%@", {kStoreId}));
-    if (!reply.isObject()) return {};
+    if (!reply.isObject() || !reply["results"].isArray()) {
+        reply.reportUnreadable();
+        return {};
+    }
     const ns::Value& newest = reply["results"][0];
     ns::Value result = ns::Value::dictionary();
     if (newest["version"].isString()) result.set("ver", newest["version"]);

@@ -26,7 +26,8 @@ ServiceReply sent(kit::FormDataRequest& request) {
 }  // namespace
 
 ServiceReply::ServiceReply(const kit::FormDataRequest& request)
-    : transportFailed_(request.error() != kit::RequestError::none || request.responseStatusCode() == 0),
+    : url_(request.url()),
+      transportFailed_(request.error() != kit::RequestError::none || request.responseStatusCode() == 0),
       status_(request.responseStatusCode()) {
     if (transportFailed_) return;
     text_ = request.responseString();
@@ -53,6 +54,10 @@ std::string ServiceReply::failureText() const {
 void ServiceReply::report(bool succeeded, std::string* errorMsg) const {
     if (!errorMsg) return;
     *errorMsg = succeeded ? msg().value_or("") : failureText();
+}
+
+void ServiceReply::reportUnreadable() const {
+    if (arrived()) ns::UrlLoader::reportUnreadableReply(url_);
 }
 
 std::string ServiceRequest::escaped(std::string_view value) {

@@ -49,8 +49,12 @@ public:
     // Writes the error text of a call: the server's "msg" after a success (empty when it sent none), the
     // failure text after a failure.
     void report(bool succeeded, std::string* errorMsg) const;
+    // Tells the request layer, when the reply arrived, that it is not the call's answer (a page, nothing, another
+    // shape); a reply that did not arrive was told of as it failed.
+    void reportUnreadable() const;
 
 private:
+    std::string url_;
     bool transportFailed_ = true;
     int status_ = 0;
     std::optional<std::string> text_;

@@ -19,12 +19,19 @@ std::optional<ns::Value> decodeObject(const JsonSinaWeiboParser::Text& text, Ser
     return decoded;
 }
 
+// A list reply without its list is no answer, rather than an empty list.
+std::nullopt_t listMissing(ServerSideError* error) {
+    if (error) *error = ServerSideError::badReply();
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<StatusList> JsonSinaWeiboParser::parseToStatuses_Error(const Text& text, ServerSideError* error) {
     auto decoded = decodeObject(text, error);
     if (!decoded) return std::nullopt;
     const ns::Value& items = decoded->contains("statuses") ? (*decoded)["statuses"] : (*decoded)["reposts"];
+    if (!items.isArray()) return listMissing(error);
     StatusList list;
     for (const ns::Value& item : items.items())
         if (item.isDictionary()) list.push_back(dicToStatus(item));
@@ -54,6 +61,7 @@ std::shared_ptr<Comment> JsonSinaWeiboParser::parseToComment_Error(const Text& t
 std::optional<CommentList> JsonSinaWeiboParser::parseToComments_Error(const Text& text, ServerSideError* error) {
     auto decoded = decodeObject(text, error);
     if (!decoded) return std::nullopt;
+    if (!(*decoded)["comments"].isArray()) return listMissing(error);
     CommentList list;
     for (const ns::Value& item : (*decoded)["comments"].items())
         if (item.isDictionary()) list.push_back(dicToComment(item));

@@ -9,6 +9,7 @@
 #include "foundation/Json.h"
 #include "foundation/Text.h"
 #include "foundation/Log.h"
+#include "foundation/UrlLoader.h"
 
 #include <fmt/format.h>
 
@@ -29,29 +30,53 @@ std::string sinaWeibo20::requiredToken() const {
     return token;
 }
 
-WeiboClientBase::Text sinaWeibo20::read(const std::string& path, HttpFields parameters) {
-    parameters.set("access_token", requiredToken());
-    return retrieveData_callMethod_body(baseUrl() + path + generateParameterString(parameters), 1, parameters);
+namespace {
+
+// Told of a reply that came, empty or not the service's, that a parser could not read. A reply that never came is
+// told as well; the request layer told of it first.
+void tellUnreadable(const std::string& address, const ServerSideError& error) {
+    if (error.error_code == ServerSideError::kBadReplyCode || error.error_code == ServerSideError::kNetErrorCode)
+        ns::UrlLoader::reportUnreadableReply(address);
 }
 
-WeiboClientBase::Text sinaWeibo20::write(const std::string& path, HttpFields parameters) {
+}  // namespace
+
+sinaWeibo20::Reply sinaWeibo20::read(const std::string& path, HttpFields parameters) {
     parameters.set("access_token", requiredToken());
-    return retrieveData_callMethod_body(baseUrl() + path, 3, parameters);
+    const std::string address = baseUrl() + path + generateParameterString(parameters);
+    return {address, retrieveData_callMethod_body(address, 1, parameters)};
 }
 
-ns::Value sinaWeibo20::readValue(const std::string& path, HttpFields parameters, ns::Value::Kind kind) {
+sinaWeibo20::Reply sinaWeibo20::write(const std::string& path, HttpFields parameters) {
+    parameters.set("access_token", requiredToken());
+    const std::string address = baseUrl() + path;
+    return {address, retrieveData_callMethod_body(address, 3, parameters)};
+}
+
+template <typename Result>
+auto sinaWeibo20::parsed(Result (*parse)(const Text&, ServerSideError*), const Reply& reply) {
     ServerSideError error;
-    auto decoded = sinarules::classify(read(path, std::move(parameters)), &error);
+    auto result = parse(reply.text, &error);
+    if (!result) tellUnreadable(reply.address, error);
+    return resultOrRaise(std::move(result), error);
+}
+
+ns::Value sinaWeibo20::readValue(const std::string& path, HttpFields parameters, ns::Value::Kind kind,
+                                 std::string_view list) {
+    ServerSideError error;
+    const Reply reply = read(path, std::move(parameters));
+    auto decoded = sinarules::classify(reply.text, &error);
     // Any other shape is no answer to the question asked.
-    if (decoded && decoded->kind() != kind) {
+    if (decoded && (decoded->kind() != kind || (!list.empty() && !(*decoded)[list].isArray()))) {
         decoded.reset();
         error = ServerSideError::badReply();
     }
+    if (!decoded) tellUnreadable(reply.address, error);
     return resultOrRaise(std::move(decoded), error);
 }
 
 std::shared_ptr<Status> sinaWeibo20::getStatusShow(std::uint64_t statusId) {
-    return parseOrRaise(&JsonSinaWeiboParser::parseToStatus_Error,
+    return parsed(&JsonSinaWeiboParser::parseToStatus_Error,
                         read("statuses/show.json", {{"id", signedId(statusId)}}));
 }
 
@@ -63,7 +88,7 @@ std::shared_ptr<Status> sinaWeibo20::statusUpdate_inReplyToStatusId_latitude_lon
     if (replyId != 0) parameters.set("in_reply_to_status_id", std::to_string(replyId));
     if (latitude != kNoLocation) parameters.set("lat", coordinate(latitude));
     if (longitude != kNoLocation) parameters.set("long", coordinate(longitude));
-    return parseOrRaise(&JsonSinaWeiboParser::parseToStatus_Error, write("statuses/update.json", parameters));
+    return parsed(&JsonSinaWeiboParser::parseToStatus_Error, write("statuses/update.json", parameters));
 }
 
 std::shared_ptr<Status> sinaWeibo20::statusUpload_pic_latitude_longitude(const std::string& text,
@@ -71,9 +96,9 @@ std::shared_ptr<Status> sinaWeibo20::statusUpload_pic_latitude_longitude(const s
                                                                         double longitude) {
     requireParameter(!picture.empty());
     requiredToken();  // the upload carries it in its header
-    const Text reply =
-        uploadData_url_picture_lat_log(text, baseUrl() + "statuses/upload.json", picture, latitude, longitude);
-    return parseOrRaise(&JsonSinaWeiboParser::parseToStatus_Error, reply);
+    const std::string address = baseUrl() + "statuses/upload.json";
+    return parsed(&JsonSinaWeiboParser::parseToStatus_Error,
+                  {address, uploadData_url_picture_lat_log(text, address, picture, latitude, longitude)});
 }
 
 WeiboClientBase::Text sinaWeibo20::uploadData_url_picture_lat_log(const std::string& text, const std::string& url,
@@ -94,7 +119,7 @@ StatusList sinaWeibo20::getFriendsTimeline_maxId_count_page(std::uint64_t sinceI
                                                             std::int32_t count, std::int32_t page) {
     HttpFields parameters;
     addPaging(parameters, sinceId, maxId, count, page);
-    return parseOrRaise(&JsonSinaWeiboParser::parseToStatuses_Error,
+    return parsed(&JsonSinaWeiboParser::parseToStatuses_Error,
                         read("statuses/friends_timeline.json", parameters));
 }
 
@@ -105,7 +130,7 @@ StatusList sinaWeibo20::getUserTimeline_sinceId_maxId_count_page_feature(
     addPaging(parameters, sinceId, maxId, count, page);
     parameters.set("feature", std::to_string(feature));
     try {
-        return parseOrRaise(&JsonSinaWeiboParser::parseToStatuses_Error,
+        return parsed(&JsonSinaWeiboParser::parseToStatuses_Error,
                             read("statuses/user_timeline.json", parameters));
     } catch (const ServerSideException&) {
         ns::log::debug("异常> user timeline read failed");
@@ -117,7 +142,7 @@ StatusList sinaWeibo20::getMentions_maxId_count_page(std::uint64_t sinceId, std:
                                                      std::int32_t count, std::int32_t page) {
     HttpFields parameters;
     addPaging(parameters, sinceId, maxId, count, page);
-    return parseOrRaise(&JsonSinaWeiboParser::parseToStatuses_Error, read("statuses/mentions.json", parameters));
+    return parsed(&JsonSinaWeiboParser::parseToStatuses_Error, read("statuses/mentions.json", parameters));
 }
 
 StatusList sinaWeibo20::getRepostBymeTimeline_sinceId_maxId_count_page(std::uint64_t, std::uint64_t sinceId,
@@ -126,27 +151,27 @@ StatusList sinaWeibo20::getRepostBymeTimeline_sinceId_maxId_count_page(std::uint
                                                                        std::int32_t page) {
     HttpFields parameters;
     addPaging(parameters, sinceId, maxId, count, page);
-    return parseOrRaise(&JsonSinaWeiboParser::parseToStatuses_Error, read("statuses/repost_by_me.json", parameters));
+    return parsed(&JsonSinaWeiboParser::parseToStatuses_Error, read("statuses/repost_by_me.json", parameters));
 }
 
 CommentList sinaWeibo20::getCommentsByMe_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId,
                                                           std::int32_t count, std::int32_t page) {
     HttpFields parameters;
     addPaging(parameters, sinceId, maxId, count, page);
-    return parseOrRaise(&JsonSinaWeiboParser::parseToComments_Error, read("comments/by_me.json", parameters));
+    return parsed(&JsonSinaWeiboParser::parseToComments_Error, read("comments/by_me.json", parameters));
 }
 
 CommentList sinaWeibo20::getCommentsToMe_maxId_count_page(std::uint64_t sinceId, std::uint64_t maxId,
                                                           std::int32_t count, std::int32_t page) {
     HttpFields parameters;
     addPaging(parameters, sinceId, maxId, count, page);
-    return parseOrRaise(&JsonSinaWeiboParser::parseToComments_Error, read("comments/to_me.json", parameters));
+    return parsed(&JsonSinaWeiboParser::parseToComments_Error, read("comments/to_me.json", parameters));
 }
 
 CommentList sinaWeibo20::getComments_count_page(std::uint64_t statusId, std::int32_t count,
                                                 std::int32_t page) {
     HttpFields parameters{{"id", signedId(statusId)}, {"count", std::to_string(count)}, {"page", std::to_string(page)}};
-    return parseOrRaise(&JsonSinaWeiboParser::parseToComments_Error, read("comments/show.json", parameters));
+    return parsed(&JsonSinaWeiboParser::parseToComments_Error, read("comments/show.json", parameters));
 }
 
 ns::Value sinaWeibo20::getStatusCounts(const std::vector<std::uint64_t>& statusIds) {
@@ -157,7 +182,7 @@ ns::Value sinaWeibo20::getStatusCounts(const std::vector<std::uint64_t>& statusI
 
 std::shared_ptr<Comment> sinaWeibo20::comment_commentString(std::uint64_t statusId, const std::string& text) {
     requireParameter(statusId != 0);
-    return parseOrRaise(&JsonSinaWeiboParser::parseToComment_Error,
+    return parsed(&JsonSinaWeiboParser::parseToComment_Error,
                          write("comments/create.json", {{"id", signedId(statusId)}, {"comment", text}}));
 }
 
@@ -165,11 +190,11 @@ StatusList sinaWeibo20::getTrends_page_count(const std::string& topic, std::int3
                                              std::int32_t count) {
     requireParameter(!topic.empty());
     HttpFields parameters{{"q", topic}, {"count", std::to_string(count)}, {"page", std::to_string(page)}};
-    return parseOrRaise(&JsonSinaWeiboParser::parseToStatuses_Error, read("search/topics.json", parameters));
+    return parsed(&JsonSinaWeiboParser::parseToStatuses_Error, read("search/topics.json", parameters));
 }
 
 std::shared_ptr<Status> sinaWeibo20::statusDestroy(std::uint64_t statusId) {
-    return parseOrRaise(&JsonSinaWeiboParser::parseToStatus_Error,
+    return parsed(&JsonSinaWeiboParser::parseToStatus_Error,
                         write("statuses/destroy.json", {{"id", signedId(statusId)}}));
 }
 
@@ -177,35 +202,35 @@ std::shared_ptr<Status> sinaWeibo20::statusRepost_status_withComment(std::uint64
                                                                      std::int32_t isComment) {
     requireParameter(statusId != 0);
     HttpFields parameters{{"id", signedId(statusId)}, {"status", text}, {"is_comment", std::to_string(isComment)}};
-    return parseOrRaise(&JsonSinaWeiboParser::parseToStatus_Error, write("statuses/repost.json", parameters));
+    return parsed(&JsonSinaWeiboParser::parseToStatus_Error, write("statuses/repost.json", parameters));
 }
 
 std::shared_ptr<Comment> sinaWeibo20::commentDestroy(std::uint64_t commentId) {
     requireParameter(commentId != 0);
-    return parseOrRaise(&JsonSinaWeiboParser::parseToComment_Error,
+    return parsed(&JsonSinaWeiboParser::parseToComment_Error,
                         write("comments/destroy.json", {{"cid", signedId(commentId)}}));
 }
 
 std::shared_ptr<Comment> sinaWeibo20::statusReply_comment_statusId(std::uint64_t commentId, const std::string& text,
                                                                    std::uint64_t statusId) {
     HttpFields parameters{{"cid", signedId(commentId)}, {"comment", text}, {"id", signedId(statusId)}};
-    return parseOrRaise(&JsonSinaWeiboParser::parseToComment_Error, write("comments/reply.json", parameters));
+    return parsed(&JsonSinaWeiboParser::parseToComment_Error, write("comments/reply.json", parameters));
 }
 
 std::shared_ptr<User> sinaWeibo20::getUserShow(std::uint64_t userId) {
-    return parseOrRaise(&JsonSinaWeiboParser::parseToUser_Error, read("users/show.json", {{"uid", signedId(userId)}}));
+    return parsed(&JsonSinaWeiboParser::parseToUser_Error, read("users/show.json", {{"uid", signedId(userId)}}));
 }
 
 std::shared_ptr<FriendShip> sinaWeibo20::getUserFriends_cursor_count(std::uint64_t userId, std::int32_t cursor,
                                                                      std::int32_t count) {
     HttpFields parameters{{"uid", signedId(userId)}, {"cursor", std::to_string(cursor)}, {"count", std::to_string(count)}};
-    return parseOrRaise(&JsonSinaWeiboParser::parseToFriendShip_Error, read("friendships/friends.json", parameters));
+    return parsed(&JsonSinaWeiboParser::parseToFriendShip_Error, read("friendships/friends.json", parameters));
 }
 
 std::shared_ptr<FriendShip> sinaWeibo20::getUserFollowers_cursor_count(std::uint64_t userId, std::int32_t cursor,
                                                                        std::int32_t count) {
     HttpFields parameters{{"uid", signedId(userId)}, {"cursor", std::to_string(cursor)}, {"count", std::to_string(count)}};
-    return parseOrRaise(&JsonSinaWeiboParser::parseToFriendShip_Error, read("friendships/followers.json", parameters));
+    return parsed(&JsonSinaWeiboParser::parseToFriendShip_Error, read("friendships/followers.json", parameters));
 }
 
 ns::Value sinaWeibo20::searchFriend(const std::string& text) {
@@ -214,22 +239,22 @@ ns::Value sinaWeibo20::searchFriend(const std::string& text) {
 }
 
 std::shared_ptr<User> sinaWeibo20::friendshipsCreate(std::uint64_t userId) {
-    return parseOrRaise(&JsonSinaWeiboParser::parseToUser_Error,
+    return parsed(&JsonSinaWeiboParser::parseToUser_Error,
                         write("friendships/create.json", {{"uid", signedId(userId)}}));
 }
 
 std::shared_ptr<User> sinaWeibo20::friendshipsDestroy(std::uint64_t userId) {
-    return parseOrRaise(&JsonSinaWeiboParser::parseToUser_Error,
+    return parsed(&JsonSinaWeiboParser::parseToUser_Error,
                         write("friendships/destroy.json", {{"uid", signedId(userId)}}));
 }
 
 std::shared_ptr<Status> sinaWeibo20::favoritesCreate(std::uint64_t statusId) {
-    return parseOrRaise(&JsonSinaWeiboParser::parseToStatus_Error,
+    return parsed(&JsonSinaWeiboParser::parseToStatus_Error,
                         write("favorites/create.json", {{"id", signedId(statusId)}}));
 }
 
 std::shared_ptr<Status> sinaWeibo20::favoritesDestroy(std::uint64_t statusId) {
-    return parseOrRaise(&JsonSinaWeiboParser::parseToStatus_Error,
+    return parsed(&JsonSinaWeiboParser::parseToStatus_Error,
                         write("favorites/destroy.json", {{"id", signedId(statusId)}}));
 }
 
@@ -239,7 +264,7 @@ StatusList sinaWeibo20::favoriteslist_count(std::int32_t page, std::int32_t coun
     const std::string url = baseUrl() + "favorites.json?&access_token=" +
                             ns::percentEscape(token, ns::EscapeFlavour::Unreserved) +
                             fmt::format("&page={}&count={}", page, count);
-    return parseOrRaise(&JsonSinaWeiboParser::parseToFavorites_Error, retrieveData_callMethod_body(url, 1, {}));
+    return parsed(&JsonSinaWeiboParser::parseToFavorites_Error, {url, retrieveData_callMethod_body(url, 1, {})});
 }
 
 UserList sinaWeibo20::getNearbyUser_Long_Count_Page_Range(double latitude, double longitude,
@@ -247,7 +272,7 @@ UserList sinaWeibo20::getNearbyUser_Long_Count_Page_Range(double latitude, doubl
                                                           std::int32_t range) {
     HttpFields parameters{{"lat", coordinate(latitude)}, {"long", coordinate(longitude)}, {"count", std::to_string(count)},
                           {"page", std::to_string(page)}, {"range", std::to_string(range)}};
-    return parseOrRaise(&JsonSinaWeiboParser::parseToNearby_Error, read("place/nearby_users/list.json", parameters));
+    return parsed(&JsonSinaWeiboParser::parseToNearby_Error, read("place/nearby_users/list.json", parameters));
 }
 
 StatusList sinaWeibo20::getNearbyTimeline_Long_Count_Page_Range(double latitude, double longitude,
@@ -255,42 +280,42 @@ StatusList sinaWeibo20::getNearbyTimeline_Long_Count_Page_Range(double latitude,
                                                                 std::int32_t range) {
     HttpFields parameters{{"lat", coordinate(latitude)}, {"long", coordinate(longitude)}, {"count", std::to_string(count)},
                           {"page", std::to_string(page)}, {"range", std::to_string(range)}};
-    return parseOrRaise(&JsonSinaWeiboParser::parseToStatuses_Error, read("place/nearby_timeline.json", parameters));
+    return parsed(&JsonSinaWeiboParser::parseToStatuses_Error, read("place/nearby_timeline.json", parameters));
 }
 
 StatusList sinaWeibo20::getHotReposByDay(std::int32_t count) {
     // This list comes as a bare array of posts, the shape the version-1 parser reads.
-    return parseOrRaise(&JsonStatusParser::parseToStatuses_Error,
+    return parsed(&JsonStatusParser::parseToStatuses_Error,
                         read("statuses/hot/repost_daily.json", {{"count", std::to_string(count)}}));
 }
 
 TopicList sinaWeibo20::getHotTopicByDay() {
-    return parseOrRaise(&JsonSinaWeiboParser::parseToTopic_Error, read("trends/daily.json", {}));
+    return parsed(&JsonSinaWeiboParser::parseToTopic_Error, read("trends/daily.json", {}));
 }
 
 ns::Value sinaWeibo20::getCountNumberOfUrl(const std::string& shortUrl) {
     requireParameter(!shortUrl.empty());
-    return readValue("short_url/clicks.json", {{"url_short", shortUrl}}, ns::Value::Kind::Dictionary);
+    return readValue("short_url/clicks.json", {{"url_short", shortUrl}}, ns::Value::Kind::Dictionary, "urls");
 }
 
 ns::Value sinaWeibo20::getUrlReferers(const std::string& shortUrl) {
     requireParameter(!shortUrl.empty());
-    return readValue("short_url/referers.json", {{"url_short", shortUrl}}, ns::Value::Kind::Dictionary);
+    return readValue("short_url/referers.json", {{"url_short", shortUrl}}, ns::Value::Kind::Dictionary, "referers");
 }
 
 ns::Value sinaWeibo20::getUrllocations(const std::string& shortUrl) {
     requireParameter(!shortUrl.empty());
-    return readValue("short_url/locations.json", {{"url_short", shortUrl}}, ns::Value::Kind::Dictionary);
+    return readValue("short_url/locations.json", {{"url_short", shortUrl}}, ns::Value::Kind::Dictionary, "locations");
 }
 
 ns::Value sinaWeibo20::getShareNumberOfURL(const std::string& shortUrl) {
     requireParameter(!shortUrl.empty());
-    return readValue("short_url/share/counts.json", {{"url_short", shortUrl}}, ns::Value::Kind::Dictionary);
+    return readValue("short_url/share/counts.json", {{"url_short", shortUrl}}, ns::Value::Kind::Dictionary, "urls");
 }
 
 ns::Value sinaWeibo20::getCommentNumberOfURL(const std::string& shortUrl) {
     requireParameter(!shortUrl.empty());
-    return readValue("short_url/comment/counts.json", {{"url_short", shortUrl}}, ns::Value::Kind::Dictionary);
+    return readValue("short_url/comment/counts.json", {{"url_short", shortUrl}}, ns::Value::Kind::Dictionary, "urls");
 }
 
 ns::Value sinaWeibo20::getQueryId_Type_Is_batch_IsBase62(const std::string& mid, std::int32_t type,

@@ -118,11 +118,22 @@ public:
                                                    const HttpFields& parameters) override;
 
 private:
+    // A reply with the address it came from.
+    struct Reply {
+        std::string address;
+        Text text;
+    };
     // A get or a form post of the path with these parameters and the token.
-    Text read(const std::string& path, HttpFields parameters);
-    Text write(const std::string& path, HttpFields parameters);
-    // A read whose reply the caller takes as decoded JSON of the given kind.
-    ns::Value readValue(const std::string& path, HttpFields parameters, ns::Value::Kind kind);
+    Reply read(const std::string& path, HttpFields parameters);
+    Reply write(const std::string& path, HttpFields parameters);
+    // What the parser makes of a reply, or the exception that carries why there is none. A reply that came but is
+    // no answer of the service is told to the request layer as unreadable.
+    template <typename Result>
+    static auto parsed(Result (*parse)(const Text&, ServerSideError*), const Reply& reply);
+    // A read whose reply the caller takes as decoded JSON of the given kind; an object then carries the list
+    // `list` when one is named.
+    ns::Value readValue(const std::string& path, HttpFields parameters, ns::Value::Kind kind,
+                        std::string_view list = {});
     std::string requiredToken() const;
 
     ns::Guarded<std::string> accessToken_;

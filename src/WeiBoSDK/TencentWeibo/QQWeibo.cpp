@@ -6,6 +6,7 @@
 #include "foundation/CredentialStore.h"
 #include "foundation/Json.h"
 #include "foundation/Text.h"
+#include "foundation/UrlLoader.h"
 #include "services/FormDataRequest.h"
 #include "services/TencentKit.h"
 
@@ -28,6 +29,22 @@ std::optional<ns::Value> decodeObject(const std::string& reply) {
 
 bool writeSucceeded(const ns::Value& reply) { return JsonSource::retIsZero(reply) && reply["msg"].asString() == "ok"; }
 
+std::string apiAddress(const std::string& path) { return BuildSettings::shared().string("tencent_api_host") + "/api/" + path; }
+
+// Whether a reply reads as the service's answer to a read: an object with its "ret"; saying success, with a "data"
+// that is null (nothing there) or an object, whose "info" is a list when it has one. A reply that does not is told
+// to the request layer as unreadable.
+void checkReadReply(const std::string& path, const std::string& reply) {
+    const auto decoded = decodeObject(reply);
+    bool answers = decoded && ((*decoded)["ret"].isNumber() || (*decoded)["ret"].isString());
+    if (answers && JsonSource::retIsZero(*decoded)) {
+        const ns::Value& data = (*decoded)["data"];
+        const ns::Value& info = data["info"];
+        answers = data.isNull() || (data.isDictionary() && (info.isAbsent() || info.isNull() || info.isArray()));
+    }
+    if (!answers) ns::UrlLoader::reportUnreadableReply(apiAddress(path));
+}
+
 // "data" of a one-object read, when the reply counts.
 std::optional<ns::Value> objectData(const std::string& reply) {
     auto decoded = decodeObject(reply);
@@ -47,12 +64,14 @@ std::string QQWeibo::request(const std::string& method, const std::string& path,
     parameters.insert(parameters.begin(), {"format", "json"});
     kit::oauth::Parameters files;
     if (!picturePath.empty()) files.emplace_back("pic", picturePath);
-    return kit::TencentKit::syncRequest(BuildSettings::shared().string("tencent_api_host") + "/api/" + path, method,
-                                        credentials(), parameters, files);
+    return kit::TencentKit::syncRequest(apiAddress(path), method, credentials(), parameters, files);
 }
 
 std::optional<SourceList> QQWeibo::readList(const std::string& path, kit::oauth::Parameters parameters) {
-    return JsonSource::parseToSource(request("GET", path, std::move(parameters)));
+    const std::string reply = request("GET", path, std::move(parameters));
+    auto list = JsonSource::parseToSource(reply);
+    if (!list || list->empty()) checkReadReply(path, reply);
+    return list;
 }
 
 bool QQWeibo::write(const std::string& path, kit::oauth::Parameters parameters, const std::string& picturePath) {
@@ -104,8 +123,12 @@ std::optional<SourceList> QQWeibo::getHomeLine_pageTime_nReqNum(std::int32_t pag
 }
 
 std::shared_ptr<Source> QQWeibo::getWeibo(const std::string& tweetId) {
-    auto decoded = decodeObject(request("GET", "t/show", {{"id", tweetId}}));
-    if (!decoded || !JsonSource::retIsZero(*decoded) || !(*decoded)["data"].isDictionary()) return nullptr;
+    const std::string reply = request("GET", "t/show", {{"id", tweetId}});
+    auto decoded = decodeObject(reply);
+    if (!decoded || !JsonSource::retIsZero(*decoded) || !(*decoded)["data"].isDictionary()) {
+        checkReadReply("t/show", reply);
+        return nullptr;
+    }
     return JsonSource::dicToSource_userDic((*decoded)["data"], NickMap((*decoded)["user"]));
 }
 
