@@ -108,6 +108,19 @@ TEST_F(TourTest, ARefusedPostFailsTheShortUrlStepAndTheStepsAfterItAreTaken) {
     EXPECT_TRUE(shotWritten(dir, "fans-analysis-days"));
 }
 
+// A tour against the services as they are goes well: no step fails and no call is taken for a failed one.
+TEST(TourWhole, ATourAgainstTheServicesAsTheyAreEndsWithStatusZeroAndSaysNoFailure) {
+    hftest::StandIn standIn;
+    ns::RunLoop::main().setVirtualTime(false);
+    const auto dir = std::filesystem::path(ns::homeFolder()) / "shots";
+    ::testing::internal::CaptureStderr();
+    const int status = tour::runSnapshots(dir, "demo", "demo123");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0);
+    EXPECT_THAT(said, Not(HasSubstr("failed")));
+    EXPECT_TRUE(shotWritten(dir, "help"));
+}
+
 // A tour whose login fails, by the server's refusal or a dropped connection, says so with the server's words and
 // ends with status 1.
 TEST(TourLogin, ALoginThatFailsIsSaidAndTheTourEndsWithStatusOne) {

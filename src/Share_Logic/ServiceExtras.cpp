@@ -48,8 +48,8 @@ ns::Value Service::getSourceList_Sync_ErrorMsg(int /*unused*/, const std::string
                                    {sync}),
         {}, errorMsg);
     ns::Value identities = bindinfo(reply);
-    // Accepted, the reply carries the list of identities; refused, the server's words.
-    if (reply.passes(Test::errorIsZero) ? !identities.isArray() : !reply.isObject()) reply.reportUnreadable();
+    // Accepted, the reply carries the identities; refused, the server's words.
+    if (reply.passes(Test::errorIsZero) ? !identities.isDictionary() : !reply.isObject()) reply.reportUnreadable();
     return identities;
 }
 

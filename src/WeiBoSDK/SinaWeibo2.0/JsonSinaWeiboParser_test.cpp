@@ -36,6 +36,21 @@ TEST(JsonSinaWeiboParserTest, ATextThatMentionsErrorCodeIsNoError) {
     EXPECT_FALSE(JsonSinaWeiboParser::parseToStatuses_Error(std::string("[]"), &error));
 }
 
+// A list reply without its list is no answer, not an empty list; an empty list is one.
+TEST(JsonSinaWeiboParserTest, AListReplyWithoutItsListIsABadReply) {
+    for (const char* reply : {R"({})", R"({"statuses": 5})", R"({"reposts": null})", R"({"total_number": 0})"}) {
+        SCOPED_TRACE(reply);
+        ServerSideError error;
+        EXPECT_FALSE(JsonSinaWeiboParser::parseToStatuses_Error(std::string(reply), &error));
+        EXPECT_EQ(error.error_code, ServerSideError::kBadReplyCode);
+        error = {};
+        EXPECT_FALSE(JsonSinaWeiboParser::parseToComments_Error(std::string(reply), &error));
+        EXPECT_EQ(error.error_code, ServerSideError::kBadReplyCode);
+    }
+    EXPECT_TRUE(JsonSinaWeiboParser::parseToStatuses_Error(std::string(R"({"statuses": []})"), nullptr));
+    EXPECT_TRUE(JsonSinaWeiboParser::parseToComments_Error(std::string(R"({"comments": [], "total_number": 0})"), nullptr));
+}
+
 TEST(JsonSinaWeiboParserTest, NearbyUsersCarryTheirPositionOnlyWithADistance) {
     auto users = JsonSinaWeiboParser::parseToNearby_Error(std::string(R"({"users":[
         {"id":5000000001,"screen_name":"近","distance":120,"last_at":"2013-10-20 15:00","lon":"116.4","lat":"39.9",
