@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace ns {
 
@@ -31,6 +32,17 @@ std::size_t residentBytes() { return statusKilobytes("VmRSS") * 1024; }
 
 std::size_t peakResidentBytes() { return statusKilobytes("VmHWM") * 1024; }
 
-void returnFreedMemory() { malloc_trim(0); }
+void returnFreedMemory() {
+    // The C library sets its allocator up at its first call, unguarded. Where a sanitizer stands in for malloc, that
+    // first call is a trim, and two workers making it at once break the allocator; once it is set up, trims may
+    // run at once.
+    static std::once_flag setUp;
+    bool trimmed = false;
+    std::call_once(setUp, [&trimmed] {
+        malloc_trim(0);
+        trimmed = true;
+    });
+    if (!trimmed) malloc_trim(0);
+}
 
 }  // namespace ns

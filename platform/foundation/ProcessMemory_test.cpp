@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -24,6 +29,31 @@ TEST(ProcessMemory, MemoryTouchedShowsInTheResidentSizeAndItsPeak) {
     EXPECT_GE(touched, givenBack + kBlock / 2);
     EXPECT_GE(ns::peakResidentBytes(), givenBack + kBlock / 2) << "the peak keeps what the block held";
     ::munmap(block, kBlock);
+}
+
+// Where a sanitizer stands in for malloc, the system allocator is set up by the first trim of the process, which
+// it does unguarded: workers that give memory back at once, first in the process, must not break it (nor end the
+// process at their exit). Each try is a process of its own, as only the first trims meet that.
+TEST(ProcessMemory, WorkersGivingMemoryBackAtOnceFirstInTheProcessLeaveItWhole) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr int kWorkers = 8;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        EXPECT_EXIT(
+            {
+                // They spin rather than sleep until all are there, so that they wake closer together.
+                std::atomic<int> there = 0;
+                std::vector<std::thread> workers;
+                for (int i = 0; i < kWorkers; ++i)
+                    workers.emplace_back([&there] {
+                        for (++there; there < kWorkers;) {
+                        }
+                        ns::returnFreedMemory();
+                    });
+                for (auto& worker : workers) worker.join();
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <malloc.h>
 
 namespace ui {
 
@@ -29,7 +28,7 @@ void watchResidentSize() {
         const std::size_t resident = ns::residentBytes();
         if (budget == 0 || resident == 0 || !threshold.passedBy(resident, budget)) return;
         Application::shared().receiveMemoryWarning();
-        ::malloc_trim(0);
+        ns::returnFreedMemory();
         threshold.warned(ns::residentBytes(), budget);
     });
 }
