@@ -8,6 +8,7 @@ Usage: stand_in.py --data DIR [--seed demo] [--template DIR] [--settings-out FIL
 import argparse
 import json
 import os
+import socket
 import signal
 import sys
 import threading
@@ -35,6 +36,11 @@ def service_server(service, port, control, ssl_context):
     """The server of one service on its port (0: any free one). A port that is taken ends the stand-in with a
     message saying which; the servers already made close with the process."""
     try:
+        if port:
+            # The servers let their own kind share a port; a fixed port must be free of another stand-in too.
+            with socket.socket() as probe:
+                probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+                probe.bind(("127.0.0.1", port))
         return ServiceServer(port, service, control, ssl_context if service.tls else None)
     except OSError as error:
         raise SystemExit("stand-in: cannot listen on 127.0.0.1:%d for %s: %s (is another stand-in running?)"
