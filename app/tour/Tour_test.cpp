@@ -375,7 +375,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "the call to 127.0.0.1/2/short_url/clicks.json failed: a reply that could not be read"},
         FailingCall{"ShortUrlShareCountsEmpty", "short-URL analysis", tour::shortUrlTour, "sina_v2_host",
                     R"({"path": "/2/short_url/share/counts.json", "count": 20, "status": 200, "body": ""})",
-                    "the call to 127.0.0.1/2/short_url/share/counts.json failed: a reply that could not be read"}),
+                    "the call to 127.0.0.1/2/short_url/share/counts.json failed: a reply that could not be read"},
+        FailingCall{"TimedRecordsOfTheWrongShape", "records", tour::recordsTour, "product_api_host",
+                    R"({"path": "/timer/index.php", "args": {"mod": "list", "action": "sendJson"}, "count": 20,
+                        "status": 200, "body": "{}"})",
+                    "the records step failed: the call to 127.0.0.1/timer/index.php failed: a reply that could not be read"},
+        FailingCall{"VersionTextAsAPage", "settings", tour::settingsTour, "product_mobile_host",
+                    R"({"path": "/iphonewap/wer.txt", "count": 20, "status": 200, "body": "<html>1.70</html>"})",
+                    "the settings step failed: the call to 127.0.0.1/iphonewap/wer.txt failed: a reply that could not be read"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

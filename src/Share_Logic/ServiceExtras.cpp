@@ -7,15 +7,19 @@
 #include "foundation/UrlLoader.h"
 #include "services/DownloadLimits.h"
 
+#include <cctype>
+
 namespace {
 
 using Test = ServiceReply::Test;
 
 constexpr const char* kStoreId = "700000001";
 
-// An identity call: the number "error" 0 decides; the result is "bindinfo" when asked for.
+// An identity call: the number "error" 0 decides, and every answer carries it; the result is "bindinfo" when asked
+// for.
 ServiceReply identityCall(const std::string& url, const ns::HeaderList& fields, std::string* errorMsg) {
     ServiceReply reply = ServiceRequest::post(url, fields);
+    if (!reply.hasErrorNumber()) reply.reportUnreadable();
     reply.report(reply.passes(Test::errorIsZero), errorMsg);
     return reply;
 }
@@ -48,8 +52,7 @@ ns::Value Service::getSourceList_Sync_ErrorMsg(int /*unused*/, const std::string
                                    {sync}),
         {}, errorMsg);
     ns::Value identities = bindinfo(reply);
-    // Accepted, the reply carries the identities; refused, the server's words.
-    if (reply.passes(Test::errorIsZero) ? !identities.isDictionary() : !reply.isObject()) reply.reportUnreadable();
+    if (reply.passes(Test::errorIsZero) && !identities.isDictionary()) reply.reportUnreadable();
     return identities;
 }
 
@@ -163,8 +166,8 @@ bool Service::recordInst() {
     const ServiceReply reply =
         ServiceRequest::post(ServiceRequest::productUrl("/client/index.php"),
                              {{"mod", "index"}, {"action", "install"}, {"from", "iphone"}, {"platform", "hfchannel"}});
-    // The server's answer says by its flag whether the install was recorded.
-    if (!reply["error"].isNumber()) reply.reportUnreadable();
+    // The server's answer says by its flag, or in words, whether the install was recorded.
+    if (reply["error"].isAbsent() && reply["msg"].isAbsent()) reply.reportUnreadable();
     return reply.passes(Test::errorNotSet);
 }
 
@@ -182,8 +185,14 @@ ns::Value Service::getItunesVersion() {
 }
 
 std::optional<std::string> Service::getServiceVerson() {
-    const auto body = fetched(ServiceRequest::url("product_mobile_host", "/iphonewap/wer.txt"));
-    return body ? ns::validUtf8(*body) : std::nullopt;
+    const std::string url = ServiceRequest::url("product_mobile_host", "/iphonewap/wer.txt");
+    const auto body = fetched(url);
+    auto text = body ? ns::validUtf8(*body) : std::nullopt;
+    // A text that reads as no number still counts (as version 0), but it is no version.
+    const std::string read = body ? ns::trimWhitespace(*body) : "";
+    if (body && (!text || read.empty() || !std::isdigit(static_cast<unsigned char>(read.front()))))
+        ns::UrlLoader::reportUnreadableReply(url);
+    return text;
 }
 
 bool Service::sentDriveToken_IDNum_Type_Vresion(const std::string& token, const std::string& idNum, int type,

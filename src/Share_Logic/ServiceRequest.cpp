@@ -41,7 +41,7 @@ bool ServiceReply::passes(Test test) const {
         case Test::msgOk: return msgIs("ok");
         case Test::msgSuccess: return msgIs("success");
         case Test::msgOkNoErrorCode: return msgIs("ok") && number("error_code") == 0;
-        case Test::errorIsZero: return number("error") == 0;
+        case Test::errorIsZero: return hasErrorNumber() && number("error") == 0;
     }
     return false;
 }

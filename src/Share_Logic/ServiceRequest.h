@@ -28,7 +28,7 @@ public:
         msgOk,             // "msg" is "ok"
         msgSuccess,        // "msg" is "success"
         msgOkNoErrorCode,  // "msg" is "ok" and the number "error_code" is 0
-        errorIsZero,       // the number "error" is 0
+        errorIsZero,       // the number "error" is 0 (a reply without it is no answer)
     };
     // Every test fails without a reply, on an HTTP error status and for a reply that is not a JSON object.
     bool passes(Test test) const;
@@ -41,6 +41,8 @@ public:
     const ns::Value& operator[](std::string_view key) const { return json_[key]; }
 
     bool errorFlag() const { return json_["error"].boolValue(); }
+    // Whether "error" is there as a number, or a text read as one.
+    bool hasErrorNumber() const { return json_["error"].isNumber() || json_["error"].isString(); }
     std::int64_t number(std::string_view key) const { return json_[key].longLongValue(); }
     std::optional<std::string> msg() const { return json_["msg"].asString(); }
     bool msgIs(std::string_view text) const { return msg() == text; }

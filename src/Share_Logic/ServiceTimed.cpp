@@ -73,6 +73,8 @@ ns::Value recordRow(const ns::Value& server, RecordKind kind) {
 
 // One page of records: absent (with the error text) when the server gave no usable list.
 ns::Value records(const ServiceReply& reply, RecordKind kind, std::string* errorMsg) {
+    // The server's answer is its flag set, or its rows.
+    if (!reply.isObject() || (!reply.errorFlag() && !reply["rowset"].isArray())) reply.reportUnreadable();
     if (!reply.passes(Test::errorNotSet)) {
         reply.report(false, errorMsg);
         return {};

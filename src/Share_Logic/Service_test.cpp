@@ -16,6 +16,7 @@
 #include "foundation/Reachability.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
+#include "foundation/UrlLoader.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/testing/ConfigurationChange.h"
 #include "foundation/testing/TestHttpServer.h"
@@ -147,6 +148,55 @@ TEST_F(ServiceTest, InstallRecordAndIdentityCallsFailOnUnreadableReplies) {
                                                                                              "http://cb.test", &text),
                        text};
     });
+}
+
+// A reply that came whole but is no answer of its call is told to the request layer, once; an answer, a refusal
+// included, is not, and a reply that failed on the way is told as that.
+TEST_F(ServiceTest, RepliesThatAreNoAnswerAreToldAsUnreadable) {
+    const auto install = [] { Service::recordInst(); };
+    const auto identity = [] {
+        Service::addNewSource_appKey_appSecret_nType_Platform_bindUrl_ErrorMsg("n", "k", "s", 0, 1, "http://cb.test",
+                                                                              nullptr);
+    };
+    const auto identities = [] { Service::getSourceList_Sync_ErrorMsg(1, "7", nullptr); };
+    const auto records = [] { Service::getSendRecords_nType_nPage_Date_ErrorMsg("a", 1, "1", "d", nullptr); };
+    const auto store = [] { Service::getItunesVersion(); };
+    const auto version = [] { Service::getServiceVerson(); };
+    const struct {
+        const char* name;
+        std::function<void()> call;
+        ScriptedReply reply;
+        const char* told;  // "" when nothing is
+    } cases[] = {
+        {"install, an answer in words", install, {.body = R"({"msg": "ok"})"}, ""},
+        {"install, nothing said", install, {.body = "{}"}, "a reply that could not be read"},
+        {"install, a page", install, {.body = "<html></html>"}, "a reply that could not be read"},
+        {"install, refused over HTTP", install, {.status = 500, .body = "<html></html>"}, "the server answered 500"},
+        {"identity, accepted", identity, {.body = R"({"error": 0, "msg": "success"})"}, ""},
+        {"identity, refused", identity, {.body = R"({"error": 1, "msg": "拒绝"})"}, ""},
+        {"identity, without its flag", identity, {.body = R"({"msg": "success"})"}, "a reply that could not be read"},
+        {"identities, a list", identities, {.body = R"({"error": 0, "bindinfo": {"sina": []}})"}, ""},
+        {"identities, of another shape", identities, {.body = R"({"error": 0, "bindinfo": 5})"},
+         "a reply that could not be read"},
+        {"records, rows", records, {.body = R"({"error": false, "rowset": []})"}, ""},
+        {"records, refused", records, {.body = R"({"error": true, "msg": "拒绝"})"}, ""},
+        {"records, without rows", records, {.body = R"({"error": false})"}, "a reply that could not be read"},
+        {"store, nothing found", store, {.body = R"({"resultCount": 0, "results": []})"}, ""},
+        {"store, without results", store, {.body = R"({"resultCount": 1})"}, "a reply that could not be read"},
+        {"version, a number", version, {.body = " 1.70\n"}, ""},
+        {"version, empty", version, {.body = ""}, "a reply that could not be read"},
+        {"version, a page", version, {.body = "<html>1.70</html>"}, "a reply that could not be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().reset();
+        server().script("*", c.reply);
+        std::vector<std::string> told;
+        ns::UrlLoader::setFailureObserver([&](const std::string&, const std::string& why) { told.push_back(why); });
+        c.call();
+        ns::UrlLoader::setFailureObserver({});
+        EXPECT_EQ(told, *c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
+    }
 }
 
 TEST_F(ServiceTest, TheErrorFlagReadsAsTheServerMeantIt) {

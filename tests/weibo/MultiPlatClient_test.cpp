@@ -91,6 +91,9 @@ TEST(NetEase, PostsThePictureAddressAfterTheText) {
     EXPECT_FALSE(client.statusUpload_pic("被拒绝", ""));
     standIn.script("netease_host", R"({"path": "/statuses/update.json", "drop": true})");
     EXPECT_FALSE(client.statusUpload_pic("没有回复", ""));
+    // A reply that does not give the post back with its id did not post it.
+    standIn.script("netease_host", R"({"path": "/statuses/update.json", "status": 200, "body": "{}"})");
+    EXPECT_FALSE(client.statusUpload_pic("没有编号", ""));
     standIn.script("netease_host", R"({"path": "/statuses/update.json", "cut": 10})");
     EXPECT_FALSE(client.statusUpload_pic("半截回复", ""));
     standIn.closePort("netease_host");
@@ -130,6 +133,9 @@ TEST(Sohu, AuthorizesAndPostsWithTheStatusEncodedBeforeSigning) {
                                   "\r\n"),
               std::string::npos);
     EXPECT_FALSE(ns::fileExists(ns::appendPathComponent(ns::temporaryFolder(), "sohu.png")));
+    // A reply that does not give the post back with its id did not post it.
+    standIn.script("sohu_host", R"({"path": "/statuses/update.json", "status": 200, "body": "{\"error\": null}"})");
+    EXPECT_FALSE(client.statusUpload_pic("没有编号", ""));
 }
 
 TEST(Sohu, ErrorsOfTheReply) {

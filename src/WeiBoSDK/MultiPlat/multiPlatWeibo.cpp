@@ -8,6 +8,17 @@
 #include "foundation/Json.h"
 #include "foundation/Text.h"
 
+namespace {
+
+// A service confirms a post by giving back the post with its id; a reply without one did not post anything.
+bool confirmsPost(const std::optional<ns::Value>& reply) {
+    if (!reply || !reply->isDictionary()) return false;
+    const auto id = (*reply)["id"].textOrNumber();
+    return id && !id->empty();
+}
+
+}  // namespace
+
 bool multiPlatWeibo::requestRequestToken() { return requestRequestTokenAt(baseUrl()); }
 
 bool multiPlatWeibo::requestRequestToken(const std::string& base) { return requestRequestTokenAt(base); }
@@ -47,8 +58,8 @@ bool EaseWeibo::statusUpload_pic(const std::string& text, const std::string& pic
         if (!address || address->empty()) return false;
         status += *address;
     }
-    return successfulReply(retrieveData_callMethod_body(apiBase() + "statuses/update.json", 3, {{"status", status}}))
-        .has_value();
+    return confirmsPost(
+        successfulReply(retrieveData_callMethod_body(apiBase() + "statuses/update.json", 3, {{"status", status}})));
 }
 
 std::string SohuWeibo::apiBase() { return BuildSettings::shared().string("sohu_host") + "/"; }
@@ -88,5 +99,5 @@ bool SohuWeibo::statusUpload_pic(const std::string& text, const std::string& pic
     // The picture goes out from memory; no copy of it is left on disk.
     const Text reply = picture.empty() ? http.httpPost_queryString(url, query)
                                        : http.httpPostWithFile_url_queryString({"pic", "sohu.png", picture}, url, query);
-    return !getErr(reply);
+    return !getErr(reply) && confirmsPost(ns::parseJson(*reply));
 }
