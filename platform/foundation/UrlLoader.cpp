@@ -302,8 +302,8 @@ void tellObserver(const std::string& url, const std::string& why) {
 void reportFailure(const std::string& url, const UrlResponse& response) {
     if (response.error == UrlError::none && response.status > 0 && response.status < 400) return;
     tellObserver(url, response.error == UrlError::timedOut ? "no reply in time"
-                      : response.status == 0            ? "no whole reply"
-                                                        : "the server answered " + std::to_string(response.status));
+                      : response.status == 0               ? "no whole reply"
+                                                           : "the server answered " + std::to_string(response.status));
 }
 
 // The whole exchange, its redirects followed.

@@ -48,7 +48,8 @@ TEST(JsonSinaWeiboParserTest, AListReplyWithoutItsListIsABadReply) {
         EXPECT_EQ(error.error_code, ServerSideError::kBadReplyCode);
     }
     EXPECT_TRUE(JsonSinaWeiboParser::parseToStatuses_Error(std::string(R"({"statuses": []})"), nullptr));
-    EXPECT_TRUE(JsonSinaWeiboParser::parseToComments_Error(std::string(R"({"comments": [], "total_number": 0})"), nullptr));
+    EXPECT_TRUE(
+        JsonSinaWeiboParser::parseToComments_Error(std::string(R"({"comments": [], "total_number": 0})"), nullptr));
 }
 
 TEST(JsonSinaWeiboParserTest, NearbyUsersCarryTheirPositionOnlyWithADistance) {

@@ -76,8 +76,7 @@ ns::Value sinaWeibo20::readValue(const std::string& path, HttpFields parameters,
 }
 
 std::shared_ptr<Status> sinaWeibo20::getStatusShow(std::uint64_t statusId) {
-    return parsed(&JsonSinaWeiboParser::parseToStatus_Error,
-                        read("statuses/show.json", {{"id", signedId(statusId)}}));
+    return parsed(&JsonSinaWeiboParser::parseToStatus_Error, read("statuses/show.json", {{"id", signedId(statusId)}}));
 }
 
 std::shared_ptr<Status> sinaWeibo20::statusUpdate_inReplyToStatusId_latitude_longitude(const std::string& text,
@@ -119,8 +118,7 @@ StatusList sinaWeibo20::getFriendsTimeline_maxId_count_page(std::uint64_t sinceI
                                                             std::int32_t count, std::int32_t page) {
     HttpFields parameters;
     addPaging(parameters, sinceId, maxId, count, page);
-    return parsed(&JsonSinaWeiboParser::parseToStatuses_Error,
-                        read("statuses/friends_timeline.json", parameters));
+    return parsed(&JsonSinaWeiboParser::parseToStatuses_Error, read("statuses/friends_timeline.json", parameters));
 }
 
 StatusList sinaWeibo20::getUserTimeline_sinceId_maxId_count_page_feature(
@@ -130,8 +128,7 @@ StatusList sinaWeibo20::getUserTimeline_sinceId_maxId_count_page_feature(
     addPaging(parameters, sinceId, maxId, count, page);
     parameters.set("feature", std::to_string(feature));
     try {
-        return parsed(&JsonSinaWeiboParser::parseToStatuses_Error,
-                            read("statuses/user_timeline.json", parameters));
+        return parsed(&JsonSinaWeiboParser::parseToStatuses_Error, read("statuses/user_timeline.json", parameters));
     } catch (const ServerSideException&) {
         ns::log::debug("异常> user timeline read failed");
         throw;
@@ -183,7 +180,7 @@ ns::Value sinaWeibo20::getStatusCounts(const std::vector<std::uint64_t>& statusI
 std::shared_ptr<Comment> sinaWeibo20::comment_commentString(std::uint64_t statusId, const std::string& text) {
     requireParameter(statusId != 0);
     return parsed(&JsonSinaWeiboParser::parseToComment_Error,
-                         write("comments/create.json", {{"id", signedId(statusId)}, {"comment", text}}));
+                  write("comments/create.json", {{"id", signedId(statusId)}, {"comment", text}}));
 }
 
 StatusList sinaWeibo20::getTrends_page_count(const std::string& topic, std::int32_t page,
@@ -195,7 +192,7 @@ StatusList sinaWeibo20::getTrends_page_count(const std::string& topic, std::int3
 
 std::shared_ptr<Status> sinaWeibo20::statusDestroy(std::uint64_t statusId) {
     return parsed(&JsonSinaWeiboParser::parseToStatus_Error,
-                        write("statuses/destroy.json", {{"id", signedId(statusId)}}));
+                  write("statuses/destroy.json", {{"id", signedId(statusId)}}));
 }
 
 std::shared_ptr<Status> sinaWeibo20::statusRepost_status_withComment(std::uint64_t statusId, const std::string& text,
@@ -208,7 +205,7 @@ std::shared_ptr<Status> sinaWeibo20::statusRepost_status_withComment(std::uint64
 std::shared_ptr<Comment> sinaWeibo20::commentDestroy(std::uint64_t commentId) {
     requireParameter(commentId != 0);
     return parsed(&JsonSinaWeiboParser::parseToComment_Error,
-                        write("comments/destroy.json", {{"cid", signedId(commentId)}}));
+                  write("comments/destroy.json", {{"cid", signedId(commentId)}}));
 }
 
 std::shared_ptr<Comment> sinaWeibo20::statusReply_comment_statusId(std::uint64_t commentId, const std::string& text,
@@ -240,22 +237,22 @@ ns::Value sinaWeibo20::searchFriend(const std::string& text) {
 
 std::shared_ptr<User> sinaWeibo20::friendshipsCreate(std::uint64_t userId) {
     return parsed(&JsonSinaWeiboParser::parseToUser_Error,
-                        write("friendships/create.json", {{"uid", signedId(userId)}}));
+                  write("friendships/create.json", {{"uid", signedId(userId)}}));
 }
 
 std::shared_ptr<User> sinaWeibo20::friendshipsDestroy(std::uint64_t userId) {
     return parsed(&JsonSinaWeiboParser::parseToUser_Error,
-                        write("friendships/destroy.json", {{"uid", signedId(userId)}}));
+                  write("friendships/destroy.json", {{"uid", signedId(userId)}}));
 }
 
 std::shared_ptr<Status> sinaWeibo20::favoritesCreate(std::uint64_t statusId) {
     return parsed(&JsonSinaWeiboParser::parseToStatus_Error,
-                        write("favorites/create.json", {{"id", signedId(statusId)}}));
+                  write("favorites/create.json", {{"id", signedId(statusId)}}));
 }
 
 std::shared_ptr<Status> sinaWeibo20::favoritesDestroy(std::uint64_t statusId) {
     return parsed(&JsonSinaWeiboParser::parseToStatus_Error,
-                        write("favorites/destroy.json", {{"id", signedId(statusId)}}));
+                  write("favorites/destroy.json", {{"id", signedId(statusId)}}));
 }
 
 StatusList sinaWeibo20::favoriteslist_count(std::int32_t page, std::int32_t count) {
@@ -286,7 +283,7 @@ StatusList sinaWeibo20::getNearbyTimeline_Long_Count_Page_Range(double latitude,
 StatusList sinaWeibo20::getHotReposByDay(std::int32_t count) {
     // This list comes as a bare array of posts, the shape the version-1 parser reads.
     return parsed(&JsonStatusParser::parseToStatuses_Error,
-                        read("statuses/hot/repost_daily.json", {{"count", std::to_string(count)}}));
+                  read("statuses/hot/repost_daily.json", {{"count", std::to_string(count)}}));
 }
 
 TopicList sinaWeibo20::getHotTopicByDay() {

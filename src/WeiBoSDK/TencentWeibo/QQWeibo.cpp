@@ -29,7 +29,9 @@ std::optional<ns::Value> decodeObject(const std::string& reply) {
 
 bool writeSucceeded(const ns::Value& reply) { return JsonSource::retIsZero(reply) && reply["msg"].asString() == "ok"; }
 
-std::string apiAddress(const std::string& path) { return BuildSettings::shared().string("tencent_api_host") + "/api/" + path; }
+std::string apiAddress(const std::string& path) {
+    return BuildSettings::shared().string("tencent_api_host") + "/api/" + path;
+}
 
 // Whether a reply reads as the service's answer to a read: an object with its "ret"; saying success, with a "data"
 // that is null (nothing there) or an object, whose "info" is a list when it has one. A reply that does not is told
