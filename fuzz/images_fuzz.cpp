@@ -1,7 +1,9 @@
 // Pictures from anywhere (downloads, the picture library, the drafts' files): JPEG with its EXIF orientation,
 // PNG, GIF with every frame. What decodes has the size it claims and encodes again as PNG and JPEG; a picture
 // decoded when needed has the pixels its header claims, whatever follows the header; one decoded to fit a box fits,
-// and holds no more than its header says decoding holds beside what it gives. No decode takes more than a second.
+// and holds no more than its header says decoding holds beside what it gives (an animation's kept bytes among it).
+// An animation's frames are made at the size of its first, each holding no more than the header says. No decode,
+// and no frame, takes more than a second.
 #include "graphics/Image.h"
 
 #include <cstdint>
@@ -33,6 +35,8 @@ auto timed(const Decode& decode) {
 // What the libraries keep of their own beside what a header counts: their structures, tables and the inflater's
 // window.
 constexpr std::uint64_t kLibrariesBytes = 512 << 10;
+// An animation's frames played, its first pass or more: each is weighed as it is made.
+constexpr int kFramesPlayed = 64;
 
 }  // namespace
 
@@ -53,7 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (fitted->pixels().size() != pixelCount(*fitted) || fitted->size().width > 31 || fitted->size().height > 17))
         std::abort();
     if (fitted && !header) std::abort();
-    if (fitted && held && *held > header->decodeBytes + pixelCount(*fitted) * 4 + kLibrariesBytes) std::abort();
+    if (fitted && held && *held > header->decodeBytes + fitted->pixelBytes() + kLibrariesBytes) std::abort();
+    if (fitted && fitted->isAnimated()) {
+        const auto playing = fitted->animation()->play();
+        for (int frame = 0; frame < kFramesPlayed; ++frame) {
+            const auto next = timed([&] { return playing->next(); });
+            if (!next) break;
+            if (next->size() != fitted->size() || playing->bytesHeld() > header->decodeBytes) std::abort();
+        }
+    }
     const auto image = timed([&] { return gfx::Image::decode(std::span<const std::uint8_t>(data, size)); });
     if (!image) return 0;
     const auto pixels = pixelCount(*image);

@@ -15,6 +15,7 @@
 #include "graphics/testing/HeldMemory.h"
 #include "graphics/testing/JpegWriting.h"
 #include "graphics/testing/PixelTesting.h"
+#include "graphics/testing/Playing.h"
 #include "graphics/testing/PngWriting.h"
 
 namespace gfx {
@@ -145,15 +146,14 @@ TEST(GarbageImages, PngsCutShortOrDamagedAreRefusedWhileShrunkAsTheyAreRead) {
 }
 
 // Decoded to fit `fit`, a picture holds no more than its header counts beside the pixels it gives (an animation's
-// first frame) and what the libraries keep of their own (structures, the inflater's window).
+// first frame, and the bytes it keeps) and what the libraries keep of their own (structures, the inflater's window).
 Image::Ptr decodedWithinItsHeader(const Bytes& bytes, Size fit) {
     const auto header = Image::readHeader(asView(bytes));
     EXPECT_TRUE(header);
     Image::Ptr image;
     const auto held = testing::HeldMemory::peakWhile([&] { image = Image::decodeToFit(asView(bytes), fit); });
     if (header && image && held) {
-        EXPECT_LT(*held, header->decodeBytes + std::uint64_t(image->pixelWidth()) * image->pixelHeight() * 4 +
-                             (256u << 10));
+        EXPECT_LT(*held, header->decodeBytes + image->pixelBytes() + (256u << 10));
     }
     return image;
 }
@@ -308,8 +308,8 @@ Bytes gifFrame(int w, int h) {
     return {0x2c, 0, 0, 0, 0, low(w), high(w), low(h), high(h), 0, 2, 2, 0x4c, 0x01, 0};
 }
 
-// Frames are weighed before their pixels are read: a frame far larger than the screen is never decoded, and an
-// animation keeps the frames that fit its budget, each counted as at least a small picture.
+// Frames are weighed before their pixels are read: a frame far larger than the screen is never decoded, and ends
+// the animation before it; an animation of thousands of frames plays them all.
 TEST(GarbageImages, GifFramesPastThePixelBudgetAreNeverRead) {
     std::string error;
     EXPECT_EQ(Image::decode(tinyScreenGif({gifFrame(10000, 10000), gifFrame(10000, 10000)}), &error), nullptr);
@@ -322,13 +322,12 @@ TEST(GarbageImages, GifFramesPastThePixelBudgetAreNeverRead) {
 
     const auto many = Image::decode(tinyScreenGif(std::vector<Bytes>(20000, gifFrame(1, 1))), &error);
     ASSERT_TRUE(many) << error;
-    EXPECT_EQ(many->frames().size(), 1 + (32u << 20) / (64 * 64 * 4));
+    EXPECT_EQ(testing::playOnce(many, [](const Image::Ptr&, double, std::uint64_t) {}), 20000u);
 }
 
 // An animation of thousands of one-pixel frames on a large screen, each disposed of in each way: its frames are made
-// from their own parts, so that it decodes at once, and keep within what its header says decoding holds, whatever
-// their count; shown very small, each frame's pixel covers much of the screen, and the work of making them again
-// stops the animation early.
+// from their own parts, so that each is made at once, and its playing keeps within what its header says decoding
+// holds, however far it goes; shown very small, each frame's pixel covers the whole screen.
 TEST(GarbageImages, GifsOfManyOnePixelFramesKeepWithinTheirBudget) {
     constexpr int kWidth = 4096, kHeight = 2048, kFrames = 3000;
     for (const int disposal : {DISPOSE_DO_NOT, DISPOSE_BACKGROUND, DISPOSE_PREVIOUS}) {
@@ -340,15 +339,24 @@ TEST(GarbageImages, GifsOfManyOnePixelFramesKeepWithinTheirBudget) {
         const auto shown = decodedWithinItsHeader(gif, {608, 304});
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->pixelWidth(), 608);
-        EXPECT_EQ(shown->frames().size(), 1 + (32u << 20) / (608 * 304 * 4));
         // The first frame's pixel, shrunk with the block around it.
-        EXPECT_NE(shown->frames().front()->pixels().front(), 0u);
+        EXPECT_NE(shown->pixels().front(), 0u);
+        const auto header = Image::readHeader(asView(gif));
+        const auto playing = shown->animation()->play();
+        for (std::size_t index = 1; index < 300; ++index) {
+            ASSERT_TRUE(playing->next());
+            ASSERT_EQ(playing->index(), index);
+            EXPECT_LE(playing->bytesHeld(), header->decodeBytes);
+        }
 
         if (disposal != DISPOSE_DO_NOT) continue;
         const auto tiny = Image::decodeToFit(asView(gif), {1, 1});
         ASSERT_TRUE(tiny);
-        EXPECT_GT(tiny->frames().size(), 1u);
-        EXPECT_LT(tiny->frames().size(), 16u);
+        const auto tinyPlaying = tiny->animation()->play();
+        for (std::size_t index = 1; index < 4; ++index) {
+            ASSERT_TRUE(tinyPlaying->next());
+            EXPECT_EQ(tinyPlaying->index(), index);
+        }
     }
 }
 

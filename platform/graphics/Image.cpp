@@ -1,7 +1,5 @@
 #include "graphics/Image.h"
 
-#include <numeric>
-
 #include "foundation/Files.h"
 #include "foundation/Text.h"
 #include "graphics/Context.h"
@@ -68,15 +66,15 @@ Image::Ptr Image::fromFile(const std::filesystem::path& path, std::string* error
     return decode(*bytes, error);
 }
 
-Image::Ptr Image::animated(const std::vector<Ptr>& frames, const std::vector<double>& durations) {
-    if (frames.empty() || frames.size() != durations.size()) return nullptr;
-    for (const Ptr& f : frames) {
-        if (!f || f->width_ != frames[0]->width_ || f->height_ != frames[0]->height_) return nullptr;
-    }
-    auto image = frames[0]->copy();
-    image->frames_ = frames;
-    image->durations_ = durations;
+Image::Ptr Image::animated(const Ptr& firstFrame, std::shared_ptr<const Animation> animation) {
+    if (!firstFrame || !animation) return nullptr;
+    auto image = firstFrame->copy();
+    image->animation_ = std::move(animation);
     return image;
+}
+
+std::size_t Image::pixelBytes() const {
+    return std::size_t(width_) * std::size_t(height_) * 4 + (animation_ ? animation_->keptBytes() : 0);
 }
 
 std::shared_ptr<Image> Image::copy() const {
@@ -153,10 +151,6 @@ Image::Ptr Image::resizable(const EdgeInsets& capInsets) const {
     auto image = copy();
     image->capInsets_ = capInsets;
     return image;
-}
-
-double Image::duration() const {
-    return std::accumulate(durations_.begin(), durations_.end(), 0.0);
 }
 
 }  // namespace gfx

@@ -39,13 +39,15 @@ AffineTransform orientationTransform(Orientation o, double w, double h);
 struct PictureHeader {
     Size size;  // upright, in pixels
     // The most memory decoding it holds at once, to whatever size, beyond the pixels of the picture (or an
-    // animation's first frame) it gives: an animation's later frames are counted in it.
+    // animation's first frame) it gives: an animation's canvas and the frame made while another shows count in it.
     std::uint64_t decodeBytes = 0;
 };
 
+class Animation;
+
 // An immutable picture: pixels in cairo's ARGB32 layout (native-endian 32-bit words, premultiplied alpha),
-// a scale (pixels per point), an orientation and optional stretch caps. Animated pictures (GIF) carry their
-// frames with their durations; the picture's own pixels are the first frame.
+// a scale (pixels per point), an orientation and optional stretch caps. An animated picture (GIF) is its first
+// frame and carries what plays the others (see Animation).
 class Image : public std::enable_shared_from_this<Image> {
 public:
     using Ptr = std::shared_ptr<const Image>;
@@ -56,7 +58,7 @@ public:
     // A fully transparent picture of the given pixel size.
     static Ptr blank(int width, int height, double scale = 1);
 
-    // JPEG (with its EXIF orientation), PNG or GIF (every frame) from bytes or a file. Nothing, with a reason
+    // JPEG (with its EXIF orientation), PNG or GIF (its first frame, and an animation's bytes) from bytes or a file. Nothing, with a reason
     // in `error`, for anything else.
     static Ptr decode(std::span<const std::uint8_t> bytes, std::string* error = nullptr, double scale = 1);
     static Ptr decode(std::string_view bytes, std::string* error = nullptr, double scale = 1);
@@ -64,8 +66,8 @@ public:
     // Decoded to show within `fit` (upright pixels) with its proportions, never larger than it is: a JPEG scaled
     // down in eighths while it is decoded, and a JPEG or PNG shrunk the rest of the way a row at a time as its rows
     // come, so that only what it gives and a row are held (an interlaced PNG, whose rows come whole only in its
-    // last pass, is held whole; so is a GIF's canvas). An animation keeps the first of its frames that fit its
-    // budget. A zero `fit` decodes it whole.
+    // last pass, is held whole; so is a GIF's canvas). An animation's later frames are made at the same size as
+    // they come to be shown. A zero `fit` decodes it whole.
     static Ptr decodeToFit(std::string_view bytes, Size fit, std::string* error = nullptr, double scale = 1);
     // The size and decoding cost of a JPEG, PNG or GIF from its header alone; nothing, with a reason in `error`,
     // for anything else or a size out of range.
@@ -75,8 +77,8 @@ public:
     // at start and drawn later or never. A GIF is decoded at once. Nothing, with a reason in `error`, when the
     // header is unreadable; data behind a sound header that fails to decode leaves the picture transparent.
     static Ptr decodeWhenNeeded(std::string bytes, std::string* error = nullptr, double scale = 1);
-    // An animated picture from frames of equal pixel size and their durations in seconds.
-    static Ptr animated(const std::vector<Ptr>& frames, const std::vector<double>& durations);
+    // An animated picture: its first frame, and what plays the frames after it.
+    static Ptr animated(const Ptr& firstFrame, std::shared_ptr<const Animation> animation);
 
     // Encodings of the upright picture. Quality 0…1. JPEG has no alpha: transparent parts come out black.
     // Empty when the picture cannot be turned upright (a side longer than a bitmap may be).
@@ -87,10 +89,8 @@ public:
 
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }
-    // The memory its decoded pixels take, every frame of an animation counted.
-    std::size_t pixelBytes() const {
-        return std::size_t(width_) * std::size_t(height_) * 4 * std::max<std::size_t>(1, frames_.size());
-    }
+    // The memory its decoded pixels take, and an animation's kept bytes.
+    std::size_t pixelBytes() const;
     double scale() const { return scale_; }
     // Whether a bitmap can hold its pixels: one with a longer side draws nothing, so no upright or resized copy
     // shows it.
@@ -118,10 +118,9 @@ public:
     Ptr resizable(const EdgeInsets& capInsets) const;
     const std::optional<EdgeInsets>& capInsets() const { return capInsets_; }
 
-    bool isAnimated() const { return frames_.size() > 1; }
-    const std::vector<Ptr>& frames() const { return frames_; }
-    const std::vector<double>& frameDurations() const { return durations_; }
-    double duration() const;
+    bool isAnimated() const { return animation_ != nullptr; }
+    // What plays an animated picture's frames; nothing for a still one.
+    const std::shared_ptr<const Animation>& animation() const { return animation_; }
 
     Image(int width, int height, std::shared_ptr<const std::vector<std::uint32_t>> pixels, double scale,
           Orientation orientation);
@@ -136,10 +135,39 @@ private:
     double scale_ = 1;
     Orientation orientation_ = Orientation::Up;
     std::optional<EdgeInsets> capInsets_;
-    std::vector<Ptr> frames_;
-    std::vector<double> durations_;
+    std::shared_ptr<const Animation> animation_;
 
     std::shared_ptr<Image> copy() const;
+};
+
+class AnimationFrames;
+
+// An animated picture's frames after its first, kept as the bytes they are made from: each playing makes them one
+// at a time, in order, so that an animation of any length holds its canvas and a frame or two.
+class Animation {
+public:
+    virtual ~Animation() = default;
+    // The seconds the first frame shows.
+    virtual double firstDuration() const = 0;
+    // The size of the bytes kept.
+    virtual std::size_t keptBytes() const = 0;
+    // A new playing, with a canvas of its own.
+    virtual std::unique_ptr<AnimationFrames> play() const = 0;
+};
+
+// One playing of an animation. Each frame is long work: made on a worker, one call at a time.
+class AnimationFrames {
+public:
+    virtual ~AnimationFrames() = default;
+    // The next frame, at the size the first was decoded to: the second first, and after the last (or a frame that
+    // cannot be shown) the first again; nothing when not even the first can be made.
+    virtual Image::Ptr next() = 0;
+    // Of the frame given last, read once next() has returned: its place (the first is 0) and the seconds it shows.
+    virtual std::size_t index() const = 0;
+    virtual double duration() const = 0;
+    // What the playing holds besides the frames it gave: its canvas, the part of it a frame to be undone covers and
+    // the frame it makes. On any thread.
+    virtual std::uint64_t bytesHeld() const = 0;
 };
 
 }  // namespace gfx

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include <gif_lib.h>
@@ -620,13 +622,6 @@ bool drawGifFrame(GifFileType* gif, const GraphicsControlBlock& control, std::ve
     return true;
 }
 
-// What an animation keeps beyond its first frame, each frame counted as at least a small picture, and the pixels
-// its decoding touches (read, drawn, shrunk, copied): an animation that would pass either shows the frames made
-// before. The first frame is made whatever its work, as a still picture is.
-constexpr std::uint64_t kMostLaterFrameBytes = 32u << 20;
-constexpr std::uint64_t kMostGifWork = kMaxPixels;
-constexpr std::uint64_t kLeastFramePixels = 64 * 64;
-
 // The part of the screen a frame covers.
 AreaShrinker::Area screenArea(const GifImageDesc& d, int w, int h) {
     const auto clamped = [](long long v, int most) { return unsigned(std::clamp<long long>(v, 0, most)); };
@@ -634,104 +629,285 @@ AreaShrinker::Area screenArea(const GifImageDesc& d, int w, int h) {
             clamped(1LL * d.Top + d.Height, h)};
 }
 
-// Read record by record, so that each frame is weighed before any of its pixels are read. The frames are drawn on a
-// canvas of the screen's size and each is given at the size that fits `fit` (zero: whole): a copy of the frame before
-// in which only the pixels that cover what changed (this frame's part, and what the last one's disposal cleared or
-// restored) are made again, so that a frame's work follows its own part. A frame larger than the pixel budget is
-// refused; an animation past kMostLaterFrameBytes or kMostGifWork keeps its first frames, and one whose file
-// ends early or breaks keeps the frames read whole before.
-Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error, Size fit = {}) {
-    GifSource source{bytes};
-    const OpenGif gif = openGif(source, error);
-    if (!gif) return nullptr;
-    const int w = gif->SWidth, h = gif->SHeight;
-    if (!sizeAcceptable(std::uint64_t(std::max(w, 0)), std::uint64_t(std::max(h, 0)), error)) return nullptr;
-    const auto [fitWidth, fitHeight] = fittedSize(unsigned(w), unsigned(h), fit, Orientation::Up);
-    const AreaShrinker shrinker(unsigned(w), unsigned(h), fitWidth, fitHeight);
-    const std::uint64_t shownPixels = std::uint64_t(shrinker.width()) * shrinker.height();
-    const std::uint64_t frameBytes = std::max(shownPixels, kLeastFramePixels) * 4;
-    std::vector<std::uint32_t> canvas(std::size_t(w) * std::size_t(h), 0);
-    std::vector<Image::Ptr> frames;
-    std::vector<double> durations;
-    AreaShrinker::Area disposed;  // what the last frame's disposal changed on the canvas
-    std::uint64_t work = 0;
-    FrameControl control;
-    std::string failure = "GIF: no frames";
-    for (;;) {
-        GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) {
-            failure = gifReason(gif->Error);
-            break;
+// Clear codes are work without pixels: at each the library empties its table of 4096 codes, which costs about what
+// a hundred pixels cost. Encoders clear when the table is full, a few every other code; a frame may hold as many as
+// cost what the most pixels a picture may have cost, and no more.
+constexpr std::uint64_t kMostClearCodes = kMaxPixels / 128;
+
+// The codes of a frame's LZW data, taken from its sub-blocks without decoding them.
+class LzwCodes {
+public:
+    // `at`: the length byte of the data's first sub-block.
+    LzwCodes(std::string_view bytes, std::size_t at) : bytes_(bytes), at_(at) {}
+
+    // The next code of `width` bits; false where the data ends.
+    bool next(unsigned width, unsigned* code) {
+        while (bits_ < width) {
+            if (blockLeft_ == 0 && (at_ >= bytes_.size() || (blockLeft_ = byteAt(at_++)) == 0)) return false;
+            if (at_ >= bytes_.size()) return false;
+            buffer_ |= std::uint32_t(byteAt(at_++)) << bits_;
+            bits_ += 8;
+            --blockLeft_;
         }
-        if (type == TERMINATE_RECORD_TYPE) break;
-        if (type == EXTENSION_RECORD_TYPE) {
-            if (!readGifExtension(gif.get(), control)) {
-                failure = gifReason(gif->Error);
-                break;
-            }
+        *code = buffer_ & ((1u << width) - 1);
+        buffer_ >>= width;
+        bits_ -= width;
+        return true;
+    }
+
+private:
+    unsigned byteAt(std::size_t at) const { return static_cast<unsigned char>(bytes_[at]); }
+
+    std::string_view bytes_;
+    std::size_t at_;
+    unsigned blockLeft_ = 0;
+    std::uint32_t buffer_ = 0;
+    unsigned bits_ = 0;
+};
+
+// The clear codes the library meets in a frame's data before its codes give the frame's `pixels` (or the data ends
+// or breaks), counted up to `most` + 1. The codes are followed as a decoder follows them, keeping only how many
+// pixels each entry of the table gives: every code after the first since a clear adds an entry, and the codes widen
+// as the table reaches their width's end, up to 12 bits.
+std::uint64_t clearCodesBeforePixels(LzwCodes codes, unsigned minCodeSize, std::uint64_t pixels, std::uint64_t most) {
+    constexpr unsigned kTableSize = 4096, kNone = kTableSize;
+    if (minCodeSize < 1 || minCodeSize > 11) return 0;  // the library refuses such data itself
+    const unsigned clear = 1u << minCodeSize, end = clear + 1;
+    std::array<std::uint16_t, kTableSize> length{};
+    std::fill(length.begin(), length.begin() + clear, std::uint16_t(1));
+    unsigned width = minCodeSize + 1, next = clear + 2, previous = kNone;
+    std::uint64_t given = 0, clears = 0;
+    for (unsigned code = 0; given < pixels && codes.next(width, &code);) {
+        if (code == clear) {
+            if (++clears > most) break;
+            width = minCodeSize + 1;
+            next = clear + 2;
+            previous = kNone;
             continue;
         }
-        if (type != IMAGE_DESC_RECORD_TYPE) continue;
-        if (!readGifFrameDescriptor(gif.get())) {
-            failure = gifReason(gif->Error);
-            break;
+        if (code == end || code > next || (code == next && previous == kNone)) break;
+        const unsigned added = previous == kNone ? 0 : length[previous] + 1u;
+        given += code == next ? added : length[code];
+        if (previous != kNone && next < kTableSize) {
+            length[next] = std::uint16_t(std::min(added, kTableSize));
+            if (++next == 1u << width && width < 12) ++width;
         }
-        const GifImageDesc& d = gif->Image;
-        if (d.Width <= 0 || d.Height <= 0) {
-            failure = "GIF: a frame without pixels";
-            break;
+        previous = code;
+    }
+    return clears;
+}
+
+// A GIF's frames read in order, each drawn on a canvas of the screen's size and given at the size that fits `fit`
+// (zero: whole): a copy of the frame before in which only the pixels that cover what changed (this frame's part, and
+// what the last one's disposal cleared or restored) are made again, so that a frame's work follows its own part.
+// Each frame is weighed before its pixels are read: one larger than the pixel budget, or whose data holds more clear
+// codes than kMostClearCodes before its pixels, is refused.
+class GifFrameReader {
+public:
+    GifFrameReader(std::string_view bytes, Size fit) : source_{bytes}, fit_(fit) {}
+    GifFrameReader(const GifFrameReader&) = delete;
+    GifFrameReader& operator=(const GifFrameReader&) = delete;
+
+    // Reads the screen and checks its size; false, with the reason, where it cannot.
+    bool open(std::string* error) {
+        gif_ = openGif(source_, error);
+        if (!gif_) return false;
+        const int w = gif_->SWidth, h = gif_->SHeight;
+        if (!sizeAcceptable(std::uint64_t(std::max(w, 0)), std::uint64_t(std::max(h, 0)), error)) return false;
+        const auto [fitWidth, fitHeight] = fittedSize(unsigned(w), unsigned(h), fit_, Orientation::Up);
+        shrinker_.emplace(unsigned(w), unsigned(h), fitWidth, fitHeight);
+        canvas_.assign(std::size_t(w) * std::size_t(h), 0);
+        return true;
+    }
+
+    // Reads the records up to the next frame's descriptor: false, with the reason, at the GIF's end, where the data
+    // breaks or where the frame has no pixels or more than the budget.
+    bool findFrame(std::string* error) {
+        for (;;) {
+            GifRecordType type = UNDEFINED_RECORD_TYPE;
+            if (DGifGetRecordType(gif_.get(), &type) == GIF_ERROR) return failed(error);
+            if (type == TERMINATE_RECORD_TYPE) {
+                setError(error, found_ == 0 ? "GIF: no frames" : "GIF: no more frames");
+                return false;
+            }
+            if (type == EXTENSION_RECORD_TYPE) {
+                if (!readGifExtension(gif_.get(), control_)) return failed(error);
+                continue;
+            }
+            if (type != IMAGE_DESC_RECORD_TYPE) continue;
+            if (!readGifFrameDescriptor(gif_.get())) return failed(error);
+            const GifImageDesc& d = gif_->Image;
+            if (d.Width <= 0 || d.Height <= 0) {
+                setError(error, "GIF: a frame without pixels");
+                return false;
+            }
+            if (std::uint64_t(d.Width) * std::uint64_t(d.Height) > kMaxPixels) {
+                setError(error, kSizeOutOfRange);
+                return false;
+            }
+            frame_ = control_.block();
+            control_.reset();
+            ++found_;
+            return true;
         }
+    }
+
+    // Draws the frame found and gives it; nothing, with the reason, where its data holds too many clear codes, ends
+    // early or breaks (the canvas is then partly drawn).
+    Image::Ptr drawFrame(double scale, std::string* error) {
+        const GifImageDesc& d = gif_->Image;
+        // The descriptor's reading has just taken the data's code size; its sub-blocks come next.
+        const unsigned minCodeSize = static_cast<unsigned char>(source_.bytes[source_.offset - 1]);
         const std::uint64_t framePixels = std::uint64_t(d.Width) * std::uint64_t(d.Height);
-        const AreaShrinker::Area area = screenArea(d, w, h);
-        const std::uint64_t cost = framePixels + 2 * area.pixels() + shrinker.covering(area).pixels() +
-                                   shrinker.covering(disposed).pixels() + shownPixels;
-        if (framePixels > kMaxPixels) {
-            failure = kSizeOutOfRange;
-            break;
+        if (clearCodesBeforePixels(LzwCodes(source_.bytes, source_.offset), minCodeSize, framePixels,
+                                   kMostClearCodes) > kMostClearCodes) {
+            setError(error, "GIF: a frame's data holds more clear codes than its pixels could want");
+            return nullptr;
         }
-        work += cost;
-        if (!frames.empty() && (frames.size() * frameBytes > kMostLaterFrameBytes || work > kMostGifWork)) break;
-        const GraphicsControlBlock gcb = control.block();
-        control.reset();
+        const unsigned w = unsigned(gif_->SWidth);
+        const AreaShrinker::Area area = screenArea(d, gif_->SWidth, gif_->SHeight);
         const auto rows = [&](const auto& each) {
             for (unsigned y = area.y0; y < area.y1; ++y)
-                each(canvas.data() + std::size_t(y) * unsigned(w) + area.x0, std::size_t(area.x1 - area.x0));
+                each(canvas_.data() + std::size_t(y) * w + area.x0, std::size_t(area.x1 - area.x0));
         };
-        std::vector<std::uint32_t> before;
-        if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
-            before.reserve(area.pixels());
-            rows([&](const std::uint32_t* row, std::size_t n) { before.insert(before.end(), row, row + n); });
+        restored_.clear();
+        if (frame_.DisposalMode == DISPOSE_PREVIOUS)
+            rows([&](const std::uint32_t* row, std::size_t n) { restored_.insert(restored_.end(), row, row + n); });
+        if (!drawGifFrame(gif_.get(), frame_, canvas_)) {
+            failed(error);
+            return nullptr;
         }
-        if (!drawGifFrame(gif.get(), gcb, canvas)) {
-            failure = gifReason(gif->Error);
-            break;
-        }
-        std::vector<std::uint32_t> shown =
-            frames.empty() ? std::vector<std::uint32_t>(shownPixels, 0) : frames.back()->pixels();
-        shrinker.remake(canvas.data(), shown.data(), disposed);
-        shrinker.remake(canvas.data(), shown.data(), area);
-        frames.push_back(Image::fromPixels(int(shrinker.width()), int(shrinker.height()), std::move(shown), scale));
+        const AreaShrinker& shrinker = *shrinker_;
+        std::vector<std::uint32_t> shown = last_ ? last_->pixels()
+                                                 : std::vector<std::uint32_t>(shownBytes() / 4, 0);
+        shrinker.remake(canvas_.data(), shown.data(), disposed_);
+        shrinker.remake(canvas_.data(), shown.data(), area);
+        last_ = Image::fromPixels(int(shrinker.width()), int(shrinker.height()), std::move(shown), scale);
         // Browsers show very short delays as 0.1 s; so do we.
-        durations.push_back(gcb.DelayTime <= 1 ? 0.1 : gcb.DelayTime / 100.0);
-        disposed = {};
-        if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
+        duration_ = frame_.DelayTime <= 1 ? 0.1 : frame_.DelayTime / 100.0;
+        disposed_ = {};
+        if (frame_.DisposalMode == DISPOSE_BACKGROUND) {
             rows([](std::uint32_t* row, std::size_t n) { std::fill(row, row + n, 0); });
-            disposed = area;
-        } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
-            const std::uint32_t* saved = before.data();
+            disposed_ = area;
+        } else if (frame_.DisposalMode == DISPOSE_PREVIOUS) {
+            const std::uint32_t* saved = restored_.data();
             rows([&](std::uint32_t* row, std::size_t n) {
                 std::copy(saved, saved + n, row);
                 saved += n;
             });
-            disposed = area;
+            disposed_ = area;
         }
+        return last_;
     }
-    if (frames.empty()) {
-        setError(error, failure);
-        return nullptr;
+
+    // Of the frame drawn last: its place among the frames (0 the first) and the seconds it shows.
+    std::size_t index() const { return found_ - 1; }
+    double duration() const { return duration_; }
+    // What reading holds besides the frames given: the canvas, the part of it a frame to be undone covered, and the
+    // frame being made.
+    std::uint64_t bytesHeld() const {
+        return (canvas_.capacity() + restored_.capacity()) * sizeof(std::uint32_t) + shownBytes();
     }
-    if (frames.size() == 1) return frames.front();
-    return Image::animated(frames, durations);
+
+private:
+    bool failed(std::string* error) const {
+        setError(error, gifReason(gif_->Error));
+        return false;
+    }
+    std::uint64_t shownBytes() const {
+        return shrinker_ ? std::uint64_t(shrinker_->width()) * shrinker_->height() * sizeof(std::uint32_t) : 0;
+    }
+
+    GifSource source_;
+    Size fit_;
+    OpenGif gif_{nullptr, nullptr};
+    std::optional<AreaShrinker> shrinker_;
+    std::vector<std::uint32_t> canvas_;
+    std::vector<std::uint32_t> restored_;  // what the frame being drawn covers, while it is to be undone
+    AreaShrinker::Area disposed_;          // what the last frame's disposal changed on the canvas
+    FrameControl control_;
+    GraphicsControlBlock frame_{};
+    Image::Ptr last_;
+    std::size_t found_ = 0;
+    double duration_ = 0;
+};
+
+// An animation's frames played from its kept bytes: the frames after the first in order, then the first again.
+class GifPlaying final : public AnimationFrames {
+public:
+    GifPlaying(std::shared_ptr<const std::string> bytes, Size fit, double scale)
+        : bytes_(std::move(bytes)), fit_(fit), scale_(scale) {}
+
+    Image::Ptr next() override {
+        if (reader_)
+            if (Image::Ptr frame = read()) return frame;
+        // Not started, past the last frame or at one that cannot be shown: from the first frame again. At the start
+        // the first frame shows already, and is drawn only for the second to be drawn over it.
+        const bool starting = !reader_;
+        Image::Ptr first = readFirst();
+        if (!first || !starting) return first;
+        if (Image::Ptr second = read()) return second;
+        return readFirst();
+    }
+    std::size_t index() const override { return index_; }
+    double duration() const override { return duration_; }
+    std::uint64_t bytesHeld() const override { return held_; }
+
+private:
+    // Opens the GIF anew and draws its first frame.
+    Image::Ptr readFirst() {
+        reader_.reset();
+        reader_ = std::make_unique<GifFrameReader>(*bytes_, fit_);
+        if (!reader_->open(nullptr)) return nullptr;
+        return read();
+    }
+    Image::Ptr read() {
+        Image::Ptr frame = reader_->findFrame(nullptr) ? reader_->drawFrame(scale_, nullptr) : nullptr;
+        if (frame) {
+            index_ = reader_->index();
+            duration_ = reader_->duration();
+            held_ = reader_->bytesHeld();
+        }
+        return frame;
+    }
+
+    std::shared_ptr<const std::string> bytes_;
+    Size fit_;
+    double scale_;
+    std::unique_ptr<GifFrameReader> reader_;
+    std::size_t index_ = 0;
+    double duration_ = 0;
+    std::atomic<std::uint64_t> held_ = 0;
+};
+
+// An animated GIF: its bytes, kept, and how its first frame was decoded.
+class GifAnimation final : public Animation {
+public:
+    GifAnimation(std::string_view bytes, Size fit, double scale, double firstDuration)
+        : bytes_(std::make_shared<const std::string>(bytes)), fit_(fit), scale_(scale),
+          firstDuration_(firstDuration) {}
+
+    double firstDuration() const override { return firstDuration_; }
+    std::size_t keptBytes() const override { return bytes_->size(); }
+    std::unique_ptr<AnimationFrames> play() const override {
+        return std::make_unique<GifPlaying>(bytes_, fit_, scale_);
+    }
+
+private:
+    std::shared_ptr<const std::string> bytes_;
+    Size fit_;
+    double scale_;
+    double firstDuration_;
+};
+
+// A GIF's first frame; an animation's later frames are read as they come to be shown, from the bytes it keeps.
+Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error, Size fit = {}) {
+    GifFrameReader reader(bytes, fit);
+    if (!reader.open(error) || !reader.findFrame(error)) return nullptr;
+    const Image::Ptr first = reader.drawFrame(scale, error);
+    const double firstDuration = reader.duration();
+    if (!first || !reader.findFrame(nullptr)) return first;
+    return Image::animated(first, std::make_shared<GifAnimation>(bytes, fit, scale, firstDuration));
 }
 
 enum class Format { Jpeg, Png, Gif, Unknown };
@@ -784,14 +960,12 @@ std::optional<PictureHeader> Image::readHeader(std::string_view bytes, std::stri
             const auto w = std::uint64_t(std::max(gif->SWidth, 0)), h = std::uint64_t(std::max(gif->SHeight, 0));
             if (!sizeAcceptable(w, h, error)) return std::nullopt;
             const GifFrames frames = gifFrames(gif.get());
-            // The canvas the frames are drawn on, the part of it a frame to be undone covers, and the frames after
-            // the first, each at most the screen's size; where the walk stopped short, as many as a decode keeps.
-            const std::uint64_t frameBytes = std::max(w * h, kLeastFramePixels) * 4;
-            const std::uint64_t laterFrames = std::max<std::uint64_t>(frames.count, 1) - 1;
-            const std::uint64_t later =
-                frames.known ? std::min(kMostLaterFrameBytes, laterFrames * frameBytes) : kMostLaterFrameBytes;
+            // The canvas the frames are drawn on, the part of it a frame to be undone covers, and for an animation
+            // the frame made while the one before shows, at most the screen's size; where the walk stopped short,
+            // what it has not seen may hold a frame to undo and more frames.
             const bool restored = frames.restored || !frames.known;
-            return PictureHeader{{double(w), double(h)}, w * h * 4 * (restored ? 2 : 1) + later};
+            const bool animated = frames.count > 1 || !frames.known;
+            return PictureHeader{{double(w), double(h)}, w * h * 4 * (1 + restored + animated)};
         }
         case Format::Unknown: break;
     }

@@ -14,6 +14,7 @@
 #include "graphics/testing/GifWriting.h"
 #include "graphics/testing/JpegWriting.h"
 #include "graphics/testing/PixelTesting.h"
+#include "graphics/testing/Playing.h"
 #include "graphics/testing/PngWriting.h"
 
 namespace gfx {
@@ -174,19 +175,28 @@ std::vector<std::uint8_t> twoFrameGif() {
     return out;
 }
 
-TEST(Image, GifKeepsEveryFrameWithItsDelay) {
+TEST(Image, GifPlaysEveryFrameWithItsDelay) {
     std::string error;
     const auto gif = Image::decode(twoFrameGif(), &error);
     ASSERT_TRUE(gif) << error;
     ASSERT_TRUE(gif->isAnimated());
-    ASSERT_EQ(gif->frames().size(), 2u);
-    EXPECT_EQ(gif->frameDurations(), (std::vector<double>{0.2, 0.5}));
-    EXPECT_DOUBLE_EQ(gif->duration(), 0.7);
     EXPECT_EQ(gif->size(), (Size{4, 2}));
     EXPECT_TRUE(near(gif->pixelAt(3, 0), Color::red()));
-    const auto& second = *gif->frames()[1];
+    const testing::Played played = testing::playedOnce(gif);
+    ASSERT_EQ(played.frames.size(), 2u);
+    EXPECT_EQ(played.durations, (std::vector<double>{0.2, 0.5}));
+    const auto& second = *played.frames[1];
+    EXPECT_FALSE(second.isAnimated());
     EXPECT_TRUE(near(second.pixelAt(0, 1), Color::red()));
     EXPECT_TRUE(near(second.pixelAt(3, 1), Color::blue()));
+    // A playing goes on from the first frame again, drawn anew.
+    const auto playing = gif->animation()->play();
+    for (const std::size_t index : {1u, 0u, 1u, 0u}) {
+        const auto frame = playing->next();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(playing->index(), index);
+        EXPECT_EQ(frame->pixels(), played.frames[index]->pixels());
+    }
 }
 
 // An interlaced frame sends its rows in four passes (every eighth from 0, every eighth from 4, every fourth from 2,
@@ -256,7 +266,7 @@ TEST(Image, APictureDecodedWhenNeededMatchesOneDecodedAtOnce) {
         EXPECT_EQ(whenNeeded->pixelHeight(), atOnce->pixelHeight());
         EXPECT_EQ(whenNeeded->orientation(), atOnce->orientation());
         EXPECT_EQ(whenNeeded->size(), (Size{atOnce->size().width / 2, atOnce->size().height / 2}));
-        EXPECT_EQ(whenNeeded->frames().size(), atOnce->frames().size());
+        EXPECT_EQ(whenNeeded->isAnimated(), atOnce->isAnimated());
         // A copy made before the pixels were needed shares them.
         const auto stretched = whenNeeded->stretchable(1, 1);
         EXPECT_EQ(stretched->pixels(), atOnce->pixels());
@@ -371,13 +381,14 @@ TEST(Image, APictureDecodedToFitABoxKeepsItsProportionsAndColours) {
                 << picture.name;
         }
     }
-    // An animation keeps every frame, each shrunk, and the GIF's first frame shrinks like the others.
+    // An animation plays every frame, each shrunk, and the GIF's first frame shrinks like the others.
     const auto gif = twoFrameGif();
     const auto animated = Image::decodeToFit(std::string(gif.begin(), gif.end()), {2, 2});
     ASSERT_TRUE(animated);
-    ASSERT_EQ(animated->frames().size(), 2u);
-    EXPECT_EQ(animated->frames()[1]->size(), (Size{2, 1}));
-    EXPECT_TRUE(near(animated->frames()[1]->pixelAt(1, 0), Color::blue()));
+    const testing::Played played = testing::playedOnce(animated);
+    ASSERT_EQ(played.frames.size(), 2u);
+    EXPECT_EQ(played.frames[1]->size(), (Size{2, 1}));
+    EXPECT_TRUE(near(played.frames[1]->pixelAt(1, 0), Color::blue()));
 }
 
 std::string_view asView(const std::vector<std::uint8_t>& bytes) {
@@ -485,8 +496,8 @@ TEST(Image, AJpegShrunkAsItIsDecodedMatchesOneDecodedWholeAndShrunk) {
 }
 
 // A GIF's header walks its records without decoding them: decoding holds its canvas, the part of it a frame to be
-// undone covers when one is, and its later frames, each at most the screen's size and together within a budget.
-TEST(Image, AGifsHeaderCountsItsCanvasAndLaterFrames) {
+// undone covers when one is, and for an animation the frame made while another shows, at most the screen's size.
+TEST(Image, AGifsHeaderCountsItsCanvasAndTheFrameBeingMade) {
     struct Case {
         const char* name;
         int width, height, frames, disposal;
@@ -494,12 +505,11 @@ TEST(Image, AGifsHeaderCountsItsCanvasAndLaterFrames) {
     };
     const Case cases[] = {
         {"still", 300, 200, 1, DISPOSE_DO_NOT, 300 * 200 * 4},
-        {"five frames", 300, 200, 5, DISPOSE_DO_NOT, 300 * 200 * 4 * 5},
-        {"five frames to undo", 300, 200, 5, DISPOSE_PREVIOUS, 300 * 200 * 4 * 6},
-        {"small frames count as small pictures", 16, 16, 3, DISPOSE_BACKGROUND, 16 * 16 * 4 + 2 * 64 * 64 * 4},
-        {"many frames", 1000, 1000, 20, DISPOSE_DO_NOT, 1000 * 1000 * 4 + (32u << 20)},
+        {"five frames", 300, 200, 5, DISPOSE_DO_NOT, 300 * 200 * 4 * 2},
+        {"five frames to undo", 300, 200, 5, DISPOSE_PREVIOUS, 300 * 200 * 4 * 3},
+        {"many frames", 1000, 1000, 200, DISPOSE_BACKGROUND, 1000 * 1000 * 4 * 2},
         // Past the blocks the walk reads, what it has not seen may hold a frame to undo and more frames.
-        {"more blocks than are walked", 1, 1, 12000, DISPOSE_DO_NOT, 1 * 1 * 8 + (32u << 20)},
+        {"more blocks than are walked", 1, 1, 12000, DISPOSE_DO_NOT, 1 * 1 * 4 * 3},
     };
     for (const Case& c : cases) {
         const std::vector<testing::GifFrame> frames(std::size_t(c.frames), {.disposal = c.disposal});
@@ -566,10 +576,11 @@ TEST(Image, AnAnimationsFramesMadeFromTheirOwnPartsMatchFramesDrawnWhole) {
         const auto image = Image::decodeToFit(asView(gif), fit.box, &error);
         ASSERT_TRUE(image) << error;
         const auto expected = framesDrawnWhole(kWidth, kHeight, frames, fit.width, fit.height);
-        ASSERT_EQ(image->frames().size(), expected.size());
+        const testing::Played played = testing::playedOnce(image);
+        ASSERT_EQ(played.frames.size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            ASSERT_EQ(image->frames()[i]->pixelWidth(), int(fit.width));
-            EXPECT_EQ(image->frames()[i]->pixels(), expected[i]) << "frame " << i;
+            ASSERT_EQ(played.frames[i]->pixelWidth(), int(fit.width));
+            EXPECT_EQ(played.frames[i]->pixels(), expected[i]) << "frame " << i;
         }
     }
 }

@@ -86,10 +86,11 @@ void PictureDecoder::setDecodeHookForTesting(std::function<void(bool onMainThrea
     hookForTesting = hook ? std::make_shared<const DecodeHook>(std::move(hook)) : nullptr;
 }
 
-// What the worker reads (`bytes` as it started, `headerOnly`, `fit`, `scale`, `then`) is never changed once the job
-// is queued; the rest belongs to the main thread.
+// What the worker reads (`bytes` or `frames` as it started, `headerOnly`, `fit`, `scale`, `then`) is never changed
+// once the job is queued; the rest belongs to the main thread.
 struct PictureDecoder::Ticket::Job {
     std::shared_ptr<const std::string> bytes;
+    std::shared_ptr<AnimationFrames> frames;  // instead of bytes, for an animation's next frame
     bool headerOnly = false;
     Request request;
     Answer answer;
@@ -98,6 +99,7 @@ struct PictureDecoder::Ticket::Job {
 void PictureDecoder::Ticket::cancel() {
     if (!job_) return;
     job_->bytes.reset();
+    job_->frames.reset();
     job_->answer = nullptr;
     job_->request.wanted = nullptr;
     job_.reset();
@@ -150,6 +152,19 @@ PictureDecoder::Result PictureDecoder::decode(std::string_view bytes, Size fit, 
     return result;
 }
 
+PictureDecoder::Result PictureDecoder::nextFrame(AnimationFrames& frames) {
+    if (const auto hook = decodeHook()) (*hook)(ns::isMainThread());
+    Result result;
+    if (ns::isMainThread()) {
+        ns::log::error("a frame was to be made on the main thread");
+        result.error = "pictures are not decoded on the main thread";
+        return result;
+    }
+    result.image = frames.next();
+    if (!result.image) result.error = "the animation's frames cannot be made";
+    return result;
+}
+
 PictureDecoder& PictureDecoder::shared() {
     static ns::SharedInstance<PictureDecoder> decoder([] { return std::unique_ptr<PictureDecoder>(new PictureDecoder); });
     return decoder.get();
@@ -172,6 +187,13 @@ PictureDecoder::Ticket PictureDecoder::decodeLater(std::shared_ptr<const std::st
     return enqueue(pictures_, std::move(job));
 }
 
+PictureDecoder::Ticket PictureDecoder::nextFrameLater(std::shared_ptr<AnimationFrames> frames, Answer answer) {
+    auto job = std::make_shared<Ticket::Job>();
+    job->frames = std::move(frames);
+    job->answer = std::move(answer);
+    return enqueue(pictures_, std::move(job));
+}
+
 PictureDecoder::Ticket PictureDecoder::enqueue(Lane& lane, std::shared_ptr<Ticket::Job> job) {
     lane.waiting.push_back(job);
     next(lane);
@@ -185,14 +207,16 @@ void PictureDecoder::next(Lane& lane) {
         if (!job->answer || (job->request.wanted && !job->request.wanted())) continue;
         ++lane.running;
         std::weak_ptr<bool> alive = alive_;
-        ns::startWorker([this, &lane, alive, job, bytes = job->bytes] {
-            Result result = job->headerOnly ? examine(*bytes) : decode(*bytes, job->request.fit, job->request.scale);
+        ns::startWorker([this, &lane, alive, job, bytes = job->bytes, frames = job->frames] {
+            Result result = frames            ? nextFrame(*frames)
+                            : job->headerOnly ? examine(*bytes)
+                                              : decode(*bytes, job->request.fit, job->request.scale);
             if (result.image && job->request.then) {
                 result.image = job->request.then(*result.image);
                 if (!result.image) result.error = "the decoded picture could not be made ready";
             }
             // Decoding may have held a whole picture for a moment, and pictures let go since are free too.
-            if (!job->headerOnly) ns::returnFreedMemory();
+            if (!job->headerOnly && !frames) ns::returnFreedMemory();
             ns::performOnMain([this, &lane, alive, job, result = std::move(result)]() mutable {
                 if (!alive.lock()) return;
                 --lane.running;

@@ -84,7 +84,10 @@ public:
     // screen.
     Ticket examineLater(std::shared_ptr<const std::string> bytes, Answer answer);
     Ticket decodeLater(std::shared_ptr<const std::string> bytes, Request request, Answer answer);
-    // Tests: called on the worker as each decode (not a header's reading) begins, with whether that is the main
+    // The next frame of a playing animation, made beside the pictures (its work is bounded as a picture's is): the
+    // answer's picture is the frame, or nothing where none could be made.
+    Ticket nextFrameLater(std::shared_ptr<AnimationFrames> frames, Answer answer);
+    // Tests: called on the worker as each decode (not a header's reading) or frame begins, with whether that is the main
     // thread; it may block to keep pictures waiting. Empty: none.
     static void setDecodeHookForTesting(std::function<void(bool onMainThread)> hook);
 
@@ -100,6 +103,7 @@ private:
     PictureDecoder() = default;
     // The examination, with what decoding would hold (`decodeBytes`, when given) for a picture that can be shown.
     static Result examined(std::string_view bytes, std::uint64_t* decodeBytes);
+    static Result nextFrame(AnimationFrames& frames);
     Ticket enqueue(Lane& lane, std::shared_ptr<Ticket::Job> job);
     void next(Lane& lane);
 

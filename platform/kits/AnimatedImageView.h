@@ -1,20 +1,18 @@
 #pragma once
 
-#include "foundation/RunLoop.h"
 #include "graphics/PictureDecoder.h"
 #include "ui/ImageView.h"
 
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kit {
 
 // The animated-picture view: given picture bytes, a GIF plays its frames, each for its own delay, looping in
-// run-loop time (virtual in tests); any other picture is shown still. The bytes are decoded by the picture decoder,
-// no larger than the screen; bytes that make no picture leave the view as it was and report why. Used from the main
-// thread.
+// run-loop time (virtual in tests) while the view is in a window; any other picture is shown still. The bytes are
+// decoded by the picture decoder, no larger than the screen; bytes that make no picture leave the view as it was and
+// report why. Used from the main thread.
 class AnimatedImageView : public ui::ImageView {
 public:
     AnimatedImageView();
@@ -30,19 +28,10 @@ public:
     using Done = std::function<void(const std::string& error)>;
     void loadData(std::string data, Done done = {});
 
-    bool isPlaying() const { return frames_.size() > 1; }
-    std::size_t frameCount() const { return frames_.size(); }
-    std::size_t currentFrameIndex() const { return current_; }
-    void stopPlaying();
+    bool isPlaying() const { return animationPlayer() != nullptr; }
+    std::size_t currentFrameIndex() const { return isPlaying() ? animationPlayer()->currentIndex() : 0; }
 
 private:
-    void show(const gfx::Image::Ptr& picture);
-    void showFrame(std::size_t index);
-
-    std::vector<gfx::Image::Ptr> frames_;
-    std::vector<double> delays_;
-    std::size_t current_ = 0;
-    ns::TimerToken nextFrame_;
     gfx::PictureDecoder::Ticket decoding_;  // of the bytes given last
 };
 

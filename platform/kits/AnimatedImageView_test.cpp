@@ -1,5 +1,6 @@
 #include "kits/AnimatedImageView.h"
 
+#include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ std::string pngBytes() {
     return {png.begin(), png.end()};
 }
 
-std::uint32_t shownPixel(const AnimatedImageView& view) { return view.image()->pixels().at(0); }
+std::uint32_t shownPixel(const AnimatedImageView& view) { return view.currentImage()->pixels().at(0); }
 
 // Gives the view bytes and waits until it has decoded them: the reason they make no picture, or nothing.
 std::string load(AnimatedImageView& view, std::string data) {
@@ -54,11 +55,13 @@ TEST(AnimatedImageView, RecognisesGifsByTheirFirstFourBytes) {
         EXPECT_EQ(AnimatedImageView::isGIF(c.data), c.gif) << c.data;
 }
 
+// Each frame is made on a worker while the one before shows: the test lets it come before moving time on.
 TEST(AnimatedImageView, PlaysEachFrameForItsOwnDelayInVirtualTime) {
-    ui::testing::startApplication();
+    auto window = ui::testing::startApplication();
     auto view = std::make_shared<AnimatedImageView>(gfx::Rect(0, 0, 80, 80));
+    window->addSubview(view);
     ASSERT_EQ(load(*view, twoFrameGif()), "");
-    ASSERT_EQ(view->frameCount(), 2u);
+    ASSERT_TRUE(view->isPlaying());
     EXPECT_EQ(shownPixel(*view), kRed);
 
     struct Step {
@@ -68,6 +71,7 @@ TEST(AnimatedImageView, PlaysEachFrameForItsOwnDelayInVirtualTime) {
     };
     for (const Step& step : std::vector<Step>{{0.19, kRed, 0}, {0.01, kGreen, 1}, {0.49, kGreen, 1},
                                               {0.01, kRed, 0}, {0.2, kGreen, 1}}) {
+        ASSERT_TRUE(ui::testing::waitForWorkers());
         ui::testing::advance(step.advance);
         EXPECT_EQ(shownPixel(*view), step.pixel);
         EXPECT_EQ(view->currentFrameIndex(), step.frame);
@@ -101,9 +105,10 @@ TEST(AnimatedImageView, BytesThatMakeNoPictureLeaveTheViewAsItWas) {
 }
 
 TEST(AnimatedImageView, LoadedBytesShowOnceDecodedOnAWorkerAndLaterBytesWin) {
-    ui::testing::startApplication();
+    auto window = ui::testing::startApplication();
     auto placeholder = gfx::Image::blank(2, 2);
     auto view = std::make_shared<AnimatedImageView>(placeholder);
+    window->addSubview(view);
     view->loadData(twoFrameGif());
     EXPECT_EQ(view->image(), placeholder) << "never decoded inside the call";
     ASSERT_TRUE(ui::testing::waitFor([&] { return view->isPlaying(); }, 20));

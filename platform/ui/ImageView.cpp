@@ -18,7 +18,33 @@ ImageView::ImageView(const gfx::Rect& frame) : View(frame) { setUserInteractionE
 
 void ImageView::setImage(gfx::Image::Ptr image) {
     image_ = std::move(image);
+    playOrStop();
     setNeedsDisplay();
+}
+
+void ImageView::setHighlightedImage(gfx::Image::Ptr image) {
+    highlightedImage_ = std::move(image);
+    playOrStop();
+    setNeedsDisplay();
+}
+
+void ImageView::setHighlighted(bool highlighted) {
+    highlighted_ = highlighted;
+    playOrStop();
+    setNeedsDisplay();
+}
+
+void ImageView::didMoveToWindow() { playOrStop(); }
+
+void ImageView::playOrStop() {
+    const gfx::Image::Ptr& shown = still();
+    if (!shown || !shown->isAnimated() || !window()) {
+        player_.reset();
+        return;
+    }
+    if (player_ && player_->picture() == shown) return;
+    player_.reset();
+    player_ = std::make_unique<gfx::AnimationPlayer>(shown, [this] { setNeedsDisplay(); });
 }
 
 void ImageView::setAnimationImages(std::vector<gfx::Image::Ptr> images) {
@@ -61,20 +87,8 @@ gfx::Image::Ptr ImageView::currentImage() const {
         if (perFrame > 0) DisplayLink::redrawAfter(perFrame - std::fmod(elapsed, perFrame));
         return animationImages_[index % animationImages_.size()];
     }
-    const gfx::Image::Ptr& still = highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
-    if (still && still->isAnimated()) {
-        // An animated picture plays its own frames.
-        const double total = still->duration();
-        double t = total > 0 ? std::fmod(ns::RunLoop::main().now(), total) : 0;
-        for (std::size_t i = 0; i < still->frames().size(); ++i) {
-            t -= still->frameDurations()[i];
-            if (t < 0) {
-                DisplayLink::redrawAfter(-t);
-                return still->frames()[i];
-            }
-        }
-    }
-    return still;
+    if (player_ && player_->picture() == still()) return player_->current();
+    return still();
 }
 
 gfx::Size ImageView::sizeThatFits(gfx::Size) const {

@@ -1,15 +1,17 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "foundation/RunLoop.h"
+#include "graphics/AnimationPlayer.h"
 #include "graphics/Image.h"
 #include "ui/View.h"
 
 namespace ui {
 
 // Shows a picture placed by the content mode; a highlighted picture while highlighted; or a sequence of pictures
-// (animation images, or the frames of an animated picture) played in run-loop time.
+// played in run-loop time. An animated picture plays its own frames while the view is in a window.
 class ImageView : public View {
 public:
     ImageView();
@@ -19,9 +21,9 @@ public:
     const gfx::Image::Ptr& image() const { return image_; }
     void setImage(gfx::Image::Ptr image);
     const gfx::Image::Ptr& highlightedImage() const { return highlightedImage_; }
-    void setHighlightedImage(gfx::Image::Ptr image) { highlightedImage_ = std::move(image), setNeedsDisplay(); }
+    void setHighlightedImage(gfx::Image::Ptr image);
     bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool highlighted) { highlighted_ = highlighted, setNeedsDisplay(); }
+    void setHighlighted(bool highlighted);
 
     const std::vector<gfx::Image::Ptr>& animationImages() const { return animationImages_; }
     void setAnimationImages(std::vector<gfx::Image::Ptr> images);
@@ -36,9 +38,12 @@ public:
     bool isAnimating() const { return animating_; }
     // The picture shown now.
     gfx::Image::Ptr currentImage() const;
+    // What plays the animated picture shown, while one plays.
+    const gfx::AnimationPlayer* animationPlayer() const { return player_.get(); }
 
     gfx::Size sizeThatFits(gfx::Size size) const override;
     void draw(gfx::Context& context, const gfx::Rect& rect) override;
+    void didMoveToWindow() override;
 
 private:
     gfx::Image::Ptr image_, highlightedImage_;
@@ -49,8 +54,12 @@ private:
     bool animating_ = false;
     double animationStart_ = 0;
     ns::TimerToken stopTimer_;
+    std::unique_ptr<gfx::AnimationPlayer> player_;
 
     double onePass() const;
+    const gfx::Image::Ptr& still() const { return highlighted_ && highlightedImage_ ? highlightedImage_ : image_; }
+    // Plays the still picture when it is animated and the view is in a window; lets go of the playing otherwise.
+    void playOrStop();
 };
 
 }  // namespace ui

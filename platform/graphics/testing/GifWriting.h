@@ -1,7 +1,8 @@
 #pragma once
 
 // Animated GIFs written with giflib: frames anywhere on the screen or past its right and bottom edges, with their
-// disposal and transparent colour, for tests and benchmarks of the frames' decoding.
+// disposal and transparent colour, for tests and benchmarks of the frames' decoding; and a GIF of clear codes alone,
+// written byte by byte.
 
 #include <gif_lib.h>
 
@@ -52,6 +53,43 @@ inline std::vector<std::uint8_t> animatedGif(int width, int height, const std::v
     EGifCloseFile(gif, &err);
     GifFreeMapObject(map);
     return out;
+}
+
+// An animation as encoders write one: a whole first picture, then parts that change, some left in place, some cleared
+// or undone after they show, some with transparent pixels, and now and then a whole picture again.
+inline std::vector<std::uint8_t> ordinaryAnimation(int width, int height, int frames) {
+    std::vector<GifFrame> all;
+    all.push_back({.width = width, .height = height, .index = [](int x, int y) { return (x / 8 + y / 8) % 4; }});
+    for (int i = 1; i < frames; ++i) {
+        const bool whole = i % 10 == 0;
+        const int w = whole ? width : width / 3, h = whole ? height : height / 3;
+        all.push_back({.left = whole ? 0 : i * 37 % (width - w),
+                       .top = whole ? 0 : i * 23 % (height - h),
+                       .width = w,
+                       .height = h,
+                       .disposal = i % 4,
+                       .transparent = i % 2 ? 3 : NO_TRANSPARENT_COLOR,
+                       .index = [i](int x, int y) { return (x / 4 + y / 4 + i) % 4; }});
+    }
+    return animatedGif(width, height, all);
+}
+
+// A GIF of one `width` × `height` frame whose data is `size` bytes of clear codes (three bits each: the code size is
+// two) and nothing else.
+inline std::vector<std::uint8_t> clearCodeGif(int width, int height, std::size_t size) {
+    const auto low = [](int n) { return std::uint8_t(n & 0xff); };
+    const auto high = [](int n) { return std::uint8_t(n >> 8); };
+    std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', low(width), high(width), low(height), high(height),
+                                     0x80, 0, 0, 0, 0, 0, 255, 255, 255, 0x2c, 0, 0, 0, 0, low(width), high(width),
+                                     low(height), high(height), 0, 2};
+    // Eight clear codes (4) fill three bytes.
+    constexpr std::uint8_t kClears[3] = {0x24, 0x49, 0x92};
+    for (std::size_t block = 0; block < size / 255; ++block) {
+        gif.push_back(255);
+        for (int i = 0; i < 255; ++i) gif.push_back(kClears[i % 3]);
+    }
+    gif.insert(gif.end(), {0, 0x3b});
+    return gif;
 }
 
 }  // namespace gfx::testing

@@ -93,7 +93,6 @@ void EGOPhotoImageView::setPhoto(const std::shared_ptr<MyPhoto>& photo) {
     decoding_.cancel();
     scrollView_->setDelegate(sharedAs<ui::ScrollViewDelegate>());
     if (scrollView_->zoomScale() != 1) scrollView_->setZoomScale(1, false);
-    imageView_->stopPlaying();
     imageView_->setImage(nullptr);
     if (photo_->image) {
         imageView_->setImage(photo_->image);

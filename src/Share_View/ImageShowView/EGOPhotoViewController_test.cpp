@@ -247,7 +247,10 @@ TEST_F(PhotoViewer, AGifPlaysItsFramesAndLeavesSavingToStillPictures) {
     ASSERT_TRUE(viewer);
     ASSERT_TRUE(t::waitFor([&] { return page(*viewer, 0).imageView().isPlaying(); }));
     EXPECT_FALSE(page(*viewer, 0).isLoading());
-    EXPECT_EQ(page(*viewer, 0).imageView().frameCount(), 2u);
+    // The second frame, made on a worker while the first shows its 0.2 s.
+    ASSERT_TRUE(t::waitForWorkers());
+    t::advance(0.2);
+    EXPECT_EQ(page(*viewer, 0).imageView().currentFrameIndex(), 1u);
     EXPECT_FALSE(viewer->actionButton()->isEnabled());
 }
 

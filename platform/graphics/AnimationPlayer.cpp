@@ -1,0 +1,55 @@
+#include "graphics/AnimationPlayer.h"
+
+namespace gfx {
+
+AnimationPlayer::AnimationPlayer(Image::Ptr picture, std::function<void()> changed)
+    : picture_(std::move(picture)), changed_(std::move(changed)), current_(picture_) {
+    const std::shared_ptr<const Animation>& animation = picture_->animation();
+    if (!animation) return;
+    frames_ = animation->play();
+    show(current_, 0, animation->firstDuration());
+}
+
+AnimationPlayer::~AnimationPlayer() { turn_.cancel(); }
+
+std::uint64_t AnimationPlayer::bytesHeld() const {
+    const auto bytesOf = [](const Image::Ptr& frame) {
+        return frame ? std::uint64_t(frame->pixelWidth()) * std::uint64_t(frame->pixelHeight()) * 4 : 0;
+    };
+    return (frames_ ? frames_->bytesHeld() : 0) + (current_ != picture_ ? bytesOf(current_) : 0) + bytesOf(made_);
+}
+
+// The ticket and the timer go with the player: neither answer comes after its end.
+void AnimationPlayer::makeNext() {
+    making_ = PictureDecoder::shared().nextFrameLater(frames_, [this](PictureDecoder::Result result) {
+        making_ = {};
+        if (!result.image) return;  // not even the first frame: the showing one stays
+        made_ = result.image->scale() == picture_->scale() ? std::move(result.image)
+                                                             : result.image->withScale(picture_->scale());
+        // Read once the frame is made: the playing is the main thread's again.
+        madeIndex_ = frames_->index();
+        madeDuration_ = frames_->duration();
+        if (due_) turnCame();
+    });
+}
+
+void AnimationPlayer::turnCame() {
+    due_ = true;
+    if (!made_) return;
+    // The first frame is the picture's own pixels.
+    Image::Ptr frame = madeIndex_ == 0 ? picture_ : std::move(made_);
+    made_ = nullptr;
+    show(std::move(frame), madeIndex_, madeDuration_);
+    if (changed_) changed_();
+}
+
+void AnimationPlayer::show(Image::Ptr frame, std::size_t index, double duration) {
+    current_ = std::move(frame);
+    index_ = index;
+    due_ = false;
+    turn_.cancel();
+    turn_ = ns::performAfter(duration, [this] { turnCame(); });
+    makeNext();
+}
+
+}  // namespace gfx

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "foundation/RunLoop.h"
+#include "graphics/Image.h"
+#include "graphics/PictureDecoder.h"
+
+namespace gfx {
+
+// Plays an animated picture, looping: each frame shows for its own duration, and the next one is made by the
+// picture decoder on a worker while it shows. A frame shows once its turn has come and it is made; one that comes
+// late shows as it comes, for its whole duration. What the player holds is its playing's canvas and the frames it
+// shows and makes; its end lets go of them, and of the frame being made. Used from the main thread.
+class AnimationPlayer {
+public:
+    // `changed` is told whenever another frame shows.
+    AnimationPlayer(Image::Ptr picture, std::function<void()> changed);
+    AnimationPlayer(const AnimationPlayer&) = delete;
+    AnimationPlayer& operator=(const AnimationPlayer&) = delete;
+    ~AnimationPlayer();
+
+    const Image::Ptr& picture() const { return picture_; }
+    // The frame showing and its place among the frames (the first is 0).
+    const Image::Ptr& current() const { return current_; }
+    std::size_t currentIndex() const { return index_; }
+    // The memory the playing holds now: its canvas, the part a frame to be undone covers, and the frames it shows
+    // and makes (the first frame is the picture's own).
+    std::uint64_t bytesHeld() const;
+
+private:
+    void makeNext();
+    void turnCame();
+    void show(Image::Ptr frame, std::size_t index, double duration);
+
+    Image::Ptr picture_;
+    std::function<void()> changed_;
+    std::shared_ptr<AnimationFrames> frames_;
+    Image::Ptr current_;
+    std::size_t index_ = 0;
+    Image::Ptr made_;  // the next frame, made before its turn
+    std::size_t madeIndex_ = 0;
+    double madeDuration_ = 0;
+    bool due_ = false;  // the showing frame's time is over
+    ns::TimerToken turn_;
+    PictureDecoder::Ticket making_;
+};
+
+}  // namespace gfx

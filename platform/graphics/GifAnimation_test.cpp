@@ -1,0 +1,230 @@
+// Animated GIFs played frame by frame against giflib's whole-file reader, and GIFs whose data is work without pixels.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graphics/Image.h"
+#include "graphics/PixelShrinker.h"
+#include "graphics/testing/GifWriting.h"
+#include "graphics/testing/Playing.h"
+
+namespace gfx {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string_view asView(const Bytes& bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
+
+// The canvas each frame of a GIF shows, one frame at a time in order, as giflib's whole-file reader (DGifSlurp)
+// gives the frames and the disposal rules draw them: a frame's opaque pixels over what the last one left, which is
+// the canvas as it was, with its part cleared (background) or as it was before it (previous).
+class GiflibFrames {
+public:
+    explicit GiflibFrames(const Bytes& bytes) : source_{asView(bytes)} {
+        int error = 0;
+        gif_ = DGifOpen(&source_, read, &error);
+        EXPECT_TRUE(gif_ && DGifSlurp(gif_) == GIF_OK) << "giflib: " << error;
+        if (gif_) canvas_.assign(std::size_t(gif_->SWidth) * gif_->SHeight, 0);
+    }
+    GiflibFrames(const GiflibFrames&) = delete;
+    GiflibFrames& operator=(const GiflibFrames&) = delete;
+    ~GiflibFrames() {
+        int error = 0;
+        if (gif_) DGifCloseFile(gif_, &error);
+    }
+
+    int count() const { return gif_ ? gif_->ImageCount : 0; }
+    unsigned width() const { return unsigned(gif_->SWidth); }
+    unsigned height() const { return unsigned(gif_->SHeight); }
+
+    // The canvas the next frame shows.
+    const std::vector<std::uint32_t>& next() {
+        if (next_ > 0) dispose(next_ - 1);
+        const SavedImage& frame = gif_->SavedImages[next_];
+        const GraphicsControlBlock control = controlOf(next_);
+        if (control.DisposalMode == DISPOSE_PREVIOUS) before_ = canvas_;
+        const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif_->SColorMap;
+        eachPixel(frame.ImageDesc, [&](int x, int y, std::uint32_t& pixel) {
+            const int index = frame.RasterBits[std::size_t(y) * frame.ImageDesc.Width + x];
+            if (index == control.TransparentColor || !map || index >= map->ColorCount) return;
+            const GifColorType& c = map->Colors[index];
+            pixel = 0xff000000u | unsigned(c.Red) << 16 | unsigned(c.Green) << 8 | c.Blue;
+        });
+        ++next_;
+        return canvas_;
+    }
+
+private:
+    struct Source {
+        std::string_view bytes;
+        std::size_t at = 0;
+    };
+    static int read(GifFileType* gif, GifByteType* out, int n) {
+        auto* source = static_cast<Source*>(gif->UserData);
+        const std::size_t count = std::min(std::size_t(n), source->bytes.size() - source->at);
+        std::memcpy(out, source->bytes.data() + source->at, count);
+        source->at += count;
+        return int(count);
+    }
+    GraphicsControlBlock controlOf(int frame) const {
+        GraphicsControlBlock control{};
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        DGifSavedExtensionToGCB(gif_, frame, &control);
+        return control;
+    }
+    // Visits the canvas pixels a frame covers, with the frame's own coordinates.
+    template <class Visit>
+    void eachPixel(const GifImageDesc& d, const Visit& visit) {
+        for (int y = 0; y < d.Height; ++y)
+            for (int x = 0; x < d.Width; ++x)
+                if (d.Left + x < gif_->SWidth && d.Top + y < gif_->SHeight)
+                    visit(x, y, canvas_[std::size_t(d.Top + y) * gif_->SWidth + d.Left + x]);
+    }
+    void dispose(int frame) {
+        const int disposal = controlOf(frame).DisposalMode;
+        if (disposal == DISPOSE_BACKGROUND)
+            eachPixel(gif_->SavedImages[frame].ImageDesc, [](int, int, std::uint32_t& pixel) { pixel = 0; });
+        if (disposal == DISPOSE_PREVIOUS) canvas_ = before_;
+    }
+
+    Source source_;
+    GifFileType* gif_ = nullptr;
+    std::vector<std::uint32_t> canvas_, before_;
+    int next_ = 0;
+};
+
+// Ordinary animations play every frame, whole or shrunk to fit, each as giflib decodes it, holding no more than their
+// header says: the canvas and the frame being made, however many frames there are.
+TEST(GifAnimation, OrdinaryAnimationsPlayEveryFrameAsGiflibDecodesThem) {
+    struct Case {
+        int width, height, frames;
+        unsigned fittedWidth, fittedHeight;  // within 320 × 320
+    };
+    for (const Case& c : {Case{500, 500, 100, 320, 320}, Case{480, 270, 150, 320, 180},
+                          Case{1920, 1080, 30, 320, 180}}) {
+        SCOPED_TRACE(::testing::Message() << c.width << " × " << c.height << " × " << c.frames);
+        const Bytes gif = testing::ordinaryAnimation(c.width, c.height, c.frames);
+        const auto header = Image::readHeader(asView(gif));
+        ASSERT_TRUE(header);
+        std::string error;
+        const auto whole = Image::decode(asView(gif), &error);
+        const auto fitted = Image::decodeToFit(asView(gif), {320, 320}, &error);
+        ASSERT_TRUE(whole && fitted) << error;
+        ASSERT_TRUE(whole->isAnimated() && fitted->isAnimated());
+        EXPECT_EQ(fitted->size(), (Size{double(c.fittedWidth), double(c.fittedHeight)}));
+        const auto playingWhole = whole->animation()->play();
+        const auto playingFitted = fitted->animation()->play();
+        GiflibFrames giflib(gif);
+        ASSERT_EQ(giflib.count(), c.frames);
+        int mismatched = 0;
+        std::uint64_t mostHeld = 0;
+        for (std::size_t i = 0; i < std::size_t(c.frames); ++i) {
+            const std::vector<std::uint32_t>& canvas = giflib.next();
+            const Image::Ptr frameWhole = i == 0 ? whole : playingWhole->next();
+            const Image::Ptr frameFitted = i == 0 ? fitted : playingFitted->next();
+            ASSERT_TRUE(frameWhole && frameFitted) << "frame " << i;
+            if (i > 0) {
+                ASSERT_EQ(playingWhole->index(), i);
+                ASSERT_EQ(playingFitted->index(), i);
+                EXPECT_EQ(playingWhole->duration(), 0.1);
+                mostHeld = std::max({mostHeld, playingWhole->bytesHeld(), playingFitted->bytesHeld()});
+            }
+            mismatched += frameWhole->pixels() != canvas;
+            mismatched += frameFitted->pixels() !=
+                           PixelShrinker::shrunk(canvas, giflib.width(), giflib.height(), c.fittedWidth,
+                                                 c.fittedHeight);
+        }
+        EXPECT_EQ(mismatched, 0);
+        // After the last frame, the first again.
+        ASSERT_TRUE(playingWhole->next());
+        EXPECT_EQ(playingWhole->index(), 0u);
+        EXPECT_GT(mostHeld, std::uint64_t(c.width) * c.height * 4);
+        EXPECT_LE(mostHeld, header->decodeBytes);
+    }
+}
+
+// A frame of `width` × `height` at the screen's corner whose data is the codes given, each three bits wide (the
+// code size is two: clear is 4, the end 5), then the end code.
+Bytes frameOfCodes(int width, int height, const std::function<void(const std::function<void(unsigned)>&)>& codes) {
+    Bytes data;
+    std::uint32_t bits = 0;
+    int count = 0;
+    const auto put = [&](unsigned code) {
+        bits |= code << count;
+        for (count += 3; count >= 8; count -= 8, bits >>= 8) data.push_back(std::uint8_t(bits));
+    };
+    codes(put);
+    put(5);
+    if (count > 0) data.push_back(std::uint8_t(bits));
+    const auto low = [](int n) { return std::uint8_t(n & 0xff); };
+    const auto high = [](int n) { return std::uint8_t(n >> 8); };
+    Bytes frame = {0x2c, 0, 0, 0, 0, low(width), high(width), low(height), high(height), 0, 2};
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+        const std::size_t n = std::min<std::size_t>(255, data.size() - at);
+        frame.push_back(std::uint8_t(n));
+        frame.insert(frame.end(), data.begin() + std::ptrdiff_t(at), data.begin() + std::ptrdiff_t(at + n));
+    }
+    frame.push_back(0);
+    return frame;
+}
+
+// Every pixel (of colour 1) after a clear code of its own.
+Bytes clearBeforeEachPixel(int width, int height) {
+    return frameOfCodes(width, height, [&](const auto& put) {
+        for (int i = 0; i < width * height; ++i) put(4), put(1);
+    });
+}
+
+// `clears` clear codes with a pixel after every `pixelEvery` of them (none when zero).
+Bytes clearCodes(int width, int height, std::size_t clears, std::size_t pixelEvery) {
+    return frameOfCodes(width, height, [&](const auto& put) {
+        for (std::size_t i = 1; i <= clears; ++i) {
+            put(4);
+            if (pixelEvery > 0 && i % pixelEvery == 0) put(1);
+        }
+    });
+}
+
+// A GIF written byte by byte: a screen with a two-colour table (black, white), the frames given, then the trailer.
+Bytes gifOfFrames(int width, int height, const std::vector<Bytes>& frames) {
+    Bytes out = {'G', 'I', 'F', '8', '9', 'a', std::uint8_t(width), std::uint8_t(width >> 8), std::uint8_t(height),
+                 std::uint8_t(height >> 8), 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+    for (const Bytes& frame : frames) out.insert(out.end(), frame.begin(), frame.end());
+    out.push_back(0x3b);
+    return out;
+}
+
+// Each clear code costs the library the emptying of its table: a frame may hold a clear for every pixel or so, as
+// some encoders write, but data that is nothing but clear codes is refused once they are more than any picture
+// wants, before the library reads them, and a later frame of them ends the animation's pass instead.
+TEST(GifAnimation, ClearCodesBeyondWhatThePixelsWantAreRefused) {
+    // A clear for every pixel: the most an encoder writes.
+    const Bytes everyPixel = gifOfFrames(300, 200, {clearBeforeEachPixel(300, 200)});
+    std::string error;
+    const auto shown = Image::decode(asView(everyPixel), &error);
+    ASSERT_TRUE(shown) << error;
+    EXPECT_EQ(shown->pixels(), std::vector<std::uint32_t>(300 * 200, 0xffffffffu));
+
+    // 9.5 MB of nothing but clear codes, and a million of them with a pixel now and then.
+    for (const Bytes& clears : {testing::clearCodeGif(4000, 4000, 9'500'000),
+                                gifOfFrames(4000, 4000, {clearCodes(4000, 4000, 1'000'000, 1000)})}) {
+        EXPECT_FALSE(Image::decode(asView(clears), &error));
+        EXPECT_EQ(error, "GIF: a frame's data holds more clear codes than its pixels could want");
+    }
+
+    // As a later frame: the frames before it play, and then the first again.
+    const Bytes later = gifOfFrames(20, 10, {clearBeforeEachPixel(20, 10), clearBeforeEachPixel(20, 10),
+                                             clearCodes(20, 10, 1'000'000, 0)});
+    const auto animated = Image::decode(asView(later), &error);
+    ASSERT_TRUE(animated) << error;
+    EXPECT_EQ(testing::playedOnce(animated).frames.size(), 2u);
+}
+
+}  // namespace
+}  // namespace gfx
