@@ -1,5 +1,6 @@
 #include "kits/AnimatedImageView.h"
 
+#include "graphics/AnimationPlayer.h"
 #include "ui/Screen.h"
 
 namespace kit {
@@ -13,6 +14,10 @@ AnimatedImageView::AnimatedImageView(gfx::Image::Ptr placeholder) : ui::ImageVie
 AnimatedImageView::~AnimatedImageView() = default;
 
 bool AnimatedImageView::isGIF(std::string_view data) { return data.size() >= 4 && data.substr(0, 4) == "GIF8"; }
+
+std::size_t AnimatedImageView::currentFrameIndex() const {
+    return isPlaying() ? animationPlayer()->currentIndex() : 0;
+}
 
 // The decode's ticket goes with the view, and with the next bytes given: its answer never outlives either.
 void AnimatedImageView::loadData(std::string data, Done done) {

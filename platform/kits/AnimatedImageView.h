@@ -29,7 +29,7 @@ public:
     void loadData(std::string data, Done done = {});
 
     bool isPlaying() const { return animationPlayer() != nullptr; }
-    std::size_t currentFrameIndex() const { return isPlaying() ? animationPlayer()->currentIndex() : 0; }
+    std::size_t currentFrameIndex() const;
 
 private:
     gfx::PictureDecoder::Ticket decoding_;  // of the bytes given last

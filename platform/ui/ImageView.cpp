@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "graphics/AnimationPlayer.h"
 #include "graphics/Context.h"
 #include "ui/DisplayLink.h"
 
@@ -15,6 +16,8 @@ ImageView::ImageView(gfx::Image::Ptr image) : ImageView() {
 }
 
 ImageView::ImageView(const gfx::Rect& frame) : View(frame) { setUserInteractionEnabled(false); }
+
+ImageView::~ImageView() = default;
 
 void ImageView::setImage(gfx::Image::Ptr image) {
     image_ = std::move(image);

@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "foundation/RunLoop.h"
-#include "graphics/AnimationPlayer.h"
 #include "graphics/Image.h"
 #include "ui/View.h"
+
+namespace gfx {
+class AnimationPlayer;
+}  // namespace gfx
 
 namespace ui {
 
@@ -17,6 +20,7 @@ public:
     ImageView();
     explicit ImageView(gfx::Image::Ptr image);
     explicit ImageView(const gfx::Rect& frame);
+    ~ImageView() override;
 
     const gfx::Image::Ptr& image() const { return image_; }
     void setImage(gfx::Image::Ptr image);

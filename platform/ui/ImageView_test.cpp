@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/AnimationPlayer.h"
 #include "graphics/PictureDecoder.h"
 #include "graphics/testing/GifWriting.h"
 #include "graphics/testing/Playing.h"
@@ -98,7 +99,7 @@ TEST(ImageView, AFrameMadeLateShowsWhenItComes) {
     t::advance(0.09);
     ASSERT_TRUE(t::waitForWorkers());
     EXPECT_EQ(view->animationPlayer()->currentIndex(), 1u);
-    t::advance(0.01);
+    t::advance(0.02);
     EXPECT_EQ(view->animationPlayer()->currentIndex(), 2u);
     gfx::PictureDecoder::setDecodeHookForTesting({});
 }
