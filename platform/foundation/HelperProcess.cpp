@@ -11,6 +11,7 @@
 #include <csignal>
 #include <ctime>
 #include <cstring>
+#include <fstream>
 
 #include <poll.h>
 #include <spawn.h>
@@ -27,6 +28,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// What a frame is read and written in: a frame grows piece by piece as it arrives, and is asked about between two.
+constexpr std::size_t kPiece = 64u << 10;
+
 void fail(std::string* error, const std::string& why) {
     if (error) *error = why;
 }
@@ -37,14 +41,24 @@ std::optional<Clock::time_point> deadlineAfter(double timeoutSeconds) {
     return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds));
 }
 
-// Waits until the descriptor is ready for `events`; false when the deadline passes first.
-bool waitFor(int fd, short events, const std::optional<Clock::time_point>& deadline) {
+// Waits until the descriptor is ready for `events`; false with the reason when the deadline passes first or the
+// wait is given up.
+bool waitFor(int fd, short events, const std::optional<Clock::time_point>& deadline, const frames::GiveUp& giveUp,
+             const char* late, std::string* error) {
+    const int askEveryMs = static_cast<int>(std::lround(frames::kAskEvery * 1000));
     for (;;) {
-        int ms = -1;
+        if (giveUp && giveUp()) {
+            fail(error, frames::kGivenUp);
+            return false;
+        }
+        int ms = giveUp ? askEveryMs : -1;
         if (deadline) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-            if (left <= 0) return false;
-            ms = static_cast<int>(left);
+            if (left <= 0) {
+                fail(error, late);
+                return false;
+            }
+            ms = ms < 0 ? static_cast<int>(left) : std::min(ms, static_cast<int>(left));
         }
         pollfd waiting{fd, events, 0};
         const int ready = ::poll(&waiting, 1, ms);
@@ -54,17 +68,15 @@ bool waitFor(int fd, short events, const std::optional<Clock::time_point>& deadl
 }
 
 bool sendAll(int socket, const char* data, std::size_t size, const std::optional<Clock::time_point>& deadline,
-             std::string* error) {
+             const frames::GiveUp& giveUp, std::string* error) {
     while (size > 0) {
         const ssize_t sent = ::send(socket, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
             data += sent;
             size -= static_cast<std::size_t>(sent);
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!waitFor(socket, POLLOUT, deadline)) {
-                fail(error, "the peer took too long to take a frame");
+            if (!waitFor(socket, POLLOUT, deadline, giveUp, "the peer took too long to take a frame", error))
                 return false;
-            }
         } else if (errno != EINTR) {
             fail(error, std::string("the peer cannot be written to: ") + std::strerror(errno));
             return false;
@@ -76,7 +88,7 @@ bool sendAll(int socket, const char* data, std::size_t size, const std::optional
 // Reads exactly `size` bytes; -1 when the time runs out or reading fails, else how many came before the peer
 // closed (all of them when it did not).
 ssize_t receiveAll(int socket, char* data, std::size_t size, const std::optional<Clock::time_point>& deadline,
-                   std::string* error) {
+                   const frames::GiveUp& giveUp, std::string* error) {
     std::size_t got = 0;
     while (got < size) {
         const ssize_t n = ::recv(socket, data + got, size - got, MSG_DONTWAIT);
@@ -85,10 +97,7 @@ ssize_t receiveAll(int socket, char* data, std::size_t size, const std::optional
         } else if (n == 0) {
             break;
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!waitFor(socket, POLLIN, deadline)) {
-                fail(error, "the peer did not answer in time");
-                return -1;
-            }
+            if (!waitFor(socket, POLLIN, deadline, giveUp, "the peer did not answer in time", error)) return -1;
         } else if (errno != EINTR) {
             fail(error, std::string("the peer cannot be read from: ") + std::strerror(errno));
             return -1;
@@ -108,7 +117,7 @@ std::string describeEnd(int status) {
 
 namespace frames {
 
-bool write(int socket, std::string_view frame, double timeoutSeconds, std::string* error) {
+bool write(int socket, std::string_view frame, double timeoutSeconds, std::string* error, const GiveUp& giveUp) {
     if (frame.size() > kMaxBytes) {
         fail(error, fmt::format("a frame of {} bytes is longer than the most of {}", frame.size(), kMaxBytes));
         return false;
@@ -117,14 +126,25 @@ bool write(int socket, std::string_view frame, double timeoutSeconds, std::strin
     const char header[4] = {static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
                             static_cast<char>(size)};
     const auto deadline = deadlineAfter(timeoutSeconds);
-    return sendAll(socket, header, sizeof(header), deadline, error) &&
-           sendAll(socket, frame.data(), frame.size(), deadline, error);
+    // A frame is sent in pieces, so that one that goes on and on is asked about as it goes.
+    if (!sendAll(socket, header, sizeof(header), deadline, giveUp, error)) return false;
+    for (std::size_t sent = 0; sent < frame.size(); sent += kPiece) {
+        if (sent > 0 && giveUp && giveUp()) {
+            fail(error, kGivenUp);
+            return false;
+        }
+        if (!sendAll(socket, frame.data() + sent, std::min(kPiece, frame.size() - sent), deadline, giveUp, error))
+            return false;
+    }
+    return true;
 }
 
-std::optional<std::string> read(int socket, double timeoutSeconds, std::string* error, std::size_t maxBytes) {
+std::optional<std::string> read(int socket, double timeoutSeconds, std::string* error, std::size_t maxBytes,
+                                const GiveUp& giveUp) {
     const auto deadline = deadlineAfter(timeoutSeconds);
     unsigned char header[4];
-    const ssize_t headerBytes = receiveAll(socket, reinterpret_cast<char*>(header), sizeof(header), deadline, error);
+    const ssize_t headerBytes =
+        receiveAll(socket, reinterpret_cast<char*>(header), sizeof(header), deadline, giveUp, error);
     if (headerBytes < 0) return std::nullopt;
     if (headerBytes == 0) {
         fail(error, "");
@@ -141,13 +161,16 @@ std::optional<std::string> read(int socket, double timeoutSeconds, std::string* 
         return std::nullopt;
     }
     // The frame grows with what arrives, so a length announced is not memory taken before its bytes come.
-    constexpr std::size_t kPiece = 64u << 10;
     std::string frame;
     while (frame.size() < size) {
+        if (!frame.empty() && giveUp && giveUp()) {
+            fail(error, kGivenUp);
+            return std::nullopt;
+        }
         const std::size_t had = frame.size();
         const std::size_t piece = std::min(size - had, kPiece);
         frame.resize(had + piece);
-        const ssize_t got = receiveAll(socket, frame.data() + had, piece, deadline, error);
+        const ssize_t got = receiveAll(socket, frame.data() + had, piece, deadline, giveUp, error);
         if (got < 0) return std::nullopt;
         if (static_cast<std::size_t>(got) < piece) {
             fail(error, "the peer closed the channel inside a frame");
@@ -227,24 +250,21 @@ std::optional<std::string> HelperProcess::exchange(std::string_view request, dou
     return receive(left, error);
 }
 
-std::optional<std::string> HelperProcess::receive(double timeoutSeconds, std::string* error) {
+std::optional<std::string> HelperProcess::receive(double timeoutSeconds, std::string* error,
+                                                  const frames::GiveUp& giveUp) {
     if (failedBefore(error)) return std::nullopt;
     std::string why;
-    if (auto frame = frames::read(socket_, timeoutSeconds, &why)) return frame;
+    if (auto frame = frames::read(socket_, timeoutSeconds, &why, frames::kMaxBytes, giveUp)) return frame;
     return failed(why, error);
 }
 
-bool HelperProcess::send(std::string_view request, double timeoutSeconds, std::string* error) {
+bool HelperProcess::send(std::string_view request, double timeoutSeconds, std::string* error,
+                         const frames::GiveUp& giveUp) {
     if (failedBefore(error)) return false;
     std::string why;
-    if (frames::write(socket_, request, timeoutSeconds, &why)) return true;
+    if (frames::write(socket_, request, timeoutSeconds, &why, giveUp)) return true;
     failed(why, error);
     return false;
-}
-
-bool HelperProcess::awaitWord(double seconds) const {
-    pollfd waiting{socket_, POLLIN, 0};
-    return ::poll(&waiting, 1, static_cast<int>(std::ceil(std::max(seconds, 0.0) * 1000))) != 0;
 }
 
 std::optional<double> HelperProcess::cpuSeconds() const {
@@ -253,6 +273,15 @@ std::optional<double> HelperProcess::cpuSeconds() const {
     if (reaped_ || ::clock_getcpuclockid(pid_, &clock) != 0 || ::clock_gettime(clock, &spent) != 0)
         return std::nullopt;
     return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) / 1e9;
+}
+
+std::optional<double> HelperProcess::idleSeconds() const {
+    // The scheduler's account of the helper: nanoseconds it ran, and nanoseconds it waited to run.
+    std::ifstream account(fmt::format("/proc/{}/schedstat", pid_));
+    double ran = 0, waited = 0;
+    if (reaped_ || !(account >> ran >> waited)) return std::nullopt;
+    const double lived = std::chrono::duration<double>(Clock::now() - started_).count();
+    return std::max(lived - (ran + waited) / 1e9, 0.0);
 }
 
 void HelperProcess::end() {
@@ -285,7 +314,7 @@ std::optional<std::string> HelperProcess::failed(std::string why, std::string* e
 bool HelperProcess::waitForEnd(pid_t pid, double seconds, int* status) {
     // The C library's own wrapper lacks C linkage in this release of its header.
     if (const int ending = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); ending >= 0) {
-        waitFor(ending, POLLIN, deadlineAfter(seconds));
+        waitFor(ending, POLLIN, deadlineAfter(seconds), {}, "", nullptr);
         ::close(ending);
     }
     return ::waitpid(pid, status, WNOHANG) == pid;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,15 +19,22 @@ namespace frames {
 inline constexpr std::size_t kMaxBytes = 64u << 20;
 // A time-out that never ends: for a helper waiting for its next request.
 inline constexpr double kNoTimeout = -1;
+// How often a frame on its way asks whether it is given up.
+inline constexpr double kAskEvery = 0.01;
+inline constexpr const char* kGivenUp = "the frame was given up";
+
+// Asked as a frame goes, at least every kAskEvery: true gives the frame up, whatever its peer does.
+using GiveUp = std::function<bool()>;
 
 // Writes one frame to a socket within the time-out; false with the reason when the peer is gone, the frame is
-// longer than kMaxBytes or the time runs out.
-bool write(int socket, std::string_view frame, double timeoutSeconds, std::string* error = nullptr);
+// longer than kMaxBytes, the time runs out or the frame is given up.
+bool write(int socket, std::string_view frame, double timeoutSeconds, std::string* error = nullptr,
+           const GiveUp& giveUp = {});
 // Reads one frame from a socket within the time-out; nothing with the reason when the peer closes before a whole
-// frame came, announces more than `maxBytes`, or the time runs out. `error` is empty when the peer closed cleanly
-// between two frames.
+// frame came, announces more than `maxBytes`, the time runs out or the frame is given up. `error` is empty when the
+// peer closed cleanly between two frames.
 std::optional<std::string> read(int socket, double timeoutSeconds, std::string* error = nullptr,
-                                std::size_t maxBytes = kMaxBytes);
+                                std::size_t maxBytes = kMaxBytes, const GiveUp& giveUp = {});
 
 }  // namespace frames
 
@@ -46,20 +55,25 @@ public:
     // Sends one request and waits for one reply, within the time-out in all. On any failure (the helper ended,
     // answered garbage or took too long) the reason says what happened and the helper is of no further use.
     std::optional<std::string> exchange(std::string_view request, double timeoutSeconds, std::string* error = nullptr);
-    // Waits for one frame the helper sends unasked (that it is ready), with the same failures.
-    std::optional<std::string> receive(double timeoutSeconds, std::string* error = nullptr);
-    // Sends one request within the time-out and returns without waiting for the reply, which `receive` takes.
-    bool send(std::string_view request, double timeoutSeconds, std::string* error = nullptr);
-    // Waits at most `seconds` for the helper to say something or hang up; false while it has done neither.
-    bool awaitWord(double seconds) const;
+    // Waits for one frame the helper sends (unasked, that it is ready, or the reply to `send`), with the same
+    // failures, or until `giveUp` says so.
+    std::optional<std::string> receive(double timeoutSeconds, std::string* error = nullptr,
+                                       const frames::GiveUp& giveUp = {});
+    // Sends one request within the time-out, or until `giveUp` says so, and returns without waiting for the reply,
+    // which `receive` takes.
+    bool send(std::string_view request, double timeoutSeconds, std::string* error = nullptr,
+              const frames::GiveUp& giveUp = {});
     // The CPU time the helper has spent so far, in seconds; nothing once that cannot be told.
     std::optional<double> cpuSeconds() const;
+    // The seconds since its start in which the helper neither ran nor waited for a CPU: it waited for its channel,
+    // or for nothing. Nothing once that cannot be told.
+    std::optional<double> idleSeconds() const;
     // Ends the helper at once, whatever it is doing, and reaps it: it is of no further use.
     void end();
     pid_t pid() const { return pid_; }
 
 private:
-    HelperProcess(pid_t pid, int socket) : pid_(pid), socket_(socket) {}
+    HelperProcess(pid_t pid, int socket) : pid_(pid), socket_(socket), started_(std::chrono::steady_clock::now()) {}
     // True, saying so, once the helper has failed.
     bool failedBefore(std::string* error) const;
     // Marks the helper failed and says why, with how it ended when it has; always nothing.
@@ -70,6 +84,7 @@ private:
 
     pid_t pid_;
     int socket_;
+    std::chrono::steady_clock::time_point started_;
     bool failed_ = false;
     bool reaped_ = false;
 };

@@ -99,24 +99,26 @@ TEST(HelperProcess, ADroppedHelperEndsWithoutTheCallerWaiting) {
 }
 
 // A request sent without waiting is answered when the helper is asked for its answer; a helper that keeps silent is
-// seen to, and once ended, whatever it is doing, it is gone at once and of no further use.
+// seen idle and its answer given up, and once ended, whatever it is doing, it is gone at once and of no further use.
 TEST(HelperProcess, AHelperIsEndedAtOnceWhateverItIsDoing) {
     auto echo = peer("echo");
     ASSERT_TRUE(echo);
     ASSERT_TRUE(echo->send("hi", 30));
-    EXPECT_TRUE(echo->awaitWord(30));
     EXPECT_EQ(echo->receive(30), "hi");
     for (const char* mode : {"silent", "stays"}) {
         SCOPED_TRACE(mode);
         auto helper = peer(mode);
         ASSERT_TRUE(helper);
         ASSERT_TRUE(helper->send("hi", 30));
-        EXPECT_FALSE(helper->awaitWord(0.05));
+        std::string why;
+        EXPECT_FALSE(helper->receive(ns::frames::kNoTimeout, &why, [&] { return helper->idleSeconds() >= 0.05; }));
+        EXPECT_EQ(why, ns::frames::kGivenUp);
         EXPECT_TRUE(helper->cpuSeconds());
         const pid_t pid = helper->pid();
         helper->end();
         EXPECT_TRUE(isGone(pid));
         EXPECT_FALSE(helper->cpuSeconds());
+        EXPECT_FALSE(helper->idleSeconds());
         std::string error;
         EXPECT_FALSE(helper->send("hi", 30, &error));
         EXPECT_EQ(error, "the helper failed before");
@@ -201,4 +203,28 @@ TEST(Frames, AnAnnouncedLengthCostsNoMemoryBeforeItsBytesCome) {
     ::close(ends[0]);
     EXPECT_LT(waiting, before + (most / 4)) << "resident " << before << " then " << waiting;
     EXPECT_NE(error.find("inside a frame"), std::string::npos) << error;
+}
+
+// A frame whose peer stalls halfway, reading or writing, waits for no time-out once it is given up: it ends, saying
+// so, at the first ask that gives it up.
+TEST(Frames, AFrameWhosePeerStallsEndsOnceGivenUp) {
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    const std::string start = std::string("\x04\0\0\0", 4) + "abc";
+    ASSERT_EQ(::send(ends[1], start.data(), start.size(), 0), static_cast<ssize_t>(start.size()));
+    int asked = 0;
+    std::string error;
+    EXPECT_FALSE(ns::frames::read(ends[0], ns::frames::kNoTimeout, &error, ns::frames::kMaxBytes,
+                                  [&] { return ++asked == 3; }));
+    EXPECT_EQ(error, ns::frames::kGivenUp);
+    EXPECT_EQ(asked, 3);
+
+    // The peer takes none of a frame far larger than the channel holds.
+    asked = 0;
+    EXPECT_FALSE(ns::frames::write(ends[0], std::string(ns::frames::kMaxBytes, 'x'), ns::frames::kNoTimeout, &error,
+                                   [&] { return ++asked == 3; }));
+    EXPECT_EQ(error, ns::frames::kGivenUp);
+    EXPECT_EQ(asked, 3);
+    ::close(ends[0]);
+    ::close(ends[1]);
 }

@@ -3,11 +3,13 @@
 #include "foundation/HelperProcess.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
+#include "foundation/Turns.h"
 #include "ui/web/ParsedPage.h"
 
-#include <chrono>
 #include <cmath>
+#include <memory>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 namespace ui {
@@ -17,18 +19,11 @@ namespace {
 constexpr const char* kTooLong = "The page took too long to read.";
 constexpr const char* kUnreadable = "The page could not be read.";
 
-// How often a reading looks whether it is to stop, and at what the helper has spent.
-constexpr double kLookEvery = 0.01;
-
 // The address space the helper may take: far more than the largest page read takes (the sanitizers' shadow
 // memory is address space too, so a sanitized helper goes without).
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 constexpr rlim_t kMostAddressSpace = rlim_t{1} << 30;
 #endif
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 double ownCpuSeconds() {
     rusage usage{};
@@ -43,6 +38,18 @@ void limitMemory() {
     const rlimit most{kMostAddressSpace, kMostAddressSpace};
     ::setrlimit(RLIMIT_AS, &most);
 #endif
+}
+
+// The cores this process may run on.
+std::size_t usableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    return ::sched_getaffinity(0, sizeof(cores), &cores) == 0 ? static_cast<std::size_t>(CPU_COUNT(&cores)) : 1;
+}
+
+ns::Turns& readerTurns() {
+    static ns::Turns turns(usableCores());
+    return turns;
 }
 
 void limitCpuForOnePage() {
@@ -60,38 +67,51 @@ PageReadingProcess::Limits PageReadingProcess::defaultLimits() {
     return {cpu, 10 * cpu};
 }
 
+std::size_t PageReadingProcess::readersAtOnce() { return readerTurns().count(); }
+
 PageReadingProcess::Outcome PageReadingProcess::read(const PageTransfer::Request& request,
                                                      const std::function<bool()>& stopped, Limits limits) {
     Outcome outcome;
-    auto fail = [&outcome](const char* failure, const std::string& why) {
+    std::unique_ptr<ns::HelperProcess> helper;
+    auto fail = [&](const char* failure, const std::string& why) {
+        if (helper) helper->end();
         ns::log::warn("a page could not be read: {}", why);
+        outcome.page.reset();
         outcome.failure = failure;
         return std::move(outcome);
     };
-    const auto start = std::chrono::steady_clock::now();
-    std::string why;
-    const auto helper =
-        ns::HelperProcess::start(ns::appendPathComponent(ns::helpersFolder(), kProgram), {}, &why);
-    if (!helper) return fail(kUnreadable, why);
-    if (!helper->send(PageTransfer::write(request), limits.clockSeconds, &why)) return fail(kUnreadable, why);
-    while (!helper->awaitWord(kLookEvery)) {
-        if (stopped && stopped()) {
-            helper->end();
-            return outcome;
-        }
+    const auto isStopped = [&stopped] { return stopped && stopped(); };
+    // Whatever fails in the reading, running out of memory included, fails the page rather than its worker.
+    try {
+        const auto turn = readerTurns().take(stopped);
+        if (!turn) return outcome;
+        std::string why;
+        helper = ns::HelperProcess::start(ns::appendPathComponent(ns::helpersFolder(), kProgram), {}, &why);
+        if (!helper) return fail(kUnreadable, why);
+        enum class Ending { None, Stopped, TooLong } ending = Ending::None;
+        const auto giveUp = [&] {
+            outcome.helperSeconds = helper->cpuSeconds().value_or(outcome.helperSeconds);
+            const double idle = helper->idleSeconds().value_or(0);
+            if (isStopped())
+                ending = Ending::Stopped;
+            else if (outcome.helperSeconds > limits.cpuSeconds || idle > limits.idleSeconds)
+                ending = Ending::TooLong;
+            return ending != Ending::None;
+        };
+        std::optional<std::string> reply;
+        if (helper->send(PageTransfer::write(request), ns::frames::kNoTimeout, &why, giveUp))
+            reply = helper->receive(ns::frames::kNoTimeout, &why, giveUp);
         outcome.helperSeconds = helper->cpuSeconds().value_or(outcome.helperSeconds);
-        if (outcome.helperSeconds > limits.cpuSeconds || secondsSince(start) > limits.clockSeconds) {
-            helper->end();
-            return fail(kTooLong, "its reader was ended");
-        }
+        helper->end();
+        if (ending == Ending::Stopped) return outcome;
+        if (ending == Ending::TooLong) return fail(kTooLong, "its reader was ended");
+        if (!reply) return fail(kUnreadable, why);
+        outcome.page = PageTransfer::readPage(*reply, stopped);
+        if (outcome.page || isStopped()) return outcome;
+        return fail(kUnreadable, "its reader answered something that is no page");
+    } catch (const std::exception& e) {
+        return fail(kUnreadable, e.what());
     }
-    const auto reply = helper->receive(std::max(limits.clockSeconds - secondsSince(start), 0.0), &why);
-    outcome.helperSeconds = helper->cpuSeconds().value_or(outcome.helperSeconds);
-    helper->end();
-    if (!reply) return fail(kUnreadable, why);
-    outcome.page = PageTransfer::readPage(*reply);
-    if (!outcome.page) return fail(kUnreadable, "its reader answered something that is no page");
-    return outcome;
 }
 
 int PageReadingProcess::serve(int channel) {

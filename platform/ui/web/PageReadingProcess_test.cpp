@@ -6,12 +6,16 @@
 #include "foundation/testing/ConfigurationChange.h"
 #include "foundation/testing/TestHttpServer.h"
 #include "ui/testing/Encoded.h"
+#include "ui/testing/ForgedFrame.h"
 #include "ui/web/WebPage.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <thread>
 
 #include <unistd.h>
 
@@ -93,13 +97,122 @@ TEST(PageReadingProcess, AReaderThatCannotReadThePageIsEnded) {
     EXPECT_TRUE(waitFor([] { return readers().empty(); }));
 }
 
-// A reading stopped while its reader is held in one call ends the reader at once, and has no page nor failure.
+// Readers of which the first answers what a page does not say: a frame whose list claims more forms than its bytes
+// could hold, a frame cut short of what it claims, nothing at all. It marks that it has answered, then sits idle until
+// its channel closes; every later page goes to the real reader.
+struct LyingReaders : SpinningReader {
+    const std::string answered = ns::appendPathComponent(folder, "answered");
+    const std::string forgedFrame = ns::appendPathComponent(ns::temporaryFolder(), "forged-frame");
+
+    LyingReaders() {
+        constexpr std::size_t kBytes = 8 << 20;
+        auto frame = ui::testing::ForgedFrame::pageHead().number(0).number(0).number(kBytes).bytes;
+        frame.resize(kBytes, '\0');
+        const std::string length{char(kBytes >> 24), char(kBytes >> 16), char(kBytes >> 8), char(kBytes)};
+        std::ofstream(forgedFrame, std::ios::binary) << length << frame;
+    }
+    enum class Answer { ForgedCounts, CutFrame, Nothing };
+    void answer(Answer answer) const {
+        const std::string says = answer == Answer::ForgedCounts ? "cat '" + forgedFrame + "' >&0"
+                                 : answer == Answer::CutFrame   ? "printf '\\004\\000\\000\\000abc' >&0"
+                                                                : ":";
+        write("if mkdir '" + folder + "/spun' 2>/dev/null; then " + says + "; touch '" + answered +
+              "'; cat >/dev/null; exit; fi");
+    }
+    bool hasAnswered() const { return std::filesystem::exists(answered); }
+};
+
+// A reader answering forged counts is a page that could not be read, and one that answers a cut frame or nothing sits
+// idle until its idle time is up; so does a reading that fails inside, as when memory runs out. Each ends its reader.
+TEST(PageReadingProcess, AReaderAnsweringForgedCountsACutFrameOrNothingFails) {
+    LyingReaders lying;
+    using Answer = LyingReaders::Answer;
+    const ui::PageReadingProcess::Limits limits{ui::PageReadingProcess::defaultLimits().cpuSeconds, 0.5};
+    const struct {
+        const char* name;
+        Answer answer;
+        const char* failure;
+    } cases[] = {
+        {"forged counts", Answer::ForgedCounts, "The page could not be read."},
+        {"cut frame", Answer::CutFrame, "The page took too long to read."},
+        {"nothing", Answer::Nothing, "The page took too long to read."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lying.answer(c.answer);
+        const auto failed = ui::PageReadingProcess::read({Request::Kind::Text, "", "<p>x", 100}, {}, limits);
+        EXPECT_FALSE(failed.page);
+        EXPECT_EQ(failed.failure, c.failure);
+        EXPECT_TRUE(readers().empty());
+    }
+    lying.answer(Answer::Nothing);
+    const auto outOfMemory = ui::PageReadingProcess::read({Request::Kind::Text, "", "<p>x", 100}, [&]() -> bool {
+        if (lying.hasAnswered()) throw std::bad_alloc();
+        return false;
+    });
+    EXPECT_FALSE(outOfMemory.page);
+    EXPECT_EQ(outOfMemory.failure, "The page could not be read.");
+    EXPECT_TRUE(readers().empty());
+}
+
+// A reading stopped while its reader is held in one call, stalls halfway through a frame or keeps silent ends the
+// reader at once, and has no page nor failure.
 TEST(PageReadingProcess, AStoppedReadingEndsItsReader) {
     SpinningReader spinning;
     const auto stopped = ui::PageReadingProcess::read({Request::Kind::Text, "", "<p>x", 100},
                                                       [] { return !readers().empty(); });
     EXPECT_FALSE(stopped.page);
     EXPECT_EQ(stopped.failure, "");
+    EXPECT_TRUE(readers().empty());
+
+    LyingReaders lying;
+    for (const auto answer : {LyingReaders::Answer::CutFrame, LyingReaders::Answer::Nothing}) {
+        lying.answer(answer);
+        const auto stalled = ui::PageReadingProcess::read({Request::Kind::Text, "", "<p>x", 100},
+                                                          [&] { return lying.hasAnswered(); });
+        EXPECT_FALSE(stalled.page);
+        EXPECT_EQ(stalled.failure, "");
+        EXPECT_TRUE(readers().empty());
+    }
+}
+
+// However many pages are read at once, no more readers run than readersAtOnce(): the others wait their turn, and the
+// limits of each count from its own reader's start, so a page that waited longer than its limits allow still reads.
+TEST(PageReadingProcess, PagesTakeTurnsAndEachIsTimedByItsOwnReading) {
+    const std::size_t atOnce = ui::PageReadingProcess::readersAtOnce();
+    SpinningReader spinning;
+    // The first readers all spin, holding every turn until their CPU time is up.
+    std::string spin;
+    for (std::size_t i = 0; i < atOnce; ++i)
+        spin += "if mkdir '" + spinning.folder + "/spun" + std::to_string(i) +
+                "' 2>/dev/null; then while :; do :; done; fi\n";
+    spinning.write(spin);
+    const double spinSeconds = 2;
+    std::vector<std::thread> threads;
+    std::atomic<int> tooLong = 0, read = 0;
+    for (std::size_t i = 0; i < atOnce; ++i)
+        threads.emplace_back([&] {
+            tooLong += ui::PageReadingProcess::read({Request::Kind::Text, "", "<p>x", 100}, {}, {spinSeconds, 60})
+                           .failure == "The page took too long to read.";
+        });
+    ASSERT_TRUE(waitFor([&] { return readers().size() == atOnce; }));
+    constexpr int kPages = 40;
+    const ui::PageReadingProcess::Limits limits{ui::PageReadingProcess::defaultLimits().cpuSeconds, spinSeconds / 2};
+    for (int i = 0; i < kPages; ++i)
+        threads.emplace_back([&, i] {
+            const std::string page = "<p>page " + std::to_string(i) + std::string(4000, '.');
+            const auto outcome = ui::PageReadingProcess::read({Request::Kind::Text, "", page, 1 << 20}, {}, limits);
+            read += outcome.page && outcome.page->document.text().starts_with("page " + std::to_string(i));
+        });
+    std::size_t most = 0;
+    EXPECT_TRUE(waitFor([&] {
+        most = std::max(most, readers().size());
+        return read + tooLong == kPages + static_cast<int>(atOnce);
+    }));
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(tooLong, static_cast<int>(atOnce));
+    EXPECT_EQ(read, kPages);
+    EXPECT_LE(most, atOnce);
     EXPECT_TRUE(readers().empty());
 }
 
@@ -111,8 +224,8 @@ struct Recorder : ui::WebPageDelegate {
     void webPage_didFailLoadWithError(const std::string& error) override { events.push_back("fail: " + error); }
 };
 
-// A load stopped, replaced or let go while its page's reader is held in one call ends the reader at once: nothing
-// keeps reading the page, and the page hears nothing more of the load.
+// A load stopped, replaced or let go while its page's reader is held in one call or stalls halfway through its answer
+// ends the reader at once: nothing keeps reading the page, and the page hears nothing more of the load.
 TEST(PageReadingProcess, ALoadThatEndsEndsItsReader) {
     ns::test::TestHttpServer server;
     server.script("/page", {.body = "<p>page</p>"});
@@ -128,22 +241,59 @@ TEST(PageReadingProcess, ALoadThatEndsEndsItsReader) {
         {"replaced", [&] { page->loadHTMLString("<p>text</p>", server.url("/")); }, {"start", "start", "finish"}, "text"},
         {"let go", [&] { page.reset(); }, {"start"}, ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SpinningReader spinning;
-        recorder->events.clear();
-        page = ui::WebPage::create();
-        page->setDelegate(recorder);
-        page->loadRequest({.url = server.url("/page")});
-        ASSERT_TRUE(waitFor([] { return readers().size() == 1; }));
-        c.end();
-        ASSERT_TRUE(waitFor([&] { return readers().empty() && ns::runningWorkers() == 0 && (!page || !page->isLoading()); }));
-        ns::RunLoop::main().runUntilIdle();
-        EXPECT_EQ(recorder->events, c.heard);
-        if (page) {
-            EXPECT_EQ(page->document().text(), c.shown);
+    for (const bool stalls : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (stalls ? " as its reader stalls" : " as its reader spins"));
+            LyingReaders reader;
+            if (stalls) reader.answer(LyingReaders::Answer::CutFrame);
+            recorder->events.clear();
+            page = ui::WebPage::create();
+            page->setDelegate(recorder);
+            page->loadRequest({.url = server.url("/page")});
+            ASSERT_TRUE(waitFor([&] { return readers().size() == 1 && (!stalls || reader.hasAnswered()); }));
+            c.end();
+            ASSERT_TRUE(waitFor(
+                [&] { return readers().empty() && ns::runningWorkers() == 0 && (!page || !page->isLoading()); }));
+            ns::RunLoop::main().runUntilIdle();
+            EXPECT_EQ(recorder->events, c.heard);
+            if (page) {
+                EXPECT_EQ(page->document().text(), c.shown);
+            }
         }
     }
+}
+
+// A page whose reader answers forged counts fails its load, and its owner hears so; a load stopped while it waits for
+// its turn to be read ends there, and is never read.
+TEST(PageReadingProcess, AReadingThatFailsOrWaitsEndsItsLoad) {
+    LyingReaders lying;
+    lying.answer(LyingReaders::Answer::ForgedCounts);
+    const auto recorder = std::make_shared<Recorder>();
+    auto page = ui::WebPage::create();
+    page->setDelegate(recorder);
+    page->loadHTMLString("<p>text</p>", "http://127.0.0.1/");
+    ASSERT_TRUE(waitFor([&] { return !page->isLoading() && ns::runningWorkers() == 0; }));
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "fail: The page could not be read."}));
+    EXPECT_TRUE(readers().empty());
+
+    // Every turn is held by a reader that waits for its channel to close.
+    lying.write("cat >/dev/null; exit");
+    std::atomic<bool> release = false;
+    std::vector<std::thread> holding;
+    for (std::size_t i = 0; i < ui::PageReadingProcess::readersAtOnce(); ++i)
+        holding.emplace_back([&] {
+            ui::PageReadingProcess::read({Request::Kind::Text, "", "<p>x", 100}, [&] { return release.load(); });
+        });
+    ASSERT_TRUE(waitFor([] { return readers().size() == ui::PageReadingProcess::readersAtOnce(); }));
+    recorder->events.clear();
+    page->loadHTMLString("<p>waits</p>", "http://127.0.0.1/");
+    page->stopLoading();
+    EXPECT_TRUE(waitFor([] { return ns::runningWorkers() == 0; }));
+    release = true;
+    for (auto& thread : holding) thread.join();
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"start"}));
+    EXPECT_TRUE(readers().empty());
 }
 
 }  // namespace

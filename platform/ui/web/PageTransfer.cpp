@@ -1,6 +1,7 @@
 #include "ui/web/PageTransfer.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -25,13 +26,15 @@ private:
     std::string out_;
 };
 
-// Reads what a Writer wrote; once anything is missing or out of its range, every read after gives nothing.
+// Reads what a Writer wrote, within a budget of the memory it makes; once anything is missing, out of its range or
+// past the budget, or the reading is stopped, every read after gives nothing.
 class Reader {
 public:
-    explicit Reader(std::string_view in) : in_(in) {}
+    Reader(std::string_view in, std::size_t budget, std::function<bool()> stopped)
+        : in_(in), left_(budget), stopped_(std::move(stopped)) {}
 
     std::uint64_t number() {
-        if (in_.size() < 8) return fail();
+        if (in_.size() < 8 || isStopped()) return fail();
         std::uint64_t value = 0;
         for (int i = 7; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(in_[static_cast<std::size_t>(i)]);
         in_.remove_prefix(8);
@@ -43,17 +46,20 @@ public:
         return value < end ? value : fail();
     }
     std::string text() {
-        const std::size_t size = count();
+        const std::uint64_t size = number();
+        if (size > in_.size() || !spend(size + 1)) return fail(), std::string();
         std::string value(in_.substr(0, size));
         in_.remove_prefix(size);
         return value;
     }
-    // The length of a text or a list, whose each byte or item takes at least a byte: none says more than is left.
-    std::size_t count() {
+    // The length of a list whose items each take at least `itemBytes` of what is left to read and `itemMemory` of
+    // memory, taken from the budget before the list is made.
+    std::size_t count(std::size_t itemBytes, std::size_t itemMemory) {
         const std::uint64_t value = number();
-        return value <= in_.size() ? value : fail();
+        return value <= in_.size() / itemBytes && spend(value * itemMemory) ? value : fail();
     }
     bool whole() const { return ok_ && in_.empty(); }
+    std::size_t spent(std::size_t budget) const { return budget - left_; }
 
 private:
     std::uint64_t fail() {
@@ -61,10 +67,31 @@ private:
         in_ = {};
         return 0;
     }
+    bool spend(std::uint64_t memory) {
+        if (memory > left_) return false;
+        left_ -= memory;
+        return true;
+    }
+    // Asked now and then, as asking may cost more than a read does.
+    bool isStopped() {
+        constexpr unsigned kAskEvery = 4096;
+        return stopped_ && reads_++ % kAskEvery == 0 && stopped_();
+    }
 
     std::string_view in_;
+    std::size_t left_;
+    std::function<bool()> stopped_;
+    unsigned reads_ = 0;
     bool ok_ = true;
 };
+
+// What each item of a page's lists takes at the least in a frame: its texts' lengths and its numbers.
+constexpr std::size_t kNumberBytes = 8;
+constexpr std::size_t kLinkBytes = 2 * kNumberBytes;
+constexpr std::size_t kPictureBytes = 2 * kNumberBytes;
+constexpr std::size_t kFormBytes = 5 * kNumberBytes;
+constexpr std::size_t kFieldBytes = 4 * kNumberBytes;
+constexpr std::size_t kBlockBytes = 4 * kNumberBytes;
 
 void writeEncoding(Writer& out, const PageEncoding& encoding) { out.text(encoding.name()); }
 
@@ -87,7 +114,7 @@ std::string PageTransfer::write(const Request& request) {
 }
 
 std::optional<PageTransfer::Request> PageTransfer::readRequest(std::string_view frame) {
-    Reader in(frame);
+    Reader in(frame, memoryBudget(frame.size()), {});
     Request request;
     const auto kind = static_cast<Request::Kind>(in.number());
     request.charset = in.text();
@@ -138,57 +165,71 @@ std::string PageTransfer::write(const DownloadedPage& page) {
     return out.take();
 }
 
-std::optional<DownloadedPage> PageTransfer::readPage(std::string_view frame) {
-    Reader in(frame);
-    const auto encoding = readEncoding(in);
-    if (!encoding) return std::nullopt;
-    DownloadedPage page{HtmlDocument(), *encoding};
-    HtmlDocument& doc = page.document;
-    doc.source_ = in.text();
-    doc.htmlStart_ = in.number();
-    doc.htmlEnd_ = in.number();
-    doc.title_ = in.text();
-    if (in.below(2)) {
-        doc.declaredEncoding_ = readEncoding(in);
-        if (!doc.declaredEncoding_) return std::nullopt;
-    }
-    doc.text_ = in.text();
-    doc.links_.resize(in.count());
-    for (auto& link : doc.links_) {
-        link.href = in.text();
-        link.text = in.text();
-    }
-    doc.pictures_.resize(in.count());
-    for (auto& picture : doc.pictures_) {
-        picture.src = in.text();
-        picture.alt = in.text();
-    }
-    doc.forms_.resize(in.count());
-    for (auto& form : doc.forms_) {
-        for (auto* value : {&form.action, &form.method, &form.id, &form.acceptCharset}) *value = in.text();
-        form.fields.resize(in.count());
-        for (auto& field : form.fields) {
-            for (auto* value : {&field.name, &field.type, &field.value}) *value = in.text();
-            field.checked = in.below(2) != 0;
+std::size_t PageTransfer::memoryBudget(std::size_t frameBytes) {
+    // The most an item of a list makes for each byte it takes in a frame (a link of two empty texts, 16 bytes, in
+    // its 64 and its texts' ends), rounded up, and room for the page's own fields.
+    constexpr std::size_t kPerByte = 5;
+    constexpr std::size_t kPage = 4096;
+    return kPerByte * frameBytes + kPage;
+}
+
+std::optional<DownloadedPage> PageTransfer::readPage(std::string_view frame, const std::function<bool()>& stopped,
+                                                     std::size_t* made) {
+    const std::size_t budget = memoryBudget(frame.size());
+    Reader in(frame, budget, stopped);
+    auto page = [&]() -> std::optional<DownloadedPage> {
+        const auto encoding = readEncoding(in);
+        if (!encoding) return std::nullopt;
+        DownloadedPage page{HtmlDocument(), *encoding};
+        HtmlDocument& doc = page.document;
+        doc.source_ = in.text();
+        doc.htmlStart_ = in.number();
+        doc.htmlEnd_ = in.number();
+        doc.title_ = in.text();
+        if (in.below(2)) {
+            doc.declaredEncoding_ = readEncoding(in);
+            if (!doc.declaredEncoding_) return std::nullopt;
         }
-    }
-    using Kind = HtmlDocument::Block::Kind;
-    doc.blocks_.resize(in.count());
-    for (auto& block : doc.blocks_) {
-        block.kind = static_cast<Kind>(in.below(static_cast<std::uint64_t>(Kind::Button) + 1));
-        block.text = in.text();
-        block.index = in.number();
-        block.form = in.number();
-        // What a block points into must be there.
-        const bool inForm = block.kind == Kind::Field || block.kind == Kind::Button;
-        const std::size_t into = block.kind == Kind::Link      ? doc.links_.size()
-                                 : block.kind == Kind::Picture ? doc.pictures_.size()
-                                 : !inForm                     ? std::numeric_limits<std::size_t>::max()
-                                 : block.form < doc.forms_.size() ? doc.forms_[block.form].fields.size()
-                                                                  : 0;
-        if (block.index >= into) return std::nullopt;
-    }
-    if (!in.whole()) return std::nullopt;
+        doc.text_ = in.text();
+        doc.links_.resize(in.count(kLinkBytes, sizeof(HtmlDocument::Link)));
+        for (auto& link : doc.links_) {
+            link.href = in.text();
+            link.text = in.text();
+        }
+        doc.pictures_.resize(in.count(kPictureBytes, sizeof(HtmlDocument::Picture)));
+        for (auto& picture : doc.pictures_) {
+            picture.src = in.text();
+            picture.alt = in.text();
+        }
+        doc.forms_.resize(in.count(kFormBytes, sizeof(HtmlDocument::Form)));
+        for (auto& form : doc.forms_) {
+            for (auto* value : {&form.action, &form.method, &form.id, &form.acceptCharset}) *value = in.text();
+            form.fields.resize(in.count(kFieldBytes, sizeof(HtmlDocument::Field)));
+            for (auto& field : form.fields) {
+                for (auto* value : {&field.name, &field.type, &field.value}) *value = in.text();
+                field.checked = in.below(2) != 0;
+            }
+        }
+        using Kind = HtmlDocument::Block::Kind;
+        doc.blocks_.resize(in.count(kBlockBytes, sizeof(HtmlDocument::Block)));
+        for (auto& block : doc.blocks_) {
+            block.kind = static_cast<Kind>(in.below(static_cast<std::uint64_t>(Kind::Button) + 1));
+            block.text = in.text();
+            block.index = in.number();
+            block.form = in.number();
+            // What a block points into must be there.
+            const bool inForm = block.kind == Kind::Field || block.kind == Kind::Button;
+            const std::size_t into = block.kind == Kind::Link      ? doc.links_.size()
+                                     : block.kind == Kind::Picture ? doc.pictures_.size()
+                                     : !inForm                     ? std::numeric_limits<std::size_t>::max()
+                                     : block.form < doc.forms_.size() ? doc.forms_[block.form].fields.size()
+                                                                      : 0;
+            if (block.index >= into) return std::nullopt;
+        }
+        if (!in.whole()) return std::nullopt;
+        return page;
+    }();
+    if (made) *made = in.spent(budget);
     return page;
 }
 

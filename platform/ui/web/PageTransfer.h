@@ -3,6 +3,7 @@
 #include "ui/web/DownloadedPage.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +11,9 @@
 namespace ui {
 
 // A page to read and the page as read, carried between the program and the helper that reads it (see
-// PageReadingProcess), each in one frame. A frame that is not whole and well formed reads as nothing.
+// PageReadingProcess), each in one frame. A frame that is not whole and well formed reads as nothing. What a frame
+// says is believed for nothing: each length is checked against the bytes its items need, and all that reading a
+// page makes in memory against a budget of a few times the frame, before it is made.
 class PageTransfer {
 public:
     struct Request {
@@ -28,7 +31,12 @@ public:
     static std::string write(const Request& request);
     static std::optional<Request> readRequest(std::string_view frame);
     static std::string write(const DownloadedPage& page);
-    static std::optional<DownloadedPage> readPage(std::string_view frame);
+    // The most memory reading a page from a frame of `frameBytes` makes, besides the frame.
+    static std::size_t memoryBudget(std::size_t frameBytes);
+    // `stopped` is asked now and then as the frame is read: once it says so, the frame reads as nothing. `made`, when
+    // given, is told how much memory the reading made, whether or not it ended in a page.
+    static std::optional<DownloadedPage> readPage(std::string_view frame, const std::function<bool()>& stopped = {},
+                                                  std::size_t* made = nullptr);
 };
 
 }  // namespace ui

@@ -1,6 +1,10 @@
 #include "ui/web/PageTransfer.h"
 
+#include "ui/testing/ForgedFrame.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace {
 
@@ -78,6 +82,90 @@ TEST(PageTransfer, AFrameThatIsNotWholeAndWellFormedReadsAsNothing) {
     }
     EXPECT_FALSE(ui::PageTransfer::readRequest("D"));
     EXPECT_FALSE(ui::PageTransfer::readRequest(std::string(40, '\x01')));
+}
+
+// The memory a page holds past its own fields, as the library lays its lists and texts out.
+std::size_t heldBytes(const ui::HtmlDocument& doc) {
+    std::size_t held = 0;
+    const auto text = [&](const std::string& value) {
+        if (value.capacity() > std::string().capacity()) held += value.capacity() + 1;
+    };
+    for (const auto* value : {&doc.source(), &doc.title(), &doc.text()}) text(*value);
+    held += doc.links().capacity() * sizeof(ui::HtmlDocument::Link);
+    for (const auto& link : doc.links()) {
+        text(link.href);
+        text(link.text);
+    }
+    held += doc.pictures().capacity() * sizeof(ui::HtmlDocument::Picture);
+    for (const auto& picture : doc.pictures()) {
+        text(picture.src);
+        text(picture.alt);
+    }
+    held += doc.forms().capacity() * sizeof(ui::HtmlDocument::Form);
+    for (const auto& form : doc.forms()) {
+        for (const auto* value : {&form.action, &form.method, &form.id, &form.acceptCharset}) text(*value);
+        held += form.fields.capacity() * sizeof(ui::HtmlDocument::Field);
+        for (const auto& field : form.fields)
+            for (const auto* value : {&field.name, &field.type, &field.value}) text(*value);
+    }
+    held += doc.blocks().capacity() * sizeof(ui::HtmlDocument::Block);
+    for (const auto& block : doc.blocks()) text(block.text);
+    return held;
+}
+
+// A list whose length the frame's bytes could hold at a byte an item, but not at what each item takes in the frame,
+// is refused before it is made: the reading makes next to nothing, however many items the frame claims.
+TEST(PageTransfer, AForgedLengthIsRefusedBeforeItsListIsMade) {
+    constexpr std::size_t kRest = 1 << 16;
+    const std::string rest(kRest, '\0');
+    const auto page = ui::testing::ForgedFrame::pageHead;
+    const struct {
+        const char* list;
+        ui::testing::ForgedFrame frame;
+    } cases[] = {
+        {"links", page().number(kRest)},
+        {"pictures", page().number(0).number(kRest)},
+        {"forms", page().number(0).number(0).number(kRest)},
+        {"fields", page().number(0).number(0).number(1).text("").text("").text("").text("").number(kRest)},
+        {"blocks", page().number(0).number(0).number(0).number(kRest)},
+        {"a text", page().number(0).number(0).number(0).number(1).number(0).number(kRest + 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        const std::string frame = c.frame.bytes + rest;
+        std::size_t made = 0;
+        EXPECT_FALSE(ui::PageTransfer::readPage(frame, {}, &made));
+        EXPECT_LT(made, 1024u) << "made before the list was refused";
+    }
+}
+
+// The densest pages a reader answers truly, in every kind of item, read whole, and make no more memory than the
+// reading says it made, which stays within the budget of a few times their frame. A reading stopped early reads as
+// nothing.
+TEST(PageTransfer, TheDensestTruePagesReadWithinTheirBudget) {
+    const struct {
+        const char* item;
+        std::size_t bytes;
+    } items[] = {
+        {"<a href=x></a>", 14}, {"<img>", 5}, {"<form></form>", 13}, {"<input>", 7}, {"<p>x", 4},
+        {"<a href=0123456789abcdefghij>0123456789abcdefghij</a>", 53},
+    };
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.item);
+        std::string html;
+        while (html.size() + item.bytes <= 1 << 17) html += item.item;
+        const ui::DownloadedPage page = ui::PageTransfer::Request{{}, "", html, 1 << 20}.read();
+        const std::string frame = ui::PageTransfer::write(page);
+        std::size_t made = 0;
+        const auto back = ui::PageTransfer::readPage(frame, {}, &made);
+        ASSERT_TRUE(back);
+        expectAlike(*back, page);
+        EXPECT_LE(heldBytes(back->document), made);
+        EXPECT_LE(made, ui::PageTransfer::memoryBudget(frame.size()));
+        EXPECT_LE(ui::PageTransfer::memoryBudget(frame.size()), 5 * frame.size() + 4096) << "a few times the frame";
+
+        EXPECT_FALSE(ui::PageTransfer::readPage(frame, [] { return true; }));
+    }
 }
 
 }  // namespace

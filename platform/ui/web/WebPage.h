@@ -33,9 +33,10 @@ public:
 // sent in that encoding or the first one they accept; an HTML string is text the program holds, and its forms are
 // sent in UTF-8 unless they accept another.
 // Used from the main thread only; every load, an HTML string's too, ends on a later turn of the main loop. Each page
-// is read in a process of its own (PageReadingProcess). A load that a later one replaces, that is stopped, or whose
-// page is let go, stops downloading its page, and the process reading it is ended at once; one that has not come in
-// by the download deadline fails, and so does one whose page could not be read within its bound.
+// is read in a process of its own (PageReadingProcess), once its turn comes. A load that a later one replaces, that is
+// stopped, or whose page is let go, stops downloading its page or waiting for its turn, and the process reading it is
+// ended at once; one that has not come in by the download deadline fails, and so does one whose page could not be
+// read within its bound, or whose reading failed in any way.
 class WebPage : public std::enable_shared_from_this<WebPage> {
 public:
     static std::shared_ptr<WebPage> create();
