@@ -276,11 +276,13 @@ std::optional<double> HelperProcess::cpuSeconds() const {
 }
 
 std::optional<double> HelperProcess::idleSeconds() const {
-    // The scheduler's account of the helper: nanoseconds it ran, and nanoseconds it waited to run.
+    if (reaped_) return std::nullopt;
+    const double lived = std::chrono::duration<double>(Clock::now() - started_).count();
+    // The scheduler's account of the helper: nanoseconds it ran, and nanoseconds it waited to run. Without one, all
+    // its life counts as idle.
     std::ifstream account(fmt::format("/proc/{}/schedstat", pid_));
     double ran = 0, waited = 0;
-    if (reaped_ || !(account >> ran >> waited)) return std::nullopt;
-    const double lived = std::chrono::duration<double>(Clock::now() - started_).count();
+    if (!(account >> ran >> waited)) return lived;
     return std::max(lived - (ran + waited) / 1e9, 0.0);
 }
 

@@ -66,7 +66,7 @@ public:
     // The CPU time the helper has spent so far, in seconds; nothing once that cannot be told.
     std::optional<double> cpuSeconds() const;
     // The seconds since its start in which the helper neither ran nor waited for a CPU: it waited for its channel,
-    // or for nothing. Nothing once that cannot be told.
+    // or for nothing. All its life where the system keeps no account of that; nothing once it is reaped.
     std::optional<double> idleSeconds() const;
     // Ends the helper at once, whatever it is doing, and reaps it: it is of no further use.
     void end();

@@ -91,10 +91,9 @@ PageReadingProcess::Outcome PageReadingProcess::read(const PageTransfer::Request
         enum class Ending { None, Stopped, TooLong } ending = Ending::None;
         const auto giveUp = [&] {
             outcome.helperSeconds = helper->cpuSeconds().value_or(outcome.helperSeconds);
-            const double idle = helper->idleSeconds().value_or(0);
             if (isStopped())
                 ending = Ending::Stopped;
-            else if (outcome.helperSeconds > limits.cpuSeconds || idle > limits.idleSeconds)
+            else if (outcome.helperSeconds > limits.cpuSeconds || helper->idleSeconds() > limits.idleSeconds)
                 ending = Ending::TooLong;
             return ending != Ending::None;
         };
