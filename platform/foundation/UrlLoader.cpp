@@ -4,11 +4,13 @@
 #include "foundation/Log.h"
 #include "foundation/Text.h"
 #include "foundation/Url.h"
+#include "foundation/detail/ConnectionSockets.h"
 #include "foundation/detail/CurlShare.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <strings.h>
@@ -49,12 +51,19 @@ std::string trim(const std::string& text) {
 
 struct Transfer {
     UrlResponse response;
+    CURL* handle = nullptr;
     double timeoutSeconds = 60;
+    std::optional<Clock::time_point> deadline;
+    bool waitForReply = true;
     std::size_t maxBodyBytes = 0;
     bool cutBodyAtCap = false;
     bool cut = false;  // the body reached the cap and was cut there
     Clock::time_point lastActivity = Clock::now();
-    curl_off_t bytesMoved = 0;
+    curl_off_t downloaded = 0;
+    // How far the peer has taken the request: the bytes handed to the connection less those it has not taken yet.
+    curl_off_t taken = std::numeric_limits<curl_off_t>::min();
+    std::optional<Clock::time_point> replyBegan;  // the first line of the reply came
+    bool delivered = false;                       // the peer was seen holding the whole request
     bool timedOut = false;
     const std::function<bool()>* cancelled = nullptr;
 };
@@ -78,6 +87,7 @@ size_t onBody(char* data, size_t size, size_t count, void* context) {
 size_t onHeaderLine(char* data, size_t size, size_t count, void* context) {
     auto* transfer = static_cast<Transfer*>(context);
     transfer->lastActivity = Clock::now();
+    if (!transfer->replyBegan) transfer->replyBegan = transfer->lastActivity;
     const std::string line(data, size * count);
     auto& headers = transfer->response.headers;
     if (line.rfind("HTTP/", 0) == 0) {
@@ -90,15 +100,54 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* context) {
     return size * count;
 }
 
-// The inactivity time-out: the exchange ends when nothing moved for timeoutSeconds; and the caller's cancelling.
-int onProgress(void* context, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+// A body whose declared length cannot come by the deadline at the rate it has come so far is given up once that is
+// plain: after a fair window, and only when the rate would need to more than double.
+constexpr double kRateWindowSeconds = 3;
+constexpr double kRateSlack = 2;
+
+bool cannotFinishInTime(const Transfer& transfer, curl_off_t declared, Clock::time_point now) {
+    if (!transfer.deadline || !transfer.replyBegan || declared <= 0 || transfer.downloaded <= 0) return false;
+    // A body read only up to the cap needs no more than the cap.
+    if (transfer.cutBodyAtCap) declared = std::min(declared, static_cast<curl_off_t>(transfer.maxBodyBytes));
+    const double elapsed = std::chrono::duration<double>(now - *transfer.replyBegan).count();
+    if (elapsed < kRateWindowSeconds) return false;
+    const double rate = static_cast<double>(transfer.downloaded) / elapsed;
+    const double needed = static_cast<double>(declared - transfer.downloaded) / rate;
+    return needed > kRateSlack * std::chrono::duration<double>(*transfer.deadline - now).count();
+}
+
+// The inactivity time-out: the exchange ends when nothing moved for timeoutSeconds. What moves is what the peer
+// takes of the request, not what is handed to the kernel (a slow link holds a body in the send buffer for long), and
+// the reply's bytes. Once the peer holds the whole request, the wait for its answer is bounded by the deadline
+// alone (when the request waits for its reply): a reply that comes within it is a reply. Also the caller's cancelling, and a body that cannot come in time.
+int onProgress(void* context, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
+               curl_off_t uploaded) {
     auto* transfer = static_cast<Transfer*>(context);
     if (*transfer->cancelled && (*transfer->cancelled)()) return 1;
     const auto now = Clock::now();
-    if (downloaded + uploaded != transfer->bytesMoved) {
-        transfer->bytesMoved = downloaded + uploaded;
+    bool moved = false;
+    if (downloaded != transfer->downloaded) {
+        transfer->downloaded = downloaded;
+        moved = true;
+    }
+    long handed = 0;
+    curl_easy_getinfo(transfer->handle, CURLINFO_REQUEST_SIZE, &handed);
+    // Before the request is on its way there is no connection of this exchange to look at.
+    const auto awaiting = handed > 0 ? detail::bytesAwaitingPeer(transfer->handle) : std::nullopt;
+    const curl_off_t taken = uploaded - static_cast<curl_off_t>(awaiting.value_or(0));
+    if (taken > transfer->taken) {
+        transfer->taken = taken;
+        moved = true;
+    }
+    const bool delivered = awaiting == 0u && uploaded == uploadTotal;
+    if (delivered) transfer->delivered = true;
+    if (moved || (delivered && !transfer->replyBegan && transfer->deadline && transfer->waitForReply)) {
         transfer->lastActivity = now;
     } else if (std::chrono::duration<double>(now - transfer->lastActivity).count() > transfer->timeoutSeconds) {
+        transfer->timedOut = true;
+        return 1;
+    }
+    if (cannotFinishInTime(*transfer, downloadTotal, now)) {
         transfer->timedOut = true;
         return 1;
     }
@@ -112,13 +161,15 @@ struct Hop {
     std::string body;
 };
 
-curl_slist* headerList(const Hop& hop) {
+curl_slist* headerList(const Hop& hop, bool acceptCompressed) {
     curl_slist* list = nullptr;
     for (const auto& [name, value] : hop.headers)
         list = curl_slist_append(list, (value.empty() ? name + ";" : name + ": " + value).c_str());
     // Blank entries keep libcurl from adding headers of its own.
     if (!hasHeader(hop.headers, "Accept")) list = curl_slist_append(list, "Accept:");
     if (!hasHeader(hop.headers, "Expect")) list = curl_slist_append(list, "Expect:");
+    if (!acceptCompressed && !hasHeader(hop.headers, "Accept-Encoding"))
+        list = curl_slist_append(list, "Accept-Encoding:");
     if (sendsBody(hop.method) && !hasHeader(hop.headers, "Content-Type"))
         list = curl_slist_append(list, "Content-Type:");
     return list;
@@ -136,8 +187,11 @@ Exchange perform(const Hop& hop, const UrlRequest& request, std::optional<Clock:
         out.response.error = UrlError::failed;
         return out;
     }
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(headerList(hop), curl_slist_free_all);
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(headerList(hop, request.acceptCompressed), curl_slist_free_all);
     Transfer transfer;
+    transfer.handle = curl.get();
+    transfer.deadline = deadline;
+    transfer.waitForReply = request.waitForReply;
     transfer.timeoutSeconds = request.timeoutSeconds > 0 ? request.timeoutSeconds : 60.0;
     transfer.maxBodyBytes = request.maxBodyBytes;
     transfer.cutBodyAtCap = request.cutBodyAtCap;
@@ -147,6 +201,7 @@ Exchange perform(const Hop& hop, const UrlRequest& request, std::optional<Clock:
     curl_easy_setopt(h, CURLOPT_URL, hop.url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    detail::watchConnectionSockets(h);
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -163,7 +218,8 @@ Exchange perform(const Hop& hop, const UrlRequest& request, std::optional<Clock:
         curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
     }
     curl_easy_setopt(h, CURLOPT_MAXAGE_CONN, static_cast<long>(std::max(request.keepAliveSeconds, 0.0)));
-    if (request.acceptCompressed) curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    // A compressed reply is decoded, as a browser does, even when it was not asked for.
+    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
@@ -193,6 +249,7 @@ Exchange perform(const Hop& hop, const UrlRequest& request, std::optional<Clock:
         out.response = UrlResponse{};
         out.response.error =
             transfer.timedOut || code == CURLE_OPERATION_TIMEDOUT ? UrlError::timedOut : UrlError::failed;
+        out.response.delivered = transfer.delivered || transfer.replyBegan.has_value();
         return out;
     }
     long status = 0;
@@ -203,6 +260,7 @@ Exchange perform(const Hop& hop, const UrlRequest& request, std::optional<Clock:
     curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &redirect);
     out.response = std::move(transfer.response);
     out.response.status = static_cast<int>(status);
+    out.response.delivered = true;
     out.response.url = effective ? effective : hop.url;
     if (redirect) out.redirectUrl = redirect;
     return out;
@@ -288,20 +346,21 @@ namespace {
 std::mutex observerMutex;
 std::shared_ptr<const UrlLoader::FailureObserver> failureObserver;
 
-void tellObserver(const std::string& url, const std::string& why) {
+void tellObserver(const std::string& url, const std::string& callName, const std::string& why) {
     std::shared_ptr<const UrlLoader::FailureObserver> observer;
     {
         const std::lock_guard lock(observerMutex);
         observer = failureObserver;
     }
     if (!observer) return;
+    if (!callName.empty()) return (*observer)(callName, why);
     const auto parts = parseUrl(url);
     (*observer)(parts ? parts->host + parts->path : "an address that is not one", why);
 }
 
-void reportFailure(const std::string& url, const UrlResponse& response) {
+void reportFailure(const UrlRequest& request, const UrlResponse& response) {
     if (response.error == UrlError::none && response.status > 0 && response.status < 400) return;
-    tellObserver(url, response.error == UrlError::timedOut ? "no reply in time"
+    tellObserver(request.url, request.callName, response.error == UrlError::timedOut ? "no reply in time"
                       : response.status == 0               ? "no whole reply"
                                                            : "the server answered " + std::to_string(response.status));
 }
@@ -340,12 +399,16 @@ void UrlLoader::setFailureObserver(FailureObserver observer) {
     failureObserver = std::move(held);
 }
 
-void UrlLoader::reportUnreadableReply(const std::string& url) { tellObserver(url, "a reply that could not be read"); }
+void UrlLoader::reportUnreadableReply(const std::string& url, const std::string& callName) {
+    tellObserver(url, callName, "a reply that could not be read");
+}
+
+void UrlLoader::reportEndlessRedirects(const std::string& url) { tellObserver(url, "", "redirects without an end"); }
 
 UrlResponse UrlLoader::send(const UrlRequest& request) {
     UrlResponse response = carryOut(request);
     // An exchange its caller ended did not fail: nobody wanted its reply any more.
-    if (!(request.cancelled && request.cancelled())) reportFailure(request.url, response);
+    if (!(request.cancelled && request.cancelled())) reportFailure(request, response);
     return response;
 }
 

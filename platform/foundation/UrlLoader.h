@@ -20,20 +20,31 @@ struct UrlRequest {
     std::string method = "GET";
     HeaderList headers{};
     std::string body{};                // bytes; not sent with GET or HEAD
-    double timeoutSeconds = 60.0;      // the exchange fails when this long passes without any progress
-    double deadlineSeconds = 0;        // the whole exchange, redirects included, fails when it takes longer; 0: none
+    // The exchange fails when this long passes without progress: the peer taking the request's bytes, or the reply's
+    // bytes coming. With a deadline and waitForReply, the wait for a reply once the peer holds the whole request is
+    // not counted.
+    double timeoutSeconds = 60.0;
+    // The whole exchange, redirects included, fails when it takes longer; 0: none. A reply body of declared length
+    // that plainly cannot come by then at the rate it comes is given up early.
+    double deadlineSeconds = 0;
+    // A call's reply may take its server long to make: it is waited for up to the deadline. Off for a fetch of
+    // stored bytes, which a live server answers at once: the time-out holds for its reply too.
+    bool waitForReply = true;
     // A reply body longer than this fails the exchange: refused on its Content-Length, else cut off at the cap.
     std::size_t maxBodyBytes = 64u << 20;
     // Instead, a longer body is read up to the cap, the rest is left unread, and the exchange gives what was read.
     bool cutBodyAtCap = false;
     double keepAliveSeconds = 60.0;    // how long an idle kept-alive connection may be reused
-    bool acceptCompressed = false;     // ask for gzip/deflate replies and hand back the decoded bytes
+    // Ask for gzip/deflate replies. A compressed reply is handed back decoded whether asked for or not.
+    bool acceptCompressed = false;
     // Asked before each redirect hop is followed, with the address it leads to; false stops there and the
     // redirect reply itself is the response. Unset: every hop is followed.
     std::function<bool(const std::string& url)> shouldFollowRedirect{};
     // Asked on the sending thread as the exchange goes, about once a second at the least while it waits on the
     // peer; true ends the exchange there, its connection closed, and it fails. Unset: it runs to its end.
     std::function<bool()> cancelled{};
+    // How a failure of this exchange is told to the failure observer; empty: by the address's host and path.
+    std::string callName{};
 
     void addHeader(std::string name, std::string value) { headers.emplace_back(std::move(name), std::move(value)); }
 };
@@ -46,6 +57,8 @@ struct UrlResponse {
     std::string body;        // bytes
     std::string url;         // address of the final reply, after redirects
     UrlError error = UrlError::none;
+    // The peer took the whole request, or began to answer it: sending it again may repeat what it did.
+    bool delivered = false;
 
     std::optional<std::string> header(const std::string& name) const;  // first match, case-insensitive
     // The charset parameter of the Content-Type header as written, unquoted; "" when it names none.
@@ -69,8 +82,10 @@ public:
     // Replaces the observer; an empty one tells nobody.
     static void setFailureObserver(FailureObserver observer);
     // Told by the reader of a reply that arrived but is not the call's answer (a page, nothing, another shape): the
-    // observer hears of it as of a failed exchange, by the same rule for the address.
-    static void reportUnreadableReply(const std::string& url);
+    // observer hears of it as of a failed exchange, by the same rule for the address, or by the call's name.
+    static void reportUnreadableReply(const std::string& url, const std::string& callName = "");
+    // Told by a caller that follows redirects itself of an address whose redirects led on past kMaxRedirects hops.
+    static void reportEndlessRedirects(const std::string& url);
 
     // What the exchanges of this process cost so far, for measuring: how many were sent and the real seconds
     // spent in them (exchanges on several threads at once each count in full).

@@ -238,6 +238,113 @@ TEST_F(UrlLoaderTest, ADeadlineEndsAnExchangeThatKeepsMoving) {
     EXPECT_LT(server.requests().at(0).bodyBytesSent, 100u);
 }
 
+// Checks every case at once, each on a thread of its own: slow peers' cases wait side by side.
+template <typename Cases, typename Check>
+void checkAtOnce(const Cases& cases, Check check) {
+    std::vector<std::thread> threads;
+    for (const auto& c : cases) {
+        threads.emplace_back([&c, &check] {
+            SCOPED_TRACE(c.name);
+            check(c);
+        });
+    }
+    for (auto& thread : threads) thread.join();
+}
+
+// Progress is what the peer takes: a body that waits in the send buffer of a slow link is not stalled while the
+// server keeps reading it, and a server that stops reading is given up after the time-out. The cases run at once.
+TEST_F(UrlLoaderTest, AnUploadMovesAsTheServerTakesItAndStallsWhenItStopsReading) {
+    const std::string body(96u << 10, 'u');
+    const struct {
+        const char* name;
+        ScriptedReply reply;
+        bool arrives;
+    } cases[] = {
+        {"read at 16 KiB/s", {.body = "taken", .readBytesPerSecond = 16 << 10}, true},
+        {"reading stops", {.body = "never", .readStopAfter = 16u << 10}, false},
+    };
+    checkAtOnce(cases, [&body](const auto& c) {
+        TestHttpServer server;
+        server.setReceiveBuffer(4096);
+        server.script("/up", c.reply);
+        const auto response = UrlLoader::send(
+            {.url = server.url("/up"), .method = "POST", .body = body, .timeoutSeconds = 1, .deadlineSeconds = 60});
+        if (c.arrives) {
+            EXPECT_EQ(response.body, "taken");
+            EXPECT_EQ(server.requests().at(0).body, body);
+        } else {
+            EXPECT_EQ(response.error, UrlError::timedOut);
+            EXPECT_TRUE(server.requests().empty());
+        }
+    });
+}
+
+// Once the server holds the whole request, its answer is waited for until the deadline however long the time-out
+// between moves: a late reply is taken, one that never comes is given up at the deadline and not before. Without a
+// deadline, or for a fetch that does not wait for its reply, the time-out ends the wait. The cases run at once.
+TEST_F(UrlLoaderTest, ALateReplyWithinTheDeadlineIsTakenAndOneThatNeverComesEndsAtIt) {
+    const struct {
+        const char* name;
+        std::string method;
+        double stallSeconds;
+        double deadlineSeconds;
+        bool waitForReply;
+        bool answered;
+    } cases[] = {
+        {"GET answered late", "GET", 3, 20, true, true},
+        {"POST answered late", "POST", 3, 20, true, true},
+        {"never answered", "POST", 600, 4, true, false},
+        {"no deadline", "GET", 600, 0, true, false},
+        {"a fetch that does not wait", "GET", 3, 20, false, false},
+    };
+    checkAtOnce(cases, [](const auto& c) {
+        TestHttpServer server;
+        server.script("/late", {.body = "late", .stallSeconds = c.stallSeconds});
+        const auto start = std::chrono::steady_clock::now();
+        const auto response =
+            UrlLoader::send({.url = server.url("/late"), .method = c.method, .body = "a=1", .timeoutSeconds = 1,
+                             .deadlineSeconds = c.deadlineSeconds, .waitForReply = c.waitForReply});
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (c.answered) {
+            EXPECT_EQ(response.body, "late");
+        } else {
+            EXPECT_EQ(response.error, UrlError::timedOut);
+            EXPECT_TRUE(response.delivered);
+            if (c.waitForReply) {
+                EXPECT_GE(took, c.deadlineSeconds);
+            }
+        }
+    });
+}
+
+// A body of declared length that comes too slowly to arrive by the deadline is given up once a few seconds of it
+// show its rate, long before the deadline; one whose rate will bring it in time, or of no declared length, is read.
+TEST_F(UrlLoaderTest, ABodyThatCannotComeByTheDeadlineIsGivenUpAsSoonAsItsRateShowsIt) {
+    const struct {
+        const char* name;
+        ScriptedReply reply;
+        bool arrives;
+    } cases[] = {
+        {"a byte a second of 1000", {.body = std::string(1000, 'd'), .trickleSeconds = 1}, false},
+        {"ten bytes a second of 80", {.body = std::string(80, 'd'), .trickleSeconds = 0.1}, true},
+    };
+    checkAtOnce(cases, [](const auto& c) {
+        TestHttpServer server;
+        server.script("/drip", c.reply);
+        const auto start = std::chrono::steady_clock::now();
+        const auto response =
+            UrlLoader::send({.url = server.url("/drip"), .timeoutSeconds = 5, .deadlineSeconds = 40});
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (c.arrives) {
+            EXPECT_EQ(response.body, c.reply.body);
+        } else {
+            EXPECT_EQ(response.error, UrlError::timedOut);
+            EXPECT_LT(took, 20);
+            EXPECT_LT(server.requests().at(0).bodyBytesSent, 20u);
+        }
+    });
+}
+
 // A cancelled exchange ends, whether its reply trickles in or has not begun, and a trickling reply's connection is
 // seen closed; one cancelled before it starts is never sent.
 TEST_F(UrlLoaderTest, ACancelledExchangeEndsThere) {
@@ -327,13 +434,14 @@ TEST_F(UrlLoaderTest, ABodyCutAtTheCapKeepsItsStartAndIsReadNoFurther) {
     }
 }
 
-TEST_F(UrlLoaderTest, DecodesCompressedRepliesOnlyWhenAsked) {
+// Compressed replies are asked for only when told, and decoded as a browser does even when not asked for.
+TEST_F(UrlLoaderTest, AsksForCompressedRepliesOnlyWhenToldAndDecodesThemAlways) {
     TestHttpServer server;
     server.script("/z", {.body = "compressed text", .gzip = true, .repeat = true});
-    const auto decoded = UrlLoader::send({.url = server.url("/z"), .acceptCompressed = true});
-    EXPECT_EQ(decoded.body, "compressed text");
-    const auto plain = UrlLoader::send({.url = server.url("/z")});
-    EXPECT_NE(plain.body, "compressed text");
+    const auto asked = UrlLoader::send({.url = server.url("/z"), .acceptCompressed = true});
+    EXPECT_EQ(asked.body, "compressed text");
+    const auto unasked = UrlLoader::send({.url = server.url("/z")});
+    EXPECT_EQ(unasked.body, "compressed text");
     const auto sent = server.requests();
     EXPECT_TRUE(sent.at(0).header("Accept-Encoding")->find("gzip") != std::string::npos);
     EXPECT_FALSE(sent.at(1).header("Accept-Encoding"));

@@ -285,25 +285,43 @@ TEST(DataCache, ADownloadPastTheDeadlineFailsAndKeepsNothing) {
     }
 }
 
-// Each hop is fetched from the host it goes to; what the last brings is kept under the address asked for.
+// Each hop is fetched from the host it goes to; what the last brings is kept under the address asked for. One that
+// leads nowhere, or answers with no bytes, fails and is told as a failed call is.
 TEST(DataCache, ARedirectedAddressIsAnsweredWithWhatItLeadsToWithinTheMostHops) {
     ns::test::TestHttpServer server, other;
     other.script("/picture", {.body = "PICTURE"});
     server.script("/moved", {.status = 302, .headers = {{"Location", other.url("/picture", "localhost")}}});
     server.script("/loop", {.status = 302, .headers = {{"Location", "/loop"}}, .repeat = true});
     server.script("/off-the-web", {.status = 302, .headers = {{"Location", "file:///etc/passwd"}}});
+    server.script("/no-content", {.status = 204});
+    server.script("/not-modified", {.status = 304});
     const struct {
         const char* path;
         std::optional<std::string> brings;  // nothing: it fails
-    } cases[] = {{"/moved", "PICTURE"}, {"/loop", std::nullopt}, {"/off-the-web", std::nullopt}};
+        const char* told;                   // "": nothing is
+    } cases[] = {
+        {"/moved", "PICTURE", ""},
+        {"/loop", std::nullopt, "redirects without an end"},
+        {"/off-the-web", std::nullopt, "a reply that could not be read"},
+        {"/no-content", std::nullopt, "a reply that could not be read"},
+        {"/not-modified", std::nullopt, "a reply that could not be read"},
+    };
     auto& cache = kit::DataCache::shared();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
+        std::vector<std::string> told;
+        ns::UrlLoader::setFailureObserver([&](const std::string& address, const std::string& why) {
+            ns::performOnMain([&told, said = address + ": " + why] { told.push_back(said); });
+        });
         auto sink = std::make_shared<Sink>();
         cache.requestURL(server.url(c.path), sink);
         ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return sink->finished.size() + sink->failed == 1; }, 20));
+        ns::RunLoop::main().runUntilIdle();
+        ns::UrlLoader::setFailureObserver({});
         EXPECT_EQ(sink->finished.empty() ? std::nullopt : std::optional(sink->finished[0].first), c.brings);
         EXPECT_EQ(cache.disk().dataForKey(server.url(c.path)), c.brings);
+        EXPECT_EQ(told, *c.told ? std::vector<std::string>{"127.0.0.1" + std::string(c.path) + ": " + c.told}
+                                : std::vector<std::string>{});
     }
     const auto sent = server.requests();
     EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const auto& r) { return r.path == "/loop"; }),

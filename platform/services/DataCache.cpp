@@ -137,6 +137,7 @@ void DataCache::startFetch(const std::string& url) {
         ns::UrlRequest request;
         request.url = source;
         request.timeoutSeconds = 15;
+        request.waitForReply = false;
         request.maxBodyBytes = kMaxPictureBytes;
         // A redirect is not followed here: it waits for a fetch of the host it goes to.
         std::string redirect;
@@ -149,9 +150,12 @@ void DataCache::startFetch(const std::string& url) {
         if (const double left = std::chrono::duration<double>(fetchBy - Clock::now()).count(); left > 0) {
             request.deadlineSeconds = left;
             auto response = ns::UrlLoader::send(request);
-            if (response.status >= 200 && response.status < 300) {
+            if (response.status >= 200 && response.status < 300 && !response.body.empty()) {
                 data = std::make_shared<const std::string>(std::move(response.body));
                 disk->setData(url, *data);
+            } else if (response.status > 0 && response.status < 400 && redirect.empty()) {
+                // Nothing, or a reply that is neither bytes nor a way to them: no picture, said as a failed one is.
+                ns::UrlLoader::reportUnreadableReply(source);
             }
         }
         ns::performOnMain([this, alive, url, data, redirect] {
@@ -187,6 +191,10 @@ void DataCache::fetchDone(const std::string& url, const Bytes& data, const std::
         enqueue(job, url, Stage::toFetch);
         pump();
         return;
+    }
+    if (!redirect.empty()) {
+        if (ns::isWebAddress(redirect)) ns::UrlLoader::reportEndlessRedirects(url);
+        else ns::UrlLoader::reportUnreadableReply(job.source);
     }
     if (data) {
         memory_.insert(url, data, data->size());

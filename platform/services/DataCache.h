@@ -35,7 +35,8 @@ struct DataCacheOptions {
 // inside the call. Everything else happens on workers, so the main thread never waits for the disk or the
 // network: the disk copy is read, else the address is fetched (high priority first) and what it brings written
 // to disk; the answer comes on the main thread. What it fetches are pictures: a body longer than a picture's cap
-// fails. Used from the main thread.
+// fails, and so does a reply without bytes or redirects without an end, told to the request layer's failure
+// observer as a failed exchange is. Used from the main thread.
 class DataCache {
 public:
     static DataCache& shared();

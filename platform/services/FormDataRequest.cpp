@@ -69,6 +69,7 @@ ns::UrlRequest FormDataRequest::build() const {
     request.method = !method_.empty() ? method_ : (fields_.empty() && files_.empty() ? "GET" : "POST");
     request.timeoutSeconds = timeOutSeconds;
     request.keepAliveSeconds = persistentConnectionTimeoutSeconds;
+    request.callName = callName;
     request.acceptCompressed = true;
     request.maxBodyBytes = kMaxReplyBytes;
     if (request.method != "GET" && request.method != "HEAD") {
@@ -101,7 +102,9 @@ void FormDataRequest::startSynchronous() {
     for (;;) {
         response_ = ns::UrlLoader::send(request);
         const double left = std::chrono::duration<double>(by - Clock::now()).count();
-        if (response_.error != ns::UrlError::timedOut || retryCount_ >= numberOfTimesToRetryOnTimeout ||
+        // What the server took, or began to answer, is not posted twice.
+        const bool takenAlready = response_.delivered && request.method != "GET" && request.method != "HEAD";
+        if (response_.error != ns::UrlError::timedOut || takenAlready || retryCount_ >= numberOfTimesToRetryOnTimeout ||
             left <= timeOutSeconds)
             break;
         request.deadlineSeconds = left;

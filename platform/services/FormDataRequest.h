@@ -25,9 +25,11 @@ enum class RequestError { none, timedOut, connectionFailure };
 
 // An HTTP request with form fields and files. Without fields or files it is a GET; with fields only, a POST
 // of the URL-encoded form (fields in the order added); with files, a POST of a multipart body (fields first,
-// then the files). A request times out when nothing moves for timeOutSeconds, and a timed-out request is sent
-// again up to numberOfTimesToRetryOnTimeout times; the whole call, its sending again included, fails once it ran
-// past serviceDeadlineSeconds (DownloadLimits.h) of its body. Compressed replies are accepted; a reply longer than
+// then the files). A request times out when the server takes none of it, or none of its reply comes, for
+// timeOutSeconds (waiting for a reply to a request the server holds whole is not counted), and a timed-out request
+// is sent again up to numberOfTimesToRetryOnTimeout times, unless it is a POST the server took or began to answer;
+// the whole call, its sending again included, fails once it ran past serviceDeadlineSeconds (DownloadLimits.h) of
+// its body. Compressed replies are accepted; a reply longer than
 // kMaxReplyBytes once decoded is a connection failure. Cookies come from and go to the shared cookie store.
 class FormDataRequest : public std::enable_shared_from_this<FormDataRequest> {
 public:
@@ -47,6 +49,7 @@ public:
     double timeOutSeconds = 10.0;
     int numberOfTimesToRetryOnTimeout = 1;
     double persistentConnectionTimeoutSeconds = 60.0;  // how long an idle kept-alive connection is reused
+    std::string callName;  // how a failure of the request is told (ns::UrlRequest::callName); empty: by its address
 
     void setDelegate(std::weak_ptr<FormDataRequestDelegate> delegate);
 

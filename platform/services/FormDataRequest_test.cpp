@@ -105,15 +105,21 @@ TEST(FormDataRequest, FilesMakeAMultipartBodyOfFieldsThenFiles) {
     EXPECT_TRUE(sent.at(0).body.ends_with("--" + first[1].str() + "--\r\n"));
 }
 
+// A request the server stops taking times out and is sent once more, and no more; a dropped one fails at once. A
+// reply that is late but within the deadline is waited for instead.
 TEST(FormDataRequest, SendsOnceMoreAfterATimeOutAndNoMore) {
     TestHttpServer server;
-    server.script("/once", {.stallSeconds = 5});
+    server.setReceiveBuffer(4096);
+    const ScriptedReply stopsReading{.readStopAfter = 1024};
+    server.script("/once", stopsReading);
     server.script("/once", {.body = "second"});
-    server.script("/never", {.stallSeconds = 5, .repeat = true});
+    server.script("/never", {.repeat = true, .readStopAfter = 1024});
     server.script("/drop", {.drop = true, .repeat = true});
+    server.script("/late", {.body = "late", .stallSeconds = 3});
+    const std::string body(1u << 20, 'b');
 
-    // Long enough for the second answer to arrive on a loaded machine, far shorter than the stalls.
     auto recovers = FormDataRequest::requestWithURL(server.url("/once"));
+    recovers->addPostValue("b", body);
     recovers->timeOutSeconds = 1;
     recovers->startSynchronous();
     EXPECT_EQ(recovers->error(), RequestError::none);
@@ -121,20 +127,45 @@ TEST(FormDataRequest, SendsOnceMoreAfterATimeOutAndNoMore) {
     EXPECT_EQ(recovers->retryCount(), 1);
 
     auto givesUp = FormDataRequest::requestWithURL(server.url("/never"));
+    givesUp->addPostValue("b", body);
     givesUp->timeOutSeconds = 1;
     givesUp->startSynchronous();
     EXPECT_EQ(givesUp->error(), RequestError::timedOut);
     EXPECT_EQ(givesUp->responseStatusCode(), 0);
+    EXPECT_EQ(givesUp->retryCount(), 1);
 
     auto failsAtOnce = FormDataRequest::requestWithURL(server.url("/drop"));
     failsAtOnce->startSynchronous();
     EXPECT_EQ(failsAtOnce->error(), RequestError::connectionFailure);
     EXPECT_EQ(failsAtOnce->retryCount(), 0);
 
+    auto waits = FormDataRequest::requestWithURL(server.url("/late"));
+    waits->timeOutSeconds = 1;
+    waits->startSynchronous();
+    EXPECT_EQ(waits->responseString(), "late");
+    EXPECT_EQ(waits->retryCount(), 0);
+
     std::map<std::string, int> attempts;
     for (const auto& r : server.requests()) ++attempts[r.path];
-    EXPECT_EQ(attempts["/once"], 2);
-    EXPECT_EQ(attempts["/never"], 2);
+    EXPECT_EQ(attempts["/once"], 1);  // the first never came whole
+    EXPECT_EQ(attempts["/late"], 1);
+}
+
+// A reply that stops coming once begun times out; a GET is asked for again, but a POST the server began to answer is
+// not posted twice.
+TEST(FormDataRequest, APostTheServerBeganToAnswerIsNotSentAgain) {
+    TestHttpServer server;
+    for (const bool post : {false, true}) {
+        SCOPED_TRACE(post ? "POST" : "GET");
+        server.reset();
+        server.script("*", {.body = "xx", .repeat = true, .trickleSeconds = 4});
+        auto request = FormDataRequest::requestWithURL(server.url("/begun"));
+        if (post) request->addPostValue("status", "once");
+        request->timeOutSeconds = 1;
+        request->startSynchronous();
+        EXPECT_EQ(request->error(), RequestError::timedOut);
+        EXPECT_EQ(server.requests().size(), post ? 1u : 2u);
+    }
 }
 
 TEST(FormDataRequest, ReplyTextFollowsTheCharsetItNames) {

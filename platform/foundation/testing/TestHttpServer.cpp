@@ -185,11 +185,17 @@ std::string TestHttpServer::url(const std::string& path, const std::string& host
 void TestHttpServer::script(const std::string& path, const ScriptedReply& reply) {
     json headers = json::array();
     for (const auto& [name, value] : reply.headers) headers.push_back({toWire(name), toWire(value)});
-    const json command{{"cmd", "reply"},         {"path", toWire(path)},       {"status", reply.status},
+    json command{{"cmd", "reply"},         {"path", toWire(path)},       {"status", reply.status},
                        {"headers", headers},     {"body", toWire(reply.body)}, {"stall", reply.stallSeconds},
                        {"drop", reply.drop},     {"gzip", reply.gzip},         {"repeat", reply.repeat},
-                       {"copies", reply.copies}, {"unsized", reply.unsized},   {"trickle", reply.trickleSeconds}};
+                       {"copies", reply.copies}, {"unsized", reply.unsized},   {"trickle", reply.trickleSeconds},
+                       {"read_rate", reply.readBytesPerSecond}};
+    if (reply.readStopAfter) command["read_stop"] = *reply.readStopAfter;
     call(command.dump());
+}
+
+void TestHttpServer::setReceiveBuffer(int bytes) {
+    call(json{{"cmd", "receive_buffer"}, {"bytes", bytes}}.dump());
 }
 
 std::vector<RecordedRequest> TestHttpServer::requests() {

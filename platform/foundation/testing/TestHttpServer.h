@@ -26,6 +26,8 @@ struct ScriptedReply {
     int copies = 1;           // send the body this many times over
     bool unsized = false;     // send no Content-Length: the body ends with the connection
     double trickleSeconds = 0;  // send the body one byte at a time, this long apart
+    double readBytesPerSecond = 0;               // read the request's body this slowly; 0: at once
+    std::optional<std::size_t> readStopAfter{};  // stop reading the request's body after this many bytes, never answer
 };
 
 struct RecordedPart {
@@ -68,6 +70,9 @@ public:
 
     // Queues a reply for requests to `path` (without the query); "*" matches every path.
     void script(const std::string& path, const ScriptedReply& reply);
+    // Connections accepted from now on receive into a buffer of about this size, so that a body read slowly waits
+    // in the client's send buffer as it does on a slow link.
+    void setReceiveBuffer(int bytes);
     std::vector<RecordedRequest> requests();
     void reset();
 

@@ -13,7 +13,9 @@ Commands:
       Queued replies are used once each, in order ("repeat" keeps the last one). "stall" waits that many
       seconds before answering, "drop" closes the connection without an answer, "gzip" compresses the body.
       "copies" sends the body that many times over, "unsized" sends no Content-Length (the body ends with the
-      connection), "trickle" sends the body one byte at a time, that many seconds apart.
+      connection), "trickle" sends the body one byte at a time, that many seconds apart. "read_rate" reads the
+      request's body at that many bytes a second; "read_stop" stops reading it after that many bytes and never
+      answers.
       Unscripted requests get 200 with the body "ok".
   {"cmd": "log"}    -> {"requests": [...]}: every request so far, in order of arrival, with method, target,
                        path, headers (as received, in order), body, raw (the whole request as
@@ -22,6 +24,8 @@ Commands:
                        reply's body bytes written so far) and closed (the connection it came on has ended, by
                        either side; a client that leaves is seen at the next write to it).
   {"cmd": "reset"}  -> forgets scripted replies and the log.
+  {"cmd": "receive_buffer", "bytes": N} -> connections accepted from now on have a receive buffer of N bytes, so
+                       that a request's body waits in the client's send buffer as it would on a slow link.
 Every text in commands and answers (paths, headers, bodies, form fields) stands for bytes: each character is
 the byte of the same number (ISO-8859-1), so binary bodies and UTF-8 texts travel unchanged.
 """
@@ -35,6 +39,7 @@ import time
 import urllib.parse
 
 lock = threading.Lock()
+listener = None
 scripts = {}
 log = []
 connections = 0
@@ -86,6 +91,26 @@ def parse_parts(body, content_type):
     return parts
 
 
+def read_body(stream, length, reply):
+    """The request's body, read as fast as the reply says; None when the reply says to stop reading."""
+    rate = reply.get("read_rate") or 0
+    stop = reply.get("read_stop")
+    wanted = length if stop is None else min(length, stop)
+    body = b""
+    start = time.monotonic()
+    while len(body) < wanted:
+        piece = stream.read(min(wanted - len(body), max(1, int(rate / 20)) if rate else wanted))
+        if not piece:
+            return None
+        body += piece
+        if rate:
+            time.sleep(max(0.0, start + len(body) / rate - time.monotonic()))
+    if stop is not None and stop < length:
+        while True:
+            time.sleep(60)
+    return body
+
+
 def read_request(stream):
     raw = b""
     while not raw.endswith(b"\r\n\r\n"):
@@ -103,12 +128,15 @@ def read_request(stream):
             key, _, value = line.partition(":")
             headers.append([key.strip(), value.strip()])
     length = int(header_value(headers, "Content-Length") or 0)
-    body = stream.read(length) if length else b""
-    raw += body
     path = urllib.parse.urlsplit(target).path
+    reply = next_reply(path)
+    body = read_body(stream, length, reply) if length else b""
+    if body is None:
+        return None
+    raw += body
     content_type = header_value(headers, "Content-Type") or ""
     request = {"method": method, "target": target, "path": path, "version": version, "headers": headers,
-               "body": text(body), "raw": text(raw), "form": [], "parts": []}
+               "body": text(body), "raw": text(raw), "form": [], "parts": [], "reply": reply}
     if content_type.startswith("application/x-www-form-urlencoded"):
         request["form"] = urllib.parse.parse_qsl(body.decode("iso-8859-1"), keep_blank_values=True,
                                                  encoding="iso-8859-1")
@@ -182,13 +210,14 @@ def serve(conn, tls):
             request = read_request(stream)
             if request is None:
                 break
+            reply = request.pop("reply")
             request["connection"] = number
             request["sent"] = 0
             request["closed"] = False
             with lock:
                 log.append(request)
                 served.append(request)
-            if not answer(conn, request, next_reply(request["path"])):
+            if not answer(conn, request, reply):
                 break
     except (OSError, ssl.SSLError, ValueError):
         pass
@@ -224,10 +253,14 @@ def command(message):
         if cmd == "reset":
             scripts, log = {}, []
             return {"ok": True}
+        if cmd == "receive_buffer":
+            listener.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, int(message["bytes"]))
+            return {"ok": True}
     return {"error": "unknown command"}
 
 
 def main():
+    global listener
     args = sys.argv[1:]
     tls = None
     if "--cert" in args:

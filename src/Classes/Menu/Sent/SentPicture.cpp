@@ -23,6 +23,7 @@ std::optional<ns::Bytes> SentPicture::download(const std::string& url) {
     ns::UrlRequest request;
     request.url = url;
     request.timeoutSeconds = 15;
+    request.waitForReply = false;
     request.deadlineSeconds = ns::configuration().downloadDeadlineSeconds;
     request.maxBodyBytes = kit::kMaxPictureBytes;
     request.shouldFollowRedirect = [](const std::string& next) { return ns::isWebAddress(next); };

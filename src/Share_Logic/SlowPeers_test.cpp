@@ -1,0 +1,175 @@
+// Each kind of call against servers of their own on loopback that read slowly, answer late or stop reading: an
+// honest slow link is waited out within the call's deadline and a stalled peer is given up. These are slow by
+// nature (a 3 MiB body at 24 KiB/s takes two minutes), so every case of a test runs at once on its own thread and
+// server; the servers' small receive buffers keep a body waiting in the client's send buffer as a slow link does.
+#include "Share_Logic/ServiceRequest.h"
+#include "WeiBoSDK/MultiPlat/MicroBlogSyncHttp.h"
+#include "WeiBoSDK/SinaWeibo/httpClient/HttpResponse.h"
+#include "WeiBoSDK/SinaWeibo/httpClient/method/BaseMethod.h"
+
+#include "foundation/UrlLoader.h"
+#include "foundation/testing/TestHttpServer.h"
+#include "services/DownloadLimits.h"
+#include "services/FormDataRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using ns::test::ScriptedReply;
+using ns::test::TestHttpServer;
+
+constexpr const char* kAnswer = R"({"error": false, "msg": "ok"})";
+
+// What one kind of call brought back: the reply's text, "" when there was none.
+using Call = std::function<std::string(const std::string& url, const std::string& bytes)>;
+
+struct CallKind {
+    const char* name;
+    Call send;
+};
+
+std::string textOf(const std::optional<std::string>& text) { return text.value_or(""); }
+
+const CallKind kKinds[] = {
+    {"the request layer",
+     [](const std::string& url, const std::string& bytes) {
+         ns::UrlRequest request{.url = url, .method = "POST", .body = bytes, .timeoutSeconds = 10};
+         return kit::sendServiceRequest(request).body;
+     }},
+    {"a form-data request",
+     [](const std::string& url, const std::string& bytes) {
+         auto request = kit::FormDataRequest::requestWithURL(url);
+         request->addData("file", bytes, "picture.jpg", "image/jpeg");
+         request->startSynchronous();
+         return request->error() == kit::RequestError::none ? request->responseData() : "";
+     }},
+    {"a product-server upload",
+     [](const std::string& url, const std::string& bytes) {
+         return textOf(ServiceRequest::upload(url, {{"account", "demo"}}, "Filedata", ns::Bytes(bytes.begin(), bytes.end()))
+                           .text());
+     }},
+    {"a Sina call",
+     [](const std::string& url, const std::string& bytes) {
+         PutMethod method;
+         method.uploadData = bytes;
+         return method.executeSynchronouslyAtURL(url)->responseData();
+     }},
+    {"a Sohu call",
+     [](const std::string& url, const std::string& bytes) {
+         return textOf(MicroBlogSyncHttp().httpPostWithFile_url_queryString({"pic", "picture.jpg", bytes}, url, "a=1"));
+     }},
+};
+
+struct SlowCase {
+    std::string name;
+    std::function<void()> check;
+};
+
+// Every run at once, each on its own thread; failures are told under the run's name.
+void runAtOnce(const std::vector<SlowCase>& runs) {
+    std::vector<std::thread> threads;
+    for (const auto& run : runs) {
+        threads.emplace_back([&run] {
+            SCOPED_TRACE(run.name);
+            run.check();
+        });
+    }
+    for (auto& thread : threads) thread.join();
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Uploads. 300 KiB at 8 KiB/s and 3 MiB at 24 KiB/s arrive whole through each kind of call and are answered,
+// though the bodies wait in the send buffer far longer than any time-out; a server that stops reading is given up,
+// well before the deadline, and never gets the body.
+std::vector<SlowCase> uploadRuns() {
+    static const struct {
+        const char* name;
+        std::size_t bytes;
+        ScriptedReply reply;
+        bool arrives;
+    } links[] = {
+        {"300 KiB at 8 KiB/s", 300u << 10, {.body = kAnswer, .readBytesPerSecond = 8 << 10}, true},
+        {"3 MiB at 24 KiB/s", 3u << 20, {.body = kAnswer, .readBytesPerSecond = 24 << 10}, true},
+        {"reading stops", 300u << 10, {.body = kAnswer, .repeat = true, .readStopAfter = 64u << 10}, false},
+    };
+    std::vector<SlowCase> runs;
+    for (const auto& kind : kKinds) {
+        for (const auto& link : links) {
+            runs.push_back({std::string(kind.name) + ", " + link.name, [&kind, &link] {
+                                TestHttpServer server;
+                                server.setReceiveBuffer(4096);
+                                server.script("*", link.reply);
+                                const std::string bytes(link.bytes, 'j');
+                                const auto start = std::chrono::steady_clock::now();
+                                const std::string reply = kind.send(server.url("/upload"), bytes);
+                                const double took = secondsSince(start);
+                                if (link.arrives) {
+                                    EXPECT_EQ(reply, kAnswer);
+                                    const auto requests = server.requests();
+                                    ASSERT_EQ(requests.size(), 1u);
+                                    EXPECT_NE(requests[0].raw.find(bytes), std::string::npos);
+                                } else {
+                                    EXPECT_EQ(reply, "");
+                                    EXPECT_TRUE(server.requests().empty());
+                                    EXPECT_LT(took, kit::serviceDeadlineSeconds(bytes.size()));
+                                }
+                            }});
+        }
+    }
+    return runs;
+}
+
+// Late replies. A reply 12 or 25 s late is a reply, whatever the call's time-out between moves; one that never
+// comes is given up at the deadline, and the request is not sent again.
+std::vector<SlowCase> lateReplyRuns() {
+    static const struct {
+        const char* name;
+        double lateSeconds;
+        bool answered;
+    } replies[] = {{"12 s late", 12, true}, {"25 s late", 25, true}, {"never", 3600, false}};
+    static const CallKind kinds[] = {
+        {"a product-server call",
+         [](const std::string& url, const std::string& bytes) {
+             return textOf(ServiceRequest::post(url, {{"mod", "member"}, {"action", "login"}, {"b", bytes}}).text());
+         }},
+        kKinds[3],
+        kKinds[4],
+    };
+    std::vector<SlowCase> runs;
+    for (const auto& kind : kinds) {
+        for (const auto& late : replies) {
+            runs.push_back({std::string(kind.name) + ", " + late.name, [&kind, &late] {
+                                TestHttpServer server;
+                                server.script("*", {.body = kAnswer, .stallSeconds = late.lateSeconds});
+                                const auto start = std::chrono::steady_clock::now();
+                                const std::string reply = kind.send(server.url("/call"), "x");
+                                const double took = secondsSince(start);
+                                EXPECT_EQ(reply, late.answered ? kAnswer : "");
+                                EXPECT_EQ(server.requests().size(), 1u);
+                                if (!late.answered) {
+                                    EXPECT_GE(took, kit::serviceDeadlineSeconds(0));
+                                }
+                            }});
+        }
+    }
+    return runs;
+}
+
+// Both at once: the program waits for the slowest case alone.
+TEST(SlowPeers, HonestSlowPeersAreWaitedOutWithinTheDeadlineAndStalledOnesGivenUp) {
+    std::vector<SlowCase> runs = uploadRuns();
+    for (auto& run : lateReplyRuns()) runs.push_back(std::move(run));
+    runAtOnce(runs);
+}
+
+}  // namespace
