@@ -36,7 +36,10 @@ ns::Value categories(const ServiceReply& reply) {
 
 ns::Value pictureList(const ns::HeaderList& fields) {
     const ServiceReply reply = ServiceRequest::post(ServiceRequest::productUrl("/api/index.php"), fields);
-    return reply.passes(Test::msgSuccess) ? reply["data"] : ns::Value();
+    const bool success = reply.passes(Test::msgSuccess);
+    // The server's answer is its list under "data", or a refusal in words.
+    if (success ? !reply["data"].isArray() : !reply.msg()) reply.reportUnreadable();
+    return success ? reply["data"] : ns::Value();
 }
 
 }  // namespace

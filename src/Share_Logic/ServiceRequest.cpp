@@ -4,14 +4,23 @@
 #include "foundation/Json.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Text.h"
+#include "foundation/Url.h"
 
 namespace {
 
 constexpr double kKeepAliveSeconds = 15.0;
 constexpr int kRetriesOnTimeout = 1;
 
-std::shared_ptr<kit::FormDataRequest> prepared(const std::string& url, const std::string& method) {
+// The keys of a query or form that say what a call does.
+bool namesTheCall(const std::string& key) {
+    return key == "mod" || key == "action" || key == "act" || key == "op" || key == "operation";
+}
+
+std::shared_ptr<kit::FormDataRequest> prepared(const std::string& url, const std::string& method,
+                                               const ns::HeaderList& fields = {}) {
     auto request = kit::FormDataRequest::requestWithURL(url);
+    request->callName = ServiceRequest::callName(url, fields);
+    for (const auto& [key, value] : fields) request->addPostValue(key, value);
     request->setRequestMethod(method);
     request->persistentConnectionTimeoutSeconds = kKeepAliveSeconds;
     request->numberOfTimesToRetryOnTimeout = kRetriesOnTimeout;
@@ -27,6 +36,7 @@ ServiceReply sent(kit::FormDataRequest& request) {
 
 ServiceReply::ServiceReply(const kit::FormDataRequest& request)
     : url_(request.url()),
+      callName_(request.callName),
       transportFailed_(request.error() != kit::RequestError::none || request.responseStatusCode() == 0),
       status_(request.responseStatusCode()) {
     if (transportFailed_) return;
@@ -57,7 +67,7 @@ void ServiceReply::report(bool succeeded, std::string* errorMsg) const {
 }
 
 void ServiceReply::reportUnreadable() const {
-    if (arrived()) ns::UrlLoader::reportUnreadableReply(url_);
+    if (arrived()) ns::UrlLoader::reportUnreadableReply(url_, callName_);
 }
 
 std::string ServiceRequest::escaped(std::string_view value) {
@@ -78,18 +88,27 @@ std::string ServiceRequest::url(const std::string& hostKey, std::string_view pat
     return url;
 }
 
+std::string ServiceRequest::callName(const std::string& url, const ns::HeaderList& fields) {
+    const auto parts = ns::parseUrl(url);
+    if (!parts) return "";
+    ns::HeaderList naming;
+    for (const auto& [key, value] : ns::parseQueryString(parts->query))
+        if (namesTheCall(key)) naming.emplace_back(key, value);
+    for (const auto& [key, value] : fields)
+        if (namesTheCall(key)) naming.emplace_back(key, value);
+    const std::string query = ns::formEncode(naming);
+    return parts->host + parts->path + (query.empty() ? "" : "?" + query);
+}
+
 ServiceReply ServiceRequest::post(const std::string& url, const ns::HeaderList& fields) {
-    auto request = prepared(url, "POST");
-    for (const auto& [key, value] : fields) request->addPostValue(key, value);
-    return sent(*request);
+    return sent(*prepared(url, "POST", fields));
 }
 
 ServiceReply ServiceRequest::get(const std::string& url) { return sent(*prepared(url, "GET")); }
 
 ServiceReply ServiceRequest::upload(const std::string& url, const ns::HeaderList& fields, const std::string& fileField,
                                     const ns::Bytes& data) {
-    auto request = prepared(url, "POST");
-    for (const auto& [key, value] : fields) request->addPostValue(key, value);
+    auto request = prepared(url, "POST", fields);
     request->addData(fileField, std::string(data.begin(), data.end()), "upload.jpg", "multipart/form-data");
     return sent(*request);
 }

@@ -57,6 +57,7 @@ public:
 
 private:
     std::string url_;
+    std::string callName_;
     bool transportFailed_ = true;
     int status_ = 0;
     std::optional<std::string> text_;
@@ -84,6 +85,11 @@ public:
     // GET on a worker; the delegate hears on the main thread requestFinished when the server accepted (the flag
     // "error" not set), requestFailed otherwise.
     static void getInBackground(const std::string& url, std::weak_ptr<kit::FormDataRequestDelegate> delegate);
+
+    // How a failed call is told: the address's host and path, and of its query and fields the ones that say what it
+    // does (module, action, operation), e.g. "127.0.0.1/api/index.php?mod=picture&action=list". No other value, so
+    // no secret, is in it.
+    static std::string callName(const std::string& url, const ns::HeaderList& fields = {});
 
     // The timing application of a platform: "/time" for Sina (nType not 0), "/timer" for Tencent.
     static std::string timingApp(int nType) { return nType != 0 ? "/time" : "/timer"; }

@@ -162,6 +162,7 @@ TEST_F(ServiceTest, RepliesThatAreNoAnswerAreToldAsUnreadable) {
     const auto records = [] { Service::getSendRecords_nType_nPage_Date_ErrorMsg("a", 1, "1", "d", nullptr); };
     const auto store = [] { Service::getItunesVersion(); };
     const auto version = [] { Service::getServiceVerson(); };
+    const auto pictures = [] { Service::getPicLibarary_tId_pageSize_nPage("tencent", "2", "20", "1"); };
     const struct {
         const char* name;
         std::function<void()> call;
@@ -186,6 +187,12 @@ TEST_F(ServiceTest, RepliesThatAreNoAnswerAreToldAsUnreadable) {
         {"version, a number", version, {.body = " 1.70\n"}, ""},
         {"version, empty", version, {.body = ""}, "a reply that could not be read"},
         {"version, a page", version, {.body = "<html>1.70</html>"}, "a reply that could not be read"},
+        {"pictures, a list", pictures, {.body = R"({"error": false, "msg": "success", "data": []})"}, ""},
+        {"pictures, refused", pictures, {.body = R"({"error": true, "msg": "拒绝"})"}, ""},
+        {"pictures, no content", pictures, {.status = 204}, "a reply that could not be read"},
+        {"pictures, not modified", pictures, {.status = 304}, "a reply that could not be read"},
+        {"pictures, a list of another type", pictures, {.body = R"({"msg": "success", "data": 5})"},
+         "a reply that could not be read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,6 +203,39 @@ TEST_F(ServiceTest, RepliesThatAreNoAnswerAreToldAsUnreadable) {
         c.call();
         ns::UrlLoader::setFailureObserver({});
         EXPECT_EQ(told, *c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
+    }
+}
+
+// A failed call is named by what it does, the module and action of its query or form, and by no other value of
+// either: a password or a token never reaches the report.
+TEST_F(ServiceTest, AFailedCallIsNamedByItsModuleAndActionAndNothingElse) {
+    const std::string host = "127.0.0.1";
+    const struct {
+        const char* name;
+        std::function<void()> call;
+        ScriptedReply reply;
+        std::string address;
+    } cases[] = {
+        {"login, in the query",
+         [] { Service::loginWithAllAccount_Password_ErrorMsg("demo", "secret-password", nullptr); },
+         {.status = 500, .body = "busy"},
+         host + "/api/index.php?action=login&mod=member"},
+        {"picture list, in the form",
+         [] { Service::getPicLibarary_tId_pageSize_nPage("tencent", "secret-tid", "20", "1"); },
+         {.status = 204},
+         host + "/api/index.php?action=list&mod=picture"},
+        {"library, in both", [] { Service::getMyFavContentList_nType_ErrorMsg("1", 1, nullptr); },
+         {.drop = true, .repeat = true}, host + "/timer/index.php?mod=library&action=list&op=favorite"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().reset();
+        server().script("*", c.reply);
+        std::vector<std::string> told;
+        ns::UrlLoader::setFailureObserver([&](const std::string& address, const std::string&) { told.push_back(address); });
+        c.call();
+        ns::UrlLoader::setFailureObserver({});
+        EXPECT_EQ(told, std::vector<std::string>{c.address});
     }
 }
 

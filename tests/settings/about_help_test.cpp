@@ -106,6 +106,43 @@ TEST(HelpScreen, ShowsTheHelpPageAndLoadsItAgainOnRefresh) {
     EXPECT_EQ(settings.stack().viewControllers().size(), 1u);
 }
 
+// The help page sent compressed though the program did not ask for it is shown as the text it is, as a browser shows
+// it; one answered with no content shows nothing and is told as a failed call is, by its address.
+TEST(HelpScreen, ACompressedPageIsShownAsTextAndOneWithoutContentIsToldAsAFailedCall) {
+    const struct {
+        const char* name;
+        const char* rule;
+        const char* shows;  // null: nothing
+        std::vector<std::string> told;
+    } cases[] = {
+        {"compressed, unasked",
+         R"({"path": "/help/ios/help.html", "status": 200, "headers": [["Content-Type", "text/html; charset=utf-8"],
+             ["Content-Encoding", "gzip"]],
+             "body_base64": "H4sIAAAAAAACA7PJKMnNsbNJyk+ptLMpsHva1/18z8rns1qe7lj3tGuljX6BnY0+RFIfrBIAY1KJbDAAAAA="})",
+         "压缩的帮助", {}},
+        {"no content", R"({"path": "/help/ios/help.html", "status": 204})", nullptr,
+         {"127.0.0.1/help/ios/help.html: a reply that could not be read"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings settings;
+        settings.standIn.script("product_mobile_host", c.rule);
+        std::vector<std::string> told;
+        ns::UrlLoader::setFailureObserver([&told](const std::string& address, const std::string& why) {
+            ns::performOnMain([&told, said = address + ": " + why] { told.push_back(said); });
+        });
+        settings.tap("帮助中心");
+        auto* help = dynamic_cast<HelpViewController*>(settings.top());
+        ASSERT_NE(help, nullptr);
+        ASSERT_TRUE(ui::testing::waitFor([&] {
+            return c.shows ? ui::testing::findByText(*help->webview(), c.shows) != nullptr : !told.empty();
+        }));
+        ns::UrlLoader::setFailureObserver({});
+        EXPECT_TRUE(help->webview()->page().document().blocks().empty() == !c.shows);
+        EXPECT_EQ(told, c.told);
+    }
+}
+
 TEST(InAppBrowser, GoesBackAndForwardReloadsAndRefusesOtherSchemes) {
     Settings settings;
     settings.standIn.script("product_mobile_host", R"({"path": "/page1", "status": 200,

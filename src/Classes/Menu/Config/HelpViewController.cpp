@@ -42,6 +42,10 @@ void HelpViewController::endloadWeb(const ns::UrlRequest& request) {
     if (webview_) webview_->loadRequest(request);
 }
 
+void HelpViewController::webViewDidFinishLoad(ui::WebView& view) {
+    if (view.page().document().blocks().empty()) ns::UrlLoader::reportUnreadableReply(loadWeb().url);
+}
+
 void HelpViewController::cancelButtonClick() {
     if (auto* navigation = navigationController()) navigation->popViewController(true);
 }

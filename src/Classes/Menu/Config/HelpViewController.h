@@ -20,6 +20,9 @@ public:
 
     const std::shared_ptr<ui::WebView>& webview() const { return webview_; }
 
+    // A help page that came without content is no answer of its address: it is told as a failed call is.
+    void webViewDidFinishLoad(ui::WebView& view) override;
+
 protected:
     void viewDidLoad() override;
 
