@@ -177,12 +177,16 @@ TEST(DownloadedPage, AllItsReadingsAreWithinOneBound) {
 }
 
 // A page the bound has room to read twice is read again in the encoding its late meta names however much text that
-// encoding makes of its bytes: a Thai page in windows-874 at the cap, which makes more than two bytes of text of each,
-// plain or in a word processor's markup, is read again, whole, in Thai.
+// encoding makes of its bytes: a page in windows-874 at the cap, guessed from its first paragraphs (Russian, as
+// windows-1251 reads them) and mostly Thai, which makes more than two bytes of text of each, plain or in a word
+// processor's markup, is read again, whole, in Thai.
 TEST(DownloadedPage, APageAtTheCapIsReadAgainWhateverTextItsEncodingMakes) {
-    const std::string head = "<html><head><script>" + std::string(1100, ' ') +
-                             "</script><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-874\">"
-                             "</head><body>";
+    const std::string russian =
+        "<p>" + encoded("windows-1251", "Сегодня в городе открылась новая библиотека, и все жители рады.") + "</p>\n";
+    std::string head = "<html><head><script>" + std::string(1100, ' ') +
+                       "</script><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-874\">"
+                       "</head><body>";
+    while (head.size() < (70 << 10)) head += russian;
     const std::string thai = "ภาษาไทยเป็นภาษาที่มีระดับเสียงของคำแน่นอน";
     const std::string pieces[] = {
         "<p>" + encoded("windows-874", thai) + "</p>\n",

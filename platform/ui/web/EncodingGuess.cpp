@@ -3,8 +3,10 @@
 #include "ui/web/AsciiBytes.h"
 #include "ui/web/CjkReading.h"
 #include "ui/web/EncodingSample.h"
+#include "ui/web/LanguageLetters.h"
 #include "ui/web/SingleByteReading.h"
 
+#include <uchardet.h>
 #include <unicode/ucsdet.h>
 #include <unicode/utf8.h>
 
@@ -33,6 +35,8 @@ constexpr std::int64_t kTellingCharacters = 6;
 constexpr std::size_t kReadBytes = 16 << 10;
 // A few kilobytes of words past ASCII tell how a text reads in single-byte encodings as well as more.
 constexpr std::size_t kWordBytes = 4 << 10;
+// The words that must read in an encoding, and not in the one the detectors name, for it to overrule them.
+constexpr std::int64_t kSeveralWords = 2;
 
 struct Candidate {
     CjkEncoding encoding;
@@ -92,6 +96,7 @@ bool guessable(PageEncoding encoding) {
 struct Detected {
     std::optional<PageEncoding> sure;
     std::vector<PageEncoding> singleByte;
+    std::optional<PageEncoding> second;  // libuchardet's (see secondOpinion)
 };
 
 // KOI8-U reads every letter of KOI8-R alike and adds Ukrainian's, in codes of box drawing text does not use.
@@ -197,6 +202,42 @@ std::optional<SingleByteGuess> singleByteGuess(std::string_view words, const Det
     return guesses.front();
 }
 
+// libuchardet's answer on the text, where it names a single-byte encoding a page may be in.
+std::optional<PageEncoding> secondOpinion(std::string_view text) {
+    const std::unique_ptr<uchardet, decltype(&uchardet_delete)> detector(uchardet_new(), uchardet_delete);
+    if (!detector || uchardet_handle_data(detector.get(), text.data(), text.size()) != 0) return std::nullopt;
+    uchardet_data_end(detector.get());
+    const auto encoding = PageEncoding::forLabel(uchardet_get_charset(detector.get()));
+    if (!encoding || !guessable(*encoding) || std::ranges::find(kMultiByte, encoding->name()) != std::end(kMultiByte))
+        return std::nullopt;
+    return asShown(*encoding);
+}
+
+// Whether one encoding's reading of the words overrules another's: several of them read as words in it and as none
+// or as signs in the other, and more than the other way round.
+bool overrules(PageEncoding encoding, PageEncoding other, std::string_view words) {
+    const std::int64_t evidence = SingleByteReading::wordsReadOnlyIn(encoding, other, words);
+    return evidence >= kSeveralWords && evidence > SingleByteReading::wordsReadOnlyIn(other, encoding, words);
+}
+
+// The single-byte encoding the guess starts from: ICU's detector's, unless libuchardet's reads the words of the
+// text better. Where one reads more of them as words than the other, that one; where the two read them alike,
+// the one whose letters, lone ones (í, á) included, fit one language's alphabet better (see alphabetFit), ICU's
+// where they fit alike or libuchardet's reads no word of letters at all: signs are no evidence.
+std::optional<PageEncoding> startingSingleByte(const Detected& found, std::string_view words) {
+    const auto icu = found.singleByte.empty() ? std::nullopt : std::optional(found.singleByte.front());
+    const auto second = found.second;
+    if (!icu || !second || *second == *icu) return icu ? icu : second;
+    const std::int64_t forSecond = SingleByteReading::wordsReadOnlyIn(*second, *icu, words);
+    const std::int64_t forIcu = SingleByteReading::wordsReadOnlyIn(*icu, *second, words);
+    if (forSecond != forIcu) return forSecond > forIcu ? second : icu;
+    const SingleByteReading secondReading = SingleByteReading::of(*second, words);
+    if (secondReading.lettersRead.none()) return icu;
+    const SingleByteReading icuReading = SingleByteReading::of(*icu, words);
+    const AlphabetFit secondFit = alphabetFit(*second, secondReading.lettersRead | secondReading.lettersAlone);
+    return secondFit > alphabetFit(*icu, icuReading.lettersRead | icuReading.lettersAlone) ? second : icu;
+}
+
 struct CjkGuess {
     PageEncoding encoding;
     CjkReading reading;
@@ -238,19 +279,37 @@ PageEncoding guessedEncoding(std::string_view bytes) {
     }
     if (readsMostlyAsUtf8(bytes)) return PageEncoding::utf8();
     const std::string text = sample(bytes);
-    const Detected found = detected(text, kNoEvidence);
+    Detected found = detected(text, kNoEvidence);
+    found.second = secondOpinion(text);
     const std::string_view read = std::string_view(text).substr(0, kReadBytes);
-    const auto single = singleByteGuess(wordsPastAscii(read), found);
+    // A sign is no evidence for an encoding in which it happens to be a letter (€ of windows-1252 is Ђ of
+    // windows-1251): text whose bytes past ASCII all read as signs outside words in windows-1252, which the detector
+    // names for Western text, is read in it, and else, where they do in the detector's encoding, in that.
+    const auto icu = found.singleByte.empty() ? std::nullopt : std::optional(found.singleByte.front());
+    const PageEncoding western = *PageEncoding::forLabel("windows-1252");
+    if (SingleByteReading::readsAsSigns(western, read)) return western;
+    if (icu && SingleByteReading::readsAsSigns(*icu, read)) return *icu;
+    const std::string words = wordsPastAscii(read);
+    const auto single = singleByteGuess(words, found);
+    auto start = startingSingleByte(found, words);
+    if (single && (!start || overrules(single->encoding, *start, words))) start = single->encoding;
+    const SingleByteReading startReading = start ? SingleByteReading::of(*start, words) : SingleByteReading{};
     // Each side's fluent reading seldom comes of the other's text: text of a single-byte script reads as common
     // characters now and then, and the detector may be sure of it so, but seldom without a fault or many uncommon
-    // characters; and Chinese, Japanese or Korean seldom reads as words of one script in small letters.
-    const bool readsAsWords = single && single->reading.fluent();
+    // characters; and Chinese, Japanese or Korean seldom reads as words of one script in small letters, nor as such
+    // words throughout, most of its bytes letters rather than signs.
+    const auto pastAscii = std::ranges::count_if(words, isPastAscii);
+    const auto readsThroughout = [&](const SingleByteReading& reading) {
+        return reading.fluent() && 2 * reading.letters >= pastAscii;
+    };
+    const bool readsAsWords = (single && readsThroughout(single->reading)) || readsThroughout(startReading);
     if (found.sure && !(readsAsWords && !readsFluentlyIn(*found.sure, read))) return *found.sure;
     const auto cjk = cjkGuess(read);
-    if (cjk && cjk->reading.fluent() && !readsAsWords) return cjk->encoding;
-    if (single) return single->encoding;
-    if (cjk) return cjk->encoding;
-    return found.singleByte.empty() ? PageEncoding::gb18030() : found.singleByte.front();
+    if (cjk && cjk->reading.fluent() && cjk->reading.common >= kTellingCharacters && !readsAsWords)
+        return cjk->encoding;
+    // Bytes that read as no word in the detectors' encoding are no evidence for it.
+    if (start && (startReading.fluent() || !cjk)) return *start;
+    return cjk ? cjk->encoding : PageEncoding::gb18030();
 }
 
 }  // namespace ui

@@ -1,11 +1,11 @@
 #include "ui/web/EncodingGuess.h"
 
 #include "foundation/testing/DefaultLocale.h"
+#include "ui/testing/DetectorsAlone.h"
 #include "ui/testing/Encoded.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unicode/ucsdet.h>
 
 #include <memory>
 #include <optional>
@@ -17,6 +17,7 @@ namespace {
 
 using ui::PageEncoding;
 using ui::testing::encoded;
+using ui::testing::icuAlone;
 
 constexpr std::size_t kCap = 1 << 20;
 
@@ -114,20 +115,32 @@ struct Case {
     std::string after = "";
 };
 
-// Each page is `kHead`, the text in its charset (with the ASCII around it), `kTail`: the guess names the encoding,
-// the page reads back as it was written, and a form on it sends the text in the page's bytes.
-void expectGuessed(const std::vector<Case>& cases) {
-    const ns::test::DefaultLocale american("en_US");
+// Each page is `kHead`, the text in its charset (with the ASCII around it), `kTail`: it reads as its own encoding
+// reads it (a guess of another encoding that reads the text alike is as good:
+// ISO-8859-9 and windows-1254 read Turkish alike), and a form sends the text in its bytes.
+void expectReadAsWritten(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string bytes = encoded(c.charset, c.text);
         ASSERT_FALSE(bytes.empty());
         const std::string page = kHead + c.before + bytes + c.after + kTail;
         const PageEncoding::Found found = PageEncoding::ofPage("", page, kCap);
+        EXPECT_EQ(found.encoding.decode(page, kCap), kHead + c.before + c.text + c.after + kTail)
+            << "read as " << found.encoding.name();
+        EXPECT_EQ(found.encoding.encodeForForm(c.text), bytes);
+    }
+}
+
+// As expectReadAsWritten, and the guess names the encoding.
+void expectGuessed(const std::vector<Case>& cases) {
+    const ns::test::DefaultLocale american("en_US");
+    expectReadAsWritten(cases);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string page = kHead + c.before + encoded(c.charset, c.text) + c.after + kTail;
+        const PageEncoding::Found found = PageEncoding::ofPage("", page, kCap);
         EXPECT_EQ(found.encoding.name(), c.encoding);
         EXPECT_TRUE(found.guessed);
-        EXPECT_EQ(found.encoding.decode(page, kCap), kHead + c.before + c.text + c.after + kTail);
-        EXPECT_EQ(found.encoding.encodeForForm(c.text), bytes);
     }
 }
 
@@ -345,15 +358,107 @@ TEST(EncodingGuess, ReadsUkrainianInKoi8U) {
     EXPECT_EQ(PageEncoding::forLabel("koi8-u")->encodeForForm("їжак"), "\xA7\xD6\xC1\xCB");
 }
 
-// ICU's detector alone, given a whole page: the encoding its best match names, if any the page can be read in.
-std::optional<PageEncoding> detectedAlone(const std::string& page) {
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UCharsetDetector, decltype(&ucsdet_close)> detector(ucsdet_open(&status), ucsdet_close);
-    ucsdet_enableInputFilter(detector.get(), true);
-    ucsdet_setText(detector.get(), page.data(), static_cast<int32_t>(page.size()), &status);
-    const UCharsetMatch* match = ucsdet_detect(detector.get(), &status);
-    const char* name = match ? ucsdet_getName(match, &status) : nullptr;
-    return U_SUCCESS(status) && name ? PageEncoding::forLabel(name) : std::nullopt;
+// A page whose only bytes past ASCII are signs of windows-1252 reads in it, one sign or three, in a sentence, a
+// footer of figures, the title or an attribute: a sign is no evidence for an encoding in which it happens to be a
+// letter (€ is Ђ in windows-1251, ° and C a hanzi in GB18030). A form on the page sends what is typed in its bytes.
+TEST(EncodingGuess, ReadsAPageOfEnglishAndSignsInWindows1252) {
+    const struct {
+        const char* sign;
+        std::string once;
+        std::string thrice;
+    } signs[] = {
+        {"euro", "Tickets cost €20 each.", "Tickets cost €20 for adults, €12 for children and €5 for dogs."},
+        {"pound", "The book costs £12 in our shop.", "The book costs £12 in our shop, £10 online and £8 for members."},
+        {"copyright", "© 2025 Example Ltd", "© 2025 Example Ltd. Photos © Jane Doe, maps © City Council."},
+        {"degree", "Today it is 21°C in London.", "Today it is 21°C in London, 18°C in Paris and 25°C in Rome."},
+        {"half", "Add ½ cup of milk.", "Add ½ cup of milk, ½ cup of water and ½ teaspoon of salt."},
+        {"times", "The room is 3×4 m.", "Rooms of 3×4 m, 4×5 m and 5×6 m are free."},
+        {"middle dot", "Home · News", "Home · News · Sport · Weather"},
+        {"left quote", "He said “yes.", "“One, “two, “three, they counted."},
+        {"right quote", "That was the end.” Then", "Yes.” No.” Maybe.” she wrote."},
+        {"en dash", "Open 9–17 daily.", "Open 9–17 on weekdays, 10–16 on Saturdays and 11–15 on Sundays."},
+        {"guillemets", "Our «best» offer.", "«Fast», «cheap» and «good»: pick two."},
+        {"registered", "Built with Lego® bricks.", "Lego®, Duplo® and Technic® are trademarks."},
+        {"no-break space", "10\u00A0km from the centre", "10\u00A0km, 20\u00A0km and 30\u00A0km away"},
+    };
+    const struct {
+        const char* name;
+        std::string (*page)(const std::string& bytes);
+    } placings[] = {
+        {"in a sentence",
+         [](const std::string& bytes) { return "<html><body><p>Welcome to our shop. " + bytes + "</p></body></html>"; }},
+        {"in a footer of figures",
+         [](const std::string& bytes) {
+             return "<html><body><p>Opening hours</p><footer><table><tr><td>10</td><td>2019</td><td>" + bytes +
+                    "</td><td>2024</td><td>0.5</td></tr></table></footer></body></html>";
+         }},
+        {"in the title",
+         [](const std::string& bytes) {
+             return "<html><head><title>" + bytes + "</title></head><body><p>Welcome to our shop.</p></body></html>";
+         }},
+        {"in an attribute",
+         [](const std::string& bytes) {
+             return "<html><body><img src=\"a.png\" alt=\"" + bytes + "\"><p>Welcome to our shop.</p></body></html>";
+         }},
+    };
+    const PageEncoding western = *PageEncoding::forLabel("windows-1252");
+    for (const auto& sign : signs)
+        for (const std::string* text : {&sign.once, &sign.thrice})
+            for (const auto& placing : placings) {
+                SCOPED_TRACE(std::string(sign.sign) + " " + placing.name + ": " + *text);
+                const std::string bytes = encoded("windows-1252", *text);
+                ASSERT_FALSE(bytes.empty());
+                const std::string page = placing.page(bytes);
+                const PageEncoding::Found found = PageEncoding::ofPage("", page, kCap);
+                EXPECT_EQ(found.encoding.name(), "windows-1252");
+                EXPECT_EQ(found.encoding.decode(page, kCap), western.decode(page, kCap));
+                EXPECT_EQ(found.encoding.encodeForForm("café"), "caf\xE9");
+            }
+}
+
+// Letters that are letters of one language only read as that language's: Turkish words whose only vowel is a dotless
+// ı, Hebrew with an abbreviation (עמ') whose every letter is a small letter of windows-1251, Greek in capitals,
+// Norwegian, Danish and Icelandic letters (ø, æ, å, ð, þ), Western text with one to three accents.
+TEST(EncodingGuess, ReadsLettersOfOneLanguageInItsEncoding) {
+    const std::string turkish = "Kışın sınıfta kırk kişi vardı, ama ışıklar yanmıyordu.";
+    const std::string hebrew = "ראו עמ' 12 בספר, ובו פרטים על שעות הפתיחה של הספרייה.";
+    const std::string greek = "ΑΝΑΚΟΙΝΩΣΗ ΓΙΑ ΤΙΣ ΕΞΕΤΑΣΕΙΣ ΤΟΥ ΙΟΥΝΙΟΥ";
+    const std::vector<Case> cases = {
+        {"Turkish in windows-1254", "windows-1254", turkish, ""},
+        {"Turkish in ISO-8859-9", "ISO-8859-9", turkish, ""},
+        {"Turkish after English", "windows-1254", turkish, "", firstCharacters(kEnglish, 300, false) + " "},
+        {"Hebrew in windows-1255", "windows-1255", hebrew, ""},
+        {"Hebrew in ISO-8859-8", "ISO-8859-8", hebrew, ""},
+        {"a Hebrew abbreviation and a word", "windows-1255", "עמ' הבית", ""},
+        {"a Greek heading in windows-1253", "windows-1253", greek, ""},
+        {"a Greek heading in ISO-8859-7", "ISO-8859-7", greek, ""},
+        {"a Greek heading and a line", "windows-1253", greek + ". Οι εξετάσεις αρχίζουν τη Δευτέρα.", ""},
+        {"Norwegian", "windows-1252", "Tromsø like før", ""},
+        {"Norwegian in a sentence", "windows-1252", "Været i Tromsø blir like kaldt som før, med snø i hele fylket.", ""},
+        {"Danish", "windows-1252", "Søndag åbner biblioteket i Århus igen efter ombygningen.", ""},
+        {"Icelandic", "windows-1252", "Þjóðvegurinn er lokaður vegna veðurs á Öxnadalsheiði.", ""},
+        {"Icelandic, a few words", "windows-1252", "Veðrið í dag", ""},
+        {"one accent", "windows-1252", "Meet us at the café on Friday.", ""},
+        {"two accents", "windows-1252", "The café serves crème caramel every day.", ""},
+        {"three accents", "windows-1252", "Our café on the façade side serves crème brûlée.", ""},
+        {"an accent in a name", "windows-1252", "Written by José Saramago and translated.", ""},
+    };
+    expectReadAsWritten(cases);
+}
+
+// A KOI8-R page with a table drawn in box characters reads in KOI8: the box characters Ukrainian letters take in
+// KOI8-U part no words, and the Russian in the table reads in it.
+TEST(EncodingGuess, ReadsKoi8RWithBoxDrawing) {
+    const std::string single = "┌────────┬───────┐\n│ Город  │ Цена  │\n├────────┼───────┤\n│ Москва │ 120   │\n"
+                               "│ Казань │ 95    │\n└────────┴───────┘\n";
+    const std::string twofold = "╔════════╦═══════╗\n║ Город  ║ Цена  ║\n╠════════╬═══════╣\n║ Москва ║ 120   ║\n"
+                                "║ Казань ║ 95    ║\n╚════════╩═══════╝\n";
+    const std::vector<Case> cases = {
+        {"a table in single lines", "KOI8-R", single, ""},
+        {"a table in double lines", "KOI8-R", twofold, ""},
+        {"a table and a line of Russian", "KOI8-R", "Цены на билеты в этом году:\n" + twofold, ""},
+    };
+    expectReadAsWritten(cases);
 }
 
 // In every encoding ICU's detector knows, the guess reads at least as many pages right (as they were written) as the
@@ -405,7 +510,7 @@ TEST(EncodingGuess, ReadsAtLeastAsManyPagesRightAsIcusDetectorAlone) {
                         const std::string page = kHead + placing.before + encoded(e.charset, shown) + kTail;
                         const std::string written = kHead + placing.before + shown + kTail;
                         guessedRight += PageEncoding::ofPage("", page, kCap).encoding.decode(page, kCap) == written;
-                        const auto alone = detectedAlone(page);
+                        const auto alone = icuAlone(page);
                         detectedRight += alone && alone->decode(page, kCap) == written;
                     }
             EXPECT_GE(guessedRight, detectedRight);

@@ -1,6 +1,7 @@
 #include "ui/web/SingleByteReading.h"
 
 #include "ui/web/AsciiBytes.h"
+#include "ui/web/PerEncoding.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -9,22 +10,19 @@
 #include <unicode/utf8.h>
 
 #include <array>
-#include <map>
-#include <mutex>
 #include <string>
 #include <string_view>
 
 namespace ui {
 namespace {
 
-// What a character reads as: a letter (its script, case, and whether it is a vowel or frequent), a mark on one, a
-// sign that parts words, or something no word holds.
+// What a character reads as: a letter (its script, case, and whether it is frequent), a mark on one, a sign, digit
+// or blank that parts words, or something no text holds.
 struct Reading {
     enum class Kind : std::uint8_t { Parting, Mark, Letter, Odd } kind;
     UScriptCode script = USCRIPT_COMMON;
     bool capital = false;
     bool small = false;
-    bool vowel = false;
     bool frequent = false;
     // Where in a word the letter is written: Greek's and Hebrew's final forms at its end only, their other forms
     // anywhere else.
@@ -38,10 +36,6 @@ char32_t baseLetter(UChar32 c) {
     icu::UnicodeString decomposed;
     if (U_SUCCESS(status) && decomposition->getDecomposition(c, decomposed)) c = decomposed.char32At(0);
     return static_cast<char32_t>(u_tolower(c));
-}
-
-bool isVowel(char32_t base) {
-    return std::u32string_view(U"aeiouyаеиоуыэюяєіўαεηιουω").find(base) != std::u32string_view::npos;
 }
 
 // The letters that make up most of a text in Russian or Ukrainian, Greek, Arabic and Hebrew.
@@ -70,15 +64,13 @@ Reading readingOf(UChar32 c) {
                 script,
                 static_cast<bool>(u_isupper(c)),
                 static_cast<bool>(u_islower(c)),
-                isVowel(base),
                 script == USCRIPT_LATIN || kFrequent.find(base) != std::u32string_view::npos,
                 placeOf(c)};
     }
     const int8_t type = u_charType(c);
     if (type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_FORMAT_CHAR)
         return {Reading::Kind::Mark};
-    if (u_ispunct(c) || u_isUWhiteSpace(c)) return {Reading::Kind::Parting};
-    return {Reading::Kind::Odd};
+    return {Reading::Kind::Parting};
 }
 
 Reading asciiReading(char c) {
@@ -87,7 +79,6 @@ Reading asciiReading(char c) {
             USCRIPT_LATIN,
             c <= 'Z',
             c >= 'a',
-            std::string_view("aeiouyAEIOUY").find(c) != std::string_view::npos,
             false};
 }
 
@@ -110,19 +101,13 @@ Table tableOf(PageEncoding encoding) {
     return table;
 }
 
-const Table& tableFor(PageEncoding encoding) {
-    static std::mutex mutex;
-    static std::map<std::string_view, Table> tables;
-    const std::lock_guard lock(mutex);
-    const auto found = tables.find(encoding.name());
-    if (found != tables.end()) return found->second;
-    return tables.emplace(encoding.name(), tableOf(encoding)).first->second;
-}
+const Table& tableFor(PageEncoding encoding) { return perEncoding<tableOf>(encoding); }
 
 // A word read so far.
 struct Word {
     bool pastAscii = false;
     bool odd = false;
+    bool hasContent = false;
     bool scriptsDiffer = false;
     bool capitalFirst = false;
     bool finalInside = false;
@@ -130,12 +115,14 @@ struct Word {
     UScriptCode script = USCRIPT_INVALID_CODE;
     std::int64_t capitals = 0;
     std::int64_t smalls = 0;
-    std::int64_t vowels = 0;
     std::int64_t frequent = 0;
     std::int64_t asciiLetters = 0;
     std::int64_t lettersPastAscii = 0;
 
+    bool empty() const { return !hasContent; }
+
     void add(const Reading& read, bool ascii) {
+        hasContent = true;
         pastAscii = pastAscii || !ascii;
         odd = odd || read.kind == Reading::Kind::Odd;
         if (read.kind != Reading::Kind::Letter) return;
@@ -149,44 +136,52 @@ struct Word {
         lastPlace = read.place;
         capitals += read.capital;
         smalls += read.small;
-        vowels += read.vowel;
         frequent += read.frequent;
         ++(ascii ? asciiLetters : lettersPastAscii);
     }
 
-    void countIn(SingleByteReading& reading) const {
+    // How the word reads: as no evidence either way where it holds no byte past ASCII or a lone letter past ASCII
+    // (a sign that happens to be a letter here), else as a word of small letters, of capitals throughout, or none.
+    enum class Outcome { NoEvidence, Word, Capitalised, Malformed };
+
+    Outcome outcome() const {
         const std::int64_t letters = asciiLetters + lettersPastAscii;
-        if (!pastAscii || (letters == 0 && !odd)) return;
+        if (!pastAscii || (letters <= 1 && !odd)) return Outcome::NoEvidence;
         const bool cased = capitals == 0 || smalls == 0 || (capitals == 1 && capitalFirst);
-        const bool writesVowels = script == USCRIPT_LATIN || script == USCRIPT_CYRILLIC || script == USCRIPT_GREEK;
-        const bool consonants = writesVowels && letters >= 3 && vowels == 0;
         const bool notLatin = script == USCRIPT_LATIN && lettersPastAscii >= 2 &&
                               (asciiLetters == 0 || (lettersPastAscii > 2 && lettersPastAscii > asciiLetters));
-        const bool misplaced = finalInside || (letters > 1 && lastPlace == Reading::Place::BeforeEnd);
-        if (odd || scriptsDiffer || !cased || consonants || notLatin || misplaced) {
-            ++reading.malformed;
-            return;
+        const bool misplaced = finalInside || lastPlace == Reading::Place::BeforeEnd;
+        if (odd || scriptsDiffer || !cased || notLatin || misplaced) return Outcome::Malformed;
+        return smalls == 0 && capitals > 1 ? Outcome::Capitalised : Outcome::Word;
+    }
+
+    // Counts the word in the reading; whether it read as a word.
+    bool countIn(SingleByteReading& reading) const {
+        switch (outcome()) {
+            case Outcome::NoEvidence: return false;
+            case Outcome::Malformed: ++reading.malformed; return false;
+            case Outcome::Capitalised: ++reading.capitalised; break;
+            case Outcome::Word: ++reading.words; break;
         }
-        ++(smalls == 0 && capitals > 1 ? reading.capitalised : reading.words);
         reading.frequentLetters += frequent;
         reading.letters += lettersPastAscii;
+        return true;
     }
 };
 
-}  // namespace
-
-SingleByteReading SingleByteReading::of(PageEncoding encoding, std::string_view bytes) {
-    const Table& table = tableFor(encoding);
-    SingleByteReading reading;
+// Calls `onWord(word, bytes)` for each word of the bytes as the encoding's table reads them.
+template <typename OnWord>
+void readWords(const Table& table, std::string_view bytes, OnWord onWord) {
     Word word;
+    std::size_t begin = 0, end = 0;  // of the word's bytes
     const auto endWord = [&] {
-        word.countIn(reading);
+        if (!word.empty()) onWord(word, bytes.substr(begin, end - begin));
         word = Word{};
     };
     bool afterLetter = false;  // the byte before is a letter past ASCII
     bool signAfterLetter = false;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
         const bool ascii = byte < 0x80;
         const Reading& read = table[byte];
         if (signAfterLetter && read.kind == Reading::Kind::Letter && !ascii)
@@ -194,16 +189,65 @@ SingleByteReading SingleByteReading::of(PageEncoding encoding, std::string_view 
         else if (signAfterLetter)
             endWord();
         signAfterLetter = false;
-        if (read.kind != Reading::Kind::Parting)
+        if (read.kind != Reading::Kind::Parting) {
+            if (word.empty()) begin = at;
             word.add(read, ascii);
-        else if (!ascii && afterLetter)
+            end = at + 1;
+        } else if (!ascii && afterLetter) {
             signAfterLetter = true;  // a sign between two letters past ASCII parts no words: no script writes so
-        else
+        } else {
             endWord();
+        }
         afterLetter = !ascii && read.kind == Reading::Kind::Letter;
     }
     endWord();
+}
+
+}  // namespace
+
+SingleByteReading SingleByteReading::of(PageEncoding encoding, std::string_view bytes) {
+    SingleByteReading reading;
+    const Table& table = tableFor(encoding);
+    readWords(table, bytes, [&](const Word& word, std::string_view wordBytes) {
+        const bool readAsWord = word.countIn(reading);
+        const bool lone = word.outcome() == Word::Outcome::NoEvidence;
+        if (!readAsWord && !lone) return;
+        for (const char c : wordBytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x80 && table[byte].kind == Reading::Kind::Letter)
+                (readAsWord ? reading.lettersRead : reading.lettersAlone).set(byte - 0x80);
+        }
+    });
     return reading;
+}
+
+std::int64_t SingleByteReading::wordsReadOnlyIn(PageEncoding encoding, PageEncoding other, std::string_view bytes) {
+    const Table& otherTable = tableFor(other);
+    std::int64_t count = 0;
+    readWords(tableFor(encoding), bytes, [&](const Word& word, std::string_view wordBytes) {
+        if (word.outcome() != Word::Outcome::Word && word.outcome() != Word::Outcome::Capitalised) return;
+        // The other reads the bytes as one word of the same bytes, or as something else: signs, pieces, none.
+        bool readsAsWord = false;
+        readWords(otherTable, wordBytes, [&](const Word& otherWord, std::string_view otherBytes) {
+            const Word::Outcome outcome = otherWord.outcome();
+            readsAsWord = otherBytes.size() == wordBytes.size() &&
+                          (outcome == Word::Outcome::Word || outcome == Word::Outcome::Capitalised);
+        });
+        count += !readsAsWord;
+    });
+    return count;
+}
+
+bool SingleByteReading::readsAsSigns(PageEncoding encoding, std::string_view bytes) {
+    const Table& table = tableFor(encoding);
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte < 0x80) continue;
+        const bool insideWord = at > 0 && at + 1 < bytes.size() && isAsciiLetter(bytes[at - 1]) &&
+                                isAsciiLetter(bytes[at + 1]);
+        if (table[byte].kind != Reading::Kind::Parting || insideWord) return false;
+    }
+    return true;
 }
 
 bool SingleByteReading::fluent() const {

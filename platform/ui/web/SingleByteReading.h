@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/web/LanguageLetters.h"
 #include "ui/web/PageEncoding.h"
 
 #include <cstdint>
@@ -8,15 +9,22 @@
 namespace ui {
 
 // How a text reads in a single-byte encoding, told by the shape of its words rather than by statistics, which a few
-// words do not give. Each word that holds a byte past ASCII (a run of ASCII letters and such bytes) reads either as a
-// word: letters of one script, small letters after a capital at most or capitals throughout, and in a script that
-// writes vowels a vowel in a word of three letters or more; or as none, where a letter of another script, a capital
-// amid small letters, a word of consonants, a final form of Greek or Hebrew short of the word's end or another form
-// at it, or a symbol, control or byte of no character shows, or a sign between two letters. A Latin word also has an
-// ASCII letter, and no more letters past ASCII than ASCII ones unless it has two at most, as Latin languages write
-// (été, książka): Cyrillic, Greek or Arabic read as Latin are letters past ASCII throughout.
+// words do not give. Each word that holds a byte past ASCII (a run of letters and marks, ASCII ones included, parted by
+// blanks, digits, signs and symbols) reads either as a word: letters of one script, small letters after a capital at
+// most or capitals throughout; or as none, where a letter of another script, a capital amid small letters, a final
+// form of Greek or Hebrew short of the word's end or another form at it, or a control or byte of no character shows,
+// or a sign between two letters past ASCII. A Latin word also has an ASCII letter, and no more letters past ASCII than
+// ASCII ones unless it has two at most, as Latin languages write (été, książka): Cyrillic, Greek or Arabic read as
+// Latin are letters past ASCII throughout. A word of one letter past ASCII alone tells nothing: most signs of one
+// encoding are a letter of another (€ of windows-1252 is Ђ of windows-1251), and a sign is no evidence.
 struct SingleByteReading {
     static SingleByteReading of(PageEncoding encoding, std::string_view bytes);
+    // How many words of the bytes read as words in `encoding` and not in `other`, where they read as none or not as
+    // a word at all (signs, a lone letter): the evidence for `encoding` against `other`.
+    static std::int64_t wordsReadOnlyIn(PageEncoding encoding, PageEncoding other, std::string_view bytes);
+    // Whether every byte past ASCII of the bytes reads as a sign, symbol, digit or blank in the encoding, and none
+    // stands between two ASCII letters, inside a word, as no sign does.
+    static bool readsAsSigns(PageEncoding encoding, std::string_view bytes);
 
     // Words for, words of capitals alone weighing half (a word of Russian in KOI8-R reads as one of capitals in
     // windows-1251), and words that read as none against.
@@ -34,6 +42,9 @@ struct SingleByteReading {
     // apart encodings whose words read alike; Latin letters past ASCII all count.
     std::int64_t frequentLetters = 0;
     std::int64_t letters = 0;
+    // The bytes that read as letters in the words read, and as lone letters (words of one letter past ASCII).
+    LettersPastAscii lettersRead;
+    LettersPastAscii lettersAlone;
 };
 
 }  // namespace ui
