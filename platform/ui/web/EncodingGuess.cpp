@@ -280,7 +280,6 @@ PageEncoding guessedEncoding(std::string_view bytes) {
     if (readsMostlyAsUtf8(bytes)) return PageEncoding::utf8();
     const std::string text = sample(bytes);
     Detected found = detected(text, kNoEvidence);
-    found.second = secondOpinion(text);
     const std::string_view read = std::string_view(text).substr(0, kReadBytes);
     // A sign is no evidence for an encoding in which it happens to be a letter (€ of windows-1252 is Ђ of
     // windows-1251): text whose bytes past ASCII all read as signs outside words in windows-1252, which the detector
@@ -289,6 +288,7 @@ PageEncoding guessedEncoding(std::string_view bytes) {
     const PageEncoding western = *PageEncoding::forLabel("windows-1252");
     if (SingleByteReading::readsAsSigns(western, read)) return western;
     if (icu && SingleByteReading::readsAsSigns(*icu, read)) return *icu;
+    found.second = secondOpinion(text);
     const std::string words = wordsPastAscii(read);
     const auto single = singleByteGuess(words, found);
     auto start = startingSingleByte(found, words);
@@ -307,7 +307,8 @@ PageEncoding guessedEncoding(std::string_view bytes) {
     const auto cjk = cjkGuess(read);
     if (cjk && cjk->reading.fluent() && cjk->reading.common >= kTellingCharacters && !readsAsWords)
         return cjk->encoding;
-    // Bytes that read as no word in the detectors' encoding are no evidence for it.
+    // Text that reads in no single-byte encoding as words does, and reads in one of Chinese, Japanese or Korean at
+    // all, reads in that (two hanzi read as a Thai word as often as not).
     if (start && (startReading.fluent() || !cjk)) return *start;
     return cjk ? cjk->encoding : PageEncoding::gb18030();
 }

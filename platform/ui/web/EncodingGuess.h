@@ -8,13 +8,19 @@ namespace ui {
 
 // The encoding of a page that names none, guessed from its bytes: UTF-8 when they read as UTF-8 but for a few stray
 // bytes, or are ASCII that is no ISO-2022-JP; else, judged by the page's text rather than its markup, scripts and
-// styles (see EncodingSample), weighing how it reads in the encodings of Chinese, Japanese and Korean (CjkReading)
-// against how its words read in single-byte encodings (SingleByteReading): the encoding of Chinese, Japanese or Korean
-// ICU's charset detector is sure of, or else the one the text reads in fluently as common characters, unless its
-// words read fluently in a single-byte encoding and the text not in that one; else the single-byte encoding its words
-// read best in; else the encoding of Chinese, Japanese or Korean it reads in at all; else the single-byte encoding the
-// detector finds, its name read as a label; else, where the bytes do not tell, GB18030. KOI8 text is taken as KOI8-U,
-// which reads every letter of KOI8-R alike and adds Ukrainian's, as browsers take it.
+// styles (see EncodingSample), from what ICU's charset detector and libuchardet find, which the project's own readings
+// (SingleByteReading, CjkReading) overrule only on strong evidence. Text whose bytes past ASCII are all signs
+// (€ £ © ° …) reads in windows-1252, or in the detector's single-byte encoding where they are signs in that, as no sign
+// is evidence for an encoding. Else the encoding of Chinese, Japanese or Korean the detector is sure of, unless the
+// text reads as words throughout in a single-byte encoding and not fluently in that. Else the single-byte encoding the
+// guess starts from: the detector's, or libuchardet's where it reads the text's words better (more of them as words,
+// or, reading them alike, as the letters of one language's alphabet: see LanguageLetters); overruled by the
+// single-byte encoding the words read best in where several of them read as words in it and as none or as signs in
+// the other. Then a text that reads fluently, from six characters, in an encoding of Chinese, Japanese or Korean and
+// as words throughout in no single-byte one is read in that; a text that reads as words in the single-byte encoding,
+// in that; else in an encoding of Chinese, Japanese or Korean it reads in at all, where too few characters tell them
+// apart GB18030. KOI8 text is taken as KOI8-U, which reads every letter of KOI8-R alike and adds Ukrainian's, as
+// browsers take it.
 PageEncoding guessedEncoding(std::string_view bytes);
 
 }  // namespace ui
