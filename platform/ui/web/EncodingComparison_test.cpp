@@ -36,116 +36,159 @@ const Language kLanguages[] = {
      "Am Wochenende fährt die Bahn zwischen Köln und Düsseldorf nur stündlich, weil Gleise erneuert werden. Fahrgäste "
      "sollen früher losfahren und mit längeren Wartezeiten rechnen. Für Pendler gibt es Ersatzbusse, die an allen "
      "größeren Haltestellen halten.",
-     ""},
+     "Die Gemeinde lädt am Samstag zum Frühjahrsputz im Stadtpark ein. Wer mithelfen möchte, trifft sich "
+     "um neun Uhr am Brunnen; Handschuhe und Müllsäcke werden gestellt. Zum Abschluss gibt es für alle "
+     "Helfer eine warme Suppe und Getränke."},
     {"French", {"windows-1252"},
      "Le marché de Noël ouvrira ses portes vendredi sur la place de l'Hôtel de Ville. Une quarantaine d'artisans y "
      "présenteront leurs créations, et les enfants pourront rencontrer le Père Noël chaque après-midi. L'entrée est "
      "gratuite, mais il faudra être patient le week-end.",
-     ""},
+     "Les habitants du quartier se sont réunis hier soir pour discuter du futur jardin partagé. Chacun "
+     "pourra y cultiver des légumes et des fleurs, à condition de respecter le règlement. La première "
+     "récolte est prévue à la fin de l'été."},
     {"Spanish", {"windows-1252"},
      "La biblioteca municipal amplía su horario a partir del próximo lunes. Según la directora, la decisión se tomó "
      "después de una encuesta en la que muchos lectores pidieron más tiempo para estudiar. También habrá talleres de "
      "lectura para niños los sábados por la mañana.",
-     ""},
+     "El ayuntamiento ha decidido cerrar al tráfico la calle principal durante los fines de semana. Los "
+     "comerciantes temen perder clientes, pero muchos vecinos están contentos porque podrán pasear sin "
+     "ruido. La medida se revisará dentro de seis meses."},
     {"Portuguese", {"windows-1252"},
      "A câmara municipal anunciou ontem que as obras na estação de comboios vão terminar em março. Os passageiros "
      "terão de usar autocarros de substituição durante mais algumas semanas, o que não agradou a ninguém. A "
      "informação está disponível no sítio da empresa.",
-     ""},
+     "O festival de música começa na próxima sexta-feira e dura três dias. Além dos concertos, haverá "
+     "feiras de artesanato, oficinas para crianças e barracas de comida típica. Os bilhetes já estão à "
+     "venda nas bilheteiras da cidade."},
     {"Norwegian", {"windows-1252"},
      "I helgen blir det kaldt og klart vær i hele Nord-Norge, og i Tromsø kan temperaturen falle til minus femten "
      "grader. Mange gleder seg likevel over nordlyset, som ofte er sterkest på slike netter. Husk varme klær og sjekk "
      "føret før du kjører.",
-     ""},
+     "Skolen på øya har bare tolv elever, men lærerne mener det er en fordel. Barna lærer å hjelpe "
+     "hverandre, og om våren drar de på tur til fjellet sammen. Foreldrene håper at kommunen lar skolen "
+     "bestå i mange år til."},
     {"Danish", {"windows-1252"},
      "Bibliotekerne i København får længere åbningstider fra næste måned. Kommunen har afsat penge til flere "
      "medarbejdere, så borgerne også kan låne bøger om søndagen. Især børnefamilier har efterspurgt muligheden, siger "
      "en talsmand.",
-     ""},
+     "Færgen til Bornholm sejler i år flere gange om dagen end sidste sommer. Rederiet forventer mange "
+     "turister, især fra Tyskland og Sverige. Billetter kan købes på nettet, og børn under tolv år rejser "
+     "gratis på hverdage."},
     {"Icelandic", {"windows-1252"},
      "Veðrið í Reykjavík verður milt um helgina, en búist er við hvassviðri á Vestfjörðum. Ferðamenn eru beðnir um að "
      "fylgjast með færð á vegum áður en þeir leggja af stað. Þjóðvegurinn um Öxnadalsheiði gæti lokast á sunnudag.",
-     ""},
+     "Nemendur í grunnskólanum fóru í vettvangsferð að Gullfossi í síðustu viku. Þau lærðu um jarðfræði "
+     "svæðisins og skoðuðu fossinn frá mörgum sjónarhornum. Kennarinn sagði að ferðin hefði heppnast vel "
+     "þrátt fyrir rigninguna."},
     {"Swedish", {"windows-1252"},
      "Under sommaren stänger simhallen för renovering, och öppnar igen först i slutet av augusti. Kommunen lovar att "
      "de nya bassängerna blir större och att omklädningsrummen får bättre ventilation. Till dess hänvisas besökarna "
      "till friluftsbadet vid sjön.",
-     ""},
+     "Biblioteket i Göteborg ordnar en skrivarverkstad för unga varje torsdag i höst. Deltagarna får öva "
+     "på att skriva noveller och dikter, och de bästa texterna publiceras i en antologi. Anmälan görs på "
+     "bibliotekets hemsida före månadens slut."},
     {"Turkish", {"windows-1254", "ISO-8859-9"},
      "Kışın bu köyde hayat çok yavaş akar. Sınıfta kırk öğrenci var, ama öğretmen yalnızca bir kişi. Çocuklar "
      "sabahları karlı yollardan yürüyerek okula gidiyor ve akşam ışıklar erkenden sönüyor. Yaşlılar kahvede oturup "
      "eski günleri anlatıyor.",
-     ""},
+     "Belediye, şehir merkezindeki tarihi çarşının yeniden düzenleneceğini açıkladı. Esnaf, çalışmalar "
+     "sırasında dükkânların kapanmayacağını öğrenince rahatladı. Projenin iki yıl içinde bitirilmesi ve "
+     "çarşıya yeni bir ışıklandırma yapılması planlanıyor."},
     {"Polish", {"windows-1250", "ISO-8859-2"},
      "Na dworcu głównym trwa remont peronów, dlatego pociągi do Gdańska odjeżdżają z innego toru. Podróżni skarżą się "
      "na brak informacji i długie kolejki do kas. Kolej obiecuje, że prace zakończą się przed świętami, a nowe "
      "tablice pokażą opóźnienia.",
-     ""},
+     "W sobotę w parku miejskim odbędzie się festyn rodzinny z koncertami i zabawami dla dzieci. "
+     "Organizatorzy zapewniają, że wstęp będzie bezpłatny, a na miejscu nie zabraknie jedzenia. W razie "
+     "deszczu impreza zostanie przeniesiona do hali sportowej."},
     {"Czech", {"windows-1250", "ISO-8859-2"},
      "Na jaře se v našem městě otevře nové koupaliště s venkovním bazénem a dětským hřištěm. Radnice slíbila, že "
      "vstupné bude levnější pro studenty a důchodce. Stavba trvala téměř dva roky a stála víc, než se původně "
      "čekalo.",
-     ""},
+     "Vědci z místní univerzity objevili v jeskyni nový druh brouka. Podle nich žije jen ve tmě a živí se "
+     "drobnými houbami na stěnách. Objev potvrdili kolegové ze zahraničí a výsledky vyjdou příští měsíc v "
+     "odborném časopise."},
     {"Hungarian", {"windows-1250", "ISO-8859-2"},
      "A városi könyvtár jövő héttől hosszabb nyitvatartással várja az olvasókat. Az igazgató szerint a döntés egy "
      "felmérés után született, amelyben sokan panaszkodtak a zsúfoltságra. Szombatonként gyerekeknek szóló "
      "foglalkozásokat is tartanak.",
-     ""},
+     "A Balaton partján idén nyáron új kerékpárút épül, amely összeköti a falvakat. Az önkormányzat "
+     "szerint a munkálatok júniusban kezdődnek, és ősszel fejeződnek be. A helyiek örülnek, mert "
+     "biztonságosabban közlekedhetnek."},
     {"Croatian", {"windows-1250", "ISO-8859-2"},
      "Gradska knjižnica od ponedjeljka produžuje radno vrijeme, pa će čitaonica biti otvorena do deset sati navečer. "
      "Ravnateljica je rekla da su odluku donijeli nakon ankete među čitateljima, koji su se žalili na gužve. Uskoro "
      "stižu i nove knjige o povijesti kraja.",
-     ""},
+     "Na otoku su ove godine otvorena dva nova vrtića, pa roditelji više ne moraju voziti djecu na kopno. "
+     "Načelnik općine kaže da je potražnja bila velika i da će uskoro zaposliti još odgajateljica. "
+     "Mještani su zadovoljni promjenama."},
     {"Lithuanian", {"windows-1257", "ISO-8859-13"},
      "Šį savaitgalį Vilniuje vyks didžiausia metų mugė, į kurią atvyks amatininkai iš visos šalies. Lankytojai galės "
      "paragauti tradicinių patiekalų ir įsigyti rankų darbo dirbinių. Renginio organizatoriai žada, kad oras bus "
      "šiltas ir saulėtas.",
-     ""},
+     "Kaune atidarytas naujas paplūdimys prie Nemuno, kuriame įrengtos pavėsinės ir vaikų žaidimų "
+     "aikštelė. Gelbėtojai budės kiekvieną dieną nuo vidurdienio iki vakaro. Miesto valdžia tikisi, kad "
+     "čia poilsiaus tūkstančiai gyventojų."},
     {"Latvian", {"windows-1257", "ISO-8859-13"},
      "Rīgas centrā šonedēļ atvērta jauna bibliotēka, kurā ir plaša lasītava un telpa bērniem. Pilsētas dome solīja, "
      "ka ieeja būs bez maksas visiem iedzīvotājiem. Grāmatu krājumā ir vairāk nekā divdesmit tūkstoši izdevumu "
      "latviešu un angļu valodā.",
-     ""},
+     "Jelgavā šovasar notiks lielākais ielu mūzikas festivāls valstī, kurā uzstāsies vairāk nekā simts "
+     "mūziķu. Koncerti būs bez maksas, un skatītāji varēs klausīties mūziku visās pilsētas ielās. Rīkotāji "
+     "aicina ņemt līdzi lietussargus."},
     {"Greek", {"windows-1253", "ISO-8859-7"},
      "Η κυκλοφορία στο κέντρο της Αθήνας θα διακοπεί την Κυριακή λόγω του μαραθωνίου. Οι οδηγοί καλούνται να "
      "χρησιμοποιήσουν εναλλακτικές διαδρομές, ενώ το μετρό θα λειτουργεί με αυξημένα δρομολόγια. Ο δήμος ευχαριστεί "
      "τους πολίτες για την κατανόηση.",
-     ""},
+     "Οι μαθητές του σχολείου φύτεψαν εκατό δέντρα στον λόφο πάνω από το χωριό. Η δράση οργανώθηκε από τον "
+     "σύλλογο γονέων με τη βοήθεια του δήμου. Του χρόνου σκοπεύουν να φτιάξουν και έναν μικρό κήπο με "
+     "λουλούδια."},
     {"Hebrew", {"windows-1255", "ISO-8859-8"},
      "מחר בבוקר תיפתח התערוכה החדשה במוזיאון העיר, ובה צילומים של רחובות ירושלים מלפני מאה שנה. הכניסה חופשית "
      "לתלמידים ולחיילים. פרטים נוספים באתר המוזיאון, עמ' הבית, או בטלפון.",
-     ""},
+     "בשבוע הבא ייפתח בעיר שוק איכרים חדש, שבו ימכרו חקלאים מהאזור ירקות ופירות טריים. השוק יפעל בימי "
+     "שלישי ושישי בבוקר ליד תחנת הרכבת. לפרטים ראו עמ' 4 בעיתון המקומי."},
     {"Russian", {"windows-1251", "KOI8-R", "ISO-8859-5"},
      "В субботу в парке пройдёт городской праздник с концертом и ярмаркой. Организаторы обещают конкурсы для детей, "
      "выставку цветов и фейерверк в конце вечера. Вход свободный, но на парковке у главных ворот мест будет мало, "
      "поэтому лучше приехать на автобусе.",
-     ""},
+     "Школьники из небольшого села построили метеостанцию и теперь каждый день записывают температуру и "
+     "количество осадков. Учитель физики говорит, что ребята сами нашли детали и собрали приборы. Данные "
+     "они отправляют в областной центр."},
     {"Ukrainian", {"windows-1251", "KOI8-U"},
      "Цього тижня в Києві відкрилася виставка сучасного мистецтва, на яку приїхали художники з усієї країни. "
      "Організатори кажуть, що їхня мета показати, як змінилося життя людей за останні роки. Вхід вільний, а в "
      "неділю буде екскурсія для школярів.",
-     ""},
+     "У селі біля річки відкрили нову бібліотеку, де діти можуть читати книжки та грати в настільні ігри. "
+     "Бібліотекарка розповідає, що щотижня сюди приходить понад сто відвідувачів. Наступного місяця тут "
+     "почнуться уроки англійської мови."},
     {"Bulgarian", {"windows-1251"},
      "Общината обяви, че от понеделник започва ремонт на главната улица в центъра на града. Движението ще бъде "
      "пренасочено по съседните улици, а автобусите ще спират на временни спирки. Ремонтът трябва да приключи до края "
      "на лятото.",
-     ""},
+     "Учениците от селското училище засадиха градина с плодни дървета в двора. Директорката каза, че "
+     "децата сами ще се грижат за растенията през цялата година. Първата реколта ще бъде раздадена на "
+     "възрастните хора в селото."},
     {"Arabic", {"windows-1256", "ISO-8859-6"},
      "افتتح المتحف الوطني صباح اليوم معرضا جديدا يضم قطعا أثرية نادرة من مختلف العصور. وقال مدير المتحف إن المعرض "
      "سيستمر ثلاثة أشهر، وإن الدخول مجاني للطلاب وكبار السن. ويأمل المنظمون أن يجذب المعرض آلاف الزوار.",
-     ""},
+     "قررت البلدية إنشاء حديقة عامة جديدة في وسط المدينة تضم ملاعب للأطفال وممرات للمشي. ومن المتوقع أن "
+     "تنتهي الأعمال قبل نهاية العام، على أن تفتح الحديقة أبوابها مجانا لجميع السكان."},
     {"Persian", {"windows-1256"},
      "امروز صبح نمايشگاه کتاب تهران با حضور ناشران داخلي و خارجي آغاز به کار کرد. بازديدکنندگان تا ساعت نه شب "
      "فرصت دارند از غرفه ها ديدن کنند و بسياري از کتاب ها با تخفيف فروخته مي شود.",
-     ""},
+     "دانش آموزان مدرسه روستا امسال يك كتابخانه كوچك ساختند و كتاب هاي زيادي از مردم هديه گرفتند. معلم "
+     "آنها مي گويد كه بچه ها هر روز بعد از كلاس آنجا مي مانند و با هم كتاب مي خوانند."},
     {"Thai", {"windows-874"},
      "วันนี้อากาศดีมาก พวกเราจึงไปเดินเล่นที่สวนสาธารณะใกล้บ้าน เด็ก ๆ วิ่งเล่นกันอย่างสนุกสนาน "
      "ส่วนผู้ใหญ่นั่งคุยกันใต้ต้นไม้ ตอนเย็นเราแวะกินข้าวที่ร้านอาหารริมแม่น้ำ",
-     ""},
+     "เมื่อวานนี้ฝนตกหนักทั้งวัน ถนนหลายสายในเมืองมีน้ำท่วมขัง รถติดยาวหลายกิโลเมตร "
+     "เจ้าหน้าที่ได้นำเครื่องสูบน้ำมาช่วยระบายน้ำ และแนะนำให้ประชาชนหลีกเลี่ยงเส้นทางดังกล่าว"},
     {"Vietnamese", {"windows-1258"},
      "Hôm nay trời đẹp nên chúng tôi đi dạo trong công viên gần nhà. Bọn trẻ chạy nhảy vui vẻ, còn người lớn ngồi nói "
      "chuyện dưới bóng cây. Buổi tối, cả nhà ăn cơm ở một quán nhỏ bên bờ sông.",
-     ""},
+     "Sáng nay, hàng trăm học sinh đã tham gia trồng cây xanh trong khuôn viên trường. Thầy hiệu trưởng "
+     "cho biết nhà trường muốn tạo ra một không gian mát mẻ hơn cho các em vào mùa hè."},
 };
 
 const std::string kEnglish =

@@ -96,6 +96,7 @@ bool guessable(PageEncoding encoding) {
 struct Detected {
     std::optional<PageEncoding> sure;
     std::vector<PageEncoding> singleByte;
+    std::string language;                // the first single-byte encoding's, as the detector names it ("pt")
     std::optional<PageEncoding> second;  // libuchardet's (see secondOpinion)
 };
 
@@ -123,6 +124,10 @@ Detected detected(std::string_view bytes, int32_t least) {
                 break;
             }
         } else if (confidence > least) {
+            if (found.singleByte.empty()) {
+                const char* language = ucsdet_getLanguage(matches[i], &status);
+                found.language = U_SUCCESS(status) && language ? language : "";
+            }
             found.singleByte.push_back(asShown(*encoding));
         }
     }
@@ -220,22 +225,39 @@ bool overrules(PageEncoding encoding, PageEncoding other, std::string_view words
     return evidence >= kSeveralWords && evidence > SingleByteReading::wordsReadOnlyIn(other, encoding, words);
 }
 
-// The single-byte encoding the guess starts from: ICU's detector's, unless libuchardet's reads the words of the
-// text better. Where one reads more of them as words than the other, that one; where the two read them alike,
-// the one whose letters, lone ones (í, á) included, fit one language's alphabet better (see alphabetFit), ICU's
-// where they fit alike or libuchardet's reads no word of letters at all: signs are no evidence.
+// The single-byte encoding the guess starts from: ICU's detector's, or libuchardet's where it reads the words of the
+// text better. Where the two read them alike, ICU's; where one reads more of them as words than the other (where the
+// other reads signs or none), that one; where libuchardet's reads no word of letters, ICU's, signs being no evidence.
+// Else by the letters they read (see LanguageLetters): the one whose letters, lone ones (í, á) included, fit a
+// language's alphabet where the other's fit none; libuchardet's where ICU's detector finds its reading plausible too;
+// the one whose letters fit an alphabet better; and where they fit alike, ICU's where it knows the language: shown the
+// words alone, without the ASCII words around them that sway it, it reads them alike and names a language whose
+// alphabet holds the letters (Portuguese, not Lithuanian read as French).
 std::optional<PageEncoding> startingSingleByte(const Detected& found, std::string_view words) {
     const auto icu = found.singleByte.empty() ? std::nullopt : std::optional(found.singleByte.front());
     const auto second = found.second;
-    if (!icu || !second || *second == *icu) return icu ? icu : second;
+    if (!icu || !second) return icu ? icu : second;
+    const auto readsAlike = [&](PageEncoding one, PageEncoding other) {
+        return one.decode(words, words.size()) == other.decode(words, words.size());
+    };
+    if (readsAlike(*second, *icu)) return icu;
     const std::int64_t forSecond = SingleByteReading::wordsReadOnlyIn(*second, *icu, words);
     const std::int64_t forIcu = SingleByteReading::wordsReadOnlyIn(*icu, *second, words);
     if (forSecond != forIcu) return forSecond > forIcu ? second : icu;
     const SingleByteReading secondReading = SingleByteReading::of(*second, words);
     if (secondReading.lettersRead.none()) return icu;
     const SingleByteReading icuReading = SingleByteReading::of(*icu, words);
-    const AlphabetFit secondFit = alphabetFit(*second, secondReading.lettersRead | secondReading.lettersAlone);
-    return secondFit > alphabetFit(*icu, icuReading.lettersRead | icuReading.lettersAlone) ? second : icu;
+    const LettersPastAscii icuLetters = icuReading.lettersRead | icuReading.lettersAlone;
+    const double secondFit = alphabetFit(*second, secondReading.lettersRead | secondReading.lettersAlone);
+    const double icuFit = alphabetFit(*icu, icuLetters);
+    if ((secondFit > 0) != (icuFit > 0)) return secondFit > 0 ? second : icu;
+    if (std::ranges::any_of(found.singleByte, [&](PageEncoding encoding) { return readsAlike(encoding, *second); }))
+        return second;
+    if (secondFit != icuFit) return secondFit > icuFit ? second : icu;
+    const Detected alone = detected(words, 0);
+    const bool icuKnowsTheLanguage = !alone.singleByte.empty() && readsAlike(alone.singleByte.front(), *icu) &&
+                                     readAsLanguage(*icu, icuLetters, alone.language);
+    return icuKnowsTheLanguage ? icu : second;
 }
 
 struct CjkGuess {

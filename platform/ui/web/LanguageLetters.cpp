@@ -98,7 +98,7 @@ const Table& tableFor(PageEncoding encoding) { return perEncoding<tableOf>(encod
 
 }  // namespace
 
-AlphabetFit alphabetFit(PageEncoding encoding, const LettersPastAscii& letters) {
+double alphabetFit(PageEncoding encoding, const LettersPastAscii& letters) {
     const Alphabets& languages = alphabets();
     const Table& table = tableFor(encoding);
     Languages holding;
@@ -109,13 +109,21 @@ AlphabetFit alphabetFit(PageEncoding encoding, const LettersPastAscii& letters) 
         holding &= table[byte];
         if (const auto letter = letterOf(encoding, byte + 0x80)) distinct.insert(u_tolower(*letter));
     }
-    AlphabetFit fit;
-    for (std::size_t language = 0; !distinct.empty() && language < languages.sizes.size(); ++language) {
-        if (!holding[language] || languages.sizes[language] == 0) continue;
-        ++fit.languages;
-        fit.share = std::max(fit.share, static_cast<double>(distinct.size()) / static_cast<double>(languages.sizes[language]));
+    double best = 0;
+    for (std::size_t language = 0; !distinct.empty() && language < languages.sizes.size(); ++language)
+        if (holding[language] && languages.sizes[language] > 0)
+            best = std::max(best, static_cast<double>(distinct.size()) / static_cast<double>(languages.sizes[language]));
+    return best;
+}
+
+bool readAsLanguage(PageEncoding encoding, const LettersPastAscii& letters, const std::string& language) {
+    const Alphabet alphabet = alphabetOf(language.c_str());
+    for (unsigned byte = 0; byte < letters.size(); ++byte) {
+        if (!letters[byte]) continue;
+        const auto letter = letterOf(encoding, byte + 0x80);
+        if (!letter || !hasLetter(alphabet.get(), *letter)) return false;
     }
-    return fit;
+    return letters.any();
 }
 
 }  // namespace ui
