@@ -165,6 +165,7 @@ struct Word {
         }
         reading.frequentLetters += frequent;
         reading.letters += lettersPastAscii;
+        reading.unspaced += uscript_breaksBetweenLetters(script) ? 1 : 0;
         return true;
     }
 };
@@ -251,7 +252,7 @@ bool SingleByteReading::readsAsSigns(PageEncoding encoding, std::string_view byt
 }
 
 bool SingleByteReading::fluent() const {
-    const bool enough = words >= 2 || (words == 1 && letters >= 5 && 2 * frequentLetters >= letters);
+    const bool enough = words >= 2 || (words == 1 && letters >= 5 && (2 * frequentLetters >= letters || unspaced > 0));
     return malformed == 0 && enough && words > 2 * capitalised;
 }
 

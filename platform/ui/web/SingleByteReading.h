@@ -31,7 +31,7 @@ struct SingleByteReading {
     std::int64_t weight() const { return 2 * words + capitalised - 2 * malformed; }
     // Whether it reads as text in the encoding does: no word that reads as none, more than twice as many words in
     // small letters (or letters of no case) as in capitals alone, and two words or more, or one of five letters past
-    // ASCII or more, half of them frequent (see frequentLetters).
+    // ASCII or more, half of them frequent (see frequentLetters) or in a script that writes no blanks between words.
     bool fluent() const;
 
     std::int64_t words = 0;        // in small letters or letters of no case, or a capital before small letters
@@ -42,6 +42,8 @@ struct SingleByteReading {
     // apart encodings whose words read alike; Latin letters past ASCII all count.
     std::int64_t frequentLetters = 0;
     std::int64_t letters = 0;
+    // Words of a script that writes no blanks between words (Thai), whose runs of letters are whole phrases.
+    std::int64_t unspaced = 0;
     // The bytes that read as letters in the words read, and as lone letters (words of one letter past ASCII).
     LettersPastAscii lettersRead;
     LettersPastAscii lettersAlone;
