@@ -317,12 +317,17 @@ void BM_ADocumentTypeWithinTheContentInItsOwnProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_ADocumentTypeWithinTheContentInItsOwnProcess)->Unit(benchmark::kMillisecond);
 
-// A Thai page in windows-874 to the cap whose meta comes late: guessed otherwise, then read again in Thai, the second
-// reading making more than two bytes of text of each byte. Read in the program and in a process of its own.
+// A page in windows-874 to the cap whose meta comes late, guessed from its first paragraphs (Russian, as windows-1251
+// reads them) and mostly Thai: read again in Thai, the second reading making more than two bytes of text of each byte.
+// Read in the program and in a process of its own.
 std::string thaiNamedLate() {
-    const std::string head = "<html><head><script>" + std::string(1100, ' ') +
-                             "</script><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-874\">"
-                             "</head><body>";
+    const std::string russian =
+        "<p>" + ui::testing::encoded("windows-1251", "Сегодня в городе открылась новая библиотека, и все жители рады.") +
+        "</p>\n";
+    std::string head = "<html><head><script>" + std::string(1100, ' ') +
+                       "</script><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-874\">"
+                       "</head><body>";
+    while (head.size() < (70 << 10)) head += russian;
     return filled(head, "<p>" + ui::testing::encoded("windows-874", "ภาษาไทยเป็นภาษาที่มีระดับเสียงของคำแน่นอน") + "</p>\n",
                   "</body></html>");
 }
@@ -398,6 +403,29 @@ void BM_GuessRussianAfterEnglishInOneText(benchmark::State& state) {
           "windows-1251");
 }
 BENCHMARK(BM_GuessRussianAfterEnglishInOneText)->Unit(benchmark::kMillisecond);
+
+// English with a sign of windows-1252 in each paragraph, which is a letter in other encodings: no evidence for them.
+void BM_GuessEnglishWithSigns(benchmark::State& state) {
+    const std::string paragraph =
+        "<p>" + inCharset("Tickets cost €20, or £18 online; it is 21°C today.", "windows-1252") + "</p>\n";
+    guess(state, filled(kHead, paragraph, "</body></html>"), "windows-1252");
+}
+BENCHMARK(BM_GuessEnglishWithSigns)->Unit(benchmark::kMillisecond);
+
+void BM_GuessTurkishText(benchmark::State& state) {
+    const std::string paragraph =
+        "<p>" + inCharset("Kışın sınıfta kırk kişi vardı, ama ışıklar yanmıyordu.", "windows-1254") + "</p>\n";
+    guess(state, filled(kHead, paragraph, "</body></html>"), "windows-1254");
+}
+BENCHMARK(BM_GuessTurkishText)->Unit(benchmark::kMillisecond);
+
+void BM_GuessLithuanianText(benchmark::State& state) {
+    const std::string paragraph =
+        "<p>" + inCharset("Šį savaitgalį Vilniuje vyks didžiausia metų mugė, į kurią atvyks amatininkai.", "windows-1257") +
+        "</p>\n";
+    guess(state, filled(kHead, paragraph, "</body></html>"), "ISO-8859-13");
+}
+BENCHMARK(BM_GuessLithuanianText)->Unit(benchmark::kMillisecond);
 
 void BM_GuessBig5TitleThenAScript(benchmark::State& state) {
     const std::string title = "<title>" + inCharset("台灣新聞網站首頁", "Big5") + "</title><script>";

@@ -207,7 +207,8 @@ std::optional<SingleByteGuess> singleByteGuess(std::string_view words, const Det
     return guesses.front();
 }
 
-// libuchardet's answer on the text, where it names a single-byte encoding a page may be in.
+// libuchardet's answer on the words of a text that hold a byte past ASCII (see wordsPastAscii), where it names a
+// single-byte encoding a page may be in: those words tell it as much as the whole text, in a fraction of the time.
 std::optional<PageEncoding> secondOpinion(std::string_view text) {
     const std::unique_ptr<uchardet, decltype(&uchardet_delete)> detector(uchardet_new(), uchardet_delete);
     if (!detector || uchardet_handle_data(detector.get(), text.data(), text.size()) != 0) return std::nullopt;
@@ -310,8 +311,8 @@ PageEncoding guessedEncoding(std::string_view bytes) {
     const PageEncoding western = *PageEncoding::forLabel("windows-1252");
     if (SingleByteReading::readsAsSigns(western, read)) return western;
     if (icu && SingleByteReading::readsAsSigns(*icu, read)) return *icu;
-    found.second = secondOpinion(text);
     const std::string words = wordsPastAscii(read);
+    found.second = secondOpinion(words);
     const auto single = singleByteGuess(words, found);
     auto start = startingSingleByte(found, words);
     if (single && (!start || overrules(single->encoding, *start, words))) start = single->encoding;
