@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,19 @@
 namespace {
 
 constexpr double kMegabyte = 1 << 20;
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The counters every benchmark here reports, from what one pass did and the processor time of every pass.
+void report(benchmark::State& state, std::size_t frames, std::uint64_t held, double cpuSeconds) {
+    state.counters["frames"] = double(frames);
+    state.counters["held_MB"] = double(held) / kMegabyte;
+    state.counters["cpu_ms_per_frame"] = cpuSeconds * 1e3 / double(state.iterations()) / double(frames);
+}
 
 std::string_view asView(const std::vector<std::uint8_t>& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -41,6 +55,7 @@ void BM_AnimationPlayedOnce(benchmark::State& state) {
     const gfx::Size fit = state.range(2) ? gfx::Size{320, 320} : gfx::Size{};
     std::size_t frames = 0;
     std::uint64_t mostHeld = 0;
+    const double start = threadSeconds();
     for (auto _ : state) {
         const auto picture = gfx::Image::decodeToFit(asView(gif), fit);
         const std::uint64_t own = picture->pixelBytes();
@@ -49,11 +64,7 @@ void BM_AnimationPlayedOnce(benchmark::State& state) {
             mostHeld = std::max(mostHeld, own + held + shown);
         });
     }
-    state.counters["frames"] = double(frames);
-    state.counters["held_MB"] = double(mostHeld) / kMegabyte;
-    state.counters["cpu_ms_per_frame"] =
-        benchmark::Counter(double(frames) * 1e-3, benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+    report(state, frames, mostHeld, threadSeconds() - start);
 }
 BENCHMARK(BM_AnimationPlayedOnce)
     ->Args({500, 500, 0})
@@ -81,6 +92,7 @@ void BM_GiflibWhole(benchmark::State& state) {
     const auto& gif = animation(int(state.range(0)), int(state.range(1)));
     std::size_t frames = 0;
     std::uint64_t held = 0;
+    const double start = threadSeconds();
     for (auto _ : state) {
         Source source{asView(gif)};
         int error = 0;
@@ -92,11 +104,7 @@ void BM_GiflibWhole(benchmark::State& state) {
             held += std::uint64_t(file->SavedImages[i].ImageDesc.Width) * file->SavedImages[i].ImageDesc.Height;
         DGifCloseFile(file, &error);
     }
-    state.counters["frames"] = double(frames);
-    state.counters["held_MB"] = double(held) / kMegabyte;
-    state.counters["cpu_ms_per_frame"] =
-        benchmark::Counter(double(frames) * 1e-3, benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+    report(state, frames, held, threadSeconds() - start);
 }
 BENCHMARK(BM_GiflibWhole)->Args({500, 500})->Args({480, 270})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 

@@ -716,7 +716,6 @@ public:
         if (!sizeAcceptable(std::uint64_t(std::max(w, 0)), std::uint64_t(std::max(h, 0)), error)) return false;
         const auto [fitWidth, fitHeight] = fittedSize(unsigned(w), unsigned(h), fit_, Orientation::Up);
         shrinker_.emplace(unsigned(w), unsigned(h), fitWidth, fitHeight);
-        canvas_.assign(std::size_t(w) * std::size_t(h), 0);
         return true;
     }
 
@@ -765,6 +764,8 @@ public:
             return nullptr;
         }
         const unsigned w = unsigned(gif_->SWidth);
+        // Made once the first frame is weighed: a screen's canvas may be the largest thing a GIF holds.
+        if (canvas_.empty()) canvas_.assign(std::size_t(w) * unsigned(gif_->SHeight), 0);
         const AreaShrinker::Area area = screenArea(d, gif_->SWidth, gif_->SHeight);
         const auto rows = [&](const auto& each) {
             for (unsigned y = area.y0; y < area.y1; ++y)
