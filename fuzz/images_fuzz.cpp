@@ -1,13 +1,14 @@
 // Pictures from anywhere (downloads, the picture library, the drafts' files): JPEG with its EXIF orientation,
 // PNG, GIF with every frame. What decodes has the size it claims and encodes again as PNG and JPEG; a picture
-// decoded when needed has the pixels its header claims, whatever follows the header; one decoded to fit a box fits,
-// and holds no more than its header says decoding holds beside what it gives (an animation's kept bytes among it).
-// An animation's frames are made at the size of its first, each holding no more than the header says. No decode,
-// and no frame, takes more than a second.
+// decoded when needed has the pixels its header claims, whatever follows the header; one decoded to fit a box or
+// whole fits, and holds no more than its header says decoding holds beside what it gives (an animation's kept bytes
+// among it). An animation's frames are made at the size of its first, each holding no more than the header says. No
+// header's reading, no decode and no frame takes more than a second of processor time.
 #include "graphics/Image.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <ctime>
 #include <span>
 #include <string>
@@ -49,7 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (deferred && timed([&] { return deferred->pixels().size(); }) != pixelCount(*deferred)) std::abort();
     // Shown smaller, a picture is shrunk as its rows are decoded: it has the pixels of the size it comes out at,
     // within the box, and what it held meanwhile is what its header counts and those pixels.
-    const auto header = gfx::Image::readHeader(bytes);
+    const auto header = timed([&] { return gfx::Image::readHeader(bytes); });
+    // What a decode held beyond what its header counts and what it gave.
+    const auto heldTooMuch = [&](const std::optional<std::uint64_t>& held, const gfx::Image& image) {
+        return held && *held > header->decodeBytes + image.pixelBytes() + kLibrariesBytes;
+    };
     gfx::Image::Ptr fitted;
     const auto held = gfx::testing::HeldMemory::peakWhile(
         [&] { fitted = timed([&] { return gfx::Image::decodeToFit(bytes, {31, 17}); }); });
@@ -57,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (fitted->pixels().size() != pixelCount(*fitted) || fitted->size().width > 31 || fitted->size().height > 17))
         std::abort();
     if (fitted && !header) std::abort();
-    if (fitted && held && *held > header->decodeBytes + fitted->pixelBytes() + kLibrariesBytes) std::abort();
+    if (fitted && heldTooMuch(held, *fitted)) std::abort();
     if (fitted && fitted->isAnimated()) {
         const auto playing = fitted->animation()->play();
         for (int frame = 0; frame < kFramesPlayed; ++frame) {
@@ -66,8 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (next->size() != fitted->size() || playing->bytesHeld() > header->decodeBytes) std::abort();
         }
     }
-    const auto image = timed([&] { return gfx::Image::decode(std::span<const std::uint8_t>(data, size)); });
+    gfx::Image::Ptr image;
+    const auto heldWhole = gfx::testing::HeldMemory::peakWhile(
+        [&] { image = timed([&] { return gfx::Image::decode(std::span<const std::uint8_t>(data, size)); }); });
     if (!image) return 0;
+    if (!header || heldTooMuch(heldWhole, *image)) std::abort();
     const auto pixels = pixelCount(*image);
     if (image->pixels().size() != pixels) std::abort();
     if (pixels > 256 * 256) return 0;

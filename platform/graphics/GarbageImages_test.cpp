@@ -1,6 +1,7 @@
 // Pictures cut short, corrupted or claiming huge sizes: decoding refuses them with a reason, never shows a
 // part of one as a whole picture and never allocates what the header claims before checking it.
 #include "graphics/Image.h"
+#include "graphics/PngBytesRead.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -257,6 +258,135 @@ TEST(GarbageImages, CompressedPngTextIsNeverInflated) {
     const auto image = decodedWithinItsHeader(withChunks(png, chunks), {8, 8});
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixels(), Image::decodeToFit(asView(png), {8, 8})->pixels());
+}
+
+// A PNG of `rows` (its filtered pixel data) under the header, its data in IDAT chunks of at most `chunkBytes`.
+Bytes pngOfData(unsigned width, unsigned height, bool interlaced, const Bytes& data, std::size_t chunkBytes) {
+    Bytes header(13, 0);
+    putBigEndian(header, 0, width, 4);
+    putBigEndian(header, 4, height, 4);
+    header[8] = 8;
+    header[9] = PNG_COLOR_TYPE_RGB_ALPHA;
+    header[12] = interlaced;
+    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const auto add = [&](const Bytes& chunk) { png.insert(png.end(), chunk.begin(), chunk.end()); };
+    add(pngChunk("IHDR", header));
+    for (std::size_t at = 0; at < data.size(); at += chunkBytes)
+        add(pngChunk("IDAT", Bytes(data.begin() + std::ptrdiff_t(at),
+                                   data.begin() + std::ptrdiff_t(std::min(data.size(), at + chunkBytes)))));
+    add(pngChunk("IEND", {}));
+    return png;
+}
+
+// The filtered pixel data of an RGBA picture with detail everywhere: each row of each pass (one pass, or the seven of
+// an interlaced picture) a filter byte of none and its pixels.
+Bytes noisyRows(unsigned width, unsigned height, bool interlaced) {
+    constexpr unsigned xStart[] = {0, 4, 0, 2, 0, 1, 0}, xStep[] = {8, 8, 4, 4, 2, 2, 1};
+    constexpr unsigned yStart[] = {0, 0, 4, 0, 2, 0, 1}, yStep[] = {8, 8, 8, 4, 4, 2, 2};
+    Bytes rows;
+    for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
+        const unsigned x0 = interlaced ? xStart[pass] : 0, dx = interlaced ? xStep[pass] : 1;
+        const unsigned y0 = interlaced ? yStart[pass] : 0, dy = interlaced ? yStep[pass] : 1;
+        if (x0 >= width) continue;
+        for (unsigned y = y0; y < height; y += dy) {
+            rows.push_back(0);
+            for (unsigned x = x0; x < width; x += dx)
+                for (unsigned c = 0; c < 4; ++c) rows.push_back(std::uint8_t((x * 37 + c) * (y * 91 + 7)));
+        }
+    }
+    return rows;
+}
+
+// A zlib stream of `rows` that goes on past them to inflate to `moreMiB` mebibytes of zeros more, each from about a
+// kilobyte.
+Bytes streamGoingOnPast(const Bytes& rows, unsigned moreMiB) {
+    Bytes stream{0x78, 0x01};
+    const auto add = [&](const Bytes& part) { stream.insert(stream.end(), part.begin(), part.end()); };
+    add(testing::rawDeflated(rows, Z_FULL_FLUSH));
+    const Bytes zeros(1u << 20, 0);
+    const Bytes piece = testing::rawDeflated(zeros, Z_FULL_FLUSH);
+    uLong sum = adler32(adler32(0, nullptr, 0), rows.data(), uInt(rows.size()));
+    const uLong zerosSum = adler32(adler32(0, nullptr, 0), zeros.data(), uInt(zeros.size()));
+    for (unsigned i = 0; i < moreMiB; ++i) {
+        add(piece);
+        sum = adler32_combine(sum, zerosSum, z_off_t(zeros.size()));
+    }
+    add(testing::rawDeflated({}, Z_FINISH));
+    stream.resize(stream.size() + 4);
+    putBigEndian(stream, stream.size() - 4, std::uint32_t(sum), 4);
+    return stream;
+}
+
+// Once a picture's rows are out it is done: image data that goes on past them, however far it would inflate, is
+// never handed to the library, so that a picture costs the data of its rows. A one-pixel picture whose data would
+// inflate to a gibibyte, and a sound picture followed by as much, in one chunk or many, interlaced or not, read no more
+// than the picture without what follows, and give its pixels.
+TEST(GarbageImages, PngImageDataPastItsRowsIsNeverRead) {
+    struct Case {
+        const char* name;
+        unsigned width, height;
+        bool interlaced;
+        std::size_t chunkBytes;
+    };
+    for (const Case& c : {Case{"one pixel, one chunk", 1, 1, false, 1u << 24},
+                          Case{"one interlaced pixel, one chunk", 1, 1, true, 1u << 24},
+                          Case{"a sound picture, many chunks", 400, 300, false, 1u << 16},
+                          Case{"a sound interlaced picture, one chunk", 400, 300, true, 1u << 24}}) {
+        SCOPED_TRACE(c.name);
+        const Bytes rows = noisyRows(c.width, c.height, c.interlaced);
+        Bytes alone{0x78, 0x01};
+        const Bytes body = testing::rawDeflated(rows, Z_FINISH);
+        alone.insert(alone.end(), body.begin(), body.end());
+        alone.resize(alone.size() + 4);
+        putBigEndian(alone, alone.size() - 4,
+                     std::uint32_t(adler32(adler32(0, nullptr, 0), rows.data(), uInt(rows.size()))), 4);
+        const Bytes picture = pngOfData(c.width, c.height, c.interlaced, alone, c.chunkBytes);
+        const Bytes hostile = pngOfData(c.width, c.height, c.interlaced, streamGoingOnPast(rows, 1024), c.chunkBytes);
+        ASSERT_GT(hostile.size(), 1000000u);
+        for (const Size fit : {Size{}, Size{100, 100}}) {
+            const auto expected = Image::decodeToFit(asView(picture), fit);
+            ASSERT_TRUE(expected);
+            const std::uint64_t before = pngBytesReadOnThisThread();
+            std::string error;
+            const auto image = Image::decodeToFit(asView(hostile), fit, &error);
+            const std::uint64_t read = pngBytesReadOnThisThread() - before;
+            ASSERT_TRUE(image) << error;
+            EXPECT_EQ(image->pixels(), expected->pixels());
+            // The picture's own data, and at most what the library reads of its data at once.
+            EXPECT_LT(read, picture.size() + (16u << 10));
+        }
+    }
+}
+
+// The format allows one colour profile: a picture with thousands, each of which would inflate to a megabyte, reads
+// the first and leaves the rest unread, its header and its pixels both.
+TEST(GarbageImages, OnlyAPngsFirstColourProfileIsRead) {
+    const Bytes png = noisy(400, 300)->pngData();
+    Bytes profile = textBytes("ICC Profile");
+    profile.insert(profile.end(), {0, 0});
+    const Bytes inflating = deflated(1u << 20);
+    profile.insert(profile.end(), inflating.begin(), inflating.end());
+    const Bytes chunk = pngChunk("iCCP", profile);
+    Bytes chunks;
+    for (int i = 0; i < 3000; ++i) chunks.insert(chunks.end(), chunk.begin(), chunk.end());
+    const Bytes many = withChunks(png, {chunks});
+    const Bytes one = withChunks(png, {chunk});
+    ASSERT_GT(many.size(), 3000 * inflating.size());
+
+    const std::uint64_t start = pngBytesReadOnThisThread();
+    const auto header = Image::readHeader(asView(many));
+    const std::uint64_t headerRead = pngBytesReadOnThisThread() - start;
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->size, (Size{400, 300}));
+    EXPECT_LT(headerRead, 2 * chunk.size());
+
+    const auto expected = Image::decodeToFit(asView(one), {100, 100});
+    const std::uint64_t before = pngBytesReadOnThisThread();
+    const auto image = Image::decodeToFit(asView(many), {100, 100});
+    const std::uint64_t read = pngBytesReadOnThisThread() - before;
+    ASSERT_TRUE(image && expected);
+    EXPECT_EQ(image->pixels(), expected->pixels());
+    EXPECT_LT(read, one.size() + 1024);
 }
 
 TEST(GarbageImages, HugeClaimedSizesAreRefusedBeforeAnythingIsAllocated) {

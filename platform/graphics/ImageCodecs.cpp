@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,6 +22,7 @@
 
 #include "foundation/Log.h"
 #include "graphics/Image.h"
+#include "graphics/PngBytesRead.h"
 #include "graphics/PixelShrinker.h"
 
 namespace gfx {
@@ -273,8 +275,9 @@ void pngWarning(png_structp, png_const_charp) {}
 // before libpng sees its header (only the pixel data's is not: libpng streams it, and a picture whose pixels end
 // early still has a header to tell), so that no chunk's word costs more than its bytes. The chunks whose content
 // no picture shown needs (text, compressed or not, suggested palettes, calibrations, sizes, times and any kind
-// unknown) are left out unread: libpng would keep them, and inflate the compressed ones. Only the critical chunks
-// and those that change the pixels libpng gives go through, checksum and all; a chunk left out is not checked
+// unknown) are left out unread: libpng would keep them, and inflate the compressed ones. So is every colour profile
+// after the first, which the format allows once: libpng would inflate each before dropping it. Only the critical
+// chunks and those that change the pixels libpng gives go through, checksum and all; a chunk left out is not checked
 // against its checksum, as libpng only warns of a wrong one in an ancillary chunk.
 class PngChunks {
 public:
@@ -291,9 +294,24 @@ public:
             out += n;
             need -= n;
             chunkLeft_ -= n;
+            given_ += n;
         }
         return nullptr;
     }
+    // Nothing more is to be given: the chunk partly given is checked against its checksum, as libpng would have
+    // checked it once given whole. The reason it fails, if it does.
+    const char* close() const {
+        if (chunkCut_) return "read beyond end of data";
+        if (chunkLeft_ == 0) return nullptr;
+        const std::size_t start = at_ + chunkLeft_ - chunkBytes_;
+        const auto* chunk = reinterpret_cast<const unsigned char*>(bytes_.data() + start);
+        const std::uint32_t sum = std::uint32_t(chunk[chunkBytes_ - 4]) << 24 |
+                                  std::uint32_t(chunk[chunkBytes_ - 3]) << 16 |
+                                  std::uint32_t(chunk[chunkBytes_ - 2]) << 8 | chunk[chunkBytes_ - 1];
+        return crc32_z(0, chunk + 4, chunkBytes_ - 8) == sum ? nullptr : "CRC error";
+    }
+    // How many bytes libpng was given.
+    std::uint64_t given() const { return given_; }
 
 private:
     // Moves to the next chunk kept, past those left out.
@@ -307,30 +325,52 @@ private:
             const std::string_view type(bytes_.data() + at_ + 4, 4);
             if (type != "IDAT" && std::uint64_t(length) + 12 > left) return "a chunk runs past the end of the data";
             if (kept(type)) {
+                chunkCut_ = std::uint64_t(length) + 12 > left;
                 chunkLeft_ = std::size_t(std::min<std::uint64_t>(std::uint64_t(length) + 12, left));
+                chunkBytes_ = chunkLeft_;
                 return nullptr;
             }
             at_ += std::size_t(length) + 12;
         }
     }
     // A critical chunk (its first letter upper case) or one of the ancillary chunks the pixels depend on:
-    // transparency, gamma, colour space and profile, chromaticities.
-    static bool kept(std::string_view type) {
-        return !(type[0] & 0x20) || type == "tRNS" || type == "gAMA" || type == "sRGB" || type == "iCCP" ||
-               type == "cHRM";
+    // transparency, gamma, colour space and its first profile, chromaticities.
+    bool kept(std::string_view type) {
+        if (type == "iCCP") return !std::exchange(profileSeen_, true);
+        return !(type[0] & 0x20) || type == "tRNS" || type == "gAMA" || type == "sRGB" || type == "cHRM";
     }
 
     std::string_view bytes_;
     std::size_t at_ = 0;
-    std::size_t chunkLeft_;  // of the chunk being given (at first, the signature)
+    std::size_t chunkLeft_;       // of the chunk being given (at first, the signature)
+    std::size_t chunkBytes_ = 0;  // the whole of the chunk being given
+    bool chunkCut_ = false;       // it runs past the data
+    bool profileSeen_ = false;
+    std::uint64_t given_ = 0;
 };
 
 // The most an ancillary chunk kept may take once inflated: colour profiles are a few kilobytes, seldom more than
 // a few hundred.
 constexpr std::size_t kMostChunkBytes = 1u << 20;
 
+thread_local std::uint64_t pngBytesRead = 0;
+
+// The rows of pixel data a PNG's image data holds: one a row, or an interlaced picture's rows of each of its seven
+// passes that has pixels.
+std::uint64_t pngDataRows(unsigned width, unsigned height, bool interlaced) {
+    if (!interlaced) return height;
+    constexpr std::array<unsigned, 7> xStart{0, 4, 0, 2, 0, 1, 0};
+    constexpr std::array<unsigned, 7> yStart{0, 0, 4, 0, 2, 0, 1}, yStep{8, 8, 8, 4, 4, 2, 2};
+    std::uint64_t rows = 0;
+    for (std::size_t pass = 0; pass < 7; ++pass)
+        if (width > xStart[pass] && height > yStart[pass])
+            rows += (height - yStart[pass] + yStep[pass] - 1) / yStep[pass];
+    return rows;
+}
+
 // A PNG read from bytes in memory a row at a time. Each step gives false, the library's reason in `error()`, where
-// the library fails.
+// the library fails. Once the last row of pixel data has come, nothing more is given to libpng: it would go on to
+// inflate whatever image data follows the rows, however much, inside the last row's read.
 class PngReader {
 public:
     explicit PngReader(std::string_view bytes)
@@ -347,7 +387,10 @@ public:
     }
     PngReader(const PngReader&) = delete;
     PngReader& operator=(const PngReader&) = delete;
-    ~PngReader() { png_destroy_read_struct(&png_, &info_, nullptr); }
+    ~PngReader() {
+        pngBytesRead += chunks_.given();
+        png_destroy_read_struct(&png_, &info_, nullptr);
+    }
 
     // The chunks before the pixels, and the picture's size from them.
     bool readInfo(unsigned* width, unsigned* height) {
@@ -391,6 +434,8 @@ public:
             else if (alpha)
                 png_set_swap_alpha(png_);
             *passes = png_set_interlace_handling(png_);
+            rowsLeft_ = pngDataRows(png_get_image_width(png_, info_), png_get_image_height(png_, info_), interlaced());
+            png_set_read_user_transform_fn(png_, rowCame);
             png_read_update_info(png_, info_);
             if (png_get_rowbytes(png_, info_) != std::size_t(png_get_image_width(png_, info_)) * 4)
                 png_error(png_, "unexpected row size");
@@ -398,20 +443,36 @@ public:
     }
     // The next row of the pass into `row`, a word a pixel; in a pass before the last, only that pass's pixels.
     bool readRow(std::uint32_t* row) {
-        return caught(failure_.jump, [&] { png_read_row(png_, reinterpret_cast<png_bytep>(row), nullptr); });
+        if (rowsDone_) return true;
+        return caught(failure_.jump, [&] { png_read_row(png_, reinterpret_cast<png_bytep>(row), nullptr); }) ||
+               rowsDone_;
     }
     std::string error() const { return std::string("PNG: ") + failure_.message; }
 
 private:
     static void readBytes(png_structp png, png_bytep out, png_size_t need) {
-        if (const char* reason = static_cast<PngReader*>(png_get_io_ptr(png))->chunks_.read(out, need))
-            png_error(png, reason);
+        auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
+        if (reader->rowsLeft_ == 0) {
+            // Every row has its pixels (libpng hands them over before it reads on): what follows is not wanted.
+            if (const char* reason = reader->chunks_.close()) png_error(png, reason);
+            reader->rowsDone_ = true;
+            png_error(png, "the rows are complete");
+        }
+        if (const char* reason = reader->chunks_.read(out, need)) png_error(png, reason);
+    }
+    // Called by libpng as each row of pixel data is inflated and transformed, before it is handed over.
+    static void rowCame(png_structp png, png_row_infop, png_bytep) {
+        auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
+        if (reader->rowsLeft_ > 0) --reader->rowsLeft_;
     }
 
     PngChunks chunks_;
     PngFailure failure_;
     png_structp png_;
     png_infop info_;
+    // Rows of pixel data still to come: until start() is called, unknown and never reached.
+    std::uint64_t rowsLeft_ = std::numeric_limits<std::uint64_t>::max();
+    bool rowsDone_ = false;  // every row came and nothing more was read
 };
 
 // Reads the pixel size from the header (checked against the budget) and what decoding holds at once, then the
@@ -926,6 +987,8 @@ std::string notAPicture(std::string_view bytes) {
 }
 
 }  // namespace
+
+std::uint64_t pngBytesReadOnThisThread() { return pngBytesRead; }
 
 Image::Ptr Image::decode(std::string_view bytes, std::string* error, double scale) {
     return decodeToFit(bytes, {}, error, scale);

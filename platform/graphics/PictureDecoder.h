@@ -31,6 +31,7 @@ public:
         // not unusable: its bytes are what they claim.
         bool unusable = false;
         std::string error;
+        std::uint64_t decodeBytes = 0;  // what decoding holds beside the pixels it gives, from the header
         // Whether its header was read and nothing keeps it from being shown.
         bool shown() const { return size.width > 0 && error.empty(); }
     };

@@ -19,8 +19,8 @@ class ImageCache::Fetch : public DataCacheDelegate {
 public:
     Fetch(ImageCache& cache, const void* owner, Show show) : cache_(cache), owner_(owner), show_(std::move(show)) {}
 
-    void dataDownloadDidFinish(const std::string& url, const std::string& data, bool) override {
-        cache_.finish(owner_, this, url, &data);
+    void dataDownloadDidFinish(const std::string& url, const std::shared_ptr<const std::string>& data, bool) override {
+        cache_.finish(owner_, this, url, data);
     }
     void dataDownloadDidFail(const std::string& url) override { cache_.finish(owner_, this, url, nullptr); }
     void show(const gfx::Image::Ptr& image) const { show_(image); }
@@ -111,7 +111,8 @@ void ImageCache::cancel(const void* owner) {
 }
 
 // A picture is never shown larger than the screen, so it is decoded no larger, and shown at its own pixels.
-void ImageCache::finish(const void* owner, const Fetch* fetch, const std::string& url, const std::string* data) {
+void ImageCache::finish(const void* owner, const Fetch* fetch, const std::string& url,
+                        const std::shared_ptr<const std::string>& data) {
     auto pending = pending_.find(owner);
     if (pending == pending_.end() || pending->second.get() != fetch) return;
     if (!data) {
@@ -121,8 +122,9 @@ void ImageCache::finish(const void* owner, const Fetch* fetch, const std::string
         return;
     }
     pending->second->decoding = gfx::PictureDecoder::shared().decodeLater(
-        std::make_shared<const std::string>(*data), {ui::Screen::main().currentModeSize()},
-        [this, owner, fetch, url](gfx::PictureDecoder::Result result) { decoded(owner, fetch, url, std::move(result)); });
+        data, {ui::Screen::main().currentModeSize()}, [this, owner, fetch, url](gfx::PictureDecoder::Result result) {
+            decoded(owner, fetch, url, std::move(result));
+        });
 }
 
 void ImageCache::decoded(const void* owner, const Fetch* fetch, const std::string& url,

@@ -64,7 +64,8 @@ private:
     // Starts (or answers at once) one load on behalf of `owner`, replacing any pending one of that owner.
     void load(const void* owner, const std::string& url, Show show);
     void cancel(const void* owner);
-    void finish(const void* owner, const Fetch* fetch, const std::string& url, const std::string* data);
+    void finish(const void* owner, const Fetch* fetch, const std::string& url,
+                const std::shared_ptr<const std::string>& data);
     void decoded(const void* owner, const Fetch* fetch, const std::string& url, gfx::PictureDecoder::Result result);
 
     ns::LruCache<std::string, gfx::Image::Ptr> memory_;  // decoded pictures within the pictures' budget

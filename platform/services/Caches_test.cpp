@@ -61,8 +61,9 @@ TEST(DiskCache, AWriteBeyondTheCapLetsTheLeastRecentlyUsedGoUntilAQuarterIsFree)
 struct Sink : kit::DataCacheDelegate {
     std::vector<std::pair<std::string, bool>> finished;
     int failed = 0;
-    void dataDownloadDidFinish(const std::string&, const std::string& data, bool fromCache) override {
-        finished.emplace_back(data, fromCache);
+    void dataDownloadDidFinish(const std::string&, const std::shared_ptr<const std::string>& data,
+                               bool fromCache) override {
+        finished.emplace_back(*data, fromCache);
     }
     void dataDownloadDidFail(const std::string&) override { ++failed; }
 };

@@ -38,7 +38,7 @@ void DataCache::requestURL(const std::string& url, std::weak_ptr<DataCacheDelega
     if (options.useCache) {
         if (const Bytes* kept = memory_.find(url)) {
             const Bytes data = *kept;
-            target->dataDownloadDidFinish(url, *data, true);
+            target->dataDownloadDidFinish(url, data, true);
             return;
         }
     }
@@ -228,7 +228,7 @@ void DataCache::tell(const Requests& answered, const std::string& url, const Byt
         auto delegate = request.delegate.lock();
         if (!delegate) continue;
         if (data)
-            delegate->dataDownloadDidFinish(url, *data, fromCache);
+            delegate->dataDownloadDidFinish(url, data, fromCache);
         else
             delegate->dataDownloadDidFail(url);
     }

@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,11 +17,13 @@
 
 namespace kit {
 
-// Told on the main thread when data it asked for is there.
+// Told on the main thread when data it asked for is there: the bytes the cache holds, shared rather than copied, so
+// that handing them on to a worker costs the main thread nothing.
 class DataCacheDelegate {
 public:
     virtual ~DataCacheDelegate() = default;
-    virtual void dataDownloadDidFinish(const std::string& url, const std::string& data, bool fromCache) = 0;
+    virtual void dataDownloadDidFinish(const std::string& url, const std::shared_ptr<const std::string>& data,
+                                       bool fromCache) = 0;
     virtual void dataDownloadDidFail(const std::string& /*url*/) {}
 };
 

@@ -12,8 +12,8 @@ public:
     explicit Load(ImageLoader& loader) : loader_(loader) {}
 
     // Kept bytes answer inside the request, so the answer is passed on from the main loop, never at once.
-    void dataDownloadDidFinish(const std::string& url, const std::string& data, bool) override {
-        pass(url, std::make_shared<const std::string>(data));
+    void dataDownloadDidFinish(const std::string& url, const std::shared_ptr<const std::string>& data, bool) override {
+        pass(url, data);
     }
     void dataDownloadDidFail(const std::string& url) override { pass(url, nullptr); }
 

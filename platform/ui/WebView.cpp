@@ -126,7 +126,7 @@ public:
         return true;
     }
 
-    void dataDownloadDidFinish(const std::string& url, const std::string& data, bool) override {
+    void dataDownloadDidFinish(const std::string& url, const std::shared_ptr<const std::string>& data, bool) override {
         view_.pictureLoaded(url, data);
     }
     void dataDownloadDidFail(const std::string& url) override { view_.pictureFailed(url); }
@@ -746,6 +746,13 @@ void WebView::askPictures() {
     });
 }
 
+bool WebView::picturesNearScreenSettled() const {
+    return std::none_of(pictures_.begin(), pictures_.end(), [&](const Picture& picture) {
+        if (!isNear(picture) || picture.state == Picture::State::Failed) return false;
+        return picture.state != Picture::State::Known || picture.decoding || wantsPixels(picture);
+    });
+}
+
 bool WebView::isNear(const Picture& picture) const {
     if (width_ < 0 || column_->size() == 0) return false;
     const auto near = range();
@@ -757,11 +764,12 @@ void WebView::loadPicture(const std::string& url) {
     // A file is read on a worker, as the caches read theirs, and no further than a download may bring.
     if (auto path = filePath(url)) {
         ns::startWorker([this, page = std::weak_ptr<bool>(pictureGeneration_), url, path = std::move(*path)] {
-            auto bytes = ns::readFile(path, kit::kMaxPictureBytes);
+            auto read = ns::readFile(path, kit::kMaxPictureBytes);
+            auto bytes = read ? std::make_shared<const std::string>(std::move(*read)) : nullptr;
             ns::performOnMain([this, page, url, bytes = std::move(bytes)] {
                 if (page.expired()) return;
                 if (bytes)
-                    pictureLoaded(url, *bytes);
+                    pictureLoaded(url, bytes);
                 else
                     pictureFailed(url);
             });
@@ -778,7 +786,7 @@ std::vector<std::size_t> WebView::picturesAt(const std::string& url) const {
     return found;
 }
 
-void WebView::pictureLoaded(const std::string& url, const std::string& bytes) {
+void WebView::pictureLoaded(const std::string& url, const std::shared_ptr<const std::string>& bytes) {
     for (const std::size_t index : picturesAt(url))
         if (pictures_[index].state == Picture::State::Asked && !pictures_[index].work) pictureArrived(index, bytes);
     askPictures();
@@ -786,9 +794,8 @@ void WebView::pictureLoaded(const std::string& url, const std::string& bytes) {
 
 // The size comes from the picture's header, read on a worker; its pixels are decoded on a worker when a row of it
 // is near. The picture counts as asked for until its header is read, so that few pictures' bytes wait at once.
-void WebView::pictureArrived(std::size_t index, const std::string& bytes) {
+void WebView::pictureArrived(std::size_t index, std::shared_ptr<const std::string> shared) {
     Picture& picture = pictures_[index];
-    auto shared = std::make_shared<const std::string>(bytes);
     if (picture.size.width <= 0) {
         picture.work = gfx::PictureDecoder::shared().examineLater(shared, [this, index, shared](auto result) {
             pictureExamined(index, shared, std::move(result));

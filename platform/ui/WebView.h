@@ -64,6 +64,9 @@ public:
     bool canGoBack() const { return page_->canGoBack(); }
     bool canGoForward() const { return page_->canGoForward(); }
     bool isLoading() const { return page_->isLoading(); }
+    // Whether every picture near the screen has come to what it shows: its pixels for the width shown, or a box
+    // where it failed.
+    bool picturesNearScreenSettled() const;
     // The request of the page shown: its address after redirects ("" before the first page).
     ns::UrlRequest request() const;
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script) const {
@@ -159,8 +162,8 @@ private:
     void askPictures();
     void loadPicture(const std::string& url);
     std::vector<std::size_t> picturesAt(const std::string& url) const;
-    void pictureLoaded(const std::string& url, const std::string& bytes);
-    void pictureArrived(std::size_t index, const std::string& bytes);
+    void pictureLoaded(const std::string& url, const std::shared_ptr<const std::string>& bytes);
+    void pictureArrived(std::size_t index, std::shared_ptr<const std::string> bytes);
     void pictureFailed(const std::string& url);
     void failPicture(std::size_t index, bool unusable);
     void setPictureSize(Picture& picture, gfx::Size size);

@@ -547,6 +547,8 @@ TEST_F(WebViewTest, APictureThatCannotBeShownIsABoxAndBytesThatAreNoPictureLeave
         server.script("/bad.png", {200, {}, c.body});
         showString("<img src='" + url + "'><p>below</p>");
         ASSERT_TRUE(t::waitFor([&] { return !server.requests().empty() && server.requests().back().path == "/bad.png"; }));
+        // Its outcome, not only its request: the header read, and the pixels decoded or refused.
+        ASSERT_TRUE(t::waitFor([&] { return web->picturesNearScreenSettled(); }));
         ASSERT_TRUE(t::waitForWorkers());
         const auto pictures = t::findAll<ui::ImageView>(scroll());
         ASSERT_EQ(pictures.size(), 1u);

@@ -107,6 +107,14 @@ void GlobalMethods::upDownAnimation_fromFrame_toFrame(ui::View& view, const gfx:
     view.setFrame(to);
 }
 
+gfx::Size GlobalMethods::rotateImageNeeds(gfx::Size natural) {
+    const auto data = OverallData::sharedOverallData();
+    const int width = data->nPicQuality_width(), height = data->nPicQuality_height();
+    if (width <= 0 || height <= 0) return {};
+    if (natural.height >= kFullQuality && width >= kFullQuality && height >= kFullQuality) return {};
+    return {double(width), double(height)};
+}
+
 gfx::Image::Ptr GlobalMethods::rotateImage(const gfx::Image& image) {
     const auto data = OverallData::sharedOverallData();
     int width = data->nPicQuality_width();

@@ -31,6 +31,9 @@ public:
     // Prepares a photo for upload: upright, scaled to the picture-quality limits of the session state (a
     // picture 3000 high or more keeps its own size when the limits are 3000 or more), recompressed as JPEG.
     static gfx::Image::Ptr rotateImage(const gfx::Image& image);
+    // The most of a picture of `natural` upright pixels that rotateImage uses: the picture fitted to the limits'
+    // box, or whole (zero) where it may keep its own size.
+    static gfx::Size rotateImageNeeds(gfx::Size natural);
 
     // "约%d日%d时%d分后过期" for the time left until the moment (seconds since 1970), "已过期" when less than
     // a minute is left.

@@ -64,7 +64,8 @@ public:
                                                          const std::string& createdAt);
 
     // The detail row's picture bytes, decoded on a worker and then shown by gifImageView.
-    void dataDownloadDidFinish(const std::string& url, const std::string& data, bool fromCache) override;
+    void dataDownloadDidFinish(const std::string& url, const std::shared_ptr<const std::string>& data,
+                               bool fromCache) override;
 
     // Time and source texts.
     //

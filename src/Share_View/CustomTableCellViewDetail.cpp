@@ -39,8 +39,9 @@ void CustomTableCellView::showDownloadedPicture(ui::View& parent, const gfx::Rec
     kit::DataCache::shared().requestURL(address, sharedAs<kit::DataCacheDelegate>());
 }
 
-void CustomTableCellView::dataDownloadDidFinish(const std::string&, const std::string& data, bool) {
-    if (gifImageView) gifImageView->loadData(data);
+void CustomTableCellView::dataDownloadDidFinish(const std::string&, const std::shared_ptr<const std::string>& data,
+                                                bool) {
+    if (gifImageView) gifImageView->loadData(*data);
 }
 
 void CustomTableCellView::setweiboHomeDetailCell_LogImage_target_Index(

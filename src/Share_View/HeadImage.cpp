@@ -53,18 +53,20 @@ void HeadImage::downloadWithURL_placeholderImage(const std::string& url, gfx::Im
 }
 
 // The ticket goes with the view and with its next avatar, so an answer is for the address the view waits for.
-void HeadImage::webDataManager_didFinishWithData_isCache(const std::string& url, const std::string& data, bool) {
+void HeadImage::webDataManager_didFinishWithData_isCache(const std::string& url,
+                                                         const std::shared_ptr<const std::string>& data, bool) {
     const gfx::Size avatar{kAvatarPixels, kAvatarPixels};
     const auto rounded = [avatar](const gfx::Image& picture) { return Photo::createRoundedRectImage_size(picture, avatar); };
-    decoding_ = gfx::PictureDecoder::shared().decodeLater(
-        std::make_shared<const std::string>(data), {avatar, 1, {}, rounded},
-        [this, url](gfx::PictureDecoder::Result result) {
-            if (!result.image) {
-                // Kept bytes that are no picture would stand in for the avatar forever; the next view asks again.
-                if (result.unusable) kit::DataCache::shared().removeURL(url);
-                return;
-            }
-            RoundedAvatars::shared().keep(url, result.image);
-            if (url_ == url) setImage(std::move(result.image));
-        });
+    decoding_ = gfx::PictureDecoder::shared().decodeLater(data, {avatar, 1, {}, rounded},
+                                                          [this, url](gfx::PictureDecoder::Result result) {
+                                                              if (!result.image) {
+                                                                  // Kept bytes that are no picture would stand in for
+                                                                  // the avatar forever; the next view asks again.
+                                                                  if (result.unusable)
+                                                                      kit::DataCache::shared().removeURL(url);
+                                                                  return;
+                                                              }
+                                                              RoundedAvatars::shared().keep(url, result.image);
+                                                              if (url_ == url) setImage(std::move(result.image));
+                                                          });
 }

@@ -19,7 +19,8 @@ public:
     // that are no picture leave the placeholder.
     void downloadWithURL_placeholderImage(const std::string& url, gfx::Image::Ptr placeholder);
     // Shows the rounded avatar once drawn, unless the view was given another address meanwhile.
-    void webDataManager_didFinishWithData_isCache(const std::string& url, const std::string& data, bool isCache);
+    void webDataManager_didFinishWithData_isCache(const std::string& url,
+                                                  const std::shared_ptr<const std::string>& data, bool isCache);
 
     static constexpr double kAvatarPixels = 50;
 
@@ -27,7 +28,8 @@ private:
     std::string url_;  // the address whose avatar the view waits for
     gfx::PictureDecoder::Ticket decoding_;
 
-    void dataDownloadDidFinish(const std::string& url, const std::string& data, bool fromCache) override {
+    void dataDownloadDidFinish(const std::string& url, const std::shared_ptr<const std::string>& data,
+                               bool fromCache) override {
         webDataManager_didFinishWithData_isCache(url, data, fromCache);
     }
 };

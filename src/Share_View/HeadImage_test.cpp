@@ -23,7 +23,9 @@ bool showsRoundedAvatar(const HeadImage& view) {
 // Asks for an address after a view did: the one fetch answers both, the view first.
 struct Probe : kit::DataCacheDelegate {
     bool answered = false;
-    void dataDownloadDidFinish(const std::string&, const std::string&, bool) override { answered = true; }
+    void dataDownloadDidFinish(const std::string&, const std::shared_ptr<const std::string>&, bool) override {
+        answered = true;
+    }
     void dataDownloadDidFail(const std::string&) override { answered = true; }
 };
 
@@ -66,7 +68,7 @@ TEST(HeadImage, BytesAreDecodedOnAWorkerAndShownOnlyWhileTheViewWaitsForTheirAdd
     const std::string url = "http://127.0.0.1:1/kept", other = "http://127.0.0.1:1/other";
     auto view = std::make_shared<HeadImage>(gfx::Rect{0, 0, 40, 40});
     view->downloadWithURL_placeholderImage(url, placeholder);
-    view->webDataManager_didFinishWithData_isCache(url, redSquarePng(), true);
+    view->webDataManager_didFinishWithData_isCache(url, std::make_shared<const std::string>(redSquarePng()), true);
     EXPECT_EQ(view->image(), placeholder) << "never decoded inside the call";
     ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return view->image() != placeholder; }, 20));
     EXPECT_TRUE(showsRoundedAvatar(*view));
@@ -74,7 +76,7 @@ TEST(HeadImage, BytesAreDecodedOnAWorkerAndShownOnlyWhileTheViewWaitsForTheirAdd
     // A reused row's view gets another address before the earlier avatar is drawn: that one is not shown.
     auto reused = std::make_shared<HeadImage>(gfx::Rect{0, 0, 40, 40});
     reused->downloadWithURL_placeholderImage(other, placeholder);
-    reused->webDataManager_didFinishWithData_isCache(other, redSquarePng(), true);
+    reused->webDataManager_didFinishWithData_isCache(other, std::make_shared<const std::string>(redSquarePng()), true);
     reused->downloadWithURL_placeholderImage(other + "2", placeholder);
     ASSERT_TRUE(waitForAnswer(other + "2"));
     EXPECT_EQ(reused->image(), placeholder);

@@ -20,6 +20,8 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -397,7 +399,9 @@ TEST_F(Broadcast, APictureThatDoesNotDecodeIsRefusedForEveryService) {
 
 TEST_F(Broadcast, ATimedBroadcastsPictureIsStoredOnceOnTheImageHostAndGarbageIsNot) {
     standIn.clearLog();
-    const auto path = SynchronousSent::sendImage_nType(gfx::Image::blank(20, 20)->jpegData(0.9), 0);
+    // On a send worker, as a send stores it: pictures are never decoded on the main thread.
+    std::optional<std::string> path;
+    std::thread([&] { path = SynchronousSent::sendImage_nType(gfx::Image::blank(20, 20)->jpegData(0.9), 0); }).join();
     ASSERT_TRUE(path.has_value());
     EXPECT_FALSE(path->empty());
     const std::string uploads = standIn.log();

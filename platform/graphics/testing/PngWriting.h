@@ -4,6 +4,7 @@
 // that need more kinds than the program's own writer makes.
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,22 @@
 #include <vector>
 
 namespace gfx::testing {
+
+// Raw deflate of `data` (no header, no checksum). With Z_FULL_FLUSH it ends on a byte and refers to nothing before
+// it, so that pieces made so follow one another in one stream; with Z_FINISH it is a stream's last piece.
+inline std::vector<std::uint8_t> rawDeflated(const std::vector<std::uint8_t>& data, int flush) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    std::vector<std::uint8_t> out(deflateBound(&z, uLong(data.size())) + 64);
+    z.next_in = const_cast<Bytef*>(data.data());
+    z.avail_in = uInt(data.size());
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    deflate(&z, flush);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
 
 struct PngKind {
     const char* name;

@@ -28,7 +28,7 @@ std::vector<int>& held() {
 }
 
 struct Ignored : kit::DataCacheDelegate {
-    void dataDownloadDidFinish(const std::string&, const std::string&, bool) override {}
+    void dataDownloadDidFinish(const std::string&, const std::shared_ptr<const std::string>&, bool) override {}
 };
 
 // The last of the process: each held fetch is answered, and the workers end.

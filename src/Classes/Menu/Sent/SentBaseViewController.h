@@ -215,10 +215,10 @@ protected:
     void finishSend(const std::string& message, bool cleared);
     // On the main thread: the outcome's alert.
     virtual void showSendOutcome(const std::string& message, bool sent);
-    // The picture of a send: the attached data, else the picture at the attached address, downloaded here.
-    // Nothing when there is none; throws PictureUnavailable when one is attached but cannot be had or made ready
-    // for its upload.
-    static std::optional<ns::Bytes> pictureOf(const Draft& draft);
+    // The picture of a send, prepared for its upload: the attached data, else the picture at the attached address,
+    // downloaded here. Nothing when there is none; throws PictureUnavailable when one is attached but cannot be had
+    // or made ready for its upload.
+    static std::shared_ptr<UploadForms> pictureOf(const Draft& draft);
     struct PictureUnavailable {};
     // What the user is told of a picture that cannot be had or used.
     static constexpr const char* kPictureUnavailable = "图片获取失败，请重试！";

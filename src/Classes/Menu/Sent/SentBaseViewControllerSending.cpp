@@ -128,27 +128,27 @@ void SentBaseViewController::finishSend(const std::string& message, bool cleared
     });
 }
 
-std::optional<ns::Bytes> SentBaseViewController::pictureOf(const Draft& draft) {
+std::shared_ptr<UploadForms> SentBaseViewController::pictureOf(const Draft& draft) {
     std::optional<ns::Bytes> picture = draft.image;
     if (!picture) {
         const auto& url = draft.libraryUrl ? draft.libraryUrl : draft.detialimageUrl;
-        if (!url) return std::nullopt;
+        if (!url) return nullptr;
         picture = SentPicture::download(*url);
     }
     // A picture that cannot be made ready for its upload is no more use than one that cannot be had.
-    if (!picture || !UploadForms::of(*picture)->image()) throw PictureUnavailable{};
-    return picture;
+    auto forms = picture ? UploadForms::of(*picture) : nullptr;
+    if (!forms || !forms->image()) throw PictureUnavailable{};
+    return forms;
 }
 
 void SentBaseViewController::sendWeiboImmediately(const Draft& draft, int nType) {
-    std::optional<ns::Bytes> image;
+    std::shared_ptr<UploadForms> forms;
     try {
-        image = pictureOf(draft);
+        forms = pictureOf(draft);
     } catch (const PictureUnavailable&) {
         finishSend(kPictureUnavailable, false);
         return;
     }
-    const auto forms = image ? UploadForms::of(*image) : nullptr;
     const bool picture = forms != nullptr;
     const auto data = OverallData::sharedOverallData();
     const bool place = hasPlace(draft.lat, draft.lon);
@@ -157,8 +157,8 @@ void SentBaseViewController::sendWeiboImmediately(const Draft& draft, int nType)
         const double longitude = place ? draft.lon : 200.0;
         const bool oldApi = data->bCheckHFAccount() && !data->bCheckSian2();
         try {
-            const std::string jpeg = !picture          ? std::string()
-                                     : keepsPictureBytes ? asString(*image)
+            const std::string jpeg = !picture            ? std::string()
+                                     : keepsPictureBytes ? asString(forms->original())
                                                          : forms->jpeg();
             if (oldApi) {
                 auto client = data->sinaWeibo_tools();
@@ -184,7 +184,7 @@ void SentBaseViewController::sendWeiboImmediately(const Draft& draft, int nType)
     bool sent = false;
     if (picture) {
         std::optional<TemporaryPicture> asItIs;
-        const std::string path = keepsPictureBytes ? asItIs.emplace(*image).path() : forms->pngFile();
+        const std::string path = keepsPictureBytes ? asItIs.emplace(forms->original()).path() : forms->pngFile();
         sent = !path.empty() &&
                (place ? client->sendWeibowithPicAddress_Pic_Longitude_Latitude(draft.text, path, draft.lon, draft.lat)
                       : client->sendWeibowithPic_Pic(draft.text, path));
@@ -204,16 +204,15 @@ void SentBaseViewController::sendWeiboTiming(const Draft& draft, const std::stri
     std::optional<std::string> path;
     if (draft.libraryUrl) path = SentPicture::libraryPath(*draft.libraryUrl);
     if (!path) {
-        std::optional<ns::Bytes> image;
+        std::shared_ptr<UploadForms> forms;
         try {
-            image = pictureOf(draft);
+            forms = pictureOf(draft);
         } catch (const PictureUnavailable&) {
             finishSend(kPictureUnavailable, false);
             return;
         }
-        if (image) {
-            const auto picture = SentPicture::prepared(*image);
-            if (picture) path = Service::sentPic_nType(keepsPictureBytes ? *image : picture->jpegData(0.5), nType);
+        if (forms) {
+            path = Service::sentPic_nType(keepsPictureBytes ? forms->original() : forms->image()->jpegData(0.5), nType);
             if (!path) {
                 finishSend(SentOutcome::kNetwork, false);
                 return;
@@ -233,17 +232,18 @@ void SentBaseViewController::sendWeiboTiming(const Draft& draft, const std::stri
 
 void SentBaseViewController::sendsynchronousWeibo(const Draft& draft, const ns::Value& targets) {
     SynchronousSent engine;
-    std::optional<ns::Bytes> image;
+    std::shared_ptr<UploadForms> forms;  // kept while the engine sends, which finds the picture prepared in it
     std::optional<std::string> libraryPath;
     if (draft.timed && draft.libraryUrl) libraryPath = SentPicture::libraryPath(*draft.libraryUrl);
     if (!libraryPath) {
         try {
-            image = pictureOf(draft);
+            forms = pictureOf(draft);
         } catch (const PictureUnavailable&) {
             finishSend(kPictureUnavailable, false);
             return;
         }
     }
+    const std::optional<ns::Bytes> image = forms ? std::optional(forms->original()) : std::nullopt;
     if (draft.timed && draft.dateTiming) {
         engine.setLibraryUrl(libraryPath);
         engine.sendSynchronousTime_Content_ImageData_DateTime(targets, draft.text, image, *draft.dateTiming);

@@ -1,5 +1,8 @@
 #include "Classes/Menu/Sent/SentPicture.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Settings/BuildSettings.h"
 #include "Share_Logic/GlobalMethods.h"
 #include "Share_Logic/OverallData.h"
@@ -11,11 +14,36 @@
 #include "foundation/TestingReset.h"
 #include "foundation/Url.h"
 #include "foundation/UrlLoader.h"
+#include "graphics/PictureDecoder.h"
 #include "services/DownloadLimits.h"
 
+namespace {
+
+std::string_view asText(const ns::Bytes& data) { return {reinterpret_cast<const char*>(data.data()), data.size()}; }
+
+// `fit` (zero: whole) narrowed, where a picture of `examined`'s size decoded to it would hold more than the decoder
+// may, to the largest box with its proportions that it may hold.
+gfx::Size withinDecodeBudget(gfx::Size fit, const gfx::PictureDecoder::Result& examined) {
+    const gfx::Size natural = examined.size;
+    const double share =
+        fit.width > 0 && fit.height > 0 ? std::min({1.0, fit.width / natural.width, fit.height / natural.height}) : 1.0;
+    const double pixels = std::ceil(natural.width * share) * std::ceil(natural.height * share);
+    const double room = double(gfx::PictureDecoder::kMostDecodeBytes) - double(examined.decodeBytes);
+    if (room <= 0 || pixels * 4 <= room) return fit;
+    const double narrowed = share * std::sqrt(room / 4 / pixels);
+    return {std::max(1.0, std::floor(natural.width * narrowed) - 1),
+            std::max(1.0, std::floor(natural.height * narrowed) - 1)};
+}
+
+}  // namespace
+
 gfx::Image::Ptr SentPicture::prepared(const ns::Bytes& data) {
-    const auto image = gfx::Image::decode(std::span<const std::uint8_t>(data));
-    return image ? GlobalMethods::rotateImage(*image) : nullptr;
+    const std::string_view bytes = asText(data);
+    const auto examined = gfx::PictureDecoder::examine(bytes);
+    if (!examined.shown()) return nullptr;
+    const auto decoded = gfx::PictureDecoder::decode(
+        bytes, withinDecodeBudget(GlobalMethods::rotateImageNeeds(examined.size), examined));
+    return decoded.image ? GlobalMethods::rotateImage(*decoded.image) : nullptr;
 }
 
 std::optional<ns::Bytes> SentPicture::download(const std::string& url) {
@@ -29,7 +57,8 @@ std::optional<ns::Bytes> SentPicture::download(const std::string& url) {
     request.shouldFollowRedirect = [](const std::string& next) { return ns::isWebAddress(next); };
     const auto response = ns::UrlLoader::send(request);
     if (response.status != 200 || response.body.empty()) return std::nullopt;
-    if (!gfx::Image::decode(std::string_view(response.body))) return std::nullopt;
+    // Its structure and header only: the picture is decoded once, when it is prepared for its upload.
+    if (!gfx::PictureDecoder::examine(response.body).shown()) return std::nullopt;
     return ns::Bytes(response.body.begin(), response.body.end());
 }
 
@@ -68,10 +97,12 @@ std::pair<int, int> pictureQuality() {
     return {data->nPicQuality_width(), data->nPicQuality_height()};
 }
 
-// The forms prepared for the picture attached last; held by its composer, so they go when it lets them go.
-ns::Guarded<std::weak_ptr<UploadForms>>& attachedForms() {
+// The forms made and still held (by a composer that prepared its picture ahead, by a send under way), so that a
+// picture is decoded once for all its uses; they go when their holders let them go.
+ns::Guarded<std::vector<std::weak_ptr<UploadForms>>>& heldForms() {
     static auto* forms = [] {
-        auto* made = new ns::Guarded<std::weak_ptr<UploadForms>>();  // never destroyed: workers may outlive exit
+        // Never destroyed: workers may outlive exit.
+        auto* made = new ns::Guarded<std::vector<std::weak_ptr<UploadForms>>>();
         ns::registerTestingReset([made] { made->set({}); });
         return made;
     }();
@@ -82,13 +113,18 @@ ns::Guarded<std::weak_ptr<UploadForms>>& attachedForms() {
 
 std::shared_ptr<UploadForms> UploadForms::of(const ns::Bytes& data) {
     const auto quality = pictureQuality();
-    if (auto forms = attachedForms().get().lock(); forms && forms->matches(data, quality)) return forms;
-    return std::make_shared<UploadForms>(data, quality);
+    return heldForms().update([&](std::vector<std::weak_ptr<UploadForms>>& held) {
+        std::erase_if(held, [](const std::weak_ptr<UploadForms>& forms) { return forms.expired(); });
+        for (const auto& weak : held)
+            if (auto forms = weak.lock(); forms && forms->matches(data, quality)) return forms;
+        auto made = std::make_shared<UploadForms>(data, quality);
+        held.push_back(made);
+        return made;
+    });
 }
 
 std::shared_ptr<UploadForms> UploadForms::prepareAhead(const ns::Bytes& data) {
     auto forms = of(data);
-    attachedForms().set(forms);
     ns::startWorker([forms] {
         forms->jpeg();
         forms->pngFile();

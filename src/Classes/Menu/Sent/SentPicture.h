@@ -51,8 +51,8 @@ private:
 // asking while another makes it waits for that one.
 class UploadForms {
 public:
-    // The forms of `data` made for the current picture quality. A picture attached to a composer is prepared
-    // ahead (prepareAhead), so while that handle lives and the quality is unchanged, a send finds it made.
+    // The forms of `data` made for the current picture quality: those made before while anything holds them (a
+    // composer that prepared its picture ahead, a send under way) and the quality is unchanged, else new ones.
     static std::shared_ptr<UploadForms> of(const ns::Bytes& data);
     // Starts making the forms on a worker and returns the handle that keeps them.
     static std::shared_ptr<UploadForms> prepareAhead(const ns::Bytes& data);

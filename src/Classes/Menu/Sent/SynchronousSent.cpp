@@ -177,7 +177,8 @@ bool SynchronousSent::setSohuWeibo_ImageData_Account(const std::string& text, Up
 }
 
 std::optional<std::string> SynchronousSent::sendImage_nType(const ns::Bytes& imageData, int nType) {
-    const auto prepared = SentPicture::prepared(imageData);
+    const auto forms = UploadForms::of(imageData);
+    const auto& prepared = forms->image();
     if (!prepared) return std::nullopt;
     return Service::sentPic_nType(prepared->jpegData(0.5), nType);
 }

@@ -216,7 +216,8 @@ void DownloadInfoViewController::requestThumbnail(const std::string& url) {
     kit::DataCache::shared().requestURL(url, self(), {.useCache = true, .retryFailed = true, .lowPriority = true});
 }
 
-void DownloadInfoViewController::dataDownloadDidFinish(const std::string& url, const std::string&, bool) {
+void DownloadInfoViewController::dataDownloadDidFinish(const std::string& url,
+                                                       const std::shared_ptr<const std::string>&, bool) {
     thumbnailDone(url);
 }
 

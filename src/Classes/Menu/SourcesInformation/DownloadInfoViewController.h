@@ -71,7 +71,8 @@ public:
     double tableView_heightForFooterInSection(ui::TableView&, int) override { return 210; }
     void tableView_didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
-    void dataDownloadDidFinish(const std::string& url, const std::string& data, bool fromCache) override;
+    void dataDownloadDidFinish(const std::string& url, const std::shared_ptr<const std::string>& data,
+                               bool fromCache) override;
     void dataDownloadDidFail(const std::string& url) override;
 
 protected:

@@ -173,10 +173,11 @@ void SourcesInformationDetialViewController::requestThumbnail(const ns::Value& i
 
 // The thumbnail is decoded by the picture decoder, no larger than the screen; the ticket goes with the screen and
 // with the next page's thumbnail.
-void SourcesInformationDetialViewController::dataDownloadDidFinish(const std::string&, const std::string& data, bool) {
+void SourcesInformationDetialViewController::dataDownloadDidFinish(const std::string&,
+                                                                   const std::shared_ptr<const std::string>& data,
+                                                                   bool) {
     thumbnailDecoding_ = gfx::PictureDecoder::shared().decodeLater(
-        std::make_shared<const std::string>(data), {ui::Screen::main().currentModeSize()},
-        [this](gfx::PictureDecoder::Result result) {
+        data, {ui::Screen::main().currentModeSize()}, [this](gfx::PictureDecoder::Result result) {
             if (!result.image || !photoImage_) return;
             photoImage_->setFrame(kPictureFrame);
             photoImage_->setImage(result.image);

@@ -64,7 +64,8 @@ public:
     void showLoading(const std::string& label) override;
     void hideLoading() override;
     void textView_linkTapped(JSCoreTextView& textView, const TextLink& link) override;
-    void dataDownloadDidFinish(const std::string& url, const std::string& data, bool fromCache) override;
+    void dataDownloadDidFinish(const std::string& url, const std::shared_ptr<const std::string>& data,
+                               bool fromCache) override;
 
 protected:
     void viewDidLoad() override;

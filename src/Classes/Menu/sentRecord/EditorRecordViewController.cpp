@@ -49,15 +49,14 @@ std::optional<std::string> EditorRecordViewController::pictureReference(const Dr
     if (draft.libraryUrl)
         if (auto path = SentPicture::libraryPath(*draft.libraryUrl)) return path;
     if (draft.image || draft.libraryUrl || draft.detialimageUrl) {
-        std::optional<ns::Bytes> image;
+        std::shared_ptr<UploadForms> forms;
         try {
-            image = pictureOf(draft);
+            forms = pictureOf(draft);
         } catch (const PictureUnavailable&) {
             return std::nullopt;
         }
-        const auto picture = image ? SentPicture::prepared(*image) : nullptr;
-        if (!picture) return std::nullopt;
-        return Service::sentPic_nType(picture->jpegData(0.5), nType);
+        if (!forms) return std::nullopt;
+        return Service::sentPic_nType(forms->image()->jpegData(0.5), nType);
     }
     const auto path = TimedRecord::picturePath(editorRecordDic_);
     if (!path || pictureDeleted()) return std::string("delete");
