@@ -167,6 +167,9 @@ TEST(LocalChannel, ASenderNotAnsweredInTimeSaysItsMessageWasNotTaken) {
         std::function<void(int)> does;
         std::size_t bytes;
         const char* says;
+        // The cases that wait the time-out out have a short one; those that hear the peer act have a long one, so
+        // that a busy machine's late peer is still heard rather than taken for a silent one.
+        double timeoutSeconds = 0.2;
     } cases[] = {
         {"takes no connection, its queue full", true, nullptr, 10, "took no connection"},
         {"takes no connection", false, nullptr, 10, "did not answer"},
@@ -177,17 +180,17 @@ TEST(LocalChannel, ASenderNotAnsweredInTimeSaysItsMessageWasNotTaken) {
              ns::frames::read(fd, 30);
              ns::frames::write(fd, "other", 30);
          },
-         10, "something else"},
+         10, "something else", 30},
         {"hangs up", false,
          [](int fd) {
              ns::frames::read(fd, 30);
              ::shutdown(fd, SHUT_RDWR);
          },
-         10, "closed the connection"},
+         10, "closed the connection", 30},
     };
-    const auto options = abstractNames(0.2);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.peer);
+        const auto options = abstractNames(c.timeoutSeconds);
         const std::string name = nameOfThisProcess("stubborn");
         const int listener = rawSocket(name, options, true);
         ASSERT_GE(listener, 0);
