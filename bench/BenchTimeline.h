@@ -8,6 +8,7 @@
 #include "Settings/BuildSettings.h"
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallData.h"
+#include "foundation/RunLoop.h"
 
 namespace bench {
 
@@ -18,6 +19,9 @@ inline bool startTimelineSession() {
     static bool started = false;
     if (started) return false;
     started = true;
+    // This thread is the main one: the first thread to ask which is main becomes it, and a worker decoding a
+    // picture must not be the first.
+    ns::RunLoop::main();
     std::string home = (std::filesystem::temp_directory_path() / "hfpilot-bench-XXXXXX").string();
     ::setenv("HFPILOT_HOME", ::mkdtemp(home.data()), 1);
     ns::configure(appConfiguration(BuildSettings::shared()));
