@@ -204,8 +204,11 @@ TEST_F(AccountScreen, ADeletionEndingUnderACoveringScreenShowsWhenTheScreenIsBac
     auto badges = buttons(*screen->table(), 2, "del_btn.png");
     ASSERT_EQ(badges.size(), 1u);
     standIn.script("product_api_host", R"({"path": "/api/index.php", "hold": true})");
+    standIn.clearLog();
     t::tap(*badges.front());
     ASSERT_TRUE(hftest::coverAndLetGo(*screen));
+    // The unbinding is at the stand-in, and held there, before it is let go.
+    ASSERT_TRUE(t::waitFor([&] { return !requests("product_api", "/api/index.php").empty(); }));
     standIn.release();
     EXPECT_EQ(answerAlert("确定"), "账号删除成功");
     hftest::uncover(*screen);
