@@ -5,6 +5,7 @@
 // send, preparing it once (upright, within the picture quality, as JPEG and as PNG).
 #include <benchmark/benchmark.h>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -112,7 +113,10 @@ void BM_BroadcastToEightAccounts(benchmark::State& state) {
     if (attached) attached->pngFile();  // made while the person still writes
     for (auto _ : state) {
         SynchronousSent engine;
-        engine.sendSynchronous_Content_ImageData(targets, "八个账号同时发一张图", picture);
+        // Sent on a worker, as the composer sends: a picture is never prepared on the main thread.
+        std::async(std::launch::async,
+                   [&] { engine.sendSynchronous_Content_ImageData(targets, "八个账号同时发一张图", picture); })
+            .get();
         if (engine.successCount() != 8) state.SkipWithError(engine.errSynchronousMsg().c_str());
     }
 }
@@ -123,7 +127,11 @@ void BM_TheSameRequestsAlone(benchmark::State& state) {
     const ns::Value targets = prepareSession();
     const bool withPicture = state.range(0) != 0;
     const ns::Bytes picture = photo();
-    const auto prepared = SentPicture::prepared(picture);
+    const auto prepared = std::async(std::launch::async, [&] { return SentPicture::prepared(picture); }).get();
+    if (!prepared) {
+        state.SkipWithError("the picture could not be prepared");
+        return;
+    }
     const ns::Bytes jpegBytes = prepared->jpegData(1.0);
     const std::string jpeg(jpegBytes.begin(), jpegBytes.end());
     const std::string original(picture.begin(), picture.end());
