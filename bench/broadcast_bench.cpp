@@ -110,7 +110,8 @@ void BM_BroadcastToEightAccounts(benchmark::State& state) {
     const ns::Value targets = prepareSession();
     const std::optional<ns::Bytes> picture = state.range(0) ? std::optional<ns::Bytes>(photo()) : std::nullopt;
     const auto attached = state.range(0) == 1 ? UploadForms::prepareAhead(*picture) : nullptr;
-    if (attached) attached->pngFile();  // made while the person still writes
+    // Made on a worker while the person still writes.
+    if (attached) std::async(std::launch::async, [&] { attached->pngFile(); }).get();
     for (auto _ : state) {
         SynchronousSent engine;
         // Sent on a worker, as the composer sends: a picture is never prepared on the main thread.
