@@ -25,6 +25,7 @@
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
 #include "WeiBoSDK/TencentWeibo/QQWeibo.h"
 #include "foundation/Json.h"
+#include "foundation/RunLoop.h"
 #include "foundation/UrlLoader.h"
 
 namespace {
@@ -51,6 +52,9 @@ ns::Value loginLists(const char* user, const char* password) {
 // The demo user's session with the other product user's four accounts in its lists: eight targets.
 ns::Value prepareSession() {
     static ns::Value targets = [] {
+        // This thread is the main one: the first thread to ask which is main becomes it, and the send's workers
+        // must not be the first.
+        ns::RunLoop::main();
         bench::startStandIn();
         ns::configure(appConfiguration(BuildSettings::shared()));
         const ns::Value other = loginLists("zhangwei", "zhang123");
