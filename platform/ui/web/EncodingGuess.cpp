@@ -37,6 +37,8 @@ constexpr std::size_t kReadBytes = 16 << 10;
 constexpr std::size_t kWordBytes = 4 << 10;
 // The words that must read in an encoding, and not in the one the detectors name, for it to overrule them.
 constexpr std::int64_t kSeveralWords = 2;
+// The common characters of Chinese, Japanese or Korean that must read for such a text to overrule the detector.
+constexpr std::int64_t kSeveralCharacters = 2;
 
 struct Candidate {
     CjkEncoding encoding;
@@ -58,17 +60,19 @@ bool isPastAscii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
 // Whether at least twice as many characters past ASCII read as UTF-8 as bytes do not. Text in the other encodings
 // pages are written in goes the other way: a byte pair that happens to read as UTF-8 for some three that do not.
+// The reading stops once the rest of the bytes, were they all characters of two bytes, could not make it UTF-8.
 bool readsMostlyAsUtf8(std::string_view bytes) {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     const int32_t length = lengthOf(bytes);
-    std::size_t characters = 0, stray = 0;
+    std::int64_t characters = 0, stray = 0;
     for (int32_t at = 0; at < length;) {
         UChar32 c;
         U8_NEXT(data, at, length, c);
-        if (c < 0)
-            ++stray;
-        else if (c >= 0x80)
+        if (c < 0) {
+            if (2 * ++stray > characters + (length - at) / 2) return false;
+        } else if (c >= 0x80) {
             ++characters;
+        }
     }
     return characters >= 2 * stray;
 }
@@ -165,6 +169,18 @@ std::string wordsPastAscii(std::string_view text) {
     return words;
 }
 
+// The words of wordsPastAscii longer than one letter: a lone letter past ASCII (Portuguese à, ŕ in windows-1250) tells
+// nothing of the encoding, most signs of one encoding being a letter of another.
+std::string wordsOfSeveralLetters(std::string_view words) {
+    std::string several;
+    for (std::size_t at = 0; at < words.size();) {
+        const std::size_t end = std::min(words.find(' ', at), words.size());
+        if (end - at > 1) several.append(words.substr(at, end - at)) += ' ';
+        at = end + 1;
+    }
+    return several;
+}
+
 // The order in which the detector names the single-byte encodings a text may be in: those of Latin as it ranks them
 // on the whole text, whose ASCII words tell its language too; those of other scripts as it ranks them on the text's
 // words past ASCII alone, which ASCII words of another language (English around Russian) would outweigh.
@@ -227,19 +243,20 @@ bool overrules(PageEncoding encoding, PageEncoding other, std::string_view words
 }
 
 // The single-byte encoding the guess starts from: ICU's detector's, or libuchardet's where it reads the words of the
-// text better. Where the two read them alike, ICU's; where one reads more of them as words than the other (where the
-// other reads signs or none), that one; where libuchardet's reads no word of letters, ICU's, signs being no evidence.
-// Else by the letters they read (see LanguageLetters): the one whose letters, lone ones (í, á) included, fit a
-// language's alphabet where the other's fit none; libuchardet's where ICU's detector finds its reading plausible too;
-// the one whose letters fit an alphabet better; and where they fit alike, ICU's where it knows the language: shown the
-// words alone, without the ASCII words around them that sway it, it reads them alike and names a language whose
-// alphabet holds the letters (Portuguese, not Lithuanian read as French).
+// text better. Where the two read them alike, lone letters aside, ICU's; where one reads more of them as words than the
+// other (where the other reads signs or none), that one; where libuchardet's reads no word of letters, ICU's, signs
+// being no evidence. Else by the letters they read (see LanguageLetters): the one whose letters, lone ones (í, á)
+// included, fit a language's alphabet where the other's fit none; libuchardet's where ICU's detector finds its reading
+// plausible too; the one whose letters fit an alphabet better; and where they fit alike, ICU's where it knows the
+// language: shown the words alone, without the ASCII words around them that sway it, it reads them alike and names a
+// language whose alphabet holds the letters (Portuguese, not Lithuanian read as French).
 std::optional<PageEncoding> startingSingleByte(const Detected& found, std::string_view words) {
     const auto icu = found.singleByte.empty() ? std::nullopt : std::optional(found.singleByte.front());
     const auto second = found.second;
     if (!icu || !second) return icu ? icu : second;
+    const std::string telling = wordsOfSeveralLetters(words);
     const auto readsAlike = [&](PageEncoding one, PageEncoding other) {
-        return one.decode(words, words.size()) == other.decode(words, words.size());
+        return one.decode(telling, telling.size()) == other.decode(telling, telling.size());
     };
     if (readsAlike(*second, *icu)) return icu;
     const std::int64_t forSecond = SingleByteReading::wordsReadOnlyIn(*second, *icu, words);
@@ -305,14 +322,18 @@ PageEncoding guessedEncoding(std::string_view bytes) {
     Detected found = detected(text, kNoEvidence);
     const std::string_view read = std::string_view(text).substr(0, kReadBytes);
     // A sign is no evidence for an encoding in which it happens to be a letter (€ of windows-1252 is Ђ of
-    // windows-1251): text whose bytes past ASCII all read as signs outside words in windows-1252, which the detector
-    // names for Western text, is read in it, and else, where they do in the detector's encoding, in that.
+    // windows-1251): text whose bytes past ASCII all read as signs outside words in the detector's encoding is read
+    // in it, and else, where they do in windows-1252, which the detector names for Western text, in that. Unless
+    // libuchardet, which weighs the letters around them, reads the signs as letters making several words of its
+    // encoding (przypominaj¹ ¿e is przypominają że of windows-1250).
     const auto icu = found.singleByte.empty() ? std::nullopt : std::optional(found.singleByte.front());
     const PageEncoding western = *PageEncoding::forLabel("windows-1252");
-    if (SingleByteReading::readsAsSigns(western, read)) return western;
-    if (icu && SingleByteReading::readsAsSigns(*icu, read)) return *icu;
     const std::string words = wordsPastAscii(read);
     found.second = secondOpinion(words);
+    const auto signs = icu && SingleByteReading::readsAsSigns(*icu, read) ? icu
+                       : SingleByteReading::readsAsSigns(western, read)  ? std::optional(western)
+                                                                         : std::nullopt;
+    if (signs) return found.second && overrules(*found.second, *signs, words) ? *found.second : *signs;
     const auto single = singleByteGuess(words, found);
     auto start = startingSingleByte(found, words);
     if (single && (!start || overrules(single->encoding, *start, words))) start = single->encoding;
@@ -330,10 +351,13 @@ PageEncoding guessedEncoding(std::string_view bytes) {
     const auto cjk = cjkGuess(read);
     if (cjk && cjk->reading.fluent() && cjk->reading.common >= kTellingCharacters && !readsAsWords)
         return cjk->encoding;
-    // Text that reads in no single-byte encoding as words does, and reads in one of Chinese, Japanese or Korean at
-    // all, reads in that (two hanzi read as a Thai word as often as not).
-    if (start && (startReading.fluent() || !cjk)) return *start;
-    return cjk ? cjk->encoding : PageEncoding::gb18030();
+    // Text that reads in no single-byte encoding as words does, and fluently in one of Chinese, Japanese or Korean as
+    // several common characters, reads in that (two hanzi read as a Thai word as often as not); a single character is
+    // no evidence (µm of windows-1252 is a hanzi of Big5). Bytes that read as nothing anywhere show as windows-1252's
+    // signs.
+    const bool cjkTells = cjk && cjk->reading.fluent() && cjk->reading.common >= kSeveralCharacters;
+    if (start && (startReading.fluent() || !cjkTells)) return *start;
+    return cjk ? cjk->encoding : western;
 }
 
 }  // namespace ui

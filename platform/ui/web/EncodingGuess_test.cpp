@@ -358,6 +358,30 @@ TEST(EncodingGuess, ReadsUkrainianInKoi8U) {
     EXPECT_EQ(PageEncoding::forLabel("koi8-u")->encodeForForm("їжак"), "\xA7\xD6\xC1\xCB");
 }
 
+// Where a sign of windows-1252 stands on a page: in a sentence, in a footer of figures, in the title, in an attribute.
+struct SignPlacing {
+    const char* name;
+    std::string (*page)(const std::string& bytes);
+};
+
+const SignPlacing kSignPlacings[] = {
+    {"in a sentence",
+     [](const std::string& bytes) { return "<html><body><p>Welcome to our shop. " + bytes + "</p></body></html>"; }},
+    {"in a footer of figures",
+     [](const std::string& bytes) {
+         return "<html><body><p>Opening hours</p><footer><table><tr><td>10</td><td>2019</td><td>" + bytes +
+                "</td><td>2024</td><td>0.5</td></tr></table></footer></body></html>";
+     }},
+    {"in the title",
+     [](const std::string& bytes) {
+         return "<html><head><title>" + bytes + "</title></head><body><p>Welcome to our shop.</p></body></html>";
+     }},
+    {"in an attribute",
+     [](const std::string& bytes) {
+         return "<html><body><img src=\"a.png\" alt=\"" + bytes + "\"><p>Welcome to our shop.</p></body></html>";
+     }},
+};
+
 // A page whose only bytes past ASCII are signs of windows-1252 reads in it, one sign or three, in a sentence, a
 // footer of figures, the title or an attribute: a sign is no evidence for an encoding in which it happens to be a
 // letter (€ is Ђ in windows-1251, ° and C a hanzi in GB18030). A form on the page sends what is typed in its bytes.
@@ -381,30 +405,10 @@ TEST(EncodingGuess, ReadsAPageOfEnglishAndSignsInWindows1252) {
         {"registered", "Built with Lego® bricks.", "Lego®, Duplo® and Technic® are trademarks."},
         {"no-break space", "10\u00A0km from the centre", "10\u00A0km, 20\u00A0km and 30\u00A0km away"},
     };
-    const struct {
-        const char* name;
-        std::string (*page)(const std::string& bytes);
-    } placings[] = {
-        {"in a sentence",
-         [](const std::string& bytes) { return "<html><body><p>Welcome to our shop. " + bytes + "</p></body></html>"; }},
-        {"in a footer of figures",
-         [](const std::string& bytes) {
-             return "<html><body><p>Opening hours</p><footer><table><tr><td>10</td><td>2019</td><td>" + bytes +
-                    "</td><td>2024</td><td>0.5</td></tr></table></footer></body></html>";
-         }},
-        {"in the title",
-         [](const std::string& bytes) {
-             return "<html><head><title>" + bytes + "</title></head><body><p>Welcome to our shop.</p></body></html>";
-         }},
-        {"in an attribute",
-         [](const std::string& bytes) {
-             return "<html><body><img src=\"a.png\" alt=\"" + bytes + "\"><p>Welcome to our shop.</p></body></html>";
-         }},
-    };
     const PageEncoding western = *PageEncoding::forLabel("windows-1252");
     for (const auto& sign : signs)
         for (const std::string* text : {&sign.once, &sign.thrice})
-            for (const auto& placing : placings) {
+            for (const SignPlacing& placing : kSignPlacings) {
                 SCOPED_TRACE(std::string(sign.sign) + " " + placing.name + ": " + *text);
                 const std::string bytes = encoded("windows-1252", *text);
                 ASSERT_FALSE(bytes.empty());
@@ -423,6 +427,7 @@ TEST(EncodingGuess, ReadsLettersOfOneLanguageInItsEncoding) {
     const std::string turkish = "Kışın sınıfta kırk kişi vardı, ama ışıklar yanmıyordu.";
     const std::string hebrew = "ראו עמ' 12 בספר, ובו פרטים על שעות הפתיחה של הספרייה.";
     const std::string greek = "ΑΝΑΚΟΙΝΩΣΗ ΓΙΑ ΤΙΣ ΕΞΕΤΑΣΕΙΣ ΤΟΥ ΙΟΥΝΙΟΥ";
+    const std::string polish = "Lekarze przypominają, że jesienią warto";
     const std::vector<Case> cases = {
         {"Turkish in windows-1254", "windows-1254", turkish, ""},
         {"Turkish in ISO-8859-9", "ISO-8859-9", turkish, ""},
@@ -442,6 +447,11 @@ TEST(EncodingGuess, ReadsLettersOfOneLanguageInItsEncoding) {
         {"two accents", "windows-1252", "The café serves crème caramel every day.", ""},
         {"three accents", "windows-1252", "Our café on the façade side serves crème brûlée.", ""},
         {"an accent in a name", "windows-1252", "Written by José Saramago and translated.", ""},
+        // ą and ż of windows-1250 are ¹ and ¿ of windows-1252: signs that stand where no sign does.
+        {"Polish whose letters are signs elsewhere", "windows-1250", polish, ""},
+        {"Polish after English", "windows-1250", polish, "", firstCharacters(kEnglish, 300, false) + " "},
+        {"Polish in ISO-8859-2", "ISO-8859-2", polish, ""},
+        {"Portuguese with a lone à", "windows-1252", "Fomos até à praia no domingo.", ""},
     };
     expectReadAsWritten(cases);
 }
@@ -514,6 +524,47 @@ TEST(EncodingGuess, ReadsAtLeastAsManyPagesRightAsIcusDetectorAlone) {
                         detectedRight += alone && alone->decode(page, kCap) == written;
                     }
             EXPECT_GE(guessedRight, detectedRight);
+        }
+}
+
+// Signs beside words and figures, as English writes them, read as windows-1252's signs: none of them is evidence for
+// an encoding in which it is a letter, nor a character of Chinese, Japanese or Korean with the letter after it (µm of
+// windows-1252 is a hanzi of Big5, —w a kanji of Shift_JIS).
+TEST(EncodingGuess, ReadsSignsBesideWordsAndFiguresInWindows1252) {
+    const char* texts[] = {
+        "It’s a dog’s life, isn’t it?",
+        "Brand™, Other™ and Third™",
+        "Flats of 50 m² and tanks of 3 m³.",
+        "As Smith¹ and Jones² wrote³.",
+        "Wait for it… and then… nothing…",
+        "word—word—word",
+        "Milk • Eggs • Bread",
+        "Died 1901†",
+        "Rates of 5‰ and 7‰",
+        "Only 99¢ today",
+        "Price ¥500 or ¥300",
+        "See § 5 and §§ 7–9.",
+        "±5 volts, ±3 amps",
+        "A 5µm filter",
+        "¼ of it, ¾ of that",
+        "6 ÷ 3 = 2",
+        "‹single› and ‹another›",
+        "„Quoted“ text in German style",
+        "“One,” “two,” “three,” they said.",
+        "Temperatures of –5° to –10°",
+        "The ‘best’ and the ‘worst’",
+        "x² + y² = z²",
+        "Rock ’n’ roll",
+        "¶ New paragraph",
+    };
+    const PageEncoding western = *PageEncoding::forLabel("windows-1252");
+    for (const char* text : texts)
+        for (const SignPlacing& placing : kSignPlacings) {
+            SCOPED_TRACE(std::string(placing.name) + ": " + text);
+            const std::string bytes = encoded("windows-1252", text);
+            ASSERT_FALSE(bytes.empty());
+            const std::string page = placing.page(bytes);
+            EXPECT_EQ(PageEncoding::ofPage("", page, kCap).encoding.decode(page, kCap), western.decode(page, kCap));
         }
 }
 
