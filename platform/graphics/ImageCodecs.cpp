@@ -302,7 +302,7 @@ public:
     // checked it once given whole. The reason it fails, if it does.
     const char* close() const {
         if (chunkCut_) return "read beyond end of data";
-        if (chunkLeft_ == 0) return nullptr;
+        if (chunkLeft_ == 0 || chunkBytes_ == 0) return nullptr;  // nothing, or the signature, is partly given
         const std::size_t start = at_ + chunkLeft_ - chunkBytes_;
         const auto* chunk = reinterpret_cast<const unsigned char*>(bytes_.data() + start);
         const std::uint32_t sum = std::uint32_t(chunk[chunkBytes_ - 4]) << 24 |
