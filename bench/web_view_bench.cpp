@@ -12,8 +12,8 @@
 // the view takes. Each is taken in until every picture asked for has come and those near the screen are decoded,
 // then read to its end and back a screen at a time, each screen's pictures let come. Their counters are the main
 // thread's longest step (within about 50 ms on one core), its processor time per picture, how long after the page
-// came its pictures near the screen were shown (within about a second), and the process's resident size at its
-// peak and at the end (under 150 MB).
+// came its pictures near the screen were shown (within about a second), the pictures that showed no pixels (none),
+// and the process's resident size at its peak and at the end (under 150 MB).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -223,11 +223,11 @@ std::string pngOf(int width, int height) {
 }
 
 // The GIF that costs the most the view takes: one frame (later frames and a frame to be undone would count against
-// its screen) on the largest screen whose canvas the view accepts, of the most pixels a frame may have, in stripes
-// of the four colours.
+// its screen) of the most pixels a frame may have, in stripes of the four colours, on a screen whose canvas and the
+// picture shown of it the decoder's budget holds (a screen of 4096 × 4096 is the budget alone).
 std::string costliestGif() {
     const auto gif = gfx::testing::animatedGif(
-        4096, 4096, {{.width = 8192, .height = 8192, .index = [](int x, int y) { return (x / 8 + y / 8) % 4; }}});
+        4000, 4000, {{.width = 8192, .height = 8192, .index = [](int x, int y) { return (x / 8 + y / 8) % 4; }}});
     return {gif.begin(), gif.end()};
 }
 
@@ -288,20 +288,23 @@ ns::test::TestHttpServer& pictureServer() {
     return *server;
 }
 
-// Whether the page has come and every picture on the screen (and near it) shows its pixels.
-bool picturesShown(ui::WebView& web) {
-    if (web.isLoading()) return false;
+// Whether the page has come and every picture on the screen (and near it) shows its pixels, or a box where it
+// cannot be shown.
+bool picturesShown(ui::WebView& web) { return !web.isLoading() && web.picturesNearScreenSettled(); }
+
+// The picture views of the page that show no pixels: boxes of pictures that could not be shown.
+double picturesNotShown(ui::WebView& web) {
     const auto& views = web.scrollView().subviews();
-    return std::all_of(views.begin(), views.end(), [](const auto& view) {
+    return static_cast<double>(std::count_if(views.begin(), views.end(), [](const auto& view) {
         const auto* picture = dynamic_cast<const ui::ImageView*>(view.get());
-        return !picture || picture->image();
-    });
+        return picture && !picture->image();
+    }));
 }
 
 void showPictures(benchmark::State& state, const std::string& html, double pictures) {
     auto& server = pictureServer();
     auto& loop = ns::RunLoop::main();
-    double intake = 0, longest = 0, perPicture = 0, peak = 0, end = 0, before = 0, shownAfter = 0;
+    double intake = 0, longest = 0, perPicture = 0, peak = 0, end = 0, before = 0, shownAfter = 0, notShown = 0;
     for (auto _ : state) {
         Shown shown;
         auto& web = shown.web;
@@ -321,6 +324,7 @@ void showPictures(benchmark::State& state, const std::string& html, double pictu
         shownAfter = now() - startWall;
         runUntilSettled();
         draw();
+        notShown = picturesNotShown(*web);
         intake = loop.mainThreadTimes()->stretches().longest();
         perPicture = (threadSeconds() - start) / pictures;
         auto& scroll = web->scrollView();
@@ -350,6 +354,7 @@ void showPictures(benchmark::State& state, const std::string& html, double pictu
     state.counters["intake_longest_ms"] = intake * 1e3;
     state.counters["intake_work_per_picture_ms"] = perPicture * 1e3;
     state.counters["shown_after_ms"] = shownAfter * 1e3;
+    state.counters["not_shown"] = notShown;
     state.counters["resident_peak_MB"] = peak;
     state.counters["resident_end_MB"] = end;
     state.counters["resident_before_MB"] = before;
