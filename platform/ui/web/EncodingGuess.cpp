@@ -330,9 +330,11 @@ PageEncoding guessedEncoding(std::string_view bytes) {
     const PageEncoding western = *PageEncoding::forLabel("windows-1252");
     const std::string words = wordsPastAscii(read);
     found.second = secondOpinion(words);
-    const auto signs = icu && SingleByteReading::readsAsSigns(*icu, read) ? icu
-                       : SingleByteReading::readsAsSigns(western, read)  ? std::optional(western)
-                                                                         : std::nullopt;
+    std::optional<PageEncoding> signs;
+    if (icu && SingleByteReading::readsAsSigns(*icu, read))
+        signs = icu;
+    else if (SingleByteReading::readsAsSigns(western, read))
+        signs = western;
     if (signs) return found.second && overrules(*found.second, *signs, words) ? *found.second : *signs;
     const auto single = singleByteGuess(words, found);
     auto start = startingSingleByte(found, words);
