@@ -1,0 +1,479 @@
+// Decoding of GIF pictures, and the playing of an animated one's frames.
+#include "graphics/GifCodec.h"
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include <gif_lib.h>
+
+#include "graphics/CodecSupport.h"
+#include "graphics/PixelShrinker.h"
+
+namespace gfx::codec {
+
+namespace {
+
+struct GifSource {
+    std::string_view bytes;
+    std::size_t offset = 0;
+};
+
+int gifRead(GifFileType* gif, GifByteType* buffer, int length) {
+    auto* src = static_cast<GifSource*>(gif->UserData);
+    const std::size_t n = std::min<std::size_t>(std::size_t(std::max(length, 0)), src->bytes.size() - src->offset);
+    std::memcpy(buffer, src->bytes.data() + src->offset, n);
+    src->offset += n;
+    return int(n);
+}
+
+// The library has no text for some of its failures (and none for "no error").
+std::string gifReason(int code) {
+    const char* text = GifErrorString(code);
+    return std::string("GIF: ") + (text ? text : "unreadable data");
+}
+
+// What the graphic control extensions before a frame say about it: the first one counts, as giflib's own reader has
+// it; a frame without one is shown 0.1 s, drawn whole and left in place.
+class FrameControl {
+public:
+    FrameControl() { reset(); }
+    void reset() {
+        block_ = GraphicsControlBlock{};
+        block_.TransparentColor = NO_TRANSPARENT_COLOR;
+        seen_ = false;
+    }
+    void take(const GifByteType* firstPiece) {
+        if (std::exchange(seen_, true)) return;
+        DGifExtensionToGCB(firstPiece[0], firstPiece + 1, &block_);
+    }
+    const GraphicsControlBlock& block() const { return block_; }
+
+private:
+    GraphicsControlBlock block_;
+    bool seen_ = false;
+};
+
+// Blocks of a GIF to be read, each taking one of `left`, if it is given; false once none is left.
+bool spendGifBlock(std::size_t* left) { return !left || (*left > 0 && (--*left, true)); }
+
+// Reads an extension whole; a graphic control extension goes to `control`. False where the data breaks, or where
+// `blocks` (when given) runs out.
+bool readGifExtension(GifFileType* gif, FrameControl& control, std::size_t* blocks = nullptr) {
+    int code = 0;
+    GifByteType* piece = nullptr;
+    if (!spendGifBlock(blocks) || DGifGetExtension(gif, &code, &piece) == GIF_ERROR) return false;
+    if (piece && code == GRAPHICS_EXT_FUNC_CODE) control.take(piece);
+    while (piece)
+        if (!spendGifBlock(blocks) || DGifGetExtensionNext(gif, &piece) == GIF_ERROR) return false;
+    return true;
+}
+
+using OpenGif = std::unique_ptr<GifFileType, void (*)(GifFileType*)>;
+
+// The GIF's screen and colour table read; nothing, with the reason, when they cannot be.
+OpenGif openGif(GifSource& source, std::string* error) {
+    int code = 0;
+    OpenGif gif(DGifOpen(&source, gifRead, &code), [](GifFileType* g) {
+        int ignored = 0;
+        DGifCloseFile(g, &ignored);
+    });
+    if (!gif) setError(error, gifReason(code));
+    return gif;
+}
+
+// Reads the descriptor of the frame whose record type was just read. The library also files each descriptor for its
+// whole-file reader, growing that list one frame at a time; read this way nothing needs it.
+bool readGifFrameDescriptor(GifFileType* gif) {
+    if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
+    GifFreeSavedImages(gif);
+    gif->ImageCount = 0;
+    return true;
+}
+
+// How many frames a GIF has, up to the first record it cannot read, and whether one is to be undone once shown:
+// its records walked without decoding their pixels. The walk reads at most kMostGifBlocksWalked blocks (a file
+// of tiny blocks could hold millions); past them, what it has not seen is unknown.
+constexpr std::size_t kMostGifBlocksWalked = 1u << 16;
+
+struct GifFrames {
+    std::uint64_t count = 0;
+    bool restored = false;
+    bool known = true;
+};
+
+GifFrames gifFrames(GifFileType* gif) {
+    GifFrames frames;
+    FrameControl control;
+    std::size_t blocks = kMostGifBlocksWalked;
+    const auto stopped = [&] {
+        frames.known = blocks > 0;
+        return frames;
+    };
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (!spendGifBlock(&blocks) || DGifGetRecordType(gif, &type) == GIF_ERROR) return stopped();
+        if (type == TERMINATE_RECORD_TYPE) return frames;
+        if (type == EXTENSION_RECORD_TYPE) {
+            if (!readGifExtension(gif, control, &blocks)) return stopped();
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE) continue;
+        if (!readGifFrameDescriptor(gif)) return frames;
+        ++frames.count;
+        frames.restored |= control.block().DisposalMode == DISPOSE_PREVIOUS;
+        control.reset();
+        int codeSize = 0;
+        GifByteType* block = nullptr;
+        if (!spendGifBlock(&blocks) || DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) return stopped();
+        while (block)
+            if (!spendGifBlock(&blocks) || DGifGetCodeNext(gif, &block) == GIF_ERROR) return stopped();
+    }
+}
+
+// Reads the pixels of the frame whose descriptor was just read row by row and draws them over the canvas, within
+// the screen; false when its data ends early or is broken, the canvas then partly drawn.
+bool drawGifFrame(GifFileType* gif, const GraphicsControlBlock& control, std::vector<std::uint32_t>& canvas) {
+    const GifImageDesc& d = gif->Image;
+    const int w = gif->SWidth, h = gif->SHeight;
+    // The pixel each index draws; none (zero, as every colour drawn is opaque) for the transparent index and those
+    // past the colour table.
+    std::array<std::uint32_t, 256> colours{};
+    if (const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap) {
+        for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
+            const GifColorType& c = map->Colors[i];
+            if (i != control.TransparentColor) colours[std::size_t(i)] = premultiplied(c.Red, c.Green, c.Blue, 255);
+        }
+    }
+    const int first = std::max(0, -d.Left), end = std::clamp(w - d.Left, first, d.Width);
+    std::vector<GifPixelType> line(std::size_t(d.Width));
+    const auto drawLine = [&](int y) {
+        if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return false;
+        const int cy = d.Top + y;
+        if (cy < 0 || cy >= h) return true;
+        std::uint32_t* row = canvas.data() + std::size_t(cy) * unsigned(w);
+        for (int x = first; x < end; ++x)
+            if (const std::uint32_t colour = colours[line[std::size_t(x)]]) row[d.Left + x] = colour;
+        return true;
+    };
+    if (!d.Interlace) {
+        for (int y = 0; y < d.Height; ++y)
+            if (!drawLine(y)) return false;
+        return true;
+    }
+    // Interlaced rows come in four passes.
+    constexpr int kFirst[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = kFirst[pass]; y < d.Height; y += kStep[pass])
+            if (!drawLine(y)) return false;
+    return true;
+}
+
+// The part of the screen a frame covers.
+AreaShrinker::Area screenArea(const GifImageDesc& d, int w, int h) {
+    const auto clamped = [](long long v, int most) { return unsigned(std::clamp<long long>(v, 0, most)); };
+    return {clamped(d.Left, w), clamped(d.Top, h), clamped(1LL * d.Left + d.Width, w),
+            clamped(1LL * d.Top + d.Height, h)};
+}
+
+// Clear codes are work without pixels: at each the library empties its table of 4096 codes, which costs about what
+// a hundred pixels cost. Encoders clear when the table is full, a few every other code; a frame may hold as many as
+// cost what the most pixels a picture may have cost, and no more.
+constexpr std::uint64_t kMostClearCodes = kMaxPixels / 128;
+
+// The codes of a frame's LZW data, taken from its sub-blocks without decoding them.
+class LzwCodes {
+public:
+    // `at`: the length byte of the data's first sub-block.
+    LzwCodes(std::string_view bytes, std::size_t at) : bytes_(bytes), at_(at) {}
+
+    // The next code of `width` bits; false where the data ends.
+    bool next(unsigned width, unsigned* code) {
+        while (bits_ < width) {
+            if (blockLeft_ == 0 && (at_ >= bytes_.size() || (blockLeft_ = byteAt(at_++)) == 0)) return false;
+            if (at_ >= bytes_.size()) return false;
+            buffer_ |= std::uint32_t(byteAt(at_++)) << bits_;
+            bits_ += 8;
+            --blockLeft_;
+        }
+        *code = buffer_ & ((1u << width) - 1);
+        buffer_ >>= width;
+        bits_ -= width;
+        return true;
+    }
+
+private:
+    unsigned byteAt(std::size_t at) const { return static_cast<unsigned char>(bytes_[at]); }
+
+    std::string_view bytes_;
+    std::size_t at_;
+    unsigned blockLeft_ = 0;
+    std::uint32_t buffer_ = 0;
+    unsigned bits_ = 0;
+};
+
+// The clear codes the library meets in a frame's data before its codes give the frame's `pixels` (or the data ends
+// or breaks), counted up to `most` + 1. The codes are followed as a decoder follows them, keeping only how many
+// pixels each entry of the table gives: every code after the first since a clear adds an entry, and the codes widen
+// as the table reaches their width's end, up to 12 bits.
+std::uint64_t clearCodesBeforePixels(LzwCodes codes, unsigned minCodeSize, std::uint64_t pixels, std::uint64_t most) {
+    constexpr unsigned kTableSize = 4096, kNone = kTableSize;
+    if (minCodeSize < 1 || minCodeSize > 11) return 0;  // the library refuses such data itself
+    const unsigned clear = 1u << minCodeSize, end = clear + 1;
+    std::array<std::uint16_t, kTableSize> length{};
+    std::fill(length.begin(), length.begin() + clear, std::uint16_t(1));
+    unsigned width = minCodeSize + 1, next = clear + 2, previous = kNone;
+    std::uint64_t given = 0, clears = 0;
+    for (unsigned code = 0; given < pixels && codes.next(width, &code);) {
+        if (code == clear) {
+            if (++clears > most) break;
+            width = minCodeSize + 1;
+            next = clear + 2;
+            previous = kNone;
+            continue;
+        }
+        if (code == end || code > next || (code == next && previous == kNone)) break;
+        const unsigned added = previous == kNone ? 0 : length[previous] + 1u;
+        given += code == next ? added : length[code];
+        if (previous != kNone && next < kTableSize) {
+            length[next] = std::uint16_t(std::min(added, kTableSize));
+            if (++next == 1u << width && width < 12) ++width;
+        }
+        previous = code;
+    }
+    return clears;
+}
+
+// A GIF's frames read in order, each drawn on a canvas of the screen's size and given at the size that fits `fit`
+// (zero: whole): a copy of the frame before in which only the pixels that cover what changed (this frame's part, and
+// what the last one's disposal cleared or restored) are made again, so that a frame's work follows its own part.
+// Each frame is weighed before its pixels are read: one larger than the pixel budget, or whose data holds more clear
+// codes than kMostClearCodes before its pixels, is refused.
+class GifFrameReader {
+public:
+    GifFrameReader(std::string_view bytes, Size fit) : source_{bytes}, fit_(fit) {}
+    GifFrameReader(const GifFrameReader&) = delete;
+    GifFrameReader& operator=(const GifFrameReader&) = delete;
+
+    // Reads the screen and checks its size; false, with the reason, where it cannot.
+    bool open(std::string* error) {
+        gif_ = openGif(source_, error);
+        if (!gif_) return false;
+        const int w = gif_->SWidth, h = gif_->SHeight;
+        if (!sizeAcceptable(std::uint64_t(std::max(w, 0)), std::uint64_t(std::max(h, 0)), error)) return false;
+        const auto [fitWidth, fitHeight] = fittedSize(unsigned(w), unsigned(h), fit_, Orientation::Up);
+        shrinker_.emplace(unsigned(w), unsigned(h), fitWidth, fitHeight);
+        return true;
+    }
+
+    // Reads the records up to the next frame's descriptor: false, with the reason, at the GIF's end, where the data
+    // breaks or where the frame has no pixels or more than the budget.
+    bool findFrame(std::string* error) {
+        for (;;) {
+            GifRecordType type = UNDEFINED_RECORD_TYPE;
+            if (DGifGetRecordType(gif_.get(), &type) == GIF_ERROR) return failed(error);
+            if (type == TERMINATE_RECORD_TYPE) {
+                setError(error, found_ == 0 ? "GIF: no frames" : "GIF: no more frames");
+                return false;
+            }
+            if (type == EXTENSION_RECORD_TYPE) {
+                if (!readGifExtension(gif_.get(), control_)) return failed(error);
+                continue;
+            }
+            if (type != IMAGE_DESC_RECORD_TYPE) continue;
+            if (!readGifFrameDescriptor(gif_.get())) return failed(error);
+            const GifImageDesc& d = gif_->Image;
+            if (d.Width <= 0 || d.Height <= 0) {
+                setError(error, "GIF: a frame without pixels");
+                return false;
+            }
+            if (std::uint64_t(d.Width) * std::uint64_t(d.Height) > kMaxPixels) {
+                setError(error, kSizeOutOfRange);
+                return false;
+            }
+            frame_ = control_.block();
+            control_.reset();
+            ++found_;
+            return true;
+        }
+    }
+
+    // Draws the frame found and gives it; nothing, with the reason, where its data holds too many clear codes, ends
+    // early or breaks (the canvas is then partly drawn).
+    Image::Ptr drawFrame(double scale, std::string* error) {
+        const GifImageDesc& d = gif_->Image;
+        // The descriptor's reading has just taken the data's code size; its sub-blocks come next.
+        const unsigned minCodeSize = static_cast<unsigned char>(source_.bytes[source_.offset - 1]);
+        const std::uint64_t framePixels = std::uint64_t(d.Width) * std::uint64_t(d.Height);
+        if (clearCodesBeforePixels(LzwCodes(source_.bytes, source_.offset), minCodeSize, framePixels,
+                                   kMostClearCodes) > kMostClearCodes) {
+            setError(error, "GIF: a frame's data holds more clear codes than its pixels could want");
+            return nullptr;
+        }
+        const unsigned w = unsigned(gif_->SWidth);
+        // Made once the first frame is weighed: a screen's canvas may be the largest thing a GIF holds.
+        if (canvas_.empty()) canvas_.assign(std::size_t(w) * unsigned(gif_->SHeight), 0);
+        const AreaShrinker::Area area = screenArea(d, gif_->SWidth, gif_->SHeight);
+        const auto rows = [&](const auto& each) {
+            for (unsigned y = area.y0; y < area.y1; ++y)
+                each(canvas_.data() + std::size_t(y) * w + area.x0, std::size_t(area.x1 - area.x0));
+        };
+        restored_.clear();
+        if (frame_.DisposalMode == DISPOSE_PREVIOUS)
+            rows([&](const std::uint32_t* row, std::size_t n) { restored_.insert(restored_.end(), row, row + n); });
+        if (!drawGifFrame(gif_.get(), frame_, canvas_)) {
+            failed(error);
+            return nullptr;
+        }
+        const AreaShrinker& shrinker = *shrinker_;
+        std::vector<std::uint32_t> shown = last_ ? last_->pixels()
+                                                 : std::vector<std::uint32_t>(shownBytes() / 4, 0);
+        shrinker.remake(canvas_.data(), shown.data(), disposed_);
+        shrinker.remake(canvas_.data(), shown.data(), area);
+        last_ = Image::fromPixels(int(shrinker.width()), int(shrinker.height()), std::move(shown), scale);
+        // Browsers show very short delays as 0.1 s; so do we.
+        duration_ = frame_.DelayTime <= 1 ? 0.1 : frame_.DelayTime / 100.0;
+        disposed_ = {};
+        if (frame_.DisposalMode == DISPOSE_BACKGROUND) {
+            rows([](std::uint32_t* row, std::size_t n) { std::fill(row, row + n, 0); });
+            disposed_ = area;
+        } else if (frame_.DisposalMode == DISPOSE_PREVIOUS) {
+            const std::uint32_t* saved = restored_.data();
+            rows([&](std::uint32_t* row, std::size_t n) {
+                std::copy(saved, saved + n, row);
+                saved += n;
+            });
+            disposed_ = area;
+        }
+        return last_;
+    }
+
+    // Of the frame drawn last: its place among the frames (0 the first) and the seconds it shows.
+    std::size_t index() const { return found_ - 1; }
+    double duration() const { return duration_; }
+    // What reading holds besides the frames given: the canvas, the part of it a frame to be undone covered, and the
+    // frame being made.
+    std::uint64_t bytesHeld() const {
+        return (canvas_.capacity() + restored_.capacity()) * sizeof(std::uint32_t) + shownBytes();
+    }
+
+private:
+    bool failed(std::string* error) const {
+        setError(error, gifReason(gif_->Error));
+        return false;
+    }
+    std::uint64_t shownBytes() const {
+        return shrinker_ ? std::uint64_t(shrinker_->width()) * shrinker_->height() * sizeof(std::uint32_t) : 0;
+    }
+
+    GifSource source_;
+    Size fit_;
+    OpenGif gif_{nullptr, nullptr};
+    std::optional<AreaShrinker> shrinker_;
+    std::vector<std::uint32_t> canvas_;
+    std::vector<std::uint32_t> restored_;  // what the frame being drawn covers, while it is to be undone
+    AreaShrinker::Area disposed_;          // what the last frame's disposal changed on the canvas
+    FrameControl control_;
+    GraphicsControlBlock frame_{};
+    Image::Ptr last_;
+    std::size_t found_ = 0;
+    double duration_ = 0;
+};
+
+// An animation's frames played from its kept bytes: the frames after the first in order, then the first again.
+class GifPlaying final : public AnimationFrames {
+public:
+    GifPlaying(std::shared_ptr<const std::string> bytes, Size fit, double scale)
+        : bytes_(std::move(bytes)), fit_(fit), scale_(scale) {}
+
+    Image::Ptr next() override {
+        if (reader_)
+            if (Image::Ptr frame = read()) return frame;
+        // Not started, past the last frame or at one that cannot be shown: from the first frame again. At the start
+        // the first frame shows already, and is drawn only for the second to be drawn over it.
+        const bool starting = !reader_;
+        Image::Ptr first = readFirst();
+        if (!first || !starting) return first;
+        if (Image::Ptr second = read()) return second;
+        return readFirst();
+    }
+    std::size_t index() const override { return index_; }
+    double duration() const override { return duration_; }
+    std::uint64_t bytesHeld() const override { return held_; }
+
+private:
+    // Opens the GIF anew and draws its first frame.
+    Image::Ptr readFirst() {
+        reader_.reset();
+        reader_ = std::make_unique<GifFrameReader>(*bytes_, fit_);
+        if (!reader_->open(nullptr)) return nullptr;
+        return read();
+    }
+    Image::Ptr read() {
+        Image::Ptr frame = reader_->findFrame(nullptr) ? reader_->drawFrame(scale_, nullptr) : nullptr;
+        if (frame) {
+            index_ = reader_->index();
+            duration_ = reader_->duration();
+            held_ = reader_->bytesHeld();
+        }
+        return frame;
+    }
+
+    std::shared_ptr<const std::string> bytes_;
+    Size fit_;
+    double scale_;
+    std::unique_ptr<GifFrameReader> reader_;
+    std::size_t index_ = 0;
+    double duration_ = 0;
+    std::atomic<std::uint64_t> held_ = 0;
+};
+
+// An animated GIF: its bytes, kept, and how its first frame was decoded.
+class GifAnimation final : public Animation {
+public:
+    GifAnimation(std::string_view bytes, Size fit, double scale, double firstDuration)
+        : bytes_(std::make_shared<const std::string>(bytes)), fit_(fit), scale_(scale),
+          firstDuration_(firstDuration) {}
+
+    double firstDuration() const override { return firstDuration_; }
+    std::size_t keptBytes() const override { return bytes_->size(); }
+    std::unique_ptr<AnimationFrames> play() const override {
+        return std::make_unique<GifPlaying>(bytes_, fit_, scale_);
+    }
+
+private:
+    std::shared_ptr<const std::string> bytes_;
+    Size fit_;
+    double scale_;
+    double firstDuration_;
+};
+
+}  // namespace
+
+Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error, Size fit) {
+    GifFrameReader reader(bytes, fit);
+    if (!reader.open(error) || !reader.findFrame(error)) return nullptr;
+    const Image::Ptr first = reader.drawFrame(scale, error);
+    const double firstDuration = reader.duration();
+    if (!first || !reader.findFrame(nullptr)) return first;
+    return Image::animated(first, std::make_shared<GifAnimation>(bytes, fit, scale, firstDuration));
+}
+
+std::optional<PictureHeader> readGifHeader(std::string_view bytes, std::string* error) {
+    GifSource source{bytes};
+    const OpenGif gif = openGif(source, error);
+    if (!gif) return std::nullopt;
+    const auto w = std::uint64_t(std::max(gif->SWidth, 0)), h = std::uint64_t(std::max(gif->SHeight, 0));
+    if (!sizeAcceptable(w, h, error)) return std::nullopt;
+    const GifFrames frames = gifFrames(gif.get());
+    // The canvas the frames are drawn on, the part of it a frame to be undone covers, and for an animation
+    // the frame made while the one before shows, at most the screen's size; where the walk stopped short,
+    // what it has not seen may hold a frame to undo and more frames.
+    const bool restored = frames.restored || !frames.known;
+    const bool animated = frames.count > 1 || !frames.known;
+    return PictureHeader{{double(w), double(h)}, w * h * 4 * (1 + restored + animated)};
+}
+
+}  // namespace gfx::codec

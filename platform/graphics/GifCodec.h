@@ -1,0 +1,19 @@
+#pragma once
+
+// The GIF codec's reading, for the codecs' files alone.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "graphics/Image.h"
+
+namespace gfx::codec {
+
+// A GIF's first frame, to show within `fit` (zero: whole); an animation's later frames are read as they come to be
+// shown, from the bytes it keeps.
+Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error, Size fit = {});
+// The screen's size, and what the frames' decoding holds beside the first frame.
+std::optional<PictureHeader> readGifHeader(std::string_view bytes, std::string* error);
+
+}  // namespace gfx::codec
