@@ -104,9 +104,12 @@ struct Detected {
     std::optional<PageEncoding> second;  // libuchardet's (see secondOpinion)
 };
 
-// KOI8-U reads every letter of KOI8-R alike and adds Ukrainian's, in codes of box drawing text does not use.
+// KOI8-U reads every letter of KOI8-R alike and adds Ukrainian's, in codes of box drawing text does not use; and
+// windows-1255 every letter of ISO-8859-8, and the shekel sign where that has ¤.
 PageEncoding asShown(PageEncoding encoding) {
-    return encoding.name() == "KOI8-R" ? *PageEncoding::forLabel("KOI8-U") : encoding;
+    if (encoding.name() == "KOI8-R") return *PageEncoding::forLabel("KOI8-U");
+    if (encoding.name().starts_with("ISO-8859-8")) return *PageEncoding::forLabel("windows-1255");
+    return encoding;
 }
 
 Detected detected(std::string_view bytes, int32_t least) {
@@ -149,7 +152,6 @@ constexpr SingleByte kSingleByte[] = {
     {"windows-1252", true},  {"windows-1250", true},  {"ISO-8859-2", true},    {"windows-1254", true},
     {"windows-1251", false}, {"KOI8-U", false},       {"ISO-8859-5", false},   {"windows-1256", false},
     {"ISO-8859-6", false},   {"windows-1253", false}, {"ISO-8859-7", false},   {"windows-1255", false},
-    {"ISO-8859-8-I", false},
 };
 
 bool writesLatin(PageEncoding encoding) {

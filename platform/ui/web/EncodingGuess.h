@@ -20,7 +20,7 @@ namespace ui {
 // as words throughout in no single-byte one is read in that; a text that reads as words in the single-byte encoding,
 // in that; else in an encoding of Chinese, Japanese or Korean it reads in at all, where too few characters tell them
 // apart GB18030. KOI8 text is taken as KOI8-U, which reads every letter of KOI8-R alike and adds Ukrainian's, as
-// browsers take it.
+// browsers take it; Hebrew as windows-1255, which reads every letter of ISO-8859-8 alike and adds the shekel sign.
 PageEncoding guessedEncoding(std::string_view bytes);
 
 }  // namespace ui

@@ -167,7 +167,7 @@ TEST(EncodingGuess, ReadsLatinTextInItsSingleByteEncoding) {
         {"Polish", "ISO-8859-2", "ISO-8859-2", kPolish},
         {"Greek", "ISO-8859-7", "ISO-8859-7",
          "Σήμερα ο καιρός είναι πολύ ωραίος. Πήγαμε βόλτα στο πάρκο με τους φίλους μας και φάγαμε παγωτό. "},
-        {"Hebrew", "ISO-8859-8", "ISO-8859-8-I", "היום מזג האוויר יפה מאוד. טיילנו בפארק עם חברים ובערב אכלנו בבית. "},
+        {"Hebrew", "ISO-8859-8", "windows-1255", "היום מזג האוויר יפה מאוד. טיילנו בפארק עם חברים ובערב אכלנו בבית. "},
     };
     std::vector<Case> cases;
     for (const auto& t : texts)
@@ -454,6 +454,17 @@ TEST(EncodingGuess, ReadsLettersOfOneLanguageInItsEncoding) {
         {"Portuguese with a lone à", "windows-1252", "Fomos até à praia no domingo.", ""},
     };
     expectReadAsWritten(cases);
+}
+
+// Hebrew is guessed windows-1255 (see ReadsLatinTextInItsSingleByteEncoding for ISO-8859-8's text), which reads the
+// shekel sign where ISO-8859-8 has ¤.
+TEST(EncodingGuess, GuessesHebrewAsWindows1255) {
+    const std::string prices = "הכרטיס עולה 45 ₪ למבוגר ו-30 ₪ לילד, והחניה בחינם.";
+    expectGuessed({
+        {"Hebrew with the shekel sign", "windows-1255", prices, "windows-1255"},
+        {"Hebrew with the shekel sign after English", "windows-1255", prices, "windows-1255",
+         firstCharacters(kEnglish, 300, false) + " "},
+    });
 }
 
 // A KOI8-R page with a table drawn in box characters reads in KOI8: the box characters Ukrainian letters take in

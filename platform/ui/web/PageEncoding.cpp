@@ -3,6 +3,7 @@
 #include "foundation/Text.h"
 #include "ui/web/AsciiBytes.h"
 #include "ui/web/EncodingGuess.h"
+#include "ui/web/Latin10.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -18,14 +19,20 @@
 namespace ui {
 namespace {
 
+// The characters bytes past ASCII read as in the single-byte encodings ICU has no converter for: x-user-defined's are
+// U+F780 to U+F7FF, ISO-8859-16's are generated from its mapping.
+UChar32 userDefined(unsigned char byte) { return 0xF700 + byte; }
+UChar32 latin10(unsigned char byte) { return kLatin10PastAscii[byte - 0x80]; }
+
 // The encodings pages are read in, with the ICU converters that read them and that write their forms. Forms of a
 // page whose encoding has no writer are sent in UTF-8. ICU has no converter for the replacement encoding (a page
-// in it reads as one U+FFFD, so that an encoding browsers refuse shows nothing) nor for x-user-defined (bytes past
-// ASCII are U+F780 to U+F7FF): those two are read here.
+// in it reads as one U+FFFD, so that an encoding browsers refuse shows nothing), which is read here, nor for
+// x-user-defined and ISO-8859-16, which are read and written here byte by byte.
 struct Encoding {
     std::string_view name;
     const char* reader;
     const char* writer;
+    UChar32 (*pastAscii)(unsigned char) = nullptr;
 };
 
 constexpr Encoding kEncodings[] = {
@@ -43,6 +50,7 @@ constexpr Encoding kEncodings[] = {
     {"ISO-8859-13", "ISO-8859-13", "ISO-8859-13"},
     {"ISO-8859-14", "ISO-8859-14", "ISO-8859-14"},
     {"ISO-8859-15", "ISO-8859-15", "ISO-8859-15"},
+    {"ISO-8859-16", nullptr, nullptr, latin10},
     {"KOI8-R", "KOI8-R", "KOI8-R"},
     {"KOI8-U", "KOI8-U", "KOI8-U"},
     {"macintosh", "macintosh", "macintosh"},
@@ -70,7 +78,7 @@ constexpr Encoding kEncodings[] = {
     {"replacement", nullptr, nullptr},
     {"UTF-16BE", "UTF-16BE", nullptr},
     {"UTF-16LE", "UTF-16LE", nullptr},
-    {"x-user-defined", nullptr, nullptr},
+    {"x-user-defined", nullptr, nullptr, userDefined},
 };
 
 // Every label browsers know, lower case, with the encoding it names.
@@ -115,6 +123,7 @@ constexpr Label kLabels[] = {
     {"iso-8859-14", "ISO-8859-14"}, {"iso8859-14", "ISO-8859-14"}, {"iso885914", "ISO-8859-14"},
     {"csisolatin9", "ISO-8859-15"}, {"iso-8859-15", "ISO-8859-15"}, {"iso8859-15", "ISO-8859-15"},
     {"iso885915", "ISO-8859-15"}, {"iso_8859-15", "ISO-8859-15"}, {"l9", "ISO-8859-15"},
+    {"iso-8859-16", "ISO-8859-16"},
     {"cskoi8r", "KOI8-R"}, {"koi", "KOI8-R"}, {"koi8", "KOI8-R"}, {"koi8-r", "KOI8-R"}, {"koi8_r", "KOI8-R"},
     {"koi8-ru", "KOI8-U"}, {"koi8-u", "KOI8-U"},
     {"csmacintosh", "macintosh"}, {"mac", "macintosh"}, {"macintosh", "macintosh"}, {"x-mac-roman", "macintosh"},
@@ -382,11 +391,12 @@ std::string readWith(const char* converterName, std::string_view bytes, bool mor
     return text;
 }
 
-std::string readUserDefined(std::string_view bytes, std::size_t cap) {
+// The bytes of an encoding read here, each a character, until the text reaches the cap.
+std::string readByBytes(UChar32 (*pastAscii)(unsigned char), std::string_view bytes, std::size_t cap) {
     std::string text;
     for (std::size_t i = 0; i < bytes.size() && text.size() < cap; ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
-        const UChar32 c = byte < 0x80 ? byte : 0xF700 + byte;
+        const UChar32 c = byte < 0x80 ? byte : pastAscii(byte);
         char encoded[U8_MAX_LENGTH];
         int32_t length = 0;
         U8_APPEND_UNSAFE(encoded, length, c);
@@ -395,7 +405,8 @@ std::string readUserDefined(std::string_view bytes, std::size_t cap) {
     return text;
 }
 
-std::string writeUserDefined(std::string_view text) {
+// Text in an encoding written here: a character it has no byte for as "&#N;", as forms write it.
+std::string writeByBytes(UChar32 (*pastAscii)(unsigned char), std::string_view text) {
     std::string bytes;
     const auto* data = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(text.size());
@@ -403,8 +414,10 @@ std::string writeUserDefined(std::string_view text) {
         UChar32 c;
         U8_NEXT(data, i, length, c);
         if (c < 0) c = 0xFFFD;
-        if (c < 0x80 || (c >= 0xF780 && c <= 0xF7FF))
-            bytes += static_cast<char>(c & 0xFF);
+        unsigned byte = c < 0x80 ? static_cast<unsigned>(c) : 0x80;
+        while (c >= 0x80 && byte <= 0xFF && pastAscii(static_cast<unsigned char>(byte)) != c) ++byte;
+        if (byte <= 0xFF)
+            bytes += static_cast<char>(byte);
         else
             bytes += "&#" + std::to_string(c) + ";";
     }
@@ -455,13 +468,13 @@ std::string PageEncoding::decode(std::string_view bytes, std::size_t cap) const 
         if (mark.encoding == encoding.name && bytes.starts_with(mark.bytes)) bytes.remove_prefix(mark.bytes.size());
     if (encoding.name == "replacement") return std::string(bytes.empty() ? "" : kReplacementCharacter);
     const std::size_t textCap = cap <= SIZE_MAX / kMostTextPerByte ? cap * kMostTextPerByte : SIZE_MAX;
-    if (encoding.name == "x-user-defined") return cutAtCharacter(readUserDefined(bytes, textCap), textCap);
+    if (encoding.pastAscii) return cutAtCharacter(readByBytes(encoding.pastAscii, bytes, textCap), textCap);
     return cutAtCharacter(readWith(encoding.reader, bytes, more, textCap), textCap);
 }
 
 std::string PageEncoding::encodeForForm(std::string_view text) const {
     const Encoding& encoding = kEncodings[index_];
-    if (encoding.name == "x-user-defined") return writeUserDefined(text);
+    if (encoding.pastAscii) return writeByBytes(encoding.pastAscii, text);
     if (!encoding.writer) return std::string(text);
     return ns::encodeUnits(ns::utf16Units(text), encoding.writer, ns::Unencodable::DecimalReference)
         .value_or(std::string(text));

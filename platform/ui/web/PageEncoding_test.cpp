@@ -5,7 +5,9 @@
 #include "foundation/testing/DefaultLocale.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -121,6 +123,7 @@ TEST(PageEncoding, ReadsLabelsAsBrowsersDo) {
         {"utf-16be", "UTF-16BE"},       {"euc-kr", "EUC-KR"},        {"euc-jp", "EUC-JP"},
         {"iso-2022-jp", "ISO-2022-JP"}, {"koi8-r", "KOI8-R"},        {"koi8-u", "KOI8-U"},
         {"iso-8859-9", "windows-1254"}, {"tis-620", "windows-874"},  {"hz-gb-2312", "replacement"},
+        {"ISO-8859-16", "ISO-8859-16"},
     };
     for (const auto& k : known) EXPECT_EQ(labelled(k.label).name(), k.encoding) << k.label;
     for (const char* unknown : {"", "x-no-such", "gb 2312", "utf-7", "\"gbk\"", "ＧＢＫ"})
@@ -136,6 +139,7 @@ TEST(PageEncoding, EveryAsciiCompatibleEncodingReadsAndWritesAscii) {
         "windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254", "windows-1255",
         "windows-1256", "windows-1257", "windows-1258", "x-mac-cyrillic", "gbk",        "gb18030",
         "big5",         "euc-jp",       "iso-2022-jp",  "shift_jis",    "euc-kr",       "x-user-defined",
+        "iso-8859-16",
     };
     const std::string ascii = "<form action='/a?b=c&d'>1 + 1 = 2; \"x\" ~</form>\n";
     for (const char* label : labels) {
@@ -315,6 +319,38 @@ TEST(PageEncoding, WritesAFormInThePagesEncoding) {
         {"x-user-defined", "a\uF780中", "a\x80&#20013;"},
     };
     for (const auto& c : cases) EXPECT_EQ(labelled(c.label).encodeForForm(c.text), c.bytes) << c.label;
+}
+
+// Bytes converted by glibc's converters, which know ISO-8859-16 where ICU's do not; empty where they fail.
+std::string convertedByIconv(const char* to, const char* from, std::string bytes) {
+    const std::unique_ptr<void, decltype(&iconv_close)> converter(iconv_open(to, from), iconv_close);
+    if (converter.get() == reinterpret_cast<iconv_t>(-1)) return "";
+    std::string out(bytes.size() * 4, '\0');
+    char* in = bytes.data();
+    char* at = out.data();
+    std::size_t inLeft = bytes.size(), outLeft = out.size();
+    if (iconv(converter.get(), &in, &inLeft, &at, &outLeft) == static_cast<std::size_t>(-1)) return "";
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// A page that declares ISO-8859-16, which ICU has no converter for, reads as glibc's converter reads it, byte for byte,
+// and sends its forms in it: Romanian's letters with a comma below, and the euro sign.
+TEST(PageEncoding, ReadsAndWritesIso885916) {
+    const std::string romanian = "Științele și țara: 25 € pe oră, în toată Țara Românească.";
+    const std::string bytes = convertedByIconv("ISO-8859-16", "UTF-8", romanian);
+    ASSERT_FALSE(bytes.empty());
+    for (const std::string& page : {bytes, "<meta charset=\"iso-8859-16\">" + bytes}) {
+        const PageEncoding::Found found = PageEncoding::ofPage(page == bytes ? "iso-8859-16" : "", page, kCap);
+        EXPECT_EQ(found.encoding.name(), "ISO-8859-16");
+        EXPECT_FALSE(found.guessed);
+    }
+    const PageEncoding latin10 = labelled("iso-8859-16");
+    EXPECT_EQ(latin10.decode(bytes, kCap), romanian);
+    EXPECT_EQ(latin10.encodeForForm(romanian + " 中"), bytes + " &#20013;");
+    std::string everyByte;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) everyByte += static_cast<char>(byte);
+    EXPECT_EQ(latin10.decode(everyByte, kCap), convertedByIconv("UTF-8", "ISO-8859-16", everyByte));
 }
 
 // A form is sent in the first encoding its accept-charset names that browsers know, labels parted by blanks or
