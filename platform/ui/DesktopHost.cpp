@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 #include "foundation/Configuration.h"
 #include "foundation/RunLoop.h"
 #include "graphics/Context.h"
+#include "services/Pasteboard.h"
 #include "ui/Application.h"
 #include "ui/DesktopInput.h"
 #include "ui/DisplayLink.h"
@@ -35,12 +38,32 @@ bool hasScheme(const std::string& url, const char* scheme) {
 
 gfx::Point pixel(int x, int y) { return {static_cast<double>(x), static_cast<double>(y)}; }
 
+// The desktop's clipboard through SDL, which speaks to the window system on the main thread.
+class SDLClipboard : public kit::HostClipboard {
+public:
+    void setText(const std::string& text) override {
+        ns::performOnMainAndWait([&text] { SDL_SetClipboardText(text.c_str()); });
+    }
+    std::optional<std::string> text() const override {
+        std::optional<std::string> text;
+        ns::performOnMainAndWait([&text] {
+            if (!SDL_HasClipboardText()) return;
+            char* held = SDL_GetClipboardText();
+            if (held && *held) text = held;
+            SDL_free(held);
+        });
+        return text;
+    }
+};
+
 // The main run loop sleeps in the window system's event wait; a worker's hand-over ends it with an event of ours.
 struct Host : ns::RunLoopSource {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     DesktopInput input;
+    TextInput* typingInto = nullptr;  // compared, never followed: the text input SDL's text input was started for
+    std::optional<gfx::Rect> caretShown;  // the rectangle the input method was last told
     Uint32 wakeEvent = SDL_RegisterEvents(1);
     std::unique_ptr<gfx::Context> frame;
 
@@ -66,6 +89,8 @@ struct Host : ns::RunLoopSource {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitWindow();
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) paint();
+                // The input method places its candidates from the window's place on the screen.
+                if (e.window.event == SDL_WINDOWEVENT_MOVED) caretShown.reset();
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) input.press(pixel(e.button.x, e.button.y));
@@ -80,15 +105,37 @@ struct Host : ns::RunLoopSource {
                 break;
             }
             case SDL_TEXTINPUT: input.type(e.text.text); break;
-            case SDL_KEYDOWN:
-                switch (e.key.keysym.sym) {
-                    case SDLK_BACKSPACE: input.key(DesktopInput::Key::Backspace); break;
-                    case SDLK_RETURN:
-                    case SDLK_KP_ENTER: input.key(DesktopInput::Key::Return); break;
-                    case SDLK_ESCAPE: input.key(DesktopInput::Key::Escape); break;
-                    default: break;
-                }
+            case SDL_TEXTEDITING: input.compose(e.edit.text, std::max(0, e.edit.start)); break;
+            case SDL_TEXTEDITING_EXT:
+                input.compose(e.editExt.text, std::max(0, e.editExt.start));
+                SDL_free(e.editExt.text);
                 break;
+            case SDL_KEYDOWN: pressKey(e.key.keysym); break;
+            default: break;
+        }
+    }
+
+    void pressKey(const SDL_Keysym& key) {
+        const bool shift = key.mod & KMOD_SHIFT;
+        if (key.mod & KMOD_CTRL) {
+            switch (key.sym) {
+                case SDLK_x: input.key(DesktopInput::Key::Cut); break;
+                case SDLK_c: input.key(DesktopInput::Key::Copy); break;
+                case SDLK_v: input.key(DesktopInput::Key::Paste); break;
+                case SDLK_a: input.key(DesktopInput::Key::SelectAll); break;
+                default: break;
+            }
+            return;
+        }
+        switch (key.sym) {
+            case SDLK_BACKSPACE: input.key(DesktopInput::Key::Backspace); break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER: input.key(DesktopInput::Key::Return); break;
+            case SDLK_ESCAPE: input.key(DesktopInput::Key::Escape); break;
+            case SDLK_LEFT: input.key(DesktopInput::Key::Left, shift); break;
+            case SDLK_RIGHT: input.key(DesktopInput::Key::Right, shift); break;
+            case SDLK_UP: input.key(DesktopInput::Key::Up, shift); break;
+            case SDLK_DOWN: input.key(DesktopInput::Key::Down, shift); break;
             default: break;
         }
     }
@@ -115,14 +162,31 @@ struct Host : ns::RunLoopSource {
                              frame->pixelHeight()};
         SDL_RenderCopy(renderer, texture, nullptr, &place);
         SDL_RenderPresent(renderer);
+        followCaret();
     }
 
     void followKeyboard() {
-        if (Keyboard::shared().isVisible() == static_cast<bool>(SDL_IsTextInputActive())) return;
-        if (Keyboard::shared().isVisible())
-            SDL_StartTextInput();
-        else
+        TextInput* focused = Keyboard::shared().isVisible() ? Keyboard::input() : nullptr;
+        if (focused != typingInto) {
+            // Stopping ends a composition begun in the input that lost the focus.
             SDL_StopTextInput();
+            if (focused) SDL_StartTextInput();
+            typingInto = focused;
+            caretShown.reset();
+        }
+        followCaret();
+    }
+
+    // The input method shows its candidates just below the caret, wherever typing, scrolling or the window's
+    // size moved it.
+    void followCaret() {
+        const std::optional<gfx::Rect> caret = typingInto ? input.textInputRect() : std::nullopt;
+        if (!caret || caret == caretShown) return;
+        caretShown = caret;
+        SDL_Rect place{static_cast<int>(std::floor(caret->x())), static_cast<int>(std::floor(caret->y())),
+                       std::max(1, static_cast<int>(std::ceil(caret->width()))),
+                       static_cast<int>(std::ceil(caret->height()))};
+        SDL_SetTextInputRect(&place);
     }
 
     bool wait(double timeoutSeconds) override {
@@ -171,6 +235,8 @@ bool DesktopHost::run(const std::function<void()>& started, std::string* error) 
     }
     // The picture is drawn in memory; putting it on screen needs no OpenGL driver behind the window.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A long composition comes whole in one event rather than cut into pieces.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         if (error) *error = SDL_GetError();
         return false;
@@ -202,6 +268,7 @@ bool DesktopHost::run(const std::function<void()>& started, std::string* error) 
     }
     SDL_StopTextInput();
     Application::shared().setURLOpener(openOnDesktop);
+    kit::Pasteboard::general().setHostClipboard(std::make_shared<SDLClipboard>());
     if (started) started();
     {
         DisplayLink link([&host] { host.paint(); });
@@ -209,6 +276,7 @@ bool DesktopHost::run(const std::function<void()>& started, std::string* error) 
         ns::RunLoop::main().run();
         ns::RunLoop::main().setSource(nullptr);
     }
+    kit::Pasteboard::general().setHostClipboard(nullptr);
     Application::shared().setURLOpener(nullptr);
     return true;
 }

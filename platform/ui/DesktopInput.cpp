@@ -73,13 +73,45 @@ bool DesktopInput::wheel(gfx::Point pixel, double notchesX, double notchesY) {
 
 void DesktopInput::type(std::string_view text) { Keyboard::shared().type(text); }
 
-bool DesktopInput::key(Key key) {
+bool DesktopInput::compose(std::string_view text, std::size_t caretCharacters) {
+    TextInput* input = Keyboard::input();
+    if (!input) return false;
+    // Characters to UTF-16 units: a character of four UTF-8 bytes takes two.
+    std::size_t units = 0, characters = 0;
+    for (std::size_t i = 0; i < text.size() && characters < caretCharacters; ++characters) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t bytes = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        units += bytes == 4 ? 2 : 1;
+        i += bytes;
+    }
+    input->setMarkedText(std::string(text), units);
+    return true;
+}
+
+bool DesktopInput::key(Key key, bool extend) {
+    if (key == Key::Escape) return cancelChoiceOnTop();
+    TextInput* input = Keyboard::input();
+    if (!input) return false;
     switch (key) {
         case Key::Return: return Keyboard::shared().pressReturn();
         case Key::Backspace: return Keyboard::shared().deleteBackward();
-        case Key::Escape: return cancelChoiceOnTop();
+        case Key::Left: input->moveCaret(CaretMove::Back, extend); return true;
+        case Key::Right: input->moveCaret(CaretMove::Forward, extend); return true;
+        case Key::Up: input->moveCaret(CaretMove::LineUp, extend); return true;
+        case Key::Down: input->moveCaret(CaretMove::LineDown, extend); return true;
+        case Key::Cut: return input->cut();
+        case Key::Copy: return input->copy();
+        case Key::Paste: return input->paste();
+        case Key::SelectAll: input->selectAll(); return true;
+        case Key::Escape: break;
     }
     return false;
+}
+
+std::optional<gfx::Rect> DesktopInput::textInputRect() const {
+    const TextInput* input = Keyboard::input();
+    if (!input) return std::nullopt;
+    return fit_.toPixels(input->caretRectInWindow());
 }
 
 bool DesktopInput::cancelChoiceOnTop() {

@@ -6,10 +6,13 @@
 #include "ui/Button.h"
 #include "ui/DesktopInput.h"
 #include "ui/Keyboard.h"
+#include "services/Pasteboard.h"
 #include "ui/PickerView.h"
+#include "ui/Renderer.h"
 #include "ui/ScrollView.h"
 #include "ui/SearchBar.h"
 #include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
@@ -202,6 +205,221 @@ TEST(Desktop, EnterIsTheReturnKeyOfTheFocusedFieldAndEscapeCancelsTheAlertOrShee
     t::settle();
     EXPECT_FALSE(input.key(Key::Escape));
     EXPECT_EQ(t::visibleAlerts().size(), 1u);
+}
+
+// Hears what a text view or field asks before its text changes; a field takes `limit` UTF-16 units at most.
+struct Listener : ui::TextViewDelegate, ui::TextFieldDelegate {
+    std::vector<std::string> heard;
+    std::size_t limit = 1000;
+    bool textView_shouldChangeTextInRange_replacementText(ui::TextView&, ns::TextRange, const std::string& text) override {
+        heard.push_back(text);
+        return true;
+    }
+    bool textField_shouldChangeCharactersInRange_replacementString(ui::TextField& field, ns::TextRange range,
+                                                                    const std::string& text) override {
+        heard.push_back(text);
+        return ns::utf16Length(field.text()) - range.length + ns::utf16Length(text) <= limit;
+    }
+};
+
+// A field across the window at `y`.
+std::shared_ptr<ui::TextField> addField(ui::Window& window, double y, const std::shared_ptr<Listener>& listener,
+                                        bool secure = false) {
+    auto field = std::make_shared<ui::TextField>(gfx::Rect(0, y, 320, 30));
+    field->setSecureTextEntry(secure);
+    field->setDelegate(listener);
+    window.addSubview(field);
+    return field;
+}
+
+bool samePicture(ui::View& view, const gfx::Image::Ptr& picture) {
+    return ui::renderToImage(view, 1)->pixels() == picture->pixels();
+}
+
+// Two pixels a point, as on a tall screen.
+ui::DesktopInput inputAtTwice() {
+    ui::DesktopInput input;
+    input.setFit(ui::DesktopFit::inWindow({320, 480}, {640, 960}));
+    return input;
+}
+
+TEST(Desktop, AnInputMethodsCompositionShowsInATextViewAtItsPlaceAndEntersTheTextOnlyWhenCommitted) {
+    auto window = t::startApplication();
+    auto view = std::make_shared<ui::TextView>(gfx::Rect(0, 40, 320, 100));
+    auto listener = std::make_shared<Listener>();
+    view->setDelegate(listener);
+    window->addSubview(view);
+    ui::DesktopInput input = inputAtTwice();
+    EXPECT_FALSE(input.compose("ni", 2));  // nothing has the focus
+    EXPECT_EQ(input.textInputRect(), std::nullopt);
+
+    ASSERT_TRUE(t::typeInto(*view, "写"));
+    listener->heard.clear();
+    const gfx::Image::Ptr before = ui::renderToImage(*view, 1);
+    // The input method is told the caret in window pixels: in the view, as high as a line (of the Chinese face).
+    const gfx::Rect start = *input.textInputRect();
+    EXPECT_GT(start.minY(), 2 * 40);
+    EXPECT_LT(start.maxY(), 2 * 140);
+    EXPECT_GE(start.height(), 2 * view->font().lineHeight());
+    EXPECT_LT(start.height(), 2 * 2 * view->font().lineHeight());
+
+    // The composition grows, its caret and the rectangle going along; it is not in the text and nobody hears it.
+    double x = start.x();
+    for (const auto& [marked, caret] : std::vector<std::pair<std::string, std::size_t>>{
+             {"n", 1}, {"ni", 2}, {"ni h", 4}, {"ni hao", 6}}) {
+        EXPECT_TRUE(input.compose(marked, caret));
+        EXPECT_EQ(view->markedText(), marked);
+        EXPECT_GT(input.textInputRect()->x(), x) << marked;
+        x = input.textInputRect()->x();
+    }
+    EXPECT_EQ(view->text(), "写");
+    EXPECT_TRUE(listener->heard.empty());
+    EXPECT_FALSE(samePicture(*view, before));
+    // Its caret moves back within it.
+    input.compose("ni hao", 2);
+    EXPECT_LT(input.textInputRect()->x(), x);
+    EXPECT_GT(input.textInputRect()->x(), start.x());
+
+    // Cancelled, it leaves the view as it was.
+    input.compose("", 0);
+    EXPECT_EQ(view->markedText(), "");
+    EXPECT_EQ(view->text(), "写");
+    EXPECT_TRUE(samePicture(*view, before));
+    EXPECT_EQ(input.textInputRect(), start);
+
+    // A long one wraps with the text around it and grows the content; committed, it gives way to the text the
+    // input method chose, which the delegate hears.
+    const double oneLine = view->contentSize().height;
+    input.compose("zhong hua ren min gong he guo zhong yang ren min zheng fu", 57);
+    EXPECT_GT(view->contentSize().height, oneLine + 10);
+    input.type("中华人民共和国中央人民政府");
+    EXPECT_EQ(view->markedText(), "");
+    EXPECT_EQ(view->text(), "写中华人民共和国中央人民政府");
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{"中华人民共和国中央人民政府"}));
+
+    // The rectangle follows the caret as the text scrolls.
+    view->setText(std::string(20, '\n'));
+    view->scrollRangeToVisible(view->selectedRange());
+    const gfx::Rect scrolled = *input.textInputRect();
+    view->setContentOffset({0, view->contentOffset().y - 10});
+    EXPECT_NEAR(input.textInputRect()->y(), scrolled.y() + 20, 1e-9);
+
+    // Leaving the view drops a composition that was never committed.
+    input.compose("ma", 2);
+    view->resignFirstResponder();
+    EXPECT_EQ(view->markedText(), "");
+    EXPECT_EQ(input.textInputRect(), std::nullopt);
+}
+
+TEST(Desktop, AFieldShowsACompositionPastItsLimitButTakesOnlyWhatFitsAndASecureFieldTakesNone) {
+    auto window = t::startApplication();
+    auto listener = std::make_shared<Listener>();
+    listener->limit = 7;
+    auto field = addField(*window, 40, listener);
+    ui::DesktopInput input = inputAtTwice();
+    ASSERT_TRUE(t::typeInto(*field, "abcd"));
+    const gfx::Image::Ptr before = ui::renderToImage(*field, 1);
+    const gfx::Rect start = *input.textInputRect();
+
+    input.compose("zhong guo ren", 13);  // longer than the three units left: shown all the same
+    EXPECT_EQ(field->markedText(), "zhong guo ren");
+    EXPECT_FALSE(samePicture(*field, before));
+    EXPECT_GT(input.textInputRect()->x(), start.x());
+    input.type("中国人");
+    EXPECT_EQ(field->text(), "abcd中国人");
+    // A commit past the limit is refused, as typing is, and its composition ends.
+    input.compose("hao", 3);
+    input.type("好");
+    EXPECT_EQ(field->text(), "abcd中国人");
+    EXPECT_EQ(field->markedText(), "");
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{"abcd", "中国人", "好"}));
+
+    // A secure field shows no composition (it would show the password in the clear) but takes typed text.
+    auto secure = addField(*window, 100, nullptr, true);
+    ASSERT_TRUE(t::typeInto(*secure, "pw"));
+    const gfx::Image::Ptr dots = ui::renderToImage(*secure, 1);
+    EXPECT_FALSE(secure->takesInputMethod());
+    input.compose("mi ma", 5);
+    EXPECT_EQ(secure->markedText(), "");
+    EXPECT_TRUE(samePicture(*secure, dots));
+    input.type("Q9");
+    EXPECT_EQ(secure->text(), "pwQ9");
+}
+
+TEST(Desktop, TheEditingKeysSelectCutCopyAndPasteThroughTheDesktopsClipboardAsTypingWould) {
+    auto window = t::startApplication();
+    auto desktop = std::make_shared<kit::MemoryClipboard>();
+    kit::Pasteboard::general().setHostClipboard(desktop);
+    auto listener = std::make_shared<Listener>();
+    listener->limit = 16;
+    auto field = addField(*window, 40, listener);
+    ui::DesktopInput input = inputAtTwice();
+    EXPECT_FALSE(input.key(Key::SelectAll));  // nothing has the focus
+    ASSERT_TRUE(t::typeInto(*field, "hello world"));
+    const gfx::Image::Ptr caretOnly = ui::renderToImage(*field, 1);
+
+    // Shift with the arrows selects from the caret, and the selection shows; an arrow alone ends it.
+    for (int i = 0; i < 5; ++i) input.key(Key::Left, true);
+    EXPECT_EQ(field->selectedRange(), (ns::TextRange{6, 5}));
+    EXPECT_FALSE(samePicture(*field, caretOnly));
+    input.key(Key::Right, true);
+    EXPECT_EQ(field->selectedRange(), (ns::TextRange{7, 4}));
+    EXPECT_TRUE(input.key(Key::Copy));
+    EXPECT_EQ(desktop->text(), "orld");
+    input.key(Key::Left);
+    EXPECT_EQ(field->selectedRange(), (ns::TextRange{7, 0}));
+    EXPECT_FALSE(input.key(Key::Copy));  // nothing selected
+
+    // Select all and cut; the cut goes through the delegate.
+    listener->heard.clear();
+    input.key(Key::SelectAll);
+    EXPECT_TRUE(input.key(Key::Cut));
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(desktop->text(), "hello world");
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{""}));
+
+    // What another program copied pastes at the caret and over a selection, asking the delegate.
+    desktop->setText("http://t.cn/abc");
+    EXPECT_TRUE(input.key(Key::Paste));
+    EXPECT_EQ(field->text(), "http://t.cn/abc");
+    for (int i = 0; i < 3; ++i) input.key(Key::Left, true);
+    desktop->setText("xyz");
+    input.key(Key::Paste);
+    EXPECT_EQ(field->text(), "http://t.cn/xyz");
+    EXPECT_EQ(field->selectedRange(), (ns::TextRange{15, 0}));
+    // Past the field's limit the delegate refuses it, as it would the typing.
+    desktop->setText("/more");
+    input.key(Key::Paste);
+    EXPECT_EQ(field->text(), "http://t.cn/xyz");
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{"", "http://t.cn/abc", "xyz", "/more"}));
+
+    // Text typed in a secure field is never copied out of it.
+    auto secure = addField(*window, 100, nullptr, true);
+    ASSERT_TRUE(t::typeInto(*secure, "secret"));
+    input.key(Key::SelectAll);
+    EXPECT_FALSE(input.key(Key::Copy));
+    EXPECT_FALSE(input.key(Key::Cut));
+    EXPECT_EQ(secure->text(), "secret");
+    EXPECT_EQ(desktop->text(), "/more");
+    kit::Pasteboard::general().setHostClipboard(nullptr);
+}
+
+TEST(Desktop, TheArrowsMoveAndExtendBetweenTheLinesOfATextView) {
+    auto window = t::startApplication();
+    auto view = std::make_shared<ui::TextView>(gfx::Rect(0, 40, 320, 200));
+    window->addSubview(view);
+    ui::DesktopInput input;
+    ASSERT_TRUE(t::typeInto(*view, "一二\n三四"));
+    input.key(Key::Left);
+    input.key(Key::Up, true);
+    EXPECT_EQ(view->selectedRange(), (ns::TextRange{1, 3}));
+    input.key(Key::Down);
+    EXPECT_EQ(view->selectedRange(), (ns::TextRange{4, 0}));
+    // A character outside the basic plane is passed over whole.
+    view->setText("a😀b");
+    view->setSelectedRange({1, 0});
+    input.key(Key::Right, true);
+    EXPECT_EQ(view->selectedRange(), (ns::TextRange{1, 2}));
 }
 
 }  // namespace

@@ -132,8 +132,10 @@ void Keyboard::setHeight(double height) {
     });
 }
 
+TextInput* Keyboard::input() { return dynamic_cast<TextInput*>(Responder::firstResponder()); }
+
 bool Keyboard::type(std::string_view text) {
-    auto* input = dynamic_cast<TextInput*>(Responder::firstResponder());
+    TextInput* input = Keyboard::input();
     if (!input) return false;
     // Return presses go one by one; the text between them is inserted whole, as an input method commits it.
     std::size_t start = 0;
@@ -143,10 +145,10 @@ bool Keyboard::type(std::string_view text) {
         if (!piece.empty()) input->insertText(std::string(piece));
         if (nl == std::string_view::npos) break;
         // The first responder may change on return (a field that moves to the next one).
-        input = dynamic_cast<TextInput*>(Responder::firstResponder());
+        input = Keyboard::input();
         if (!input) return true;
         input->insertText("\n");
-        input = dynamic_cast<TextInput*>(Responder::firstResponder());
+        input = Keyboard::input();
         if (!input) return true;
         start = nl + 1;
     }
@@ -154,7 +156,7 @@ bool Keyboard::type(std::string_view text) {
 }
 
 bool Keyboard::deleteBackward() {
-    auto* input = dynamic_cast<TextInput*>(Responder::firstResponder());
+    TextInput* input = Keyboard::input();
     if (!input) return false;
     input->deleteBackward();
     return true;

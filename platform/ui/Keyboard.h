@@ -6,6 +6,7 @@
 
 #include "foundation/Value.h"
 #include "graphics/Geometry.h"
+#include "ui/TextInput.h"
 
 namespace ui {
 
@@ -29,16 +30,6 @@ enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, Num
                           EmailAddress };
 enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall };
 
-// Something that takes typed text: the text field, the text view, the search bar's field.
-class TextInput {
-public:
-    virtual ~TextInput() = default;
-    // Text typed (or committed by an input method) at the selection. "\n" is the return key.
-    virtual void insertText(const std::string& text) = 0;
-    virtual void deleteBackward() = 0;
-    virtual bool hasText() const = 0;
-};
-
 // The on-screen keyboard. It rises when a text input becomes the first responder and goes down when the last one
 // resigns, posting the will/did show and hide notifications (the did ones after the slide, in run-loop time).
 // Its height is 216 points unless set (a candidate bar makes it taller); a change while it is up is announced too.
@@ -59,6 +50,8 @@ public:
     // The keyboard's view; on a window only while the keyboard is up.
     const std::shared_ptr<View>& view();
 
+    // The first responder when it takes text.
+    static TextInput* input();
     // Typing into the first responder; false when no text input is first responder. "\n" presses return.
     bool type(std::string_view text);
     bool pressReturn() { return type("\n"); }

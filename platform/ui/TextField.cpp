@@ -8,6 +8,11 @@
 
 namespace ui {
 
+namespace {
+const gfx::Color kCaretColor = gfx::Color::rgb255(66, 107, 242);
+const gfx::Color kSelectionColor = gfx::Color::rgb255(66, 107, 242).withAlpha(0.25);
+}  // namespace
+
 TextField::TextField() = default;
 
 TextField::TextField(const gfx::Rect& frame) : Control(frame) {}
@@ -42,6 +47,7 @@ void TextField::didBecomeFirstResponder() {
 }
 
 void TextField::didResignFirstResponder() {
+    editing_.setMarkedText("", 0);
     setNeedsDisplay();
     if (auto d = delegate()) d->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidEnd);
@@ -58,6 +64,8 @@ void TextField::replace(ns::TextRange range, const std::string& replacement) {
 }
 
 void TextField::insertText(const std::string& text) {
+    editing_.setMarkedText("", 0);
+    setNeedsDisplay();
     if (text == "\n") {
         auto keep = weak_from_this().lock();
         if (auto d = delegate()) d->textFieldShouldReturn(*this);
@@ -123,10 +131,8 @@ void TextField::draw(gfx::Context& context, const gfx::Rect&) {
         context.setLineWidth(1);
         context.strokeRect(b.insetBy(0.5, 0.5));
     }
-    gfx::Rect inner = b.insetBy(borderStyle_ == TextBorderStyle::None ? 0 : 7, 0);
     if (isClearButtonShown()) {
         const gfx::Rect clear = clearButtonRect();
-        inner.size.width = std::max(0.0, clear.minX() - 4 - inner.x());
         context.setFillColor(gfx::Color::white(0.7));
         context.fillEllipse(clear);
         context.setStrokeColor(gfx::Color::white());
@@ -135,22 +141,55 @@ void TextField::draw(gfx::Context& context, const gfx::Rect&) {
         context.strokeLineSegments({{clear.midX() - k, clear.midY() - k}, {clear.midX() + k, clear.midY() + k},
                                     {clear.midX() + k, clear.midY() - k}, {clear.midX() - k, clear.midY() + k}});
     }
-    std::string shown = editing_.text();
+    const EditableText::Shown text = shown();
+    const bool placeholderShown = text.text.empty();
+    const gfx::Rect line = textLine();
+    if (isEditing() && text.selection.length > 0) {
+        const double from = caretX(text.text, text.selection.location);
+        context.setFillColor(kSelectionColor);
+        context.fillRect(gfx::Rect(from, line.y(), caretX(text.text, text.selection.end()) - from, line.height()));
+    }
+    gfx::drawText(context, placeholderShown ? placeholder_ : text.text, line, font_,
+                  placeholderShown ? placeholderColor : textColor, gfx::LineBreakMode::TruncateTail, textAlignment);
+    if (text.marked.length > 0) {
+        // The composition is underlined, as every input method's is.
+        const double from = caretX(text.text, text.marked.location);
+        context.setFillColor(textColor);
+        context.fillRect(gfx::Rect(from, line.maxY() - 1, caretX(text.text, text.marked.end()) - from, 1));
+    }
+    if (isEditing() && text.selection.length == 0) {
+        context.setFillColor(kCaretColor);
+        context.fillRect(gfx::Rect(caretX(text.text, text.selection.location), line.y(), 2, line.height()));
+    }
+}
+
+EditableText::Shown TextField::shown() const {
+    EditableText::Shown text = editing_.shown();
     if (secure_) {
-        shown.clear();
-        for (std::size_t i = 0; i < editing_.length(); ++i) shown += "●";
+        const std::size_t units = ns::utf16Length(text.text);
+        text.text.clear();
+        for (std::size_t i = 0; i < units; ++i) text.text += "●";
     }
-    const bool placeholderShown = shown.empty();
-    const std::string& drawn = placeholderShown ? placeholder_ : shown;
+    return text;
+}
+
+gfx::Rect TextField::textLine() const {
+    gfx::Rect inner = bounds().insetBy(borderStyle_ == TextBorderStyle::None ? 0 : 7, 0);
+    if (isClearButtonShown()) inner.size.width = std::max(0.0, clearButtonRect().minX() - 4 - inner.x());
     const double lineH = font_.lineHeight();
-    const gfx::Rect line(inner.x(), inner.midY() - lineH / 2, inner.width(), lineH);
-    gfx::drawText(context, drawn, line, font_, placeholderShown ? placeholderColor : textColor,
-                  gfx::LineBreakMode::TruncateTail, textAlignment);
-    if (isEditing()) {
-        const double x = line.x() + std::min(inner.width(), placeholderShown ? 0 : gfx::measureText(shown, font_).width);
-        context.setFillColor(gfx::Color::rgb255(66, 107, 242));
-        context.fillRect(gfx::Rect(x, line.y(), 2, lineH));
-    }
+    return gfx::Rect(inner.x(), inner.midY() - lineH / 2, inner.width(), lineH);
+}
+
+double TextField::caretX(const std::string& shownText, std::size_t index) const {
+    const gfx::Rect line = textLine();
+    if (index == 0) return line.x();
+    return line.x() + std::min(line.width(), gfx::measureText(ns::utf16Substring(shownText, 0, index), font_).width);
+}
+
+gfx::Rect TextField::caretRectInWindow() const {
+    const EditableText::Shown text = shown();
+    const gfx::Rect line = textLine();
+    return convertRect(gfx::Rect(caretX(text.text, text.selection.end()), line.y(), 2, line.height()), nullptr);
 }
 
 }  // namespace ui

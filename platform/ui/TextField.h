@@ -80,6 +80,10 @@ public:
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     bool hasText() const override { return !editing_.text().empty(); }
+    bool takesInputMethod() const override { return !secure_; }
+    gfx::Rect caretRectInWindow() const override;
+    // The composition shown in place of the selection, not yet in the text.
+    const std::string& markedText() const { return editing_.markedText(); }
 
     bool canBecomeFirstResponder() const override;
     bool canResignFirstResponder() const override;
@@ -91,6 +95,13 @@ public:
 protected:
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
+    EditableText& editableText() override { return editing_; }
+    void replaceText(ns::TextRange range, const std::string& replacement) override { replace(range, replacement); }
+    void selectionDidChange() override { setNeedsDisplay(); }
+    void markedTextDidChange() override { setNeedsDisplay(); }
+    std::size_t positionOnNextLine(std::size_t, bool down) const override { return down ? editing_.length() : 0; }
+    // What is typed in a secure field never leaves it.
+    bool allowsCopying() const override { return !secure_; }
 
 private:
     EditableText editing_;
@@ -102,6 +113,12 @@ private:
     std::weak_ptr<TextFieldDelegate> delegate_;
 
     void replace(ns::TextRange range, const std::string& replacement);
+    // The text as shown (dots in a secure field, one a UTF-16 unit) with the composition and the selection.
+    EditableText::Shown shown() const;
+    // Where the line of text lies, beside the clear button when it shows.
+    gfx::Rect textLine() const;
+    // Where a caret before `index` of the shown text stands on the line.
+    double caretX(const std::string& shownText, std::size_t index) const;
 };
 
 }  // namespace ui

@@ -13,6 +13,8 @@ namespace ui {
 
 namespace {
 const gfx::Color kLinkColor = gfx::Color::rgb255(0, 80, 200);
+const gfx::Color kCaretColor = gfx::Color::rgb255(66, 107, 242);
+const gfx::Color kSelectionColor = gfx::Color::rgb255(66, 107, 242).withAlpha(0.25);
 }  // namespace
 
 TextView::TextView() : TextView(gfx::Rect()) {}
@@ -65,8 +67,10 @@ gfx::Rect TextView::textRect() const {
 }
 
 gfx::AttributedString TextView::attributedText() const {
-    gfx::AttributedString string(editing_.text(), font_, textColor_);
+    const EditableText::Shown shown = editing_.shown();
+    gfx::AttributedString string(shown.text, font_, textColor_);
     string.setAlignment(alignment_);
+    if (shown.marked.length > 0) string.setUnderline(shown.marked, gfx::UnderlineStyle::Single);
     if (detectsLinks())
         for (const kit::ScannedLink& link : kit::scanLinks(editing_.text())) {
             string.setForegroundColor(link.range, kLinkColor);
@@ -95,7 +99,7 @@ std::optional<std::string> TextView::linkAtPoint(gfx::Point point) const {
     return index ? string.linkAt(*index) : std::nullopt;
 }
 
-gfx::Rect TextView::caretRect() const { return layOutText().caretRectForIndex(editing_.selection().end()); }
+gfx::Rect TextView::caretRect() const { return layOutText().caretRectForIndex(editing_.shown().selection.end()); }
 
 void TextView::scrollRangeToVisible(ns::TextRange range) {
     const gfx::Rect caret = layOutText().caretRectForIndex(range.end());
@@ -105,12 +109,15 @@ void TextView::scrollRangeToVisible(ns::TextRange range) {
                         false);
 }
 
+void TextView::keepCaretInSight() { scrollRangeToVisible(editing_.shown().selection); }
+
 void TextView::textDidChangeLayout() {
     const gfx::Rect box = textRect();
-    const double measured = gfx::measureText(editing_.text(), font_, {box.width(), kUnboundedHeight},
+    const std::string shown = editing_.shown().text;
+    const double measured = gfx::measureText(shown, font_, {box.width(), kUnboundedHeight},
                                              gfx::LineBreakMode::WordWrap).height;
     // A last empty line (after a line break, or of an empty text) still takes the caret's height.
-    const double endLine = layOutText().caretRectForIndex(editing_.length()).maxY() - kTextInset;
+    const double endLine = layOutText().caretRectForIndex(ns::utf16Length(shown)).maxY() - kTextInset;
     setContentSize({bounds().width(), std::max(measured, endLine) + 2 * kTextInset});
     setNeedsDisplay();
 }
@@ -138,7 +145,8 @@ void TextView::didBecomeFirstResponder() {
 }
 
 void TextView::didResignFirstResponder() {
-    setNeedsDisplay();
+    if (editing_.hasMarkedText()) editing_.setMarkedText("", 0);
+    textDidChangeLayout();
     if (auto d = textDelegate()) d->textViewDidEndEditing(*this);
     ns::NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification, weak_from_this().lock());
 }
@@ -149,13 +157,35 @@ void TextView::replace(ns::TextRange range, const std::string& replacement) {
         return;
     editing_.replace(range, replacement);
     textDidChangeLayout();
-    scrollRangeToVisible(editing_.selection());
+    keepCaretInSight();
     if (auto d = textDelegate()) d->textViewDidChange(*this);
     ns::NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, keep);
 }
 
 void TextView::insertText(const std::string& text) {
-    if (editable_) replace(editing_.selection(), text);
+    if (!editable_) return;
+    if (editing_.hasMarkedText()) {
+        editing_.setMarkedText("", 0);
+        textDidChangeLayout();
+    }
+    replace(editing_.selection(), text);
+}
+
+void TextView::selectionDidChange() {
+    setNeedsDisplay();
+    keepCaretInSight();
+    if (auto d = textDelegate()) d->textViewDidChangeSelection(*this);
+}
+
+void TextView::markedTextDidChange() {
+    textDidChangeLayout();
+    keepCaretInSight();
+}
+
+std::size_t TextView::positionOnNextLine(std::size_t position, bool down) const {
+    const gfx::TextFrame frame = layOutText();
+    const gfx::Rect caret = frame.caretRectForIndex(position);
+    return frame.caretIndexNearestPoint({caret.x(), down ? caret.maxY() + 1 : caret.minY() - 1});
 }
 
 void TextView::deleteBackward() {
@@ -187,14 +217,19 @@ void TextView::touchesEnded(const TouchSet& touches, const Event& event) {
 void TextView::draw(gfx::Context& context, const gfx::Rect&) {
     // The frame draws in a y-up space: flip the context about the frame's middle.
     const gfx::TextFrame frame = layOutText(std::max(contentSize().height, bounds().height()));
+    const ns::TextRange selection = editing_.shown().selection;
+    if (isEditing() && selection.length > 0) {
+        context.setFillColor(kSelectionColor);
+        for (const gfx::Rect& r : frame.rectsForRange(selection)) context.fillRect(r);
+    }
     context.save();
     context.translate(0, 2 * frame.rect().y() + frame.rect().height());
     context.scaleBy(1, -1);
     frame.draw(context);
     context.restore();
-    if (isEditing() && editing_.selection().length == 0) {
-        const gfx::Rect caret = caretRect();
-        context.setFillColor(gfx::Color::rgb255(66, 107, 242));
+    if (isEditing() && selection.length == 0) {
+        const gfx::Rect caret = frame.caretRectForIndex(selection.location);
+        context.setFillColor(kCaretColor);
         context.fillRect(gfx::Rect(caret.x(), caret.y(), 2, caret.height()));
     }
 }

@@ -98,6 +98,9 @@ public:
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     bool hasText() const override { return !editing_.text().empty(); }
+    gfx::Rect caretRectInWindow() const override { return convertRect(caretRect(), nullptr); }
+    // The composition shown in place of the selection, not yet in the text.
+    const std::string& markedText() const { return editing_.markedText(); }
 
     bool canBecomeFirstResponder() const override;
     bool canResignFirstResponder() const override;
@@ -111,6 +114,11 @@ protected:
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
     void boundsSizeDidChange(gfx::Size oldSize) override;
+    EditableText& editableText() override { return editing_; }
+    void replaceText(ns::TextRange range, const std::string& replacement) override { replace(range, replacement); }
+    void selectionDidChange() override;
+    void markedTextDidChange() override;
+    std::size_t positionOnNextLine(std::size_t position, bool down) const override;
 
 private:
     EditableText editing_;
@@ -124,7 +132,10 @@ private:
     void replace(ns::TextRange range, const std::string& replacement);
     void textDidChangeLayout();
     gfx::Rect textRect() const;
-    // The text in the view's font and colour, with the detected links marked.
+    // Keeps the caret above the bottom inset, where the owner may lay something over the text.
+    void keepCaretInSight();
+    // The text as shown (the composition in it, underlined) in the view's font and colour, with the detected
+    // links marked.
     gfx::AttributedString attributedText() const;
     // The text laid out in the text rectangle, `height` high.
     gfx::TextFrame layOutText(double height = kUnboundedHeight) const;

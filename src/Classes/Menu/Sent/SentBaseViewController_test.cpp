@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Classes/Menu/Config/CustomHFsourceViewController.h"
 #include "Classes/Menu/Sent/TimedMoment.h"
 #include "Share_Logic/GlobalMethods.h"
@@ -19,7 +21,9 @@
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "services/Pasteboard.h"
 #include "ui/DatePicker.h"
+#include "ui/DesktopInput.h"
 #include "ui/ImageView.h"
 #include "ui/ImagePickerController.h"
 #include "ui/ImageView.h"
@@ -119,6 +123,54 @@ TEST_F(Composer, TheKeyboardsOwnKeyLeavesTheComposerRestingAndATooLongPostLooksU
     t::tap(*rightItem()->customView());
     EXPECT_TRUE(t::visibleAlerts().empty());
     EXPECT_FALSE(composer->isSending());
+}
+
+TEST_F(Composer, AnInputMethodWritesInTheEditorAndTheCounterCountsWhatItCommittedAlone) {
+    ui::DesktopInput input;
+    input.setFit(ui::DesktopFit::inWindow({320, 480}, {640, 960}));
+    ASSERT_TRUE(t::typeInto(text(), "写"));
+    const gfx::Rect start = *input.textInputRect();
+    for (const char* marked : {"n", "ni", "ni h", "ni hao"}) input.compose(marked, std::strlen(marked));
+    EXPECT_EQ(text().markedText(), "ni hao");
+    EXPECT_EQ(text().text(), "写");
+    EXPECT_EQ(counter(), "139");
+    EXPECT_GT(input.textInputRect()->x(), start.x());
+
+    input.type("你好");
+    EXPECT_EQ(text().text(), "写你好");
+    EXPECT_EQ(counter(), "137");
+    input.compose("ma", 2);
+    input.compose("", 0);
+    EXPECT_EQ(text().text(), "写你好");
+    EXPECT_EQ(counter(), "137");
+}
+
+TEST_F(Composer, TheEditingKeysCutCopyAndPasteInTheEditorThroughTheDesktopsClipboard) {
+    using Key = ui::DesktopInput::Key;
+    auto desktop = std::make_shared<kit::MemoryClipboard>();
+    kit::Pasteboard::general().setHostClipboard(desktop);
+    ui::DesktopInput input;
+    desktop->setText("http://t.cn/abc");  // a link copied in another program
+    ASSERT_TRUE(t::typeInto(text(), "看"));
+    EXPECT_TRUE(input.key(Key::Paste));
+    EXPECT_EQ(text().text(), "看http://t.cn/abc");
+    EXPECT_EQ(counter(), "131");
+
+    input.key(Key::SelectAll);
+    EXPECT_TRUE(input.key(Key::Copy));
+    EXPECT_EQ(desktop->text(), "看http://t.cn/abc");
+    EXPECT_TRUE(input.key(Key::Cut));
+    EXPECT_EQ(text().text(), "");
+    EXPECT_EQ(counter(), "140");
+
+    // Pasted twice, then over the last link's end.
+    input.key(Key::Paste);
+    input.key(Key::Paste);
+    for (int i = 0; i < 3; ++i) input.key(Key::Left, true);
+    desktop->setText("好");
+    input.key(Key::Paste);
+    EXPECT_EQ(text().text(), "看http://t.cn/abc看http://t.cn/好");
+    kit::Pasteboard::general().setHostClipboard(nullptr);
 }
 
 TEST_F(Composer, TheCounterNeverCoversTheEndOfTheText) {
