@@ -304,6 +304,17 @@ TEST(Desktop, AnInputMethodsCompositionShowsInATextViewAtItsPlaceAndEntersTheTex
     view->setContentOffset({0, view->contentOffset().y - 10});
     EXPECT_NEAR(input.textInputRect()->y(), scrolled.y() + 20, 1e-9);
 
+    // A tap elsewhere drops a composition, and the caret goes where the finger was in the text.
+    view->setText("好\n好好好好");
+    view->setSelectedRange({2, 0});
+    const double secondLine = view->caretRect().midY();
+    view->setSelectedRange({0, 0});
+    input.compose("zhong hua ren min gong he guo zhong yang ren min zheng fu", 57);  // two lines before the text
+    view->setContentOffset({0, 0});
+    t::tapAt(*window, {ui::TextView::kTextInset + 1, 40 + secondLine});
+    EXPECT_EQ(view->markedText(), "");
+    EXPECT_EQ(view->selectedRange(), (ns::TextRange{2, 0}));
+
     // Leaving the view drops a composition that was never committed.
     input.compose("ma", 2);
     view->resignFirstResponder();

@@ -211,6 +211,11 @@ void TextView::touchesEnded(const TouchSet& touches, const Event& event) {
     }
     const gfx::Point at = touches.front()->locationInView(this);
     if (!isFirstResponder() && !becomeFirstResponder()) return;
+    // A tap elsewhere abandons a composition; the place is found in the text without it.
+    if (editing_.hasMarkedText()) {
+        editing_.setMarkedText("", 0);
+        textDidChangeLayout();
+    }
     setSelectedRange({layOutText().caretIndexNearestPoint(at), 0});
 }
 
