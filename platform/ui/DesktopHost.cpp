@@ -174,7 +174,8 @@ struct Host : ns::RunLoopSource {
             typingInto = focused;
             caretShown.reset();
         }
-        followCaret();
+        // A caret moved by typing or scrolling is drawn anew, and followed then; here only what no drawing shows.
+        if (!caretShown) followCaret();
     }
 
     // The input method shows its candidates just below the caret, wherever typing, scrolling or the window's
