@@ -6,8 +6,8 @@
 namespace gfx {
 
 // A font: a family name, a size in points and a weight. Every family draws with the same pinned faces
-// (resources/fonts/fonts.conf: Liberation Sans, with Noto Sans CJK SC for Chinese), so measurements are
-// the same on every machine; the name is kept as given.
+// (resources/fonts/fonts.conf: Liberation Sans, with Noto Sans CJK SC for Chinese and Debian's Noto faces for the
+// other scripts), so measurements are the same on every machine; the name is kept as given.
 class Font {
 public:
     static Font systemFontOfSize(double size);

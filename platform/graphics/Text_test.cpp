@@ -130,8 +130,8 @@ TEST(Text, NamesTheCharactersNoPinnedFaceHolds) {
         const char* missing;
     } cases[] = {
         {"Done 收藏成功 \U0001F600", ""},
-        {"\u21BB", "\u21BB"},
-        {"a\u21BB\u0F40b\u21BB", "\u21BB\u0F40"},
+        {"\U000F0000", "\U000F0000"},
+        {"a\U000F0000\u0378b\U000F0000", "\U000F0000\u0378"},
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(charactersWithoutGlyphs(c.text, kSystem17), c.missing) << c.text;
