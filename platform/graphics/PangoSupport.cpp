@@ -13,6 +13,9 @@ namespace gfx::pango_support {
 
 namespace {
 
+// The boxes drawn on each thread, for tests that look for them in what a rendering shows.
+thread_local std::size_t boxesDrawn = 0;
+
 std::recursive_mutex& textMutex() {
     static std::recursive_mutex mutex;
     return mutex;
@@ -140,6 +143,15 @@ int applyBox(PangoLayout* layout, Size box, LineBreakMode mode) {
     return shown;
 }
 
+void showLine(cairo_t* cr, PangoLayoutLine* line) {
+    for (GSList* item = line->runs; item; item = item->next) {
+        const PangoGlyphString* glyphs = static_cast<const PangoGlyphItem*>(item->data)->glyphs;
+        for (int i = 0; i < glyphs->num_glyphs; ++i)
+            boxesDrawn += (glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0;
+    }
+    pango_cairo_show_layout_line(cr, line);
+}
+
 PangoAlignment pangoAlignment(TextAlignment alignment) {
     switch (alignment) {
         case TextAlignment::Center: return PANGO_ALIGN_CENTER;
@@ -149,3 +161,11 @@ PangoAlignment pangoAlignment(TextAlignment alignment) {
 }
 
 }  // namespace gfx::pango_support
+
+namespace gfx {
+
+std::size_t boxesDrawnOnThisThread() {
+    return pango_support::boxesDrawn;
+}
+
+}  // namespace gfx

@@ -40,6 +40,8 @@ LayoutPtr newLayout(const TextLock& lock, std::string_view text, const Font& fon
 // returns how many lines are shown: those that fit in the height, at least one.
 int applyBox(PangoLayout* layout, Size box, LineBreakMode mode);
 PangoAlignment pangoAlignment(TextAlignment alignment);
+// Draws a laid-out line at cairo's current point, counting the boxes it shows (see boxesDrawnOnThisThread).
+void showLine(cairo_t* cr, PangoLayoutLine* line);
 
 inline double points(int pangoUnits) { return double(pangoUnits) / PANGO_SCALE; }
 inline int pangoUnits(double points) { return int(std::lround(points * PANGO_SCALE)); }

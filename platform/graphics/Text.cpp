@@ -143,7 +143,7 @@ void drawLines(Context& context, const Laid& laid, Point origin, const Color& co
             pango_layout_line_get_extents(line, nullptr, &own);
             cairo_move_to(cr, origin.x + ps::points(logical.x - own.x),
                           origin.y + ps::points(pango_layout_iter_get_baseline(iter)));
-            pango_cairo_show_layout_line(cr, line);
+            ps::showLine(cr, line);
             if (!pango_layout_iter_next_line(iter)) break;
         }
         pango_layout_iter_free(iter);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,8 @@ Size drawText(Context& context, std::string_view text, Point point, const Font& 
 
 // The characters of the text, each once, that none of the pinned faces holds: they would be drawn as boxes.
 std::string charactersWithoutGlyphs(std::string_view text, const Font& font);
+// How many boxes (glyphs of characters that no pinned face holds) the text drawn on the calling thread has shown so
+// far, in plain and rich text alike: tests read it around a rendering.
+std::size_t boxesDrawnOnThisThread();
 
 }  // namespace gfx

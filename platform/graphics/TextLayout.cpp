@@ -289,7 +289,7 @@ void TextFrame::draw(Context& context) const {
             // Glyphs are drawn upright in the y-up space.
             cairo_scale(cr, 1, -1);
             cairo_move_to(cr, 0, 0);
-            pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout_->layout.get(), int(i)));
+            ps::showLine(cr, pango_layout_get_line_readonly(layout_->layout.get(), int(i)));
             cairo_restore(cr);
         }
     });

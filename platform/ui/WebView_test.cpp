@@ -13,6 +13,7 @@
 #include "ui/TextField.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
+#include "ui/testing/Encoded.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -660,6 +661,35 @@ TEST_F(WebViewTest, ResizingKeepsTheReadersPlace) {
     }
     scrollToEnd();
     EXPECT_TRUE(onScreen(t::findByText(*window, wrappingText(1499))));
+}
+
+// Pages that do not say their encoding, in Arabic (windows-1256) and Thai (windows-874), read in it and draw as
+// letters: what the view shows holds no box, where a character no font holds shows as one.
+TEST_F(WebViewTest, UndeclaredArabicAndThaiPagesDrawAsLetters) {
+    const struct {
+        const char* path;
+        const char* charset;
+        std::string text;
+        std::size_t boxes;
+    } pages[] = {
+        {"/arabic", "windows-1256",
+         "تفتح المكتبة العامة أبوابها كل يوم من الساعة الثامنة صباحا حتى العاشرة مساء، ويمكن للقراء استعارة الكتب "
+         "والمجلات مجانا. نرحب بجميع الزوار ونتمنى لكم قراءة ممتعة.",
+         0},
+        {"/thai", "windows-874",
+         "ห้องสมุดประชาชนเปิดให้บริการทุกวันตั้งแต่เวลาแปดโมงเช้าถึงสองทุ่ม ผู้อ่านสามารถยืมหนังสือและนิตยสารได้ฟรี "
+         "ขอต้อนรับผู้มาเยือนทุกท่านและขอให้สนุกกับการอ่าน",
+         0},
+        {"/box", "UTF-8", "A sign no font holds: \U000F0000", 1},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.charset);
+        server.script(page.path, {200, {{"Content-Type", "text/html"}},
+                                  t::encoded(page.charset, "<html><body><p>" + page.text + "</p></body></html>")});
+        load(page.path);
+        EXPECT_NE(t::findByText(*web, page.text), nullptr);
+        EXPECT_EQ(t::boxesDrawn(*window), page.boxes);
+    }
 }
 
 TEST_F(WebViewTest, AsksBeforeEveryHopOfATappedLinkAndStopsWhereRefused) {

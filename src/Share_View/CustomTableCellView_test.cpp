@@ -1057,3 +1057,31 @@ TEST_F(CellTest, ThePlainPostRowStacksTextPictureTimeAndSource) {
     ui::testing::settle();
     EXPECT_EQ(ui::testing::findByText(containerOf(*row, 0), "06-05 09:03")->frame().y(), 150);
 }
+
+// A post in Arabic and Thai by an author with an Arabic name, reposting a Thai post: the row draws every letter of
+// it, where a sign no font holds shows as a box.
+TEST_F(CellTest, ATimelineRowInArabicAndThaiDrawsNoBox) {
+    auto window = ui::testing::startApplication();
+    OVerallimage::sharedOVerallimage().getMyWeibo();
+    OVerallimage::sharedOVerallimage().getBroadImage();
+    auto screen = std::make_shared<TimelineScreen>();
+    const struct {
+        std::string text;
+        std::size_t boxes;
+    } cases[] = {
+        {"مرحبا بالجميع، الطقس اليوم جميل جدا. สวัสดีครับ วันนี้อากาศดีมาก", 0},
+        {"A sign no font holds: \U000F0000", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto row = shownRow(*window, 300);
+        auto status = post(c.text, "محمد");
+        status->created_at = "Tue Jun 05 09:03:27 +0800 2012";
+        status->retweeted_status = post("ข้อความที่ส่งต่อเป็นภาษาไทย", "สมชาย");
+        row->setweiboHomeListNewCell_LogImage_target_Index(*status, nullptr, screen, 0);
+        ui::testing::settle();
+        EXPECT_NE(ui::testing::findByText(*row, "محمد"), nullptr);
+        EXPECT_EQ(ui::testing::boxesDrawn(*row), c.boxes);
+        row->removeFromSuperview();
+    }
+}

@@ -118,6 +118,12 @@ std::vector<std::string> textsWithoutGlyphs(View& root) {
     return out;
 }
 
+std::size_t boxesDrawn(View& root) {
+    const std::size_t before = gfx::boxesDrawnOnThisThread();
+    renderToImage(root, 1);
+    return gfx::boxesDrawnOnThisThread() - before;
+}
+
 View* findByImage(View& root, const gfx::Image::Ptr& image) {
     if (!image) return nullptr;
     return findView(root, [&](View& v) {

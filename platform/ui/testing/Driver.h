@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -59,6 +60,9 @@ bool isDrawn(Window& window, std::string_view text);
 // The texts of the labels shown under `root` (button titles among them) that hold characters no pinned font
 // draws, each as "TEXT: CHARACTERS": such a face shows boxes.
 std::vector<std::string> textsWithoutGlyphs(View& root);
+// How many boxes a rendering of the view tree shows: glyphs of characters no pinned font draws, in labels, text
+// views, rich text and web pages alike.
+std::size_t boxesDrawn(View& root);
 
 // A tap in the middle of `view` (or at a window point); returns the view the finger landed on.
 View* tap(View& view);
