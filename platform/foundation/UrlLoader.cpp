@@ -6,11 +6,11 @@
 #include "foundation/Url.h"
 #include "foundation/detail/ConnectionSockets.h"
 #include "foundation/detail/CurlShare.h"
+#include "foundation/detail/TransferPace.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <strings.h>
@@ -18,7 +18,7 @@
 namespace ns {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = detail::TransferClock;
 
 bool sameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
@@ -61,11 +61,15 @@ struct Transfer {
     Clock::time_point lastActivity = Clock::now();
     curl_off_t downloaded = 0;
     // How far the peer has taken the request: the bytes handed to the connection less those it has not taken yet.
-    curl_off_t taken = std::numeric_limits<curl_off_t>::min();
+    curl_off_t taken = 0;
+    curl_off_t headBytes = 0;  // of the reply's head lines
+    curl_off_t counted = 0;    // of all three, as the idle watch was last told
     std::optional<Clock::time_point> replyBegan;  // the first line of the reply came
     bool delivered = false;                       // the peer was seen holding the whole request
     bool timedOut = false;
-    const std::function<bool()>* cancelled = nullptr;
+    detail::ProgressStretch request, reply;
+    detail::IdleWatch* idle = nullptr;  // the exchange's, across its hops
+    const UrlRequest* asked = nullptr;
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* context) {
@@ -88,6 +92,7 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* context) {
     auto* transfer = static_cast<Transfer*>(context);
     transfer->lastActivity = Clock::now();
     if (!transfer->replyBegan) transfer->replyBegan = transfer->lastActivity;
+    transfer->headBytes += static_cast<curl_off_t>(size * count);
     const std::string line(data, size * count);
     auto& headers = transfer->response.headers;
     if (line.rfind("HTTP/", 0) == 0) {
@@ -100,58 +105,92 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* context) {
     return size * count;
 }
 
-// A body whose declared length cannot come by the deadline at the rate it has come so far is given up once that is
-// plain: after a fair window, and only when the rate would need to more than double.
-constexpr double kRateWindowSeconds = 3;
-constexpr double kRateSlack = 2;
-
-bool cannotFinishInTime(const Transfer& transfer, curl_off_t declared, Clock::time_point now) {
-    if (!transfer.deadline || !transfer.replyBegan || declared <= 0 || transfer.downloaded <= 0) return false;
+// Whether what is left of the request or of a reply body of declared length plainly cannot come by the deadline at
+// the rate it moves.
+bool cannotFinishInTime(const Transfer& transfer, curl_off_t declared, curl_off_t requestBytes, Clock::time_point now) {
+    if (!transfer.deadline) return false;
     // A body read only up to the cap needs no more than the cap.
     if (transfer.cutBodyAtCap) declared = std::min(declared, static_cast<curl_off_t>(transfer.maxBodyBytes));
-    const double elapsed = std::chrono::duration<double>(now - *transfer.replyBegan).count();
-    if (elapsed < kRateWindowSeconds) return false;
-    const double rate = static_cast<double>(transfer.downloaded) / elapsed;
-    const double needed = static_cast<double>(declared - transfer.downloaded) / rate;
-    return needed > kRateSlack * std::chrono::duration<double>(*transfer.deadline - now).count();
+    return transfer.reply.cannotFinish(declared, now, *transfer.deadline) ||
+           transfer.request.cannotFinish(requestBytes, now, *transfer.deadline);
+}
+
+// Tells the caller when the exchange comes to take next to nothing, and when it moves again.
+void watchIdling(Transfer& transfer, Clock::time_point now) {
+    const curl_off_t moved = transfer.taken + transfer.headBytes + transfer.downloaded;
+    const bool changed = transfer.idle->update(moved - transfer.counted, now);
+    transfer.counted = moved;
+    if (changed && transfer.asked->idleChanged) transfer.asked->idleChanged(transfer.idle->idle());
 }
 
 // The inactivity time-out: the exchange ends when nothing moved for timeoutSeconds. What moves is what the peer
 // takes of the request, not what is handed to the kernel (a slow link holds a body in the send buffer for long), and
 // the reply's bytes. Once the peer holds the whole request, the wait for its answer is bounded by the deadline
-// alone (when the request waits for its reply): a reply that comes within it is a reply. Also the caller's cancelling, and a body that cannot come in time.
+// alone (when the request waits for its reply): a reply that comes within it is a reply. A pause within the time-out
+// is no failure: only a request or a body that moves too slowly to come by the deadline is given up early. Also the
+// caller's cancelling.
 int onProgress(void* context, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
                curl_off_t uploaded) {
     auto* transfer = static_cast<Transfer*>(context);
-    if (*transfer->cancelled && (*transfer->cancelled)()) return 1;
+    const auto& cancelled = transfer->asked->cancelled;
+    if (cancelled && cancelled()) return 1;
     const auto now = Clock::now();
     bool moved = false;
     if (downloaded != transfer->downloaded) {
         transfer->downloaded = downloaded;
         moved = true;
     }
-    long handed = 0;
-    curl_easy_getinfo(transfer->handle, CURLINFO_REQUEST_SIZE, &handed);
-    // Before the request is on its way there is no connection of this exchange to look at.
-    const auto awaiting = handed > 0 ? detail::bytesAwaitingPeer(transfer->handle) : std::nullopt;
-    const curl_off_t taken = uploaded - static_cast<curl_off_t>(awaiting.value_or(0));
-    if (taken > transfer->taken) {
-        transfer->taken = taken;
-        moved = true;
+    // Once the peer holds the whole request there is nothing more of it to look for.
+    if (!transfer->delivered) {
+        long handed = 0;
+        curl_easy_getinfo(transfer->handle, CURLINFO_REQUEST_SIZE, &handed);
+        // Before the request is on its way there is no connection of this exchange to look at.
+        const auto awaiting = handed > 0 ? detail::bytesAwaitingPeer(transfer->handle) : std::nullopt;
+        const curl_off_t taken = uploaded - static_cast<curl_off_t>(awaiting.value_or(0));
+        if (taken > transfer->taken) {
+            transfer->taken = taken;
+            moved = true;
+        }
+        transfer->delivered = awaiting == 0u && uploaded == uploadTotal;
     }
-    const bool delivered = awaiting == 0u && uploaded == uploadTotal;
-    if (delivered) transfer->delivered = true;
-    if (moved || (delivered && !transfer->replyBegan && transfer->deadline && transfer->waitForReply)) {
+    transfer->request.update(transfer->taken, now);
+    transfer->reply.update(transfer->downloaded, now);
+    watchIdling(*transfer, now);
+    if (moved || (transfer->delivered && !transfer->replyBegan && transfer->deadline && transfer->waitForReply)) {
         transfer->lastActivity = now;
     } else if (std::chrono::duration<double>(now - transfer->lastActivity).count() > transfer->timeoutSeconds) {
         transfer->timedOut = true;
         return 1;
     }
-    if (cannotFinishInTime(*transfer, downloadTotal, now)) {
+    if (cannotFinishInTime(*transfer, downloadTotal, uploadTotal, now)) {
         transfer->timedOut = true;
         return 1;
     }
     return 0;
+}
+
+// How often a running exchange is looked at while nothing comes, so that it is told idle within a moment.
+constexpr int kLookEveryMilliseconds = 100;
+
+// Runs the exchange on the multi handle, looking at its progress at least every kLookEveryMilliseconds.
+CURLcode run(CURL* handle, CURLM* multi) {
+    if (curl_multi_add_handle(multi, handle) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_FAILED_INIT;
+    for (bool done = false; !done;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+        int queued = 0;
+        while (const CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            result = message->data.result;
+            done = true;
+        }
+        if (done || running == 0 ||
+            curl_multi_poll(multi, nullptr, 0, kLookEveryMilliseconds, nullptr) != CURLM_OK)
+            break;
+    }
+    curl_multi_remove_handle(multi, handle);
+    return result;
 }
 
 struct Hop {
@@ -180,7 +219,8 @@ struct Exchange {
     std::string redirectUrl;
 };
 
-Exchange perform(const Hop& hop, const UrlRequest& request, std::optional<Clock::time_point> deadline) {
+Exchange perform(const Hop& hop, const UrlRequest& request, std::optional<Clock::time_point> deadline,
+                 detail::IdleWatch& idle) {
     Exchange out;
     const detail::PooledCurlHandle curl;
     if (!curl.get()) {
@@ -195,7 +235,8 @@ Exchange perform(const Hop& hop, const UrlRequest& request, std::optional<Clock:
     transfer.timeoutSeconds = request.timeoutSeconds > 0 ? request.timeoutSeconds : 60.0;
     transfer.maxBodyBytes = request.maxBodyBytes;
     transfer.cutBodyAtCap = request.cutBodyAtCap;
-    transfer.cancelled = &request.cancelled;
+    transfer.idle = &idle;
+    transfer.asked = &request;
 
     CURL* h = curl.get();
     curl_easy_setopt(h, CURLOPT_URL, hop.url.c_str());
@@ -210,7 +251,8 @@ Exchange perform(const Hop& hop, const UrlRequest& request, std::optional<Clock:
     if (!caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, caFile.c_str());
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(transfer.timeoutSeconds * 1000));
     if (deadline) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+        // Rounded up: libcurl counts in whole milliseconds, and the exchange may take all of its time.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
         if (left <= 0) {
             out.response.error = UrlError::timedOut;
             return out;
@@ -243,7 +285,7 @@ Exchange perform(const Hop& hop, const UrlRequest& request, std::optional<Clock:
         if (hop.method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
     }
 
-    const CURLcode code = curl_easy_perform(h);
+    const CURLcode code = run(h, curl.multi());
     if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.cut)) {
         log::debug("{} {} failed: {}", hop.method, log::redactUrl(hop.url), curl_easy_strerror(code));
         out.response = UrlResponse{};
@@ -379,9 +421,10 @@ UrlResponse carryOut(const UrlRequest& request) {
         deadline = Clock::now() +
                    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(request.deadlineSeconds));
     Hop hop{request.url, request.method, request.headers, sendsBody(request.method) ? request.body : ""};
+    detail::IdleWatch idle(Clock::now());
     for (int hops = 0;; ++hops) {
         if (request.cancelled && request.cancelled()) return failure();
-        Exchange exchange = perform(hop, request, deadline);
+        Exchange exchange = perform(hop, request, deadline, idle);
         const int status = exchange.response.status;
         if (!isRedirect(status) || exchange.redirectUrl.empty()) return std::move(exchange.response);
         if (request.shouldFollowRedirect && !request.shouldFollowRedirect(exchange.redirectUrl))

@@ -24,8 +24,9 @@ struct UrlRequest {
     // bytes coming. With a deadline and waitForReply, the wait for a reply once the peer holds the whole request is
     // not counted.
     double timeoutSeconds = 60.0;
-    // The whole exchange, redirects included, fails when it takes longer; 0: none. A reply body of declared length
-    // that plainly cannot come by then at the rate it comes is given up early.
+    // The whole exchange, redirects included, fails when it takes longer; 0: none. A request, or a reply body of
+    // declared length, that plainly cannot come by then at the rate it moves while it moves is given up early; a
+    // pause is judged by the time-out alone.
     double deadlineSeconds = 0;
     // A call's reply may take its server long to make: it is waited for up to the deadline. Off for a fetch of
     // stored bytes, which a live server answers at once: the time-out holds for its reply too.
@@ -43,6 +44,10 @@ struct UrlRequest {
     // Asked on the sending thread as the exchange goes, about once a second at the least while it waits on the
     // peer; true ends the exchange there, its connection closed, and it fails. Unset: it runs to its end.
     std::function<bool()> cancelled{};
+    // Told on the sending thread when the exchange comes to take next to nothing, either way, for a moment (true), and
+    // when it moves again (false), so that a scheduler may give its turn to others meanwhile. What it was told last
+    // may stand as the exchange ends. Unset: nobody is told.
+    std::function<void(bool idle)> idleChanged{};
     // How a failure of this exchange is told to the failure observer; empty: by the address's host and path.
     std::string callName{};
 

@@ -252,7 +252,8 @@ void checkAtOnce(const Cases& cases, Check check) {
 }
 
 // Progress is what the peer takes: a body that waits in the send buffer of a slow link is not stalled while the
-// server keeps reading it, and a server that stops reading is given up after the time-out. The cases run at once.
+// server keeps reading it, a server that stops reading is given up after the time-out, and one that reads too slowly
+// for the body to arrive by the deadline is given up as soon as its rate shows it. The cases run at once.
 TEST_F(UrlLoaderTest, AnUploadMovesAsTheServerTakesItAndStallsWhenItStopsReading) {
     const std::string body(96u << 10, 'u');
     const struct {
@@ -262,19 +263,23 @@ TEST_F(UrlLoaderTest, AnUploadMovesAsTheServerTakesItAndStallsWhenItStopsReading
     } cases[] = {
         {"read at 16 KiB/s", {.body = "taken", .readBytesPerSecond = 16 << 10}, true},
         {"reading stops", {.body = "never", .readStopAfter = 16u << 10}, false},
+        {"read at 512 B/s, 192 s of the 60 allowed", {.body = "never", .readBytesPerSecond = 512}, false},
     };
     checkAtOnce(cases, [&body](const auto& c) {
         TestHttpServer server;
         server.setReceiveBuffer(4096);
         server.script("/up", c.reply);
+        const auto start = std::chrono::steady_clock::now();
         const auto response = UrlLoader::send(
             {.url = server.url("/up"), .method = "POST", .body = body, .timeoutSeconds = 1, .deadlineSeconds = 60});
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (c.arrives) {
             EXPECT_EQ(response.body, "taken");
             EXPECT_EQ(server.requests().at(0).body, body);
         } else {
             EXPECT_EQ(response.error, UrlError::timedOut);
             EXPECT_TRUE(server.requests().empty());
+            EXPECT_LT(took, 20);
         }
     });
 }
@@ -319,30 +324,53 @@ TEST_F(UrlLoaderTest, ALateReplyWithinTheDeadlineIsTakenAndOneThatNeverComesEnds
 
 // A body of declared length that comes too slowly to arrive by the deadline is given up once a few seconds of it
 // show its rate, long before the deadline; one whose rate will bring it in time, or of no declared length, is read.
+// A pause after the first bytes is no rate: the reply is taken when the rest comes within the time-out, and given up
+// at the time-out, neither earlier nor at the deadline, when it never does.
 TEST_F(UrlLoaderTest, ABodyThatCannotComeByTheDeadlineIsGivenUpAsSoonAsItsRateShowsIt) {
+    const std::string paused = std::string(1024, 'p') + std::string(99u << 10, 'r');
     const struct {
         const char* name;
         ScriptedReply reply;
         bool arrives;
+        double endsAfter;  // at the least
+        double endsBefore;
     } cases[] = {
-        {"a byte a second of 1000", {.body = std::string(1000, 'd'), .trickleSeconds = 1}, false},
-        {"ten bytes a second of 80", {.body = std::string(80, 'd'), .trickleSeconds = 0.1}, true},
+        {"a byte a second of 1000", {.body = std::string(1000, 'd'), .trickleSeconds = 1}, false, 3, 20},
+        {"ten bytes a second of 80", {.body = std::string(80, 'd'), .trickleSeconds = 0.1}, true, 7, 40},
+        {"1 KiB, a 5 s pause, 99 KiB more", {.body = paused, .pauseSeconds = 5, .pauseAfterBytes = 1024}, true, 5, 40},
+        {"1 KiB, then nothing", {.body = paused, .pauseSeconds = 600, .pauseAfterBytes = 1024}, false, 10, 20},
     };
     checkAtOnce(cases, [](const auto& c) {
         TestHttpServer server;
         server.script("/drip", c.reply);
         const auto start = std::chrono::steady_clock::now();
         const auto response =
-            UrlLoader::send({.url = server.url("/drip"), .timeoutSeconds = 5, .deadlineSeconds = 40});
+            UrlLoader::send({.url = server.url("/drip"), .timeoutSeconds = 10, .deadlineSeconds = 40});
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (c.arrives) {
             EXPECT_EQ(response.body, c.reply.body);
         } else {
             EXPECT_EQ(response.error, UrlError::timedOut);
-            EXPECT_LT(took, 20);
-            EXPECT_LT(server.requests().at(0).bodyBytesSent, 20u);
+            EXPECT_LT(server.requests().at(0).bodyBytesSent, 2000u);
         }
+        EXPECT_GE(took, c.endsAfter);
+        EXPECT_LT(took, c.endsBefore);
     });
+}
+
+// The caller hears when an exchange comes to take nothing and when it moves again, in turn: a reply that pauses
+// after its first bytes is told idle during the pause and moving as the rest comes.
+TEST_F(UrlLoaderTest, TellsWhenAnExchangeTakesNothingAndWhenItMovesAgain) {
+    TestHttpServer server;
+    const std::string body = std::string(16, 'h') + std::string(64u << 10, 'r');
+    server.script("/pause", {.body = body, .pauseSeconds = 1, .pauseAfterBytes = 16});
+    std::vector<bool> told;
+    const auto response = UrlLoader::send(
+        {.url = server.url("/pause"), .idleChanged = [&told](bool idle) { told.push_back(idle); }});
+    EXPECT_EQ(response.body, body);
+    ASSERT_GE(told.size(), 2u);
+    for (std::size_t i = 0; i < told.size(); ++i) EXPECT_EQ(told[i], i % 2 == 0) << i;
+    EXPECT_FALSE(told.back()) << "moving again once the rest came";
 }
 
 // A cancelled exchange ends, whether its reply trickles in or has not begun, and a trickling reply's connection is

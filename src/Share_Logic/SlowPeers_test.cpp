@@ -1,21 +1,27 @@
-// Each kind of call against servers of their own on loopback that read slowly, answer late or stop reading: an
-// honest slow link is waited out within the call's deadline and a stalled peer is given up. These are slow by
-// nature (a 3 MiB body at 24 KiB/s takes two minutes), so every case of a test runs at once on its own thread and
-// server; the servers' small receive buffers keep a body waiting in the client's send buffer as a slow link does.
+// Each kind of call against servers of their own on loopback that read slowly, answer late, pause or stop reading:
+// an honest slow link or a pause is waited out within the call's deadline and a stalled or hopeless peer is given
+// up. These are slow by nature (a 3 MiB body at 24 KiB/s takes two minutes), so every case of a test runs at once on
+// its own thread and server; the servers' small receive buffers keep a body waiting in the client's send buffer as a
+// slow link does.
 #include "Share_Logic/ServiceRequest.h"
 #include "WeiBoSDK/MultiPlat/MicroBlogSyncHttp.h"
 #include "WeiBoSDK/SinaWeibo/httpClient/HttpResponse.h"
 #include "WeiBoSDK/SinaWeibo/httpClient/method/BaseMethod.h"
 
+#include "foundation/RunLoop.h"
 #include "foundation/UrlLoader.h"
 #include "foundation/testing/TestHttpServer.h"
+#include "services/DataCache.h"
 #include "services/DownloadLimits.h"
 #include "services/FormDataRequest.h"
+#include "ui/web/WebPage.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,8 +78,8 @@ struct SlowCase {
     std::function<void()> check;
 };
 
-// Every run at once, each on its own thread; failures are told under the run's name.
-void runAtOnce(const std::vector<SlowCase>& runs) {
+// Starts every run at once, each on its own thread; failures are told under the run's name.
+std::vector<std::thread> start(const std::vector<SlowCase>& runs) {
     std::vector<std::thread> threads;
     for (const auto& run : runs) {
         threads.emplace_back([&run] {
@@ -81,26 +87,34 @@ void runAtOnce(const std::vector<SlowCase>& runs) {
             run.check();
         });
     }
-    for (auto& thread : threads) thread.join();
+    return threads;
+}
+
+void runAtOnce(const std::vector<SlowCase>& runs) {
+    for (auto& thread : start(runs)) thread.join();
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Uploads. 300 KiB at 8 KiB/s and 3 MiB at 24 KiB/s arrive whole through each kind of call and are answered,
-// though the bodies wait in the send buffer far longer than any time-out; a server that stops reading is given up,
-// well before the deadline, and never gets the body.
+// Uploads. 300 KiB at 8 KiB/s, 1 MiB at 16 KiB/s (the slowest sending the deadline allows for) and 3 MiB at
+// 24 KiB/s arrive whole through each kind of call and are answered, though the bodies wait in the send buffer far
+// longer than any time-out; a server that stops reading, or reads 3 MiB at 4 KiB/s (768 s of the 252 the deadline
+// allows), is given up well before the deadline and never gets the body.
 std::vector<SlowCase> uploadRuns() {
     static const struct {
         const char* name;
         std::size_t bytes;
         ScriptedReply reply;
         bool arrives;
+        double givenUpWithin = 0;  // when it does not arrive; 0: the deadline
     } links[] = {
         {"300 KiB at 8 KiB/s", 300u << 10, {.body = kAnswer, .readBytesPerSecond = 8 << 10}, true},
+        {"1 MiB at 16 KiB/s", 1u << 20, {.body = kAnswer, .readBytesPerSecond = 16 << 10}, true},
         {"3 MiB at 24 KiB/s", 3u << 20, {.body = kAnswer, .readBytesPerSecond = 24 << 10}, true},
         {"reading stops", 300u << 10, {.body = kAnswer, .repeat = true, .readStopAfter = 64u << 10}, false},
+        {"3 MiB at 4 KiB/s", 3u << 20, {.body = kAnswer, .repeat = true, .readBytesPerSecond = 4 << 10}, false, 60},
     };
     std::vector<SlowCase> runs;
     for (const auto& kind : kKinds) {
@@ -121,7 +135,8 @@ std::vector<SlowCase> uploadRuns() {
                                 } else {
                                     EXPECT_EQ(reply, "");
                                     EXPECT_TRUE(server.requests().empty());
-                                    EXPECT_LT(took, kit::serviceDeadlineSeconds(bytes.size()));
+                                    EXPECT_LT(took, link.givenUpWithin > 0 ? link.givenUpWithin
+                                                                           : kit::serviceDeadlineSeconds(bytes.size()));
                                 }
                             }});
         }
@@ -165,6 +180,76 @@ std::vector<SlowCase> lateReplyRuns() {
         }
     }
     return runs;
+}
+
+// What a reply that pauses sends: its head and its first KiB at once, the rest after the pause.
+std::string pausingBody(const std::string& answer) { return answer + std::string(99u << 10, ' '); }
+
+ScriptedReply pausing(const std::string& body, double seconds, ns::test::Headers headers = {}) {
+    return {.headers = std::move(headers), .body = body, .pauseSeconds = seconds, .pauseAfterBytes = 1024};
+}
+
+// A reply that sends its head and first KiB at once and the rest after a pause of 5 to 20 s is taken by each kind of
+// call, however long its pause beside the time it took to begin, as long as the pause is within the call's time-out
+// between moves; one pause length a kind, all at once, the pictures and pages on the main loop as the others wait on
+// their threads.
+TEST(SlowPeers, AReplyThatPausesIsTakenByEveryKindOfCall) {
+    const std::string answer = pausingBody(R"({"error": false, "msg": "ok", "pad": ")" + std::string(1024, 'p') + R"("})");
+    std::vector<SlowCase> runs;
+    const struct {
+        CallKind kind;
+        double pauseSeconds;
+    } calls[] = {
+        {kKinds[0], 5},
+        {{"a product-server form",
+          [](const std::string& url, const std::string& bytes) {
+              return textOf(ServiceRequest::post(url, {{"mod", "member"}, {"action", "login"}, {"b", bytes}}).text());
+          }},
+         8},
+        {kKinds[3], 11},
+        {kKinds[4], 14},
+    };
+    for (const auto& call : calls) {
+        runs.push_back({call.kind.name, [&call, &answer] {
+                            TestHttpServer server;
+                            server.script("*", pausing(answer, call.pauseSeconds));
+                            const std::string reply = call.kind.send(server.url("/call"), "x");
+                            EXPECT_TRUE(reply == answer) << reply.size() << " bytes";
+                        }});
+    }
+    std::vector<std::thread> threads = start(runs);
+
+    // Each pause within the call's time-out between moves: a picture's is 15 s.
+    TestHttpServer pictures, pages;
+    const std::string picture = pausingBody(std::string(1024, 'P'));
+    pictures.script("*", pausing(picture, 12));
+    struct Picture : kit::DataCacheDelegate {
+        std::optional<std::string> data;
+        bool failed = false;
+        void dataDownloadDidFinish(const std::string&, const std::shared_ptr<const std::string>& bytes, bool) override {
+            data = *bytes;
+        }
+        void dataDownloadDidFail(const std::string&) override { failed = true; }
+    };
+    auto sink = std::make_shared<Picture>();
+    kit::DataCache::shared().requestURL(pictures.url("/picture"), sink);
+    const std::string html = pausingBody("<html><body><p>" + std::string(1024, 'w')) + "<p id=\"end\">end</p></body></html>";
+    pages.script("*", pausing(html, 20, {{"Content-Type", "text/html"}}));
+    struct Page : ui::WebPageDelegate {
+        std::vector<std::string> events;
+        void webPageDidFinishLoad() override { events.push_back("finish"); }
+        void webPage_didFailLoadWithError(const std::string& error) override { events.push_back("fail: " + error); }
+    };
+    auto page = ui::WebPage::create();
+    auto heard = std::make_shared<Page>();
+    page->setDelegate(heard);
+    page->loadRequest({.url = pages.url("/page")});
+    EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return (sink->data || sink->failed) && !page->isLoading(); }, 60));
+    EXPECT_TRUE(sink->data == picture) << (sink->data ? sink->data->size() : 0) << " bytes";
+    EXPECT_EQ(heard->events, std::vector<std::string>{"finish"});
+    EXPECT_NE(page->stringByEvaluatingJavaScriptFromString("document.documentElement.outerHTML").find("end</p>"),
+              std::string::npos);
+    for (auto& thread : threads) thread.join();
 }
 
 // Both at once: the program waits for the slowest case alone.

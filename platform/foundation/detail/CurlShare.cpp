@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 #include <vector>
 
 #include "foundation/Crypto.h"
@@ -30,39 +31,50 @@ CURLSH* makeShare() {
     return share;
 }
 
+// An easy handle and the multi handle whose connections it uses.
+struct HandlePair {
+    CURL* curl = nullptr;
+    CURLM* multi = nullptr;
+};
+
+void cleanup(const HandlePair& pair) {
+    curl_multi_cleanup(pair.multi);
+    curl_easy_cleanup(pair.curl);
+}
+
 // Idle handles, the last given back taken first so that its warm connections are used.
 class IdleHandles {
 public:
     static constexpr std::size_t kKept = 8;  // more than the downloads that run at once
 
-    CURL* take() {
+    std::optional<HandlePair> take() {
         std::lock_guard lock(mutex_);
-        if (handles_.empty()) return nullptr;
-        CURL* curl = handles_.back();
+        if (handles_.empty()) return std::nullopt;
+        const HandlePair pair = handles_.back();
         handles_.pop_back();
-        return curl;
+        return pair;
     }
 
-    // False when the pool is full: the caller frees the handle.
-    bool keep(CURL* curl) {
+    // False when the pool is full: the caller frees the pair.
+    bool keep(const HandlePair& pair) {
         std::lock_guard lock(mutex_);
         if (handles_.size() >= kKept) return false;
-        handles_.push_back(curl);
+        handles_.push_back(pair);
         return true;
     }
 
     void clear() {
-        std::vector<CURL*> old;
+        std::vector<HandlePair> old;
         {
             std::lock_guard lock(mutex_);
             old.swap(handles_);
         }
-        for (CURL* curl : old) curl_easy_cleanup(curl);
+        for (const HandlePair& pair : old) cleanup(pair);
     }
 
 private:
     std::mutex mutex_;
-    std::vector<CURL*> handles_;
+    std::vector<HandlePair> handles_;
 };
 
 IdleHandles& idleHandles() {
@@ -101,22 +113,32 @@ CURL* newSharedCurlHandle() {
 }
 
 PooledCurlHandle::PooledCurlHandle() : share_(curlShare()) {
-    curl_ = idleHandles().take();
-    if (curl_) {
-        // A reset keeps the handle's live connections, its share and its running cookie engine; the options go
-        // back to their defaults. The list of cookie files to read goes first, as a reset would lose it unfreed;
-        // attaching the share again gives the engine the shared jar.
+    if (const auto idle = idleHandles().take()) {
+        curl_ = idle->curl;
+        multi_ = idle->multi;
+        // A reset keeps the handle's share and its running cookie engine, and the multi handle its live connections;
+        // the options go back to their defaults. The list of cookie files to read goes first, as a reset would lose
+        // it unfreed; attaching the share again gives the engine the shared jar.
         curl_easy_setopt(curl_, CURLOPT_COOKIEFILE, nullptr);
         curl_easy_reset(curl_);
         curl_easy_setopt(curl_, CURLOPT_SHARE, share_);
-    } else {
-        curl_ = newSharedCurlHandle();
+        return;
     }
+    curl_ = newSharedCurlHandle();
+    multi_ = curl_multi_init();
+    if (curl_ && multi_) {
+        // As many connections as libcurl keeps for a handle of its own.
+        curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, 5L);
+        return;
+    }
+    cleanup({curl_, multi_});
+    curl_ = nullptr;
+    multi_ = nullptr;
 }
 
 PooledCurlHandle::~PooledCurlHandle() {
     if (!curl_) return;
-    if (share_ != curlShare() || !idleHandles().keep(curl_)) curl_easy_cleanup(curl_);
+    if (share_ != curlShare() || !idleHandles().keep({curl_, multi_})) cleanup({curl_, multi_});
 }
 
 }  // namespace ns::detail

@@ -189,7 +189,8 @@ void TestHttpServer::script(const std::string& path, const ScriptedReply& reply)
                        {"headers", headers},     {"body", toWire(reply.body)}, {"stall", reply.stallSeconds},
                        {"drop", reply.drop},     {"gzip", reply.gzip},         {"repeat", reply.repeat},
                        {"copies", reply.copies}, {"unsized", reply.unsized},   {"trickle", reply.trickleSeconds},
-                       {"read_rate", reply.readBytesPerSecond}};
+                       {"read_rate", reply.readBytesPerSecond}, {"pause", reply.pauseSeconds},
+                       {"pause_after", reply.pauseAfterBytes}};
     if (reply.readStopAfter) command["read_stop"] = *reply.readStopAfter;
     call(command.dump());
 }

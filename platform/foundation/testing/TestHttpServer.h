@@ -26,6 +26,8 @@ struct ScriptedReply {
     int copies = 1;           // send the body this many times over
     bool unsized = false;     // send no Content-Length: the body ends with the connection
     double trickleSeconds = 0;  // send the body one byte at a time, this long apart
+    double pauseSeconds = 0;    // send the head and the body's first pauseAfterBytes, wait this long, then the rest
+    std::size_t pauseAfterBytes = 0;
     double readBytesPerSecond = 0;               // read the request's body this slowly; 0: at once
     std::optional<std::size_t> readStopAfter{};  // stop reading the request's body after this many bytes, never answer
 };

@@ -8,12 +8,13 @@ each answered by one JSON line on stdout, and it exits when stdin closes (so it 
 Commands:
   {"cmd": "reply", "path": "/a", "status": 200, "headers": [["Name", "value"], ...], "body": "...",
    "stall": 0.0, "drop": false, "gzip": false, "repeat": false, "copies": 1, "unsized": false,
-   "trickle": 0.0}
+   "trickle": 0.0, "pause_after": 0, "pause": 0.0}
       Queues a reply for requests whose path (without the query) is "path"; "*" matches every path.
       Queued replies are used once each, in order ("repeat" keeps the last one). "stall" waits that many
       seconds before answering, "drop" closes the connection without an answer, "gzip" compresses the body.
       "copies" sends the body that many times over, "unsized" sends no Content-Length (the body ends with the
-      connection), "trickle" sends the body one byte at a time, that many seconds apart. "read_rate" reads the
+      connection), "trickle" sends the body one byte at a time, that many seconds apart, "pause" sends the head
+      and the first "pause_after" bytes of the body, waits that many seconds, then sends the rest. "read_rate" reads the
       request's body at that many bytes a second; "read_stop" stops reading it after that many bytes and never
       answers.
       Unscripted requests get 200 with the body "ok".
@@ -155,9 +156,15 @@ def next_reply(path):
 
 
 def body_pieces(body, reply):
-    """The body as it goes on the wire: whole, in copies, or byte by byte when it trickles."""
+    """The body as it goes on the wire: whole, in copies, byte by byte when it trickles, or in two around a pause."""
     copies = max(1, int(reply.get("copies", 1)))
-    if reply.get("trickle"):
+    if reply.get("pause"):
+        whole = body * copies
+        cut = int(reply.get("pause_after", 0))
+        yield whole[:cut]
+        time.sleep(reply["pause"])
+        yield whole[cut:]
+    elif reply.get("trickle"):
         for _ in range(copies):
             for index in range(len(body)):
                 yield body[index:index + 1]
