@@ -205,7 +205,8 @@ void PrintTo(const StallingCase& c, std::ostream* out) { *out << c.name; }
 
 struct AHostThatStalls : ::testing::TestWithParam<StallingCase> {};
 
-// Addresses that stall take only their host's share of the fetches, and none of another host's.
+// Addresses that stall take only their host's share of the fetches, and none of another host's; as each takes
+// nothing it gives its turn to the next of its host, so that all of them are asked within moments.
 TEST_P(AHostThatStalls, HoldsBackNoOtherHost) {
     StallingHosts hosts;
     ns::test::TestHttpServer fast;
@@ -225,8 +226,31 @@ TEST_P(AHostThatStalls, HoldsBackNoOtherHost) {
         [&] { return std::all_of(answered.begin(), answered.end(), [](const auto& s) { return !s->finished.empty(); }); },
         20));
     EXPECT_TRUE(std::none_of(waiting.begin(), waiting.end(), [](const auto& s) { return !s->finished.empty() || s->failed; }));
-    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return hosts.requestsStalled() >= kit::DataCache::kFetchesPerHost; }, 20));
-    EXPECT_EQ(hosts.requestsStalled(), kit::DataCache::kFetchesPerHost) << "no more than its share at once";
+    EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return hosts.requestsStalled() == waiting.size(); }, 20));
+}
+
+// 100 pictures of one host, every other one stalled (its server silent, or dripping a byte a second without a
+// length): a stalled fetch gives its turn to the next of the host as soon as it takes nothing, so the healthy
+// pictures come within seconds, long before any stalled one is given up (15 s), and the stalled ones wait on.
+TEST(DataCache, StalledPicturesHoldBackNoneOfTheirHostsHealthyOnes) {
+    ns::test::TestHttpServer server;
+    server.script("/healthy", {.body = "PICTURE", .repeat = true});
+    server.script("/silent", {.body = "late", .stallSeconds = 600, .repeat = true});
+    server.script("/dripping", {.body = std::string(600, 'd'), .repeat = true, .unsized = true, .trickleSeconds = 1});
+    auto& cache = kit::DataCache::shared();
+    std::vector<std::shared_ptr<Sink>> healthy, stalled;
+    for (int i = 0; i < 100; ++i) {
+        const char* path = i % 2 == 0 ? "/healthy" : i % 4 == 1 ? "/silent" : "/dripping";
+        auto& sinks = i % 2 == 0 ? healthy : stalled;
+        sinks.push_back(std::make_shared<Sink>());
+        cache.requestURL(server.url(path + ("?n=" + std::to_string(i))), sinks.back());
+    }
+    // Each stalled fetch holds a turn for a third of a second or so: the healthy ones come long before a silent one
+    // would be given up and free its turn.
+    ASSERT_TRUE(ns::RunLoop::main().runUntil(
+        [&] { return std::all_of(healthy.begin(), healthy.end(), [](const auto& s) { return !s->finished.empty(); }); },
+        12));
+    EXPECT_TRUE(std::none_of(stalled.begin(), stalled.end(), [](const auto& s) { return !s->finished.empty() || s->failed; }));
 }
 
 // The stalling host is counted by its name, whatever port reaches it, and a redirect against the host it goes to;

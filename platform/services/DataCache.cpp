@@ -77,7 +77,7 @@ void DataCache::dequeue(Job& job) {
     if (job.stage != Stage::toFetch) return;
     const auto host = hosts_.find(job.host);
     host->second.waiting.erase(job.place);
-    if (host->second.waiting.empty() && host->second.fetching == 0) hosts_.erase(host);
+    if (host->second.unused()) hosts_.erase(host);
 }
 
 void DataCache::pump() {
@@ -92,17 +92,18 @@ void DataCache::pump() {
     }
 }
 
-// The first address in queue order among the hosts that have a fetch to spare, while fewer than the most run in
-// all; the hosts are few.
+// The first address in queue order among the hosts that have a fetch to spare, while fewer than the most move, and
+// are held, in all; the hosts are few.
 std::optional<DataCache::Queue::iterator> DataCache::nextFetch() {
-    std::size_t fetching = 0;
+    std::size_t fetching = 0, held = 0;
     std::optional<Queue::iterator> next;
     for (auto& [name, host] : hosts_) {
         fetching += host.fetching;
+        held += host.fetching + host.idle;
         if (host.waiting.empty() || host.fetching >= kFetchesPerHost) continue;
         if (!next || host.waiting.begin()->first < (*next)->first) next = host.waiting.begin();
     }
-    if (fetching >= kFetchesAtOnce) return std::nullopt;
+    if (fetching >= kFetchesAtOnce || held >= kFetchesHeld) return std::nullopt;
     return next;
 }
 
@@ -127,6 +128,7 @@ void DataCache::startFetch(const std::string& url) {
     Job& job = jobs_.at(url);
     dequeue(job);
     job.stage = Stage::fetching;
+    job.idle = false;
     ++hosts_[job.host].fetching;
     using Clock = std::chrono::steady_clock;
     if (!job.fetchBy)
@@ -139,6 +141,11 @@ void DataCache::startFetch(const std::string& url) {
         request.timeoutSeconds = 15;
         request.waitForReply = false;
         request.maxBodyBytes = kMaxPictureBytes;
+        request.idleChanged = [this, alive, url](bool idle) {
+            ns::performOnMain([this, alive, url, idle] {
+                if (!alive.expired()) fetchIdled(url, idle);
+            });
+        };
         // A redirect is not followed here: it waits for a fetch of the host it goes to.
         std::string redirect;
         request.shouldFollowRedirect = [&redirect](const std::string& next) {
@@ -182,7 +189,8 @@ void DataCache::fetchDone(const std::string& url, const Bytes& data, const std::
     const auto found = jobs_.find(url);  // kept while it is fetched
     Job& job = found->second;
     const auto host = hosts_.find(job.host);
-    if (--host->second.fetching == 0 && host->second.waiting.empty()) hosts_.erase(host);
+    --(job.idle ? host->second.idle : host->second.fetching);
+    if (host->second.unused()) hosts_.erase(host);
     // The next hop keeps the address's place in the queue of the host it goes to.
     if (ns::isWebAddress(redirect) && job.redirects < ns::UrlLoader::kMaxRedirects) {
         ++job.redirects;
@@ -206,6 +214,22 @@ void DataCache::fetchDone(const std::string& url, const Bytes& data, const std::
     jobs_.erase(found);
     tell(answered, url, data, false);
     pump();
+}
+
+void DataCache::fetchIdled(const std::string& url, bool idle) {
+    // Told by the fetch before it is done, so its job is there.
+    Job& job = jobs_.at(url);
+    if (job.idle == idle) return;
+    job.idle = idle;
+    Host& host = hosts_.at(job.host);
+    if (idle) {
+        --host.fetching;
+        ++host.idle;
+        pump();
+    } else {
+        ++host.fetching;
+        --host.idle;
+    }
 }
 
 DataCache::Requests DataCache::takeAnswered(Job& job, bool fromCache) {

@@ -9,7 +9,6 @@
 #include <list>
 #include <map>
 #include <memory>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -58,9 +57,13 @@ public:
 
     // A few at once, so one slow address holds back none of the others, and fewer from each host, so a host that
     // stalls holds back none of the others: a host is counted by its name, whatever port reaches it, and a
-    // redirect against the host it goes to. Each fetch, its redirects included, ends by the configured deadline.
+    // redirect against the host it goes to. A fetch that takes next to nothing counts against neither until it
+    // moves again, so that stalled addresses hold back none of their own host's either; it still holds a thread and
+    // a connection, so no more than kFetchesHeld run in all. Each fetch, its redirects included, ends by the
+    // configured deadline.
     static constexpr std::size_t kFetchesAtOnce = 8;
     static constexpr std::size_t kFetchesPerHost = 4;
+    static constexpr std::size_t kFetchesHeld = 64;
     static constexpr std::size_t kReadsAtOnce = 2;
 
 private:
@@ -98,10 +101,13 @@ private:
         int redirects = 0;
         // When the fetch, its redirects included, must have ended; set as it starts.
         std::optional<std::chrono::steady_clock::time_point> fetchBy;
+        bool idle = false;  // its fetch takes next to nothing for now
     };
     struct Host {
         Queue waiting;  // addresses to fetch
-        std::size_t fetching = 0;
+        std::size_t fetching = 0;  // and moving
+        std::size_t idle = 0;      // fetching and taking next to nothing
+        bool unused() const { return waiting.empty() && fetching == 0 && idle == 0; }
     };
 
     void pump();
@@ -113,6 +119,8 @@ private:
     void readDone(const std::string& url, const Bytes& data);
     // What a fetch brought: the bytes, or the address a redirect leads to next, or neither when it failed.
     void fetchDone(const std::string& url, const Bytes& data, const std::string& redirect);
+    // The address's fetch came to take next to nothing, or moved again.
+    void fetchIdled(const std::string& url, bool idle);
     // Takes the address's requests that the data answers (only those that take a kept copy, when it is one) out of
     // waiting, so that a delegate told may ask again.
     Requests takeAnswered(Job& job, bool fromCache);
