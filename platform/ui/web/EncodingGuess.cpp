@@ -4,6 +4,7 @@
 #include "ui/web/CjkReading.h"
 #include "ui/web/EncodingSample.h"
 #include "ui/web/LanguageLetters.h"
+#include "ui/web/LanguageWords.h"
 #include "ui/web/SingleByteReading.h"
 
 #include <uchardet.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <iterator>
 #include <cstdint>
 #include <memory>
@@ -39,6 +41,11 @@ constexpr std::size_t kWordBytes = 4 << 10;
 constexpr std::int64_t kSeveralWords = 2;
 // The common characters of Chinese, Japanese or Korean that must read for such a text to overrule the detector.
 constexpr std::int64_t kSeveralCharacters = 2;
+// How much cheaper, in eighths of a bit, one reading's words must be as words of a language than another's for it to
+// tell between them (see LanguageWords).
+constexpr double kTellingCost = 16;
+// How much cheaper a letter pair, in eighths of a bit, another reading's words must be to overrule both detectors.
+constexpr double kOverrulingCost = 8;
 
 struct Candidate {
     CjkEncoding encoding;
@@ -244,14 +251,34 @@ bool overrules(PageEncoding encoding, PageEncoding other, std::string_view words
     return evidence >= kSeveralWords && evidence > SingleByteReading::wordsReadOnlyIn(other, encoding, words);
 }
 
+// How the words read as words of one language in an encoding.
+LanguageWords languageWordsIn(PageEncoding encoding, std::string_view words) {
+    return LanguageWords::of(encoding.decode(words, words.size()));
+}
+
+// Whether the words read in the encoding as words, none as no word, and as words of one language.
+bool readsAsOneLanguage(PageEncoding encoding, std::string_view words) {
+    const SingleByteReading reading = SingleByteReading::of(encoding, words);
+    return reading.malformed == 0 && reading.words + reading.capitalised > 0 &&
+           languageWordsIn(encoding, words).ofOneLanguage();
+}
+
+// Whether libuchardet's encoding reads as letters of words what reads as signs in another: its reading makes no word
+// that reads as none, and several words the other does not read as words, or one of a language (©ibeniku of
+// windows-1252 is Šibeniku of ISO-8859-2; «Open day» of windows-1252 reads as ŤOpen dayť, no word in ISO-8859-2).
+bool readsSignsAsWords(PageEncoding second, PageEncoding signs, std::string_view words) {
+    const std::int64_t evidence = SingleByteReading::wordsReadOnlyIn(second, signs, words);
+    return evidence > 0 && SingleByteReading::of(second, words).malformed == 0 &&
+           (evidence >= kSeveralWords || readsAsOneLanguage(second, words));
+}
+
 // The single-byte encoding the guess starts from: ICU's detector's, or libuchardet's where it reads the words of the
 // text better. Where the two read them alike, lone letters aside, ICU's; where one reads more of them as words than the
 // other (where the other reads signs or none), that one; where libuchardet's reads no word of letters, ICU's, signs
-// being no evidence. Else by the letters they read (see LanguageLetters): the one whose letters, lone ones (í, á)
-// included, fit a language's alphabet where the other's fit none; libuchardet's where ICU's detector finds its reading
-// plausible too; the one whose letters fit an alphabet better; and where they fit alike, ICU's where it knows the
-// language: shown the words alone, without the ASCII words around them that sway it, it reads them alike and names a
-// language whose alphabet holds the letters (Portuguese, not Lithuanian read as French).
+// being no evidence. Else, both reading words, the one whose words read as words of a language where the other's read
+// clearly worse as any (see LanguageWords); else libuchardet's where ICU's detector finds its reading plausible too;
+// else ICU's where it knows the language: shown the words alone, without the ASCII words around them that sway it, it
+// reads them alike and names a language whose alphabet holds the letters (Portuguese, not Lithuanian read as French).
 std::optional<PageEncoding> startingSingleByte(const Detected& found, std::string_view words) {
     const auto icu = found.singleByte.empty() ? std::nullopt : std::optional(found.singleByte.front());
     const auto second = found.second;
@@ -266,18 +293,46 @@ std::optional<PageEncoding> startingSingleByte(const Detected& found, std::strin
     if (forSecond != forIcu) return forSecond > forIcu ? second : icu;
     const SingleByteReading secondReading = SingleByteReading::of(*second, words);
     if (secondReading.lettersRead.none()) return icu;
-    const SingleByteReading icuReading = SingleByteReading::of(*icu, words);
-    const LettersPastAscii icuLetters = icuReading.lettersRead | icuReading.lettersAlone;
-    const double secondFit = alphabetFit(*second, secondReading.lettersRead | secondReading.lettersAlone);
-    const double icuFit = alphabetFit(*icu, icuLetters);
-    if ((secondFit > 0) != (icuFit > 0)) return secondFit > 0 ? second : icu;
+    const double secondCost = languageWordsIn(*second, telling).cost, icuCost = languageWordsIn(*icu, telling).cost;
+    if (std::abs(secondCost - icuCost) >= kTellingCost) return secondCost < icuCost ? second : icu;
     if (std::ranges::any_of(found.singleByte, [&](PageEncoding encoding) { return readsAlike(encoding, *second); }))
         return second;
-    if (secondFit != icuFit) return secondFit > icuFit ? second : icu;
+    const SingleByteReading icuReading = SingleByteReading::of(*icu, words);
     const Detected alone = detected(words, 0);
     const bool icuKnowsTheLanguage = !alone.singleByte.empty() && readsAlike(alone.singleByte.front(), *icu) &&
-                                     readAsLanguage(*icu, icuLetters, alone.language);
+                                     readAsLanguage(*icu, icuReading.lettersRead | icuReading.lettersAlone,
+                                                    alone.language);
     return icuKnowsTheLanguage ? icu : second;
+}
+
+// The single-byte encoding of Latin that reads the same letters as words as `start`, one of Latin, does, and clearly
+// more cheaply as words of a language, if any; else `start`. Both detectors read Icelandic's ð ö ý as ğ ö ı of
+// windows-1254.
+PageEncoding cheapestAlike(PageEncoding start, std::string_view words, const Detected& found) {
+    if (!writesLatin(start)) return start;
+    const std::string telling = wordsOfSeveralLetters(words);
+    const std::string startText = start.decode(telling, telling.size());
+    const SingleByteReading startReading = SingleByteReading::of(start, words);
+    const auto readsAlike = [&](const SingleByteReading& reading) {
+        return reading.malformed == 0 && reading.words == startReading.words &&
+               reading.capitalised == startReading.capitalised && reading.letters == startReading.letters;
+    };
+    std::vector<PageEncoding> candidates(found.singleByte);
+    for (const SingleByte& encoding : kSingleByte) candidates.push_back(*PageEncoding::forLabel(encoding.name));
+    PageEncoding cheapest = start;
+    const LanguageWords startWords = LanguageWords::of(startText);
+    double cheapestCost = startWords.cost - kOverrulingCost * static_cast<double>(startWords.pairs);
+    for (const PageEncoding candidate : candidates) {
+        const std::string text = candidate.decode(telling, telling.size());
+        if (!writesLatin(candidate) || text == startText) continue;
+        if (!readsAlike(SingleByteReading::of(candidate, words))) continue;
+        const LanguageWords read = LanguageWords::of(text);
+        if (read.cost <= cheapestCost && read.ofOneLanguage()) {
+            cheapest = candidate;
+            cheapestCost = read.cost;
+        }
+    }
+    return cheapest;
 }
 
 struct CjkGuess {
@@ -337,10 +392,11 @@ PageEncoding guessedEncoding(std::string_view bytes) {
         signs = icu;
     else if (SingleByteReading::readsAsSigns(western, read))
         signs = western;
-    if (signs) return found.second && overrules(*found.second, *signs, words) ? *found.second : *signs;
+    if (signs) return found.second && readsSignsAsWords(*found.second, *signs, words) ? *found.second : *signs;
     const auto single = singleByteGuess(words, found);
     auto start = startingSingleByte(found, words);
     if (single && (!start || overrules(single->encoding, *start, words))) start = single->encoding;
+    if (start) start = cheapestAlike(*start, words, found);
     const SingleByteReading startReading = start ? SingleByteReading::of(*start, words) : SingleByteReading{};
     // Each side's fluent reading seldom comes of the other's text: text of a single-byte script reads as common
     // characters now and then, and the detector may be sure of it so, but seldom without a fault or many uncommon
@@ -351,7 +407,10 @@ PageEncoding guessedEncoding(std::string_view bytes) {
         return reading.fluent() && 2 * reading.letters >= pastAscii;
     };
     const bool readsAsWords = (single && readsThroughout(single->reading)) || readsThroughout(startReading);
-    if (found.sure && !(readsAsWords && !readsFluentlyIn(*found.sure, read))) return *found.sure;
+    // A reading of Chinese, Japanese or Korean never overrules words of one language (a Thai headline, борщ of
+    // KOI8-R in English).
+    const bool ofOneLanguage = start && readsAsOneLanguage(*start, words);
+    if (found.sure && !ofOneLanguage && !(readsAsWords && !readsFluentlyIn(*found.sure, read))) return *found.sure;
     const auto cjk = cjkGuess(read);
     if (cjk && cjk->reading.fluent() && cjk->reading.common >= kTellingCharacters && !readsAsWords)
         return cjk->encoding;
@@ -360,7 +419,7 @@ PageEncoding guessedEncoding(std::string_view bytes) {
     // no evidence (µm of windows-1252 is a hanzi of Big5). Bytes that read as nothing anywhere show as windows-1252's
     // signs.
     const bool cjkTells = cjk && cjk->reading.fluent() && cjk->reading.common >= kSeveralCharacters;
-    if (start && (startReading.fluent() || !cjkTells)) return *start;
+    if (start && (startReading.fluent() || ofOneLanguage || !cjkTells)) return *start;
     return cjk ? cjk->encoding : western;
 }
 

@@ -456,6 +456,37 @@ TEST(EncodingGuess, ReadsLettersOfOneLanguageInItsEncoding) {
     expectReadAsWritten(cases);
 }
 
+// Where two encodings both read the words as words, the one that reads them as words of a language decides, not how
+// many of an alphabet's letters they use: Icelandic (þ ð æ ö ý), Lithuanian and Esperanto headlines, Croatian with Š
+// alone, Italian with one à, Azerbaijani. Signs are signs however often they come (µ, « »); a reading of Chinese,
+// Japanese or Korean does not overrule words of one language (a Thai headline, a KOI8-R word in English); and one
+// Ukrainian word in English reads as Ukrainian.
+TEST(EncodingGuess, ReadsWordsAsWordsOfTheirLanguage) {
+    const std::string english = firstCharacters(kEnglish, 300, false) + " ";
+    const std::vector<Case> cases = {
+        {"Icelandic with þ ð æ", "windows-1252", "Það verður hægur vindur og þurrt veður næstu daga.", ""},
+        {"Icelandic with ð ö ý", "windows-1252", "Börnin borðuðu ýsu og kartöflur með smjöri.", ""},
+        {"Icelandic after English", "windows-1252", "Það verður hægur vindur og þurrt veður næstu daga.", "",
+         english},
+        {"a Lithuanian headline", "windows-1257", "Vilniaus mugėje rekordinis lankytojų skaičius", ""},
+        {"a Lithuanian headline in ISO-8859-13", "ISO-8859-13", "Vilniaus mugėje rekordinis lankytojų skaičius",
+         ""},
+        {"an Esperanto headline", "ISO-8859-3", "Nova legoĉambro malfermiĝos en la urba biblioteko", ""},
+        {"Croatian with Š alone", "windows-1250", "Koncert u Šibeniku", ""},
+        {"Croatian with Š alone in ISO-8859-2", "ISO-8859-2", "Veliki koncert u Šibeniku", ""},
+        {"Italian with one à", "windows-1252", "La città si prepara per il festival", ""},
+        {"Azerbaijani", "windows-1254", "Bakıda yeni uşaq parkı açıldı, bazar günü çoxlu qonaq var.", ""},
+        {"µ twice", "windows-1252", "The filter holds particles of 5 µm and 10 µm.", "", english},
+        {"« » twice", "windows-1252", "«Open day» at the school and «Science fair» on Friday", ""},
+        {"a Thai headline", "windows-874", "ตลาดน้ำดำเนินสะดวกคึกคักช่วงวันหยุดยาว", ""},
+        {"a KOI8-R word in English", "KOI8-R", "For lunch we had борщ with bread.", "", english},
+        {"a Ukrainian word in English, windows-1251", "windows-1251", "Photos from our weekend in Чернігові", "",
+         english},
+        {"a Ukrainian word in English, KOI8-U", "KOI8-U", "Photos from our weekend in Чернігові", "", english},
+    };
+    expectReadAsWritten(cases);
+}
+
 // Hebrew is guessed windows-1255 (see ReadsLatinTextInItsSingleByteEncoding for ISO-8859-8's text), which reads the
 // shekel sign where ISO-8859-8 has ¤.
 TEST(EncodingGuess, GuessesHebrewAsWindows1255) {

@@ -56,9 +56,10 @@ Reading::Place placeOf(UChar32 c) {
 Reading readingOf(UChar32 c) {
     if (c < 0 || c == 0xFFFD || u_iscntrl(c) || !u_isdefined(c) || u_charType(c) == U_PRIVATE_USE_CHAR)
         return {Reading::Kind::Odd};
-    if (u_isalpha(c)) {
-        UErrorCode status = U_ZERO_ERROR;
-        const UScriptCode script = uscript_getScript(c, &status);
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(c, &status);
+    // A letter of no script in a case (µ) is a sign of measures, no letter of a language's words.
+    if (u_isalpha(c) && (script != USCRIPT_COMMON || u_charType(c) == U_MODIFIER_LETTER)) {
         const char32_t base = baseLetter(c);
         return {Reading::Kind::Letter,
                 script,
