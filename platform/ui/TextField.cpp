@@ -8,11 +8,6 @@
 
 namespace ui {
 
-namespace {
-const gfx::Color kCaretColor = gfx::Color::rgb255(66, 107, 242);
-const gfx::Color kSelectionColor = gfx::Color::rgb255(66, 107, 242).withAlpha(0.25);
-}  // namespace
-
 TextField::TextField() = default;
 
 TextField::TextField(const gfx::Rect& frame) : Control(frame) {}
@@ -146,7 +141,7 @@ void TextField::draw(gfx::Context& context, const gfx::Rect&) {
     const gfx::Rect line = textLine();
     if (isEditing() && text.selection.length > 0) {
         const double from = caretX(text.text, text.selection.location);
-        context.setFillColor(kSelectionColor);
+        context.setFillColor(selectionColor());
         context.fillRect(gfx::Rect(from, line.y(), caretX(text.text, text.selection.end()) - from, line.height()));
     }
     gfx::drawText(context, placeholderShown ? placeholder_ : text.text, line, font_,
@@ -158,7 +153,7 @@ void TextField::draw(gfx::Context& context, const gfx::Rect&) {
         context.fillRect(gfx::Rect(from, line.maxY() - 1, caretX(text.text, text.marked.end()) - from, 1));
     }
     if (isEditing() && text.selection.length == 0) {
-        context.setFillColor(kCaretColor);
+        context.setFillColor(caretColor());
         context.fillRect(gfx::Rect(caretX(text.text, text.selection.location), line.y(), 2, line.height()));
     }
 }

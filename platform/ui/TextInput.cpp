@@ -4,6 +4,10 @@
 
 namespace ui {
 
+gfx::Color TextInput::caretColor() { return gfx::Color::rgb255(66, 107, 242); }
+
+gfx::Color TextInput::selectionColor() { return caretColor().withAlpha(0.25); }
+
 void TextInput::setMarkedText(const std::string& marked, std::size_t caret) {
     if (!takesInputMethod()) return;
     EditableText& editing = editableText();

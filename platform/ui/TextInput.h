@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "graphics/Color.h"
 #include "graphics/Geometry.h"
 #include "ui/EditableText.h"
 
@@ -38,6 +39,10 @@ public:
     bool paste();
     // Extending keeps the selection's anchor and moves its other end.
     void moveCaret(CaretMove move, bool extend);
+
+    // How a text input draws its caret and the selection behind the text.
+    static gfx::Color caretColor();
+    static gfx::Color selectionColor();
 
 protected:
     virtual EditableText& editableText() = 0;

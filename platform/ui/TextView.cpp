@@ -13,8 +13,6 @@ namespace ui {
 
 namespace {
 const gfx::Color kLinkColor = gfx::Color::rgb255(0, 80, 200);
-const gfx::Color kCaretColor = gfx::Color::rgb255(66, 107, 242);
-const gfx::Color kSelectionColor = gfx::Color::rgb255(66, 107, 242).withAlpha(0.25);
 }  // namespace
 
 TextView::TextView() : TextView(gfx::Rect()) {}
@@ -145,8 +143,8 @@ void TextView::didBecomeFirstResponder() {
 }
 
 void TextView::didResignFirstResponder() {
-    if (editing_.hasMarkedText()) editing_.setMarkedText("", 0);
-    textDidChangeLayout();
+    endComposition();
+    setNeedsDisplay();
     if (auto d = textDelegate()) d->textViewDidEndEditing(*this);
     ns::NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification, weak_from_this().lock());
 }
@@ -164,10 +162,7 @@ void TextView::replace(ns::TextRange range, const std::string& replacement) {
 
 void TextView::insertText(const std::string& text) {
     if (!editable_) return;
-    if (editing_.hasMarkedText()) {
-        editing_.setMarkedText("", 0);
-        textDidChangeLayout();
-    }
+    endComposition();
     replace(editing_.selection(), text);
 }
 
@@ -175,6 +170,12 @@ void TextView::selectionDidChange() {
     setNeedsDisplay();
     keepCaretInSight();
     if (auto d = textDelegate()) d->textViewDidChangeSelection(*this);
+}
+
+void TextView::endComposition() {
+    if (!editing_.hasMarkedText()) return;
+    editing_.setMarkedText("", 0);
+    textDidChangeLayout();
 }
 
 void TextView::markedTextDidChange() {
@@ -212,10 +213,7 @@ void TextView::touchesEnded(const TouchSet& touches, const Event& event) {
     const gfx::Point at = touches.front()->locationInView(this);
     if (!isFirstResponder() && !becomeFirstResponder()) return;
     // A tap elsewhere abandons a composition; the place is found in the text without it.
-    if (editing_.hasMarkedText()) {
-        editing_.setMarkedText("", 0);
-        textDidChangeLayout();
-    }
+    endComposition();
     setSelectedRange({layOutText().caretIndexNearestPoint(at), 0});
 }
 
@@ -224,7 +222,7 @@ void TextView::draw(gfx::Context& context, const gfx::Rect&) {
     const gfx::TextFrame frame = layOutText(std::max(contentSize().height, bounds().height()));
     const ns::TextRange selection = editing_.shown().selection;
     if (isEditing() && selection.length > 0) {
-        context.setFillColor(kSelectionColor);
+        context.setFillColor(selectionColor());
         for (const gfx::Rect& r : frame.rectsForRange(selection)) context.fillRect(r);
     }
     context.save();
@@ -234,7 +232,7 @@ void TextView::draw(gfx::Context& context, const gfx::Rect&) {
     context.restore();
     if (isEditing() && selection.length == 0) {
         const gfx::Rect caret = frame.caretRectForIndex(selection.location);
-        context.setFillColor(kCaretColor);
+        context.setFillColor(caretColor());
         context.fillRect(gfx::Rect(caret.x(), caret.y(), 2, caret.height()));
     }
 }

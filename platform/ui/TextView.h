@@ -132,6 +132,8 @@ private:
     void replace(ns::TextRange range, const std::string& replacement);
     void textDidChangeLayout();
     gfx::Rect textRect() const;
+    // Drops a composition that was not committed.
+    void endComposition();
     // Keeps the caret above the bottom inset, where the owner may lay something over the text.
     void keepCaretInSight();
     // The text as shown (the composition in it, underlined) in the view's font and colour, with the detected
