@@ -2,8 +2,11 @@
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangofc-fontmap.h>
+#include <unicode/uloc.h>
 
 #include <cmath>
+#include <map>
+#include <string_view>
 
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
@@ -83,6 +86,49 @@ PangoContext* sharedContext() {
     return fonts->context;
 }
 
+// The language of a script: the one Unicode's likely subtags give it (Arabic ar, Devanagari hi, Latin en); null
+// where they give none. Guarded by the text lock.
+PangoLanguage* languageOfScript(PangoScript script) {
+    static auto* const known = new std::map<PangoScript, PangoLanguage*>;
+    if (const auto found = known->find(script); found != known->end()) return found->second;
+    const guint32 tag = g_unicode_script_to_iso15924(GUnicodeScript(script));
+    const char code[] = {'u', 'n', 'd', '_', char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), 0};
+    char likely[ULOC_FULLNAME_CAPACITY] = {}, language[ULOC_LANG_CAPACITY] = {};
+    UErrorCode status = U_ZERO_ERROR;
+    uloc_addLikelySubtags(code, likely, sizeof likely, &status);
+    uloc_getLanguage(likely, language, sizeof language, &status);
+    PangoLanguage* found = U_SUCCESS(status) && language[0] && std::string_view(language) != "und"
+                               ? pango_language_from_string(language)
+                               : nullptr;
+    known->emplace(script, found);
+    return found;
+}
+
+// Pango shapes a run of a script its context's language does not write (Chinese here) in a language it takes from
+// the environment (PANGO_LANGUAGE, LANGUAGE) when that language writes the script, and fontconfig picks the
+// script's face by that language. Each such run is given its script's own language instead, so that text shapes
+// and measures alike on every machine.
+void setScriptLanguages(PangoLayout* layout) {
+    const char* text = pango_layout_get_text(layout);
+    PangoLanguage* chinese = pango_context_get_language(pango_layout_get_context(layout));
+    PangoAttrList* languages = pango_attr_list_new();
+    PangoScriptIter* runs = pango_script_iter_new(text, -1);
+    do {
+        const char *start = nullptr, *end = nullptr;
+        PangoScript script = PANGO_SCRIPT_COMMON;
+        pango_script_iter_get_range(runs, &start, &end, &script);
+        PangoLanguage* language = pango_language_includes_script(chinese, script) ? nullptr : languageOfScript(script);
+        if (!language) continue;
+        PangoAttribute* attribute = pango_attr_language_new(language);
+        attribute->start_index = guint(start - text);
+        attribute->end_index = guint(end - text);
+        pango_attr_list_insert(languages, attribute);
+    } while (pango_script_iter_next(runs));
+    pango_script_iter_free(runs);
+    pango_layout_set_attributes(layout, languages);
+    pango_attr_list_unref(languages);
+}
+
 }  // namespace
 
 TextLock::TextLock() : lock_(textMutex()) {}
@@ -110,6 +156,7 @@ LayoutPtr newLayout(const TextLock& lock, std::string_view text, const Font& fon
         g_free(valid);
     }
     pango_layout_set_font_description(layout.get(), describe(font).get());
+    setScriptLanguages(layout.get());
     return layout;
 }
 

@@ -34,7 +34,8 @@ struct FontDescriptionDeleter {
 using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescriptionDeleter>;
 
 FontDescriptionPtr describe(const Font& font);
-// A layout of `text` in `font` with nothing else set.
+// A layout of `text` in `font` with nothing else set but each script's language on its runs: attributes added
+// later go into its list.
 LayoutPtr newLayout(const TextLock& lock, std::string_view text, const Font& font);
 // Lays the layout out for a box (no width limit when the width is ≤ 0 or huge) with the line break mode;
 // returns how many lines are shown: those that fit in the height, at least one.

@@ -49,8 +49,7 @@ void addAttribute(PangoAttrList* list, PangoAttribute* attribute, int start, int
     pango_attr_list_change(list, attribute);
 }
 
-PangoAttrList* attributesOf(const AttributedString& string, const Utf16Map& map) {
-    PangoAttrList* list = pango_attr_list_new();
+void addAttributes(PangoAttrList* list, const AttributedString& string, const Utf16Map& map) {
     for (const AttributedString::Setting& s : string.settings()) {
         const int start = map.byte(s.range.location), end = map.byte(s.range.end());
         if (start >= end) continue;
@@ -67,7 +66,6 @@ PangoAttrList* attributesOf(const AttributedString& string, const Utf16Map& map)
             }
         }
     }
-    return list;
 }
 
 }  // namespace
@@ -125,7 +123,8 @@ ps::LayoutPtr layOut(const ps::TextLock& lock, const AttributedString& string, c
     pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
     pango_layout_set_alignment(layout.get(), ps::pangoAlignment(string.alignment()));
     pango_layout_set_justify(layout.get(), string.alignment() == TextAlignment::Justified);
-    PangoAttrList* attributes = attributesOf(string, map);
+    PangoAttrList* attributes = pango_attr_list_copy(pango_layout_get_attributes(layout.get()));
+    addAttributes(attributes, string, map);
     pango_layout_set_attributes(layout.get(), attributes);
     pango_attr_list_unref(attributes);
     return layout;
