@@ -427,6 +427,14 @@ void BM_GuessLithuanianText(benchmark::State& state) {
 }
 BENCHMARK(BM_GuessLithuanianText)->Unit(benchmark::kMillisecond);
 
+// Icelandic whose letters both detectors read as Turkish: every reading of Latin is weighed as words of each language.
+void BM_GuessIcelandicText(benchmark::State& state) {
+    const std::string paragraph =
+        "<p>" + inCharset("Börnin borðuðu ýsu og kartöflur með smjöri.", "windows-1252") + "</p>\n";
+    guess(state, filled(kHead, paragraph, "</body></html>"), "windows-1252");
+}
+BENCHMARK(BM_GuessIcelandicText)->Unit(benchmark::kMillisecond);
+
 void BM_GuessBig5TitleThenAScript(benchmark::State& state) {
     const std::string title = "<title>" + inCharset("台灣新聞網站首頁", "Big5") + "</title><script>";
     guess(state, filled(title, "var a = b < c; ", "</script>"), "Big5");
