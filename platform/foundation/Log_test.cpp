@@ -1,11 +1,15 @@
 #include "foundation/Log.h"
 
+#include "foundation/RunLoop.h"
 #include "foundation/testing/ConfigurationChange.h"
+#include "foundation/testing/PointedStandardError.h"
 #include "foundation/Value.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -59,6 +63,27 @@ TEST(Log, WarningsByDefaultMoreOrLessWhenConfigured) {
         EXPECT_EQ(ns::log::enabled(ns::log::Level::warn), c.warn) << c.level;
         EXPECT_EQ(ns::log::enabled(ns::log::Level::error), c.error) << c.level;
     }
+}
+
+// A line standard error cannot take at once, as when it is a pipe nobody reads, is dropped rather than waited for, and
+// the next line that goes says so.
+TEST(Log, ALineStandardErrorCannotTakeIsDroppedNotWaitedFor) {
+    ns::test::PointedStandardError full;
+    std::atomic<bool> logged = false;
+    std::thread logging([&] {
+        ns::log::warn("a line nobody reads");
+        logged = true;
+    });
+    const bool returned = ns::RunLoop::main().runUntil([&] { return logged.load(); }, 30);
+    // Emptied whatever happened, so that a logger that waits goes on.
+    full.drain();
+    logging.join();
+    ns::log::warn("a line read");
+    const std::string read = full.drain();
+    full.restore();
+    EXPECT_TRUE(returned);
+    EXPECT_NE(read.find("[lines of the log dropped here, as standard error took no more: 1]\n"), std::string::npos) << read;
+    EXPECT_NE(read.find("a line read"), std::string::npos) << read;
 }
 
 }  // namespace
