@@ -1,5 +1,6 @@
 #include "foundation/HelperProcess.h"
 
+#include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 
 #include <fmt/format.h>
@@ -12,7 +13,9 @@
 #include <ctime>
 #include <cstring>
 #include <fstream>
+#include <span>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -41,16 +44,23 @@ std::optional<Clock::time_point> deadlineAfter(double timeoutSeconds) {
     return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds));
 }
 
+// Descriptors (-1 for none) whose becoming readable wakes a wait to ask at once whether it is given up.
+using WakeOn = std::span<const int>;
+constexpr std::size_t kMostWakeOn = 2;
+
 // Waits until the descriptor is ready for `events`; false with the reason when the deadline passes first or the
-// wait is given up.
+// wait is given up. A wait woken by `wakeOn` asks before it goes on, even when the descriptor became ready too.
 bool waitFor(int fd, short events, const std::optional<Clock::time_point>& deadline, const frames::GiveUp& giveUp,
-             const char* late, std::string* error) {
+             WakeOn wakeOn, const char* late, std::string* error) {
     const int askEveryMs = static_cast<int>(std::lround(frames::kAskEvery * 1000));
+    const std::size_t count = 1 + std::min(wakeOn.size(), kMostWakeOn);
+    const auto givenUp = [&] {
+        if (!giveUp || !giveUp()) return false;
+        fail(error, frames::kGivenUp);
+        return true;
+    };
     for (;;) {
-        if (giveUp && giveUp()) {
-            fail(error, frames::kGivenUp);
-            return false;
-        }
+        if (givenUp()) return false;
         int ms = giveUp ? askEveryMs : -1;
         if (deadline) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
@@ -60,22 +70,26 @@ bool waitFor(int fd, short events, const std::optional<Clock::time_point>& deadl
             }
             ms = ms < 0 ? static_cast<int>(left) : std::min(ms, static_cast<int>(left));
         }
-        pollfd waiting{fd, events, 0};
-        const int ready = ::poll(&waiting, 1, ms);
-        if (ready > 0) return true;
+        pollfd waiting[1 + kMostWakeOn];
+        waiting[0] = {fd, events, 0};
+        for (std::size_t i = 1; i < count; ++i) waiting[i] = {wakeOn[i - 1], POLLIN, 0};
+        const int ready = ::poll(waiting, count, ms);
         if (ready < 0 && errno != EINTR) return true;  // the read or write that follows says what is wrong
+        if (ready <= 0 || !waiting[0].revents) continue;
+        const bool woken = std::any_of(waiting + 1, waiting + count, [](const pollfd& p) { return p.revents != 0; });
+        return !(woken && givenUp());
     }
 }
 
 bool sendAll(int socket, const char* data, std::size_t size, const std::optional<Clock::time_point>& deadline,
-             const frames::GiveUp& giveUp, std::string* error) {
+             const frames::GiveUp& giveUp, WakeOn wakeOn, std::string* error) {
     while (size > 0) {
         const ssize_t sent = ::send(socket, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
             data += sent;
             size -= static_cast<std::size_t>(sent);
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!waitFor(socket, POLLOUT, deadline, giveUp, "the peer took too long to take a frame", error))
+            if (!waitFor(socket, POLLOUT, deadline, giveUp, wakeOn, "the peer took too long to take a frame", error))
                 return false;
         } else if (errno != EINTR) {
             fail(error, std::string("the peer cannot be written to: ") + std::strerror(errno));
@@ -88,7 +102,7 @@ bool sendAll(int socket, const char* data, std::size_t size, const std::optional
 // Reads exactly `size` bytes; -1 when the time runs out or reading fails, else how many came before the peer
 // closed (all of them when it did not).
 ssize_t receiveAll(int socket, char* data, std::size_t size, const std::optional<Clock::time_point>& deadline,
-                   const frames::GiveUp& giveUp, std::string* error) {
+                   const frames::GiveUp& giveUp, WakeOn wakeOn, std::string* error) {
     std::size_t got = 0;
     while (got < size) {
         const ssize_t n = ::recv(socket, data + got, size - got, MSG_DONTWAIT);
@@ -97,13 +111,20 @@ ssize_t receiveAll(int socket, char* data, std::size_t size, const std::optional
         } else if (n == 0) {
             break;
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!waitFor(socket, POLLIN, deadline, giveUp, "the peer did not answer in time", error)) return -1;
+            if (!waitFor(socket, POLLIN, deadline, giveUp, wakeOn, "the peer did not answer in time", error))
+                return -1;
         } else if (errno != EINTR) {
             fail(error, std::string("the peer cannot be read from: ") + std::strerror(errno));
             return -1;
         }
     }
     return static_cast<ssize_t>(got);
+}
+
+// Whether the child process has ended; it is left to be reaped, so its number still names it and its group.
+bool hasEnded(pid_t pid) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
 std::string describeEnd(int status) {
@@ -113,13 +134,10 @@ std::string describeEnd(int status) {
     return "it ended";
 }
 
-}  // namespace
-
-namespace frames {
-
-bool write(int socket, std::string_view frame, double timeoutSeconds, std::string* error, const GiveUp& giveUp) {
-    if (frame.size() > kMaxBytes) {
-        fail(error, fmt::format("a frame of {} bytes is longer than the most of {}", frame.size(), kMaxBytes));
+bool writeFrame(int socket, std::string_view frame, double timeoutSeconds, std::string* error,
+                const frames::GiveUp& giveUp, WakeOn wakeOn) {
+    if (frame.size() > frames::kMaxBytes) {
+        fail(error, fmt::format("a frame of {} bytes is longer than the most of {}", frame.size(), frames::kMaxBytes));
         return false;
     }
     const auto size = static_cast<std::uint32_t>(frame.size());
@@ -127,24 +145,24 @@ bool write(int socket, std::string_view frame, double timeoutSeconds, std::strin
                             static_cast<char>(size)};
     const auto deadline = deadlineAfter(timeoutSeconds);
     // A frame is sent in pieces, so that one that goes on and on is asked about as it goes.
-    if (!sendAll(socket, header, sizeof(header), deadline, giveUp, error)) return false;
+    if (!sendAll(socket, header, sizeof(header), deadline, giveUp, wakeOn, error)) return false;
     for (std::size_t sent = 0; sent < frame.size(); sent += kPiece) {
         if (sent > 0 && giveUp && giveUp()) {
-            fail(error, kGivenUp);
+            fail(error, frames::kGivenUp);
             return false;
         }
-        if (!sendAll(socket, frame.data() + sent, std::min(kPiece, frame.size() - sent), deadline, giveUp, error))
-            return false;
+        const std::size_t piece = std::min(kPiece, frame.size() - sent);
+        if (!sendAll(socket, frame.data() + sent, piece, deadline, giveUp, wakeOn, error)) return false;
     }
     return true;
 }
 
-std::optional<std::string> read(int socket, double timeoutSeconds, std::string* error, std::size_t maxBytes,
-                                const GiveUp& giveUp) {
+std::optional<std::string> readFrame(int socket, double timeoutSeconds, std::string* error, std::size_t maxBytes,
+                                     const frames::GiveUp& giveUp, WakeOn wakeOn) {
     const auto deadline = deadlineAfter(timeoutSeconds);
     unsigned char header[4];
     const ssize_t headerBytes =
-        receiveAll(socket, reinterpret_cast<char*>(header), sizeof(header), deadline, giveUp, error);
+        receiveAll(socket, reinterpret_cast<char*>(header), sizeof(header), deadline, giveUp, wakeOn, error);
     if (headerBytes < 0) return std::nullopt;
     if (headerBytes == 0) {
         fail(error, "");
@@ -164,13 +182,13 @@ std::optional<std::string> read(int socket, double timeoutSeconds, std::string* 
     std::string frame;
     while (frame.size() < size) {
         if (!frame.empty() && giveUp && giveUp()) {
-            fail(error, kGivenUp);
+            fail(error, frames::kGivenUp);
             return std::nullopt;
         }
         const std::size_t had = frame.size();
         const std::size_t piece = std::min(size - had, kPiece);
         frame.resize(had + piece);
-        const ssize_t got = receiveAll(socket, frame.data() + had, piece, deadline, giveUp, error);
+        const ssize_t got = receiveAll(socket, frame.data() + had, piece, deadline, giveUp, wakeOn, error);
         if (got < 0) return std::nullopt;
         if (static_cast<std::size_t>(got) < piece) {
             fail(error, "the peer closed the channel inside a frame");
@@ -180,13 +198,87 @@ std::optional<std::string> read(int socket, double timeoutSeconds, std::string* 
     return frame;
 }
 
+}  // namespace
+
+namespace frames {
+
+bool write(int socket, std::string_view frame, double timeoutSeconds, std::string* error, const GiveUp& giveUp) {
+    return writeFrame(socket, frame, timeoutSeconds, error, giveUp, {});
+}
+
+std::optional<std::string> read(int socket, double timeoutSeconds, std::string* error, std::size_t maxBytes,
+                                const GiveUp& giveUp) {
+    return readFrame(socket, timeoutSeconds, error, maxBytes, giveUp, {});
+}
+
 }  // namespace frames
 
+// What a helper writes to its standard error, through a pipe this process drains without waiting: the first
+// kKeptErrorBytes are kept and the rest dropped, and what was kept is logged once, when the helper has ended.
+class HelperProcess::KeptErrors {
+public:
+    KeptErrors(std::string program, int pipe) : program_(std::move(program)), pipe_(pipe) {}
+    ~KeptErrors() {
+        if (pipe_ >= 0) ::close(pipe_);
+    }
+
+    // -1 once every writer closed it.
+    int pipe() const { return pipe_; }
+    // Takes in what the pipe holds now, a few times what it holds at the most, so that a writer as fast as this reader
+    // does not hold it.
+    void drain() {
+        constexpr int kMostReads = 4;
+        char piece[64 << 10];
+        for (int reads = 0; pipe_ >= 0 && reads < kMostReads; ++reads) {
+            const ssize_t got = ::read(pipe_, piece, sizeof(piece));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return;
+            if (got == 0) {
+                ::close(pipe_);
+                pipe_ = -1;
+                return;
+            }
+            const std::size_t room = kKeptErrorBytes - std::min(kKeptErrorBytes, kept_.size());
+            kept_.append(piece, std::min(room, static_cast<std::size_t>(got)));
+            dropped_ += static_cast<std::size_t>(got) - std::min(room, static_cast<std::size_t>(got));
+        }
+    }
+    // Once the helper's group has ended: takes in what is left and logs what was kept, its controls shown as codes.
+    void finish() {
+        drain();
+        while (!kept_.empty() && (kept_.back() == '\n' || kept_.back() == '\r')) kept_.pop_back();
+        if (kept_.empty()) return;
+        std::string shown;
+        for (const char c : kept_)
+            shown += c == '\n' || c == '\t' || (c >= ' ' && c <= '~')
+                         ? std::string(1, c)
+                         : fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
+        log::warn("{} wrote to its standard error: {}{}", program_, shown,
+                  dropped_ > 0 ? fmt::format(" [and {} bytes more]", dropped_) : "");
+        kept_.clear();
+        dropped_ = 0;
+    }
+
+private:
+    std::string program_;
+    int pipe_;
+    std::string kept_;
+    std::size_t dropped_ = 0;
+};
+
 std::unique_ptr<HelperProcess> HelperProcess::start(const std::string& program,
-                                                    const std::vector<std::string>& arguments, std::string* error) {
+                                                    const std::vector<std::string>& arguments, std::string* error,
+                                                    Errors errors) {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
         fail(error, std::string("no channel to a helper: ") + std::strerror(errno));
+        return nullptr;
+    }
+    int errorPipe[2] = {-1, -1};
+    if (errors == Errors::kept && ::pipe2(errorPipe, O_CLOEXEC) != 0) {
+        fail(error, std::string("no pipe for a helper's errors: ") + std::strerror(errno));
+        ::close(ends[0]);
+        ::close(ends[1]);
         return nullptr;
     }
     std::vector<std::string> words{program};
@@ -199,6 +291,7 @@ std::unique_ptr<HelperProcess> HelperProcess::start(const std::string& program,
     posix_spawn_file_actions_init(&actions);
     // dup2 leaves the copy open across exec; every other descriptor is closed there.
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+    if (errorPipe[1] >= 0) posix_spawn_file_actions_adddup2(&actions, errorPipe[1], STDERR_FILENO);
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -207,37 +300,52 @@ std::unique_ptr<HelperProcess> HelperProcess::start(const std::string& program,
     sigfillset(&all);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     pid_t pid = 0;
     const int started = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(ends[1]);
+    if (errorPipe[1] >= 0) ::close(errorPipe[1]);
     if (started != 0) {
         ::close(ends[0]);
+        if (errorPipe[0] >= 0) ::close(errorPipe[0]);
         fail(error, fmt::format("{} cannot be started: {}", program, std::strerror(started)));
         return nullptr;
     }
-    return std::unique_ptr<HelperProcess>(new HelperProcess(pid, ends[0]));
+    std::shared_ptr<KeptErrors> kept;
+    if (errorPipe[0] >= 0) {
+        // Only this end waits for nothing: the helper's writes to its end stay as any program expects them.
+        ::fcntl(errorPipe[0], F_SETFL, O_NONBLOCK);
+        kept = std::make_shared<KeptErrors>(program.substr(program.rfind('/') + 1), errorPipe[0]);
+    }
+    return std::unique_ptr<HelperProcess>(new HelperProcess(pid, ends[0], std::move(kept)));
 }
+
+HelperProcess::HelperProcess(pid_t pid, int socket, std::shared_ptr<KeptErrors> errors)
+    : pid_(pid),
+      socket_(socket),
+      errors_(std::move(errors)),
+      // The C library's own wrapper lacks C linkage in this release of its header.
+      wakeOn_{static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)), errors_ ? errors_->pipe() : -1},
+      started_(std::chrono::steady_clock::now()) {}
 
 HelperProcess::~HelperProcess() {
     ::close(socket_);
+    if (wakeOn_[0] >= 0) ::close(wakeOn_[0]);
     if (reaped_) return;
     const pid_t pid = pid_;
     if (failed_) {
         // A helper that failed may be stuck: it is not given time.
-        ::kill(pid, SIGKILL);
-        reap(pid);
+        endGroup(pid, errors_);
         return;
     }
     // The helper ends on its own (letting its driver go takes a moment): a worker waits for it, so the caller
     // does not.
-    startWorker([pid] {
-        int status = 0;
-        if (waitForEnd(pid, 1, &status)) return;
-        ::kill(pid, SIGKILL);
-        reap(pid);
+    startWorker([pid, errors = errors_] {
+        waitForEnd(pid, 1);
+        endGroup(pid, errors);
     });
 }
 
@@ -251,19 +359,22 @@ std::optional<std::string> HelperProcess::exchange(std::string_view request, dou
 }
 
 std::optional<std::string> HelperProcess::receive(double timeoutSeconds, std::string* error,
-                                                  const frames::GiveUp& giveUp) {
+                                                  const frames::GiveUp& giveUp, std::size_t maxBytes) {
     if (failedBefore(error)) return std::nullopt;
     std::string why;
-    if (auto frame = frames::read(socket_, timeoutSeconds, &why, frames::kMaxBytes, giveUp)) return frame;
-    return failed(why, error);
+    bool ended = false;
+    if (auto frame = readFrame(socket_, timeoutSeconds, &why, maxBytes, watching(giveUp, ended), wakeOn_))
+        return frame;
+    return failed(ended ? "the helper ended" : why, error);
 }
 
 bool HelperProcess::send(std::string_view request, double timeoutSeconds, std::string* error,
                          const frames::GiveUp& giveUp) {
     if (failedBefore(error)) return false;
     std::string why;
-    if (frames::write(socket_, request, timeoutSeconds, &why, giveUp)) return true;
-    failed(why, error);
+    bool ended = false;
+    if (writeFrame(socket_, request, timeoutSeconds, &why, watching(giveUp, ended), wakeOn_)) return true;
+    failed(ended ? "the helper ended" : why, error);
     return false;
 }
 
@@ -289,8 +400,7 @@ std::optional<double> HelperProcess::idleSeconds() const {
 void HelperProcess::end() {
     failed_ = true;
     if (reaped_) return;
-    ::kill(pid_, SIGKILL);
-    reap(pid_);
+    endGroup(pid_, errors_);
     reaped_ = true;
 }
 
@@ -302,30 +412,52 @@ bool HelperProcess::failedBefore(std::string* error) const {
 std::optional<std::string> HelperProcess::failed(std::string why, std::string* error) {
     failed_ = true;
     if (why.empty()) why = "the helper closed the channel without an answer";
-    // A helper that hung up is ending: say how.
+    // A helper that hung up is ending, and one that ended has: say how.
     pollfd hungUp{socket_, POLLRDHUP, 0};
-    int status = 0;
-    if (::poll(&hungUp, 1, 0) > 0 && (hungUp.revents & (POLLRDHUP | POLLHUP)) && waitForEnd(pid_, 1, &status)) {
+    const bool ending = hasEnded(pid_) || (::poll(&hungUp, 1, 0) > 0 && (hungUp.revents & (POLLRDHUP | POLLHUP)));
+    if (ending && waitForEnd(pid_, 1)) {
+        why += "; " + describeEnd(endGroup(pid_, errors_));
         reaped_ = true;
-        why += "; " + describeEnd(status);
     }
     fail(error, why);
     return std::nullopt;
 }
 
-bool HelperProcess::waitForEnd(pid_t pid, double seconds, int* status) {
-    // The C library's own wrapper lacks C linkage in this release of its header.
-    if (const int ending = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); ending >= 0) {
-        waitFor(ending, POLLIN, deadlineAfter(seconds), {}, "", nullptr);
-        ::close(ending);
-    }
-    return ::waitpid(pid, status, WNOHANG) == pid;
+frames::GiveUp HelperProcess::watching(const frames::GiveUp& giveUp, bool& ended) {
+    const auto askEvery = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frames::kAskEvery));
+    return [this, &giveUp, &ended, askEvery, asked = Clock::time_point()]() mutable {
+        if (errors_) {
+            errors_->drain();
+            wakeOn_[1] = errors_->pipe();
+        }
+        ended = hasEnded(pid_);
+        if (ended) return true;
+        // The caller's question, which may cost more, at its own pace rather than at each wake by the helper's errors.
+        const auto now = Clock::now();
+        if (!giveUp || now - asked < askEvery) return false;
+        asked = now;
+        return giveUp();
+    };
 }
 
-void HelperProcess::reap(pid_t pid) {
+bool HelperProcess::waitForEnd(pid_t pid, double seconds) {
+    if (const int ending = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); ending >= 0) {
+        waitFor(ending, POLLIN, deadlineAfter(seconds), {}, {}, "", nullptr);
+        ::close(ending);
+    }
+    return hasEnded(pid);
+}
+
+int HelperProcess::endGroup(pid_t pid, const std::shared_ptr<KeptErrors>& errors) {
+    // Until the helper is reaped its number names its group and no other; the helper itself is ended too, should it
+    // have left its group.
+    ::kill(-pid, SIGKILL);
+    ::kill(pid, SIGKILL);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    if (errors) errors->finish();
+    return status;
 }
 
 }  // namespace ns

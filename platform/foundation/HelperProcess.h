@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -39,26 +40,37 @@ std::optional<std::string> read(int socket, double timeoutSeconds, std::string* 
 }  // namespace frames
 
 // A helper program this process starts and talks to in frames. The helper's standard input is one end of a
-// socket, both ways; its standard output and error are this process's, its environment this process's
-// environment. No other descriptor of this process reaches it.
+// socket, both ways; its standard output is this process's, its standard error this process's or kept (Errors), its
+// environment this process's environment. No other descriptor of this process reaches it. It runs in a process group
+// of its own, which is ended with it: nothing it starts and leaves in its group outlives it.
 class HelperProcess {
 public:
+    enum class Errors {
+        shared,  // this process's standard error
+        // A pipe this process drains as it waits for the helper, so the helper never waits on it: the first
+        // kKeptErrorBytes are logged once the helper has ended, the rest dropped, so one that writes without end fills
+        // no log.
+        kept,
+    };
+    static constexpr std::size_t kKeptErrorBytes = 2048;
+
     // Starts `program` (a path, run without a shell) with the arguments; nothing with the reason when it cannot.
     static std::unique_ptr<HelperProcess> start(const std::string& program, const std::vector<std::string>& arguments,
-                                                std::string* error = nullptr);
-    // Closes the channel, which tells the helper to end, and returns at once: a worker thread waits for the end,
-    // kills a helper that has not ended within a second, and reaps it. A helper that failed is killed at once.
+                                                std::string* error = nullptr, Errors errors = Errors::shared);
+    // Closes the channel, which tells the helper to end, and returns at once: a worker thread waits for the end, ends
+    // the helper's group once it has ended or a second has passed, and reaps it. A helper that failed is ended at once.
     ~HelperProcess();
     HelperProcess(const HelperProcess&) = delete;
     HelperProcess& operator=(const HelperProcess&) = delete;
 
-    // Sends one request and waits for one reply, within the time-out in all. On any failure (the helper ended,
-    // answered garbage or took too long) the reason says what happened and the helper is of no further use.
+    // Sends one request and waits for one reply, within the time-out in all. On any failure (the helper ended, even
+    // while something it started holds the channel, answered garbage or took too long) the reason says what happened
+    // and the helper is of no further use.
     std::optional<std::string> exchange(std::string_view request, double timeoutSeconds, std::string* error = nullptr);
-    // Waits for one frame the helper sends (unasked, that it is ready, or the reply to `send`), with the same
-    // failures, or until `giveUp` says so.
+    // Waits for one frame the helper sends (unasked, that it is ready, or the reply to `send`), of at most `maxBytes`,
+    // with the same failures, or until `giveUp` says so.
     std::optional<std::string> receive(double timeoutSeconds, std::string* error = nullptr,
-                                       const frames::GiveUp& giveUp = {});
+                                       const frames::GiveUp& giveUp = {}, std::size_t maxBytes = frames::kMaxBytes);
     // Sends one request within the time-out, or until `giveUp` says so, and returns without waiting for the reply,
     // which `receive` takes.
     bool send(std::string_view request, double timeoutSeconds, std::string* error = nullptr,
@@ -68,22 +80,31 @@ public:
     // The seconds since its start in which the helper neither ran nor waited for a CPU: it waited for its channel,
     // or for nothing. All its life where the system keeps no account of that; nothing once it is reaped.
     std::optional<double> idleSeconds() const;
-    // Ends the helper at once, whatever it is doing, and reaps it: it is of no further use.
+    // Ends the helper and its group at once, whatever they are doing, and reaps it: it is of no further use.
     void end();
     pid_t pid() const { return pid_; }
 
 private:
-    HelperProcess(pid_t pid, int socket) : pid_(pid), socket_(socket), started_(std::chrono::steady_clock::now()) {}
+    class KeptErrors;
+
+    HelperProcess(pid_t pid, int socket, std::shared_ptr<KeptErrors> errors);
     // True, saying so, once the helper has failed.
     bool failedBefore(std::string* error) const;
     // Marks the helper failed and says why, with how it ended when it has; always nothing.
     std::optional<std::string> failed(std::string why, std::string* error);
-    // Waits at most `seconds` for the process to end and reaps it; false while it still runs.
-    static bool waitForEnd(pid_t pid, double seconds, int* status);
-    static void reap(pid_t pid);
+    // `giveUp` after what every wait for the helper does: take in what it wrote to its standard error, and give up
+    // once it has ended, saying so in `ended`.
+    frames::GiveUp watching(const frames::GiveUp& giveUp, bool& ended);
+    // Waits at most `seconds` for the process to end, and leaves it to be reaped; false while it still runs.
+    static bool waitForEnd(pid_t pid, double seconds);
+    // Ends the helper's group, reaps the helper, and logs what it kept of its errors; how it ended.
+    static int endGroup(pid_t pid, const std::shared_ptr<KeptErrors>& errors);
 
     pid_t pid_;
     int socket_;
+    std::shared_ptr<KeptErrors> errors_;
+    // What wakes a wait for the helper besides its channel: its end, and its errors (-1 for none).
+    std::array<int, 2> wakeOn_;
     std::chrono::steady_clock::time_point started_;
     bool failed_ = false;
     bool reaped_ = false;

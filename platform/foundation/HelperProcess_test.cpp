@@ -2,6 +2,7 @@
 
 #include "foundation/ProcessMemory.h"
 #include "foundation/RunLoop.h"
+#include "foundation/testing/ChildProcesses.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,36 @@ TEST(HelperProcess, AHelperIsEndedAtOnceWhateverItIsDoing) {
         EXPECT_FALSE(helper->send("hi", 30, &error));
         EXPECT_EQ(error, "the helper failed before");
     }
+}
+
+// A helper that ends while a child it started holds the channel fails the exchange at once, saying how it ended, and
+// its group ends with it: nothing it started is left.
+TEST(HelperProcess, AHelperThatEndsFailsAtOnceAndLeavesNothingOfItsGroup) {
+    auto helper = peer("leaves");
+    ASSERT_TRUE(helper);
+    const pid_t group = helper->pid();
+    std::string error;
+    EXPECT_FALSE(helper->exchange("picture", 30, &error));
+    EXPECT_EQ(error, "the helper ended; it exited with status 0");
+    EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return ns::test::liveProcessesInGroup(group).empty(); }, 30));
+}
+
+// A helper's kept standard error is drained as the helper is waited for, so one that writes far more than a pipe
+// holds still answers; once it has ended, its first few kilobytes are logged, and the rest only counted.
+TEST(HelperProcess, AHelpersKeptErrorsNeverHoldItAndAreLoggedAFewKilobytesAtTheMost) {
+    std::string error;
+    auto helper = ns::HelperProcess::start(HF_HELPER_PEER, {"floods"}, &error, ns::HelperProcess::Errors::kept);
+    ASSERT_TRUE(helper) << error;
+    EXPECT_EQ(helper->exchange("picture", 300, &error), "picture") << error;
+    testing::internal::CaptureStderr();
+    helper->end();
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::size_t kept = ns::HelperProcess::kKeptErrorBytes;
+    EXPECT_NE(log.find("hf_helper_peer wrote to its standard error: " + std::string(kept, 'e') + " [and " +
+                       std::to_string((8 << 20) - kept) + " bytes more]"),
+              std::string::npos)
+        << log.substr(0, 200);
+    EXPECT_LT(log.size(), 2 * kept);
 }
 
 TEST(HelperProcess, AHelperMaySpeakFirst) {

@@ -6,6 +6,8 @@
 //   silent    never answers, and ends when its channel closes
 //   stays     never answers, and does not end when its channel closes
 //   report    answers the descriptors it has open and the value of HF_PEER_WORD
+//   leaves    ends, leaving a child it started asleep with the channel
+//   floods    writes 8 MiB to its standard error, then echoes
 #include "foundation/HelperProcess.h"
 
 #include <csignal>
@@ -50,6 +52,16 @@ int main(int argc, char** argv) {
         } else if (mode == "garbage") {
             const std::string reply = "HTTP/1.1 200 OK\r\n\r\n";
             [[maybe_unused]] const auto sent = ::write(kChannel, reply.data(), reply.size());
+        } else if (mode == "leaves") {
+            if (::fork() == 0)
+                for (;;) ::pause();
+            return 0;
+        } else if (mode == "floods") {
+            const std::string errors(64 << 10, 'e');
+            for (int i = 0; i < 128; ++i) {
+                [[maybe_unused]] const auto wrote = ::write(STDERR_FILENO, errors.data(), errors.size());
+            }
+            ns::frames::write(kChannel, *request, ns::frames::kNoTimeout);
         } else if (mode == "report") {
             const char* word = std::getenv("HF_PEER_WORD");
             ns::frames::write(kChannel, openDescriptors() + "| " + (word ? word : ""), ns::frames::kNoTimeout);

@@ -86,7 +86,8 @@ PageReadingProcess::Outcome PageReadingProcess::read(const PageTransfer::Request
         const auto turn = readerTurns().take(stopped);
         if (!turn) return outcome;
         std::string why;
-        helper = ns::HelperProcess::start(ns::appendPathComponent(ns::helpersFolder(), kProgram), {}, &why);
+        helper = ns::HelperProcess::start(ns::appendPathComponent(ns::helpersFolder(), kProgram), {}, &why,
+                                          ns::HelperProcess::Errors::kept);
         if (!helper) return fail(kUnreadable, why);
         enum class Ending { None, Stopped, TooLong } ending = Ending::None;
         const auto giveUp = [&] {
@@ -99,13 +100,13 @@ PageReadingProcess::Outcome PageReadingProcess::read(const PageTransfer::Request
         };
         std::optional<std::string> reply;
         if (helper->send(PageTransfer::write(request), ns::frames::kNoTimeout, &why, giveUp))
-            reply = helper->receive(ns::frames::kNoTimeout, &why, giveUp);
+            reply = helper->receive(ns::frames::kNoTimeout, &why, giveUp, PageTransfer::mostPageBytes(request));
         outcome.helperSeconds = helper->cpuSeconds().value_or(outcome.helperSeconds);
         helper->end();
         if (ending == Ending::Stopped) return outcome;
         if (ending == Ending::TooLong) return fail(kTooLong, "its reader was ended");
         if (!reply) return fail(kUnreadable, why);
-        outcome.page = PageTransfer::readPage(*reply, stopped);
+        outcome.page = PageTransfer::readPage(*reply, request, stopped);
         if (outcome.page || isStopped()) return outcome;
         return fail(kUnreadable, "its reader answered something that is no page");
     } catch (const std::exception& e) {

@@ -16,8 +16,10 @@ namespace ui {
 // program would (PageTransfer::Request::read), within the page's ParserBound, so that a page the bound cuts shows
 // what was read before the cut; it limits its own memory, and its CPU time should the program be gone. A few pages
 // are read at once, one for each core the program may run on: the others wait their turn, and a page's limits count
-// from its own helper's start. The helper's answer is read as any stranger's bytes are (PageTransfer::readPage). A
-// page whose reading had to be ended, or failed in any way, shows nothing, and its load fails saying so.
+// from its own helper's start. The helper's answer is read as any stranger's bytes are, weighed against its request
+// (PageTransfer::readPage), and what it writes to its standard error is kept to a few kilobytes. A page whose reading
+// had to be ended, or failed in any way (its helper ended without an answer among them), shows nothing, and its load
+// fails saying so.
 class PageReadingProcess {
 public:
     static constexpr const char* kProgram = "web-page-reader";

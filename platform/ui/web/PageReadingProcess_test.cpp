@@ -1,9 +1,12 @@
 #include "ui/web/PageReadingProcess.h"
 
+#include "foundation/HelperProcess.h"
 #include "foundation/Paths.h"
+#include "foundation/ProcessMemory.h"
 #include "foundation/RunLoop.h"
 #include "foundation/testing/ChildProcesses.h"
 #include "foundation/testing/ConfigurationChange.h"
+#include "foundation/testing/PointedStandardError.h"
 #include "foundation/testing/TestHttpServer.h"
 #include "ui/testing/Encoded.h"
 #include "ui/testing/ForgedFrame.h"
@@ -14,7 +17,9 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
@@ -105,7 +110,8 @@ struct LyingReaders : SpinningReader {
     const std::string forgedFrame = ns::appendPathComponent(ns::temporaryFolder(), "forged-frame");
 
     LyingReaders() {
-        constexpr std::size_t kBytes = 8 << 20;
+        // Within what a page of a few bytes could answer, so that it is read.
+        constexpr std::size_t kBytes = 256;
         auto frame = ui::testing::ForgedFrame::pageHead().number(0).number(0).number(kBytes).bytes;
         frame.resize(kBytes, '\0');
         const std::string length{char(kBytes >> 24), char(kBytes >> 16), char(kBytes >> 8), char(kBytes)};
@@ -114,7 +120,7 @@ struct LyingReaders : SpinningReader {
     enum class Answer { ForgedCounts, CutFrame, Nothing };
     void answer(Answer answer) const {
         const std::string says = answer == Answer::ForgedCounts ? "cat '" + forgedFrame + "' >&0"
-                                 : answer == Answer::CutFrame   ? "printf '\\004\\000\\000\\000abc' >&0"
+                                 : answer == Answer::CutFrame   ? "printf '\\000\\000\\001\\000abc' >&0"
                                                                 : ":";
         write("if mkdir '" + folder + "/spun' 2>/dev/null; then " + says + "; touch '" + answered +
               "'; cat >/dev/null; exit; fi");
@@ -153,6 +159,124 @@ TEST(PageReadingProcess, AReaderAnsweringForgedCountsACutFrameOrNothingFails) {
     EXPECT_FALSE(outOfMemory.page);
     EXPECT_EQ(outOfMemory.failure, "The page could not be read.");
     EXPECT_TRUE(readers().empty());
+}
+
+// A reader's group, which it names in a file as it starts.
+struct GroupNamingReader : SpinningReader {
+    const std::string named = ns::appendPathComponent(ns::temporaryFolder(), "reader-group");
+
+    void write(const std::string& commands) const { SpinningReader::write("echo $$ >'" + named + "'\n" + commands); }
+    // Whether no process of the reader's group is left.
+    bool nothingLeft() const {
+        pid_t group = 0;
+        std::ifstream(named) >> group;
+        return group > 0 && ns::test::liveProcessesInGroup(group).empty();
+    }
+};
+
+// Limits far past the end of a load that ends as it should, which a load ended by them would say.
+constexpr ui::PageReadingProcess::Limits kFarLimits{60, 60};
+
+// A reader that ends while something it started holds its channel fails its page at once, whether what it left sleeps,
+// spins or answers once the reader has ended; and the reader's whole group ends with it.
+TEST(PageReadingProcess, AReaderThatEndsLeavingAChildOnItsChannelFailsAtOnceAndLeavesNothing) {
+    GroupNamingReader reader;
+    const std::string real = ns::appendPathComponent(reader.real, ui::PageReadingProcess::kProgram);
+    const struct {
+        const char* name;
+        std::string child;
+    } children[] = {
+        {"sleeping", "sleep 1000"},
+        {"spinning", "while :; do :; done"},
+        {"answering", "while ! grep -q zombie /proc/$$/status; do :; done; exec '" + real + "' <&3"},
+    };
+    for (const auto& c : children) {
+        SCOPED_TRACE(c.name);
+        // The channel stays open in the child on a descriptor of its own.
+        reader.write("exec 3<&0; (" + c.child + ") & exit");
+        const auto outcome = ui::PageReadingProcess::read({Request::Kind::Text, "", "<p>x", 100}, {}, kFarLimits);
+        EXPECT_FALSE(outcome.page);
+        EXPECT_EQ(outcome.failure, "The page could not be read.");
+        EXPECT_TRUE(waitFor([&] { return reader.nothingLeft(); }));
+    }
+}
+
+// A reader writing to its standard error without end fills no log and holds no load, whether the program's own
+// standard error is a file or a pipe nobody reads: each load ends as its reader's answer, end or CPU time says, the
+// log holding a few kilobytes of what the reader wrote, and nothing of the reader's group is left.
+TEST(PageReadingProcess, AReaderFloodingItsStandardErrorFillsNoLogAndHoldsNoLoad) {
+    GroupNamingReader reader;
+    const std::string log = ns::appendPathComponent(ns::temporaryFolder(), "log");
+    const std::string flood = "yes 'much to say' | head -c 20000000 >&2";
+    const struct {
+        const char* name;
+        std::string commands;
+        const char* failure;
+    } cases[] = {
+        {"then answers", flood, ""},
+        {"then fails", flood + "; exit 3", "The page could not be read."},
+        {"without end", "exec yes 'much to say' >&2", "The page took too long to read."},
+    };
+    for (const bool toFile : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (toFile ? " to a file" : " to a pipe nobody reads"));
+            reader.write(c.commands);
+            const auto logged = std::filesystem::exists(log) ? std::filesystem::file_size(log) : 0;
+            std::optional<ui::PageReadingProcess::Outcome> outcome;
+            std::atomic<bool> done = false;
+            std::thread reading;
+            {
+                const auto error = toFile ? std::make_unique<ns::test::PointedStandardError>(log)
+                                          : std::make_unique<ns::test::PointedStandardError>();
+                reading = std::thread([&] {
+                    outcome = ui::PageReadingProcess::read({Request::Kind::Text, "", "<p>x", 100}, {}, {1, 60});
+                    done = true;
+                });
+                EXPECT_TRUE(waitFor([&] { return done.load(); }));
+            }
+            reading.join();
+            EXPECT_EQ(outcome->failure, c.failure);
+            EXPECT_EQ(outcome->page.has_value(), *c.failure == '\0');
+            EXPECT_TRUE(waitFor([&] { return reader.nothingLeft(); }));
+            if (toFile) {
+                EXPECT_LT(std::filesystem::file_size(log) - logged, 4 * ns::HelperProcess::kKeptErrorBytes);
+            }
+        }
+    }
+}
+
+// A reader answering a well-formed page at the frame limit for a page of a few bytes fails the page as one that could
+// not be read, before its bytes are taken in: the program's memory does not grow by it.
+TEST(PageReadingProcess, AnAnswerLongerThanItsPageCouldMakeFailsUnread) {
+    GroupNamingReader reader;
+    const std::string answer = ns::appendPathComponent(ns::temporaryFolder(), "long-answer");
+    {
+        // A page in UTF-8 of no source, title or declared encoding, its text, and no links, pictures, forms or blocks.
+        const std::string frame = ui::testing::ForgedFrame()
+                                      .text("UTF-8")
+                                      .text("")
+                                      .number(0)
+                                      .number(0)
+                                      .text("")
+                                      .number(0)
+                                      .text(std::string(ns::frames::kMaxBytes - 128, 'x'))
+                                      .number(0)
+                                      .number(0)
+                                      .number(0)
+                                      .number(0)
+                                      .bytes;
+        ASSERT_LE(frame.size(), ns::frames::kMaxBytes);
+        const std::size_t size = frame.size();
+        std::ofstream(answer, std::ios::binary)
+            << std::string{char(size >> 24), char(size >> 16), char(size >> 8), char(size)} << frame;
+    }
+    reader.write("cat '" + answer + "' >&0; cat >/dev/null; exit");
+    const std::size_t before = ns::residentBytes();
+    const auto outcome = ui::PageReadingProcess::read({Request::Kind::Text, "", "<p>x", 100}, {}, kFarLimits);
+    EXPECT_FALSE(outcome.page);
+    EXPECT_EQ(outcome.failure, "The page could not be read.");
+    EXPECT_LT(ns::residentBytes(), before + (ns::frames::kMaxBytes / 4));
+    EXPECT_TRUE(waitFor([&] { return reader.nothingLeft(); }));
 }
 
 // A reading stopped while its reader is held in one call, stalls halfway through a frame or keeps silent ends the

@@ -1,5 +1,6 @@
 #include "ui/web/PageTransfer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -26,12 +27,12 @@ private:
     std::string out_;
 };
 
-// Reads what a Writer wrote, within a budget of the memory it makes; once anything is missing, out of its range or
-// past the budget, or the reading is stopped, every read after gives nothing.
+// Reads what a Writer wrote, within a budget of the memory it makes and texts of at most `mostText` bytes; once
+// anything is missing, out of its range or past the budget, or the reading is stopped, every read after gives nothing.
 class Reader {
 public:
-    Reader(std::string_view in, std::size_t budget, std::function<bool()> stopped)
-        : in_(in), left_(budget), stopped_(std::move(stopped)) {}
+    Reader(std::string_view in, std::size_t budget, std::size_t mostText, std::function<bool()> stopped)
+        : in_(in), left_(budget), mostText_(mostText), stopped_(std::move(stopped)) {}
 
     std::uint64_t number() {
         if (in_.size() < 8 || isStopped()) return fail();
@@ -47,7 +48,7 @@ public:
     }
     std::string text() {
         const std::uint64_t size = number();
-        if (size > in_.size() || !spend(size + 1)) return fail(), std::string();
+        if (size > in_.size() || size > mostText_ || !spend(size + 1)) return fail(), std::string();
         std::string value(in_.substr(0, size));
         in_.remove_prefix(size);
         return value;
@@ -80,6 +81,7 @@ private:
 
     std::string_view in_;
     std::size_t left_;
+    std::size_t mostText_;
     std::function<bool()> stopped_;
     unsigned reads_ = 0;
     bool ok_ = true;
@@ -114,7 +116,7 @@ std::string PageTransfer::write(const Request& request) {
 }
 
 std::optional<PageTransfer::Request> PageTransfer::readRequest(std::string_view frame) {
-    Reader in(frame, memoryBudget(frame.size()), {});
+    Reader in(frame, memoryBudget(frame.size()), frame.size(), {});
     Request request;
     const auto kind = static_cast<Request::Kind>(in.number());
     request.charset = in.text();
@@ -165,6 +167,19 @@ std::string PageTransfer::write(const DownloadedPage& page) {
     return out.take();
 }
 
+std::size_t PageTransfer::mostTextBytes(const Request& request) {
+    return PageEncoding::kMostTextPerByte * std::min(request.bytes.size(), request.cap);
+}
+
+std::size_t PageTransfer::mostPageBytes(const Request& request) {
+    // The densest page a frame holds a byte of a page in: its text, in a link or a button, four times (the source, the
+    // page's text, the item's and its block's), at the most text a byte makes; a text block between pictures, each
+    // byte of "€<img>" in windows-1252 as 16. Twice that, for room, and the page's own fields.
+    constexpr std::size_t kPerByte = 32;
+    constexpr std::size_t kPage = 512;
+    return kPerByte * std::min(request.bytes.size(), request.cap) + kPage;
+}
+
 std::size_t PageTransfer::memoryBudget(std::size_t frameBytes) {
     // The most an item of a list makes for each byte it takes in a frame (a link of two empty texts, 16 bytes, in
     // its 64 and its texts' ends), rounded up, and room for the page's own fields.
@@ -173,10 +188,12 @@ std::size_t PageTransfer::memoryBudget(std::size_t frameBytes) {
     return kPerByte * frameBytes + kPage;
 }
 
-std::optional<DownloadedPage> PageTransfer::readPage(std::string_view frame, const std::function<bool()>& stopped,
-                                                     std::size_t* made) {
+std::optional<DownloadedPage> PageTransfer::readPage(std::string_view frame, const Request& asked,
+                                                     const std::function<bool()>& stopped, std::size_t* made) {
+    if (made) *made = 0;
+    if (frame.size() > mostPageBytes(asked)) return std::nullopt;
     const std::size_t budget = memoryBudget(frame.size());
-    Reader in(frame, budget, stopped);
+    Reader in(frame, budget, mostTextBytes(asked), stopped);
     auto page = [&]() -> std::optional<DownloadedPage> {
         const auto encoding = readEncoding(in);
         if (!encoding) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST(PageTransfer, WhatIsWrittenReadsBackAlike) {
         EXPECT_EQ(read->bytes, request.bytes);
         EXPECT_EQ(read->cap, request.cap);
         const ui::DownloadedPage page = request.read();
-        const auto back = ui::PageTransfer::readPage(ui::PageTransfer::write(page));
+        const auto back = ui::PageTransfer::readPage(ui::PageTransfer::write(page), request);
         ASSERT_TRUE(back);
         expectAlike(*back, page);
     }
@@ -60,25 +61,27 @@ TEST(PageTransfer, WhatIsWrittenReadsBackAlike) {
 // A page's frame that is cut short, runs on, or holds garbage reads as nothing, and so does one whose blocks point
 // past what the page holds.
 TEST(PageTransfer, AFrameThatIsNotWholeAndWellFormedReadsAsNothing) {
-    const std::string whole = ui::PageTransfer::write(ui::PageTransfer::Request{{}, "", kPage, 1 << 20}.read());
+    const ui::PageTransfer::Request asked{{}, "", kPage, 1 << 20};
+    const std::string whole = ui::PageTransfer::write(asked.read());
     for (std::size_t size = 0; size < whole.size(); size += 7) {
-        EXPECT_FALSE(ui::PageTransfer::readPage(whole.substr(0, size))) << size;
+        EXPECT_FALSE(ui::PageTransfer::readPage(whole.substr(0, size), asked)) << size;
     }
-    EXPECT_FALSE(ui::PageTransfer::readPage(whole + "x"));
+    EXPECT_FALSE(ui::PageTransfer::readPage(whole + "x", asked));
     std::string garbage(whole.size(), '\xff');
-    EXPECT_FALSE(ui::PageTransfer::readPage(garbage));
+    EXPECT_FALSE(ui::PageTransfer::readPage(garbage, asked));
     for (std::size_t at = 0; at < whole.size(); at += 5) {
         std::string changed = whole;
         changed[at] = static_cast<char>(changed[at] ^ 0x5a);
-        (void)ui::PageTransfer::readPage(changed);  // survives; may read as a page with other text
+        (void)ui::PageTransfer::readPage(changed, asked);  // survives; may read as a page with other text
     }
     // A link's block, the last, whose number (eight bytes before the last eight) points past the links, and a
     // field's whose form number (the last eight) points past the forms.
     for (const auto& [page, from] : {std::pair{"<a href=x>y</a>", 16}, {"<form><input name=a></form>", 8}}) {
-        std::string pastIt = ui::PageTransfer::write(ui::PageTransfer::Request{{}, "", page, 100}.read());
-        ASSERT_TRUE(ui::PageTransfer::readPage(pastIt)) << page;
+        const ui::PageTransfer::Request small{{}, "", page, 100};
+        std::string pastIt = ui::PageTransfer::write(small.read());
+        ASSERT_TRUE(ui::PageTransfer::readPage(pastIt, small)) << page;
         pastIt[pastIt.size() - from] = 9;
-        EXPECT_FALSE(ui::PageTransfer::readPage(pastIt)) << page;
+        EXPECT_FALSE(ui::PageTransfer::readPage(pastIt, small)) << page;
     }
     EXPECT_FALSE(ui::PageTransfer::readRequest("D"));
     EXPECT_FALSE(ui::PageTransfer::readRequest(std::string(40, '\x01')));
@@ -118,6 +121,7 @@ std::size_t heldBytes(const ui::HtmlDocument& doc) {
 TEST(PageTransfer, AForgedLengthIsRefusedBeforeItsListIsMade) {
     constexpr std::size_t kRest = 1 << 16;
     const std::string rest(kRest, '\0');
+    const ui::PageTransfer::Request asked{{}, "", rest, kRest};
     const auto page = ui::testing::ForgedFrame::pageHead;
     const struct {
         const char* list;
@@ -134,37 +138,72 @@ TEST(PageTransfer, AForgedLengthIsRefusedBeforeItsListIsMade) {
         SCOPED_TRACE(c.list);
         const std::string frame = c.frame.bytes + rest;
         std::size_t made = 0;
-        EXPECT_FALSE(ui::PageTransfer::readPage(frame, {}, &made));
+        EXPECT_FALSE(ui::PageTransfer::readPage(frame, asked, {}, &made));
         EXPECT_LT(made, 1024u) << "made before the list was refused";
     }
 }
 
-// The densest pages a reader answers truly, in every kind of item, read whole, and make no more memory than the
-// reading says it made, which stays within the budget of a few times their frame. A reading stopped early reads as
-// nothing.
+// The densest pages a reader answers truly, in every kind of item, read whole within the most their request could
+// make, and make no more memory than the reading says it made, which stays within the budget of a few times their
+// frame. A reading stopped early reads as nothing.
 TEST(PageTransfer, TheDensestTruePagesReadWithinTheirBudget) {
     const struct {
+        const char* start;
         const char* item;
-        std::size_t bytes;
+        const char* charset = "";
     } items[] = {
-        {"<a href=x></a>", 14}, {"<img>", 5}, {"<form></form>", 13}, {"<input>", 7}, {"<p>x", 4},
-        {"<a href=0123456789abcdefghij>0123456789abcdefghij</a>", 53},
+        {"", "<a href=x></a>"},
+        {"", "<img>"},
+        {"", "<form></form>"},
+        {"<form>", "<input>"},
+        {"", "<p>x"},
+        {"", "<a href=0123456789abcdefghij>0123456789abcdefghij</a>"},
+        // A text block between items, and texts each held four times, at the most text a byte makes.
+        {"<form>", "x<input>"},
+        {"", "\x80<img>", "windows-1252"},
+        {"", "<a href>\x80\x80\x80\x80</a>", "windows-1252"},
+        {"<form>", "<button>\x80\x80\x80</button>", "windows-1252"},
     };
     for (const auto& item : items) {
         SCOPED_TRACE(item.item);
-        std::string html;
-        while (html.size() + item.bytes <= 1 << 17) html += item.item;
-        const ui::DownloadedPage page = ui::PageTransfer::Request{{}, "", html, 1 << 20}.read();
+        std::string html = item.start;
+        while (html.size() + std::strlen(item.item) <= 1 << 17) html += item.item;
+        const ui::PageTransfer::Request request{{}, item.charset, html, 1 << 20};
+        const ui::DownloadedPage page = request.read();
         const std::string frame = ui::PageTransfer::write(page);
+        EXPECT_LE(frame.size(), ui::PageTransfer::mostPageBytes(request));
         std::size_t made = 0;
-        const auto back = ui::PageTransfer::readPage(frame, {}, &made);
+        const auto back = ui::PageTransfer::readPage(frame, request, {}, &made);
         ASSERT_TRUE(back);
         expectAlike(*back, page);
         EXPECT_LE(heldBytes(back->document), made);
         EXPECT_LE(made, ui::PageTransfer::memoryBudget(frame.size()));
         EXPECT_LE(ui::PageTransfer::memoryBudget(frame.size()), 5 * frame.size() + 4096) << "a few times the frame";
 
-        EXPECT_FALSE(ui::PageTransfer::readPage(frame, [] { return true; }));
+        EXPECT_FALSE(ui::PageTransfer::readPage(frame, request, [] { return true; }));
+    }
+}
+
+// A page is weighed against the request it answers: a frame longer than a true answer to it can be, or holding a
+// longer text than the bytes it reads make, reads as nothing, and the reading makes next to nothing.
+TEST(PageTransfer, AnAnswerLargerThanItsRequestCouldMakeReadsAsNothing) {
+    using Request = ui::PageTransfer::Request;
+    const Request asked{{}, "", "<p>" + std::string(4000, 'x'), 1 << 20};
+    const std::string frame = ui::PageTransfer::write(asked.read());
+    ASSERT_TRUE(ui::PageTransfer::readPage(frame, asked));
+    const struct {
+        const char* name;
+        Request request;
+    } cases[] = {
+        {"a frame longer than any answer", Request{{}, "", "<p>x", 100}},
+        {"a text longer than the bytes make", Request{{}, "", std::string(1000, 'y'), 1 << 20}},
+        {"a text longer than the bytes read make", Request{{}, "", asked.bytes, 1000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t made = 1 << 20;
+        EXPECT_FALSE(ui::PageTransfer::readPage(frame, c.request, {}, &made));
+        EXPECT_LT(made, 64u);
     }
 }
 
