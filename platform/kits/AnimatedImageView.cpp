@@ -20,10 +20,11 @@ std::size_t AnimatedImageView::currentFrameIndex() const {
 }
 
 // The decode's ticket goes with the view, and with the next bytes given: its answer never outlives either.
-void AnimatedImageView::loadData(std::string data, Done done) {
-    const bool gif = isGIF(data);
+void AnimatedImageView::loadData(std::shared_ptr<const std::string> data, Done done) {
+    if (!data) data = std::make_shared<const std::string>();
+    const bool gif = isGIF(*data);
     decoding_ = gfx::PictureDecoder::shared().decodeLater(
-        std::make_shared<const std::string>(std::move(data)), {ui::Screen::main().currentModeSize()},
+        std::move(data), {ui::Screen::main().currentModeSize()},
         [this, gif, done = std::move(done)](gfx::PictureDecoder::Result result) {
             if (result.image) setImage(result.image);
             if (done) done(result.image ? "" : (gif ? "unreadable GIF: " : "not a picture: ") + result.error);

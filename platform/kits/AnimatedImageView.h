@@ -4,6 +4,7 @@
 #include "ui/ImageView.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,9 +25,9 @@ public:
     static bool isGIF(std::string_view data);
 
     // The picture shows once decoded, unless later bytes came first; then `done` is told, on the main thread, with
-    // nothing or why the bytes make no picture.
+    // nothing or why the bytes make no picture. The bytes are shared with the decoder, never copied.
     using Done = std::function<void(const std::string& error)>;
-    void loadData(std::string data, Done done = {});
+    void loadData(std::shared_ptr<const std::string> data, Done done = {});
 
     bool isPlaying() const { return animationPlayer() != nullptr; }
     std::size_t currentFrameIndex() const;

@@ -28,12 +28,16 @@ std::string pngBytes() {
     return {png.begin(), png.end()};
 }
 
+std::shared_ptr<const std::string> shared(std::string bytes) {
+    return std::make_shared<const std::string>(std::move(bytes));
+}
+
 std::uint32_t shownPixel(const AnimatedImageView& view) { return view.currentImage()->pixels().at(0); }
 
 // Gives the view bytes and waits until it has decoded them: the reason they make no picture, or nothing.
 std::string load(AnimatedImageView& view, std::string data) {
     std::optional<std::string> told;
-    view.loadData(std::move(data), [&told](const std::string& error) { told = error; });
+    view.loadData(shared(std::move(data)), [&told](const std::string& error) { told = error; });
     EXPECT_TRUE(ui::testing::waitFor([&] { return told.has_value(); }, 20));
     return told.value_or("never told");
 }
@@ -109,14 +113,14 @@ TEST(AnimatedImageView, LoadedBytesShowOnceDecodedOnAWorkerAndLaterBytesWin) {
     auto placeholder = gfx::Image::blank(2, 2);
     auto view = std::make_shared<AnimatedImageView>(placeholder);
     window->addSubview(view);
-    view->loadData(twoFrameGif());
+    view->loadData(shared(twoFrameGif()));
     EXPECT_EQ(view->image(), placeholder) << "never decoded inside the call";
     ASSERT_TRUE(ui::testing::waitFor([&] { return view->isPlaying(); }, 20));
     EXPECT_EQ(shownPixel(*view), kRed);
 
     // Bytes given while a decode runs replace what it would show; bytes that make no picture change nothing.
-    view->loadData(pngBytes());
-    view->loadData(twoFrameGif());
+    view->loadData(shared(pngBytes()));
+    view->loadData(shared(twoFrameGif()));
     EXPECT_NE(load(*view, "hello"), "");
     ASSERT_TRUE(ui::testing::waitForWorkers(20));
     EXPECT_TRUE(view->isPlaying());

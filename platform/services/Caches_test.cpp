@@ -60,10 +60,12 @@ TEST(DiskCache, AWriteBeyondTheCapLetsTheLeastRecentlyUsedGoUntilAQuarterIsFree)
 
 struct Sink : kit::DataCacheDelegate {
     std::vector<std::pair<std::string, bool>> finished;
+    std::shared_ptr<const std::string> last;
     int failed = 0;
     void dataDownloadDidFinish(const std::string&, const std::shared_ptr<const std::string>& data,
                                bool fromCache) override {
         finished.emplace_back(*data, fromCache);
+        last = data;
     }
     void dataDownloadDidFail(const std::string&) override { ++failed; }
 };
@@ -354,10 +356,16 @@ TEST(DataCache, ARedirectedAddressIsAnsweredWithWhatItLeadsToWithinTheMostHops) 
 }
 
 struct Watcher : kit::ImageLoaderObserver {
-    std::vector<ns::Notification> loaded, failed;
-    void imageLoaderDidLoad(const ns::Notification& n) override { loaded.push_back(n); }
-    void imageLoaderDidFailToLoad(const ns::Notification& n) override { failed.push_back(n); }
+    std::vector<std::pair<std::string, std::shared_ptr<const std::string>>> loaded;
+    std::vector<std::pair<std::string, std::string>> failed;
+    void imageLoaderDidLoad(const std::string& url, const std::shared_ptr<const std::string>& bytes) override {
+        loaded.emplace_back(url, bytes);
+    }
+    void imageLoaderDidFailToLoad(const std::string& url, const std::string& error) override {
+        failed.emplace_back(url, error);
+    }
 };
+
 
 // A program may end while the caches' workers still read and fetch: the fetches the program below holds are answered
 // as it exits, after the libraries' exit clean-up, and their workers hash the addresses and write the bytes then.
@@ -391,20 +399,24 @@ TEST(ImageLoader, OneLoadPerAddressNeverAnsweredAtOnce) {
     EXPECT_TRUE(first->loaded.empty());
     ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return !second->loaded.empty(); }, 20));
     ASSERT_EQ(first->loaded.size(), 1u);
-    const auto* bytes = first->loaded[0].userInfo["image"].asBytes();
-    ASSERT_TRUE(bytes);
-    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "GIF89a...");
-    EXPECT_EQ(first->loaded[0].userInfo["imageURL"].stringValue(), url);
+    ASSERT_TRUE(first->loaded[0].second);
+    EXPECT_EQ(*first->loaded[0].second, "GIF89a...");
+    EXPECT_EQ(first->loaded[0].first, url);
     EXPECT_EQ(server.requests().size(), 1u);
 
     loader.loadImageForURL(url, first);
     EXPECT_EQ(first->loaded.size(), 1u) << "kept bytes too are answered later";
     ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return first->loaded.size() == 2; }, 20));
     EXPECT_EQ(server.requests().size(), 1u);
+    // The very bytes the cache keeps, never a copy made on the main thread.
+    auto sink = std::make_shared<Sink>();
+    kit::DataCache::shared().requestURL(url, sink);
+    ASSERT_TRUE(sink->last);
+    EXPECT_EQ(first->loaded[1].second, sink->last);
 
     loader.loadImageForURL("http://127.0.0.1:1/none.png", first);
     ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return !first->failed.empty(); }, 20));
-    EXPECT_TRUE(first->failed[0].userInfo["error"].isString());
+    EXPECT_FALSE(first->failed[0].second.empty());
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ private:
     void pass(const std::string& url, std::shared_ptr<const std::string> bytes) {
         std::weak_ptr<Load> self = weak_from_this();
         ns::performOnMain([&loader = loader_, self, url, bytes] {
-            if (auto load = self.lock()) loader.finishIfCurrent(url, load.get(), bytes.get());
+            if (auto load = self.lock()) loader.finishIfCurrent(url, load.get(), bytes);
         });
     }
 
@@ -47,27 +47,23 @@ void ImageLoader::cancelLoadForURL(const std::string& url) {
     loads_.erase(url);
 }
 
-void ImageLoader::finishIfCurrent(const std::string& url, const Load* load, const std::string* bytes) {
+void ImageLoader::finishIfCurrent(const std::string& url, const Load* load,
+                                  const std::shared_ptr<const std::string>& bytes) {
     // A load cancelled, or replaced by a later one, for this address has nobody left to tell.
     if (auto current = loads_.find(url); current != loads_.end() && current->second.get() == load) finish(url, bytes);
 }
 
-void ImageLoader::finish(const std::string& url, const std::string* bytes) {
+void ImageLoader::finish(const std::string& url, const std::shared_ptr<const std::string>& bytes) {
     auto observers = std::move(waiting_[url]);
     waiting_.erase(url);
     loads_.erase(url);
-    ns::Notification notification;
-    notification.name = bytes ? "ImageLoaderDidLoad" : "ImageLoaderDidFailToLoad";
-    notification.userInfo =
-        bytes ? ns::Value::dictionary({{"image", ns::Value::bytes(ns::Bytes(bytes->begin(), bytes->end()))}, {"imageURL", url}})
-              : ns::Value::dictionary({{"error", "The picture could not be loaded."}, {"imageURL", url}});
     for (auto& weak : observers) {
         auto observer = weak.lock();
         if (!observer) continue;
         if (bytes)
-            observer->imageLoaderDidLoad(notification);
+            observer->imageLoaderDidLoad(url, bytes);
         else
-            observer->imageLoaderDidFailToLoad(notification);
+            observer->imageLoaderDidFailToLoad(url, "The picture could not be loaded.");
     }
 }
 

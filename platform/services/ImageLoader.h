@@ -1,7 +1,5 @@
 #pragma once
 
-#include "foundation/NotificationCenter.h"
-
 #include <map>
 #include <memory>
 #include <string>
@@ -9,13 +7,13 @@
 
 namespace kit {
 
-// Hears how the loads it asked for ended, on the main thread. The notification's user info holds
-// "imageURL" and either "image" (the loaded bytes, undecoded) or "error" (a text).
+// Hears how the loads it asked for ended, on the main thread: the loaded bytes, undecoded and shared with the data
+// cache rather than copied, so that handing them to the picture decoder costs the main thread nothing; or why not.
 class ImageLoaderObserver {
 public:
     virtual ~ImageLoaderObserver() = default;
-    virtual void imageLoaderDidLoad(const ns::Notification& notification) = 0;
-    virtual void imageLoaderDidFailToLoad(const ns::Notification& notification) = 0;
+    virtual void imageLoaderDidLoad(const std::string& url, const std::shared_ptr<const std::string>& bytes) = 0;
+    virtual void imageLoaderDidFailToLoad(const std::string& url, const std::string& error) = 0;
 };
 
 // The asynchronous picture loader of the photo viewer: loads by address (http and https) through the data
@@ -33,8 +31,8 @@ public:
 private:
     class Load;
     ImageLoader() = default;
-    void finishIfCurrent(const std::string& url, const Load* load, const std::string* bytes);
-    void finish(const std::string& url, const std::string* bytes);
+    void finishIfCurrent(const std::string& url, const Load* load, const std::shared_ptr<const std::string>& bytes);
+    void finish(const std::string& url, const std::shared_ptr<const std::string>& bytes);
 
     std::map<std::string, std::vector<std::weak_ptr<ImageLoaderObserver>>> waiting_;
     std::map<std::string, std::shared_ptr<Load>> loads_;  // the one load of each address

@@ -41,7 +41,7 @@ void CustomTableCellView::showDownloadedPicture(ui::View& parent, const gfx::Rec
 
 void CustomTableCellView::dataDownloadDidFinish(const std::string&, const std::shared_ptr<const std::string>& data,
                                                 bool) {
-    if (gifImageView) gifImageView->loadData(*data);
+    if (gifImageView) gifImageView->loadData(data);
 }
 
 void CustomTableCellView::setweiboHomeDetailCell_LogImage_target_Index(

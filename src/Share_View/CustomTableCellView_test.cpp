@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallData.h"
@@ -17,8 +18,10 @@
 #include "foundation/RunLoop.h"
 #include "foundation/testing/TestHttpServer.h"
 #include "graphics/NamedImages.h"
+#include "graphics/PictureDecoder.h"
 #include "graphics/Text.h"
 #include "kits/AnimatedImageView.h"
+#include "services/DataCache.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
@@ -827,6 +830,42 @@ TEST_F(CellTest, DetailRowShowsItsPlaceholderUntilThePictureIsDecodedOffTheMainT
         row->removeFromSuperview();
     }
     EXPECT_EQ(server.requests().size(), 1u);
+}
+
+namespace {
+// Keeps the bytes the data cache answers with.
+struct Kept : kit::DataCacheDelegate {
+    std::shared_ptr<const std::string> bytes;
+    void dataDownloadDidFinish(const std::string&, const std::shared_ptr<const std::string>& data, bool) override {
+        bytes = data;
+    }
+};
+}  // namespace
+
+// While the decode begins the kept bytes have more holders than the cache and this test: a copy made on the main
+// thread would leave them two.
+TEST_F(CellTest, ADetailRowsPictureReachesTheDecoderAsTheBytesTheCacheKeeps) {
+    ns::test::TestHttpServer server;
+    server.script("/picture.png", {.body = pngOf(0xFFEE8844u, 120), .repeat = true});
+    auto window = ui::testing::startApplication();
+    OVerallimage::sharedOVerallimage().getMyWeibo();
+    OVerallimage::sharedOVerallimage().getBroadImage();
+    measure({{"正文", 40}});
+    auto screen = std::make_shared<DetailScreen>();
+    auto status = post("正文");
+    status->thumbnail_pic = status->original_pic = server.url("/picture.png");
+    auto kept = std::make_shared<Kept>();
+    kit::DataCache::shared().requestURL(server.url("/picture.png"), kept);
+    ASSERT_TRUE(ui::testing::waitFor([&] { return kept->bytes != nullptr; }, 20));
+    const long before = kept->bytes.use_count();
+    std::atomic<long> most = 0;
+    gfx::PictureDecoder::setDecodeHookForTesting([&](bool) { most = std::max(most.load(), kept->bytes.use_count()); });
+    const auto placeholder = gfx::Image::blank(4, 4);
+    auto row = shownRow(*window, 300);
+    row->setweiboHomeDetailCell_LogImage_target_Index(*status, placeholder, screen, 0);
+    ASSERT_TRUE(ui::testing::waitFor([&] { return row->gifImageView->image() != placeholder; }, 20));
+    gfx::PictureDecoder::setDecodeHookForTesting({});
+    EXPECT_GT(most, before);
 }
 
 TEST_F(CellTest, EachRowFamilyRendersWithChineseTextPicturesAndRepostBoxes) {

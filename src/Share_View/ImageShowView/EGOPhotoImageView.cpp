@@ -115,17 +115,15 @@ void EGOPhotoImageView::setPhoto(const std::shared_ptr<MyPhoto>& photo) {
     if (loading_ && !photo_->URL()) handleFailedImage();
 }
 
-bool EGOPhotoImageView::isCurrentLoad(const ns::Notification& notification) const {
-    const ns::Value& url = notification.userInfo["imageURL"];
-    return photo_ && photo_->URL() && url.isString() && url.stringValue() == *photo_->URL();
+bool EGOPhotoImageView::isCurrentLoad(const std::string& url) const {
+    return photo_ && photo_->URL() && url == *photo_->URL();
 }
 
-void EGOPhotoImageView::imageLoaderDidLoad(const ns::Notification& notification) {
-    if (!isCurrentLoad(notification)) return;
-    const ns::Bytes* bytes = notification.userInfo["image"].asBytes();
-    const std::string data = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-    if (kit::AnimatedImageView::isGIF(data)) {
-        showAnimatedData(data);
+// The loaded bytes go on to the decoder as they are shared, never copied on the main thread.
+void EGOPhotoImageView::imageLoaderDidLoad(const std::string& url, const std::shared_ptr<const std::string>& bytes) {
+    if (!isCurrentLoad(url)) return;
+    if (kit::AnimatedImageView::isGIF(*bytes)) {
+        showAnimatedData(bytes);
         return;
     }
     // Decoded no larger than the screen and recompressed as JPEG on a worker; the ticket goes with the page and
@@ -135,7 +133,7 @@ void EGOPhotoImageView::imageLoaderDidLoad(const ns::Notification& notification)
         return jpeg.empty() ? nullptr : gfx::Image::decode(std::span<const std::uint8_t>(jpeg));
     };
     decoding_ = gfx::PictureDecoder::shared().decodeLater(
-        std::make_shared<const std::string>(data), {ui::Screen::main().currentModeSize(), 1, {}, recompressed},
+        bytes, {ui::Screen::main().currentModeSize(), 1, {}, recompressed},
         [this](gfx::PictureDecoder::Result result) {
             if (result.image)
                 setupImageViewWithImage(result.image);
@@ -144,14 +142,14 @@ void EGOPhotoImageView::imageLoaderDidLoad(const ns::Notification& notification)
         });
 }
 
-void EGOPhotoImageView::imageLoaderDidFailToLoad(const ns::Notification& notification) {
-    if (isCurrentLoad(notification)) handleFailedImage();
+void EGOPhotoImageView::imageLoaderDidFailToLoad(const std::string& url, const std::string&) {
+    if (isCurrentLoad(url)) handleFailedImage();
 }
 
 // GIF data plays in the image view itself; the viewer hears nothing of it, as its save stays for still pictures.
-void EGOPhotoImageView::showAnimatedData(const std::string& bytes) {
+void EGOPhotoImageView::showAnimatedData(std::shared_ptr<const std::string> bytes) {
     std::weak_ptr<EGOPhotoImageView> self = sharedAs<EGOPhotoImageView>();
-    imageView_->loadData(bytes, [self, photo = photo_](const std::string& error) {
+    imageView_->loadData(std::move(bytes), [self, photo = photo_](const std::string& error) {
         auto page = self.lock();
         if (!page || page->photo_ != photo) return;
         if (!error.empty()) {

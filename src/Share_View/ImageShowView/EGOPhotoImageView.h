@@ -83,8 +83,8 @@ public:
     kit::AnimatedImageView& imageView() { return *imageView_; }
     ui::ActivityIndicatorView& activityView() { return *activityView_; }
 
-    void imageLoaderDidLoad(const ns::Notification& notification) override;
-    void imageLoaderDidFailToLoad(const ns::Notification& notification) override;
+    void imageLoaderDidLoad(const std::string& url, const std::shared_ptr<const std::string>& bytes) override;
+    void imageLoaderDidFailToLoad(const std::string& url, const std::string& error) override;
     std::shared_ptr<ui::View> viewForZoomingInScrollView(ui::ScrollView&) override;
     void scrollViewDidEndZooming_withView_atScale(ui::ScrollView&, ui::View*, double scale) override;
     void layoutSubviews() override;
@@ -98,9 +98,9 @@ private:
     double beginRadians_ = 0;
     gfx::PictureDecoder::Ticket decoding_;  // the still picture of the photo shown
 
-    bool isCurrentLoad(const ns::Notification& notification) const;
+    bool isCurrentLoad(const std::string& url) const;
     void setupImageViewWithImage(const gfx::Image::Ptr& image);
-    void showAnimatedData(const std::string& bytes);
+    void showAnimatedData(std::shared_ptr<const std::string> bytes);
     void handleFailedImage();
     void setInteractive(bool interactive);
     gfx::Rect fittedFrame() const;

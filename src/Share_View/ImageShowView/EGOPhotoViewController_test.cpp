@@ -12,6 +12,7 @@
 #include "graphics/NamedImages.h"
 #include "graphics/PictureDecoder.h"
 #include "kits/AnimatedImageView.h"
+#include "services/DataCache.h"
 #include "services/Pasteboard.h"
 #include "ui/ActionSheet.h"
 #include "ui/ActivityIndicatorView.h"
@@ -25,6 +26,7 @@
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 
@@ -252,6 +254,36 @@ TEST_F(PhotoViewer, AGifPlaysItsFramesAndLeavesSavingToStillPictures) {
     t::advance(0.2);
     EXPECT_EQ(page(*viewer, 0).imageView().currentFrameIndex(), 1u);
     EXPECT_FALSE(viewer->actionButton()->isEnabled());
+}
+
+namespace {
+// Keeps the bytes the data cache answers with.
+struct Kept : kit::DataCacheDelegate {
+    std::shared_ptr<const std::string> bytes;
+    void dataDownloadDidFinish(const std::string&, const std::shared_ptr<const std::string>& data, bool) override {
+        bytes = data;
+    }
+};
+}  // namespace
+
+// The bytes the cache keeps reach the decoder as they are, a GIF and a still picture alike: while the decode begins
+// they have more holders than the cache and this test, where a copy made on the main thread would leave them two.
+TEST_F(PhotoViewer, ThePictureReachesTheDecoderAsTheBytesTheCacheKeeps) {
+    for (const char* path : {"/anim.gif", "/p.png"}) {
+        auto kept = std::make_shared<Kept>();
+        kit::DataCache::shared().requestURL(server.url(path), kept);
+        ASSERT_TRUE(t::waitFor([&] { return kept->bytes != nullptr; })) << path;
+        const long before = kept->bytes.use_count();
+        std::atomic<long> most = 0;
+        gfx::PictureDecoder::setDecodeHookForTesting([&](bool) { most = std::max(most.load(), kept->bytes.use_count()); });
+        auto viewer = open(path);
+        ASSERT_TRUE(viewer) << path;
+        ASSERT_TRUE(t::waitFor([&] { return !page(*viewer, 0).isLoading(); })) << path;
+        gfx::PictureDecoder::setDecodeHookForTesting({});
+        EXPECT_GT(most, before) << path;
+        navigation->popViewController(false);
+        t::settle();
+    }
 }
 
 TEST_F(PhotoViewer, ATapTogglesTheBarsAfterAMomentADoubleTapZoomsInAndOutWithoutToggling) {
