@@ -18,8 +18,8 @@
 #include "ui/DesktopInput.h"
 #include "ui/DisplayLink.h"
 #include "ui/Keyboard.h"
-#include "ui/Renderer.h"
 #include "ui/Screen.h"
+#include "ui/ScreenPainter.h"
 #include "ui/Window.h"
 
 extern char** environ;
@@ -57,30 +57,36 @@ public:
 };
 
 // The main run loop sleeps in the window system's event wait; a worker's hand-over ends it with an event of ours.
+// The screen's picture is kept in memory and put on the window's own surface: a frame that painted a part of it
+// copies and shows just that part.
 struct Host : ns::RunLoopSource {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    SDL_Surface* surface = nullptr;  // the window's, until its size changes
     DesktopInput input;
     TextInput* typingInto = nullptr;  // compared, never followed: the text input SDL's text input was started for
     std::optional<gfx::Rect> caretShown;  // the rectangle the input method was last told
     Uint32 wakeEvent = SDL_RegisterEvents(1);
-    std::unique_ptr<gfx::Context> frame;
+    std::unique_ptr<ScreenPainter> painter;
 
     ~Host() {
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
     }
 
     // The content follows the window's size: drawn afresh at the scale that fits, never a stretched picture.
-    void fitWindow() {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer, &w, &h);
-        input.setFit(DesktopFit::inWindow(Screen::main().bounds().size, {double(w), double(h)}));
-        frame.reset();
-        paint();
+    bool fitWindow() {
+        surface = SDL_GetWindowSurface(window);
+        if (!surface) return false;
+        input.setFit(DesktopFit::inWindow(Screen::main().bounds().size, {double(surface->w), double(surface->h)}));
+        painter.reset();
+        paintAll();
+        return true;
+    }
+
+    void paintAll() {
+        Damage all;
+        all.addAll();
+        paint(all);
     }
 
     void handle(const SDL_Event& e) {
@@ -88,7 +94,7 @@ struct Host : ns::RunLoopSource {
             case SDL_QUIT: ns::RunLoop::main().stop(); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitWindow();
-                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) paint();
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) paintAll();
                 // The input method places its candidates from the window's place on the screen.
                 if (e.window.event == SDL_WINDOWEVENT_MOVED) caretShown.reset();
                 break;
@@ -140,28 +146,34 @@ struct Host : ns::RunLoopSource {
         }
     }
 
-    void paint() {
-        const gfx::Size size = Screen::main().bounds().size;
-        const DesktopFit& fit = input.fit();
-        if (!frame || frame->size() != size) {
-            frame = std::make_unique<gfx::Context>(size, fit.scale, true);
-            if (texture) SDL_DestroyTexture(texture);
-            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                        frame->pixelWidth(), frame->pixelHeight());
-            if (!texture) return;
+    void paint(const Damage& damage) {
+        if (!surface) return;
+        if (!painter || painter->picture().size() != Screen::main().bounds().size)
+            painter = std::make_unique<ScreenPainter>(input.fit().scale);
+        const std::vector<gfx::Rect>& painted = painter->paint(damage);
+        if (painted.empty()) return;
+        const gfx::Context& picture = painter->picture();
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<unsigned char*>(picture.pixelData()), picture.pixelWidth(), picture.pixelHeight(), 32,
+            picture.pixelStride(), SDL_PIXELFORMAT_RGB888);
+        if (!source) return;
+        const int x = static_cast<int>(input.fit().origin.x), y = static_cast<int>(input.fit().origin.y);
+        const bool whole = painted.size() == 1 && painted[0].width() == picture.pixelWidth() &&
+                           painted[0].height() == picture.pixelHeight();
+        if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        std::vector<SDL_Rect> shown;
+        for (const auto& rect : painted) {
+            SDL_Rect from{static_cast<int>(rect.x()), static_cast<int>(rect.y()), static_cast<int>(rect.width()),
+                          static_cast<int>(rect.height())};
+            SDL_Rect to{from.x + x, from.y + y, from.w, from.h};
+            SDL_BlitSurface(source, &from, surface, &to);
+            shown.push_back(to);
         }
-        frame->clearRect(gfx::Rect({0, 0}, size));
-        if (Window* key = Application::shared().keyWindow()) {
-            key->layoutIfNeeded();
-            renderView(*key, *frame);
-        }
-        SDL_UpdateTexture(texture, nullptr, frame->pixelData(), frame->pixelStride());
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        const SDL_Rect place{static_cast<int>(fit.origin.x), static_cast<int>(fit.origin.y), frame->pixelWidth(),
-                             frame->pixelHeight()};
-        SDL_RenderCopy(renderer, texture, nullptr, &place);
-        SDL_RenderPresent(renderer);
+        SDL_FreeSurface(source);
+        if (whole)
+            SDL_UpdateWindowSurface(window);
+        else
+            SDL_UpdateWindowSurfaceRects(window, shown.data(), static_cast<int>(shown.size()));
         followCaret();
     }
 
@@ -257,13 +269,10 @@ bool DesktopHost::run(const std::function<void()>& started, std::string* error) 
                                    static_cast<int>(std::ceil(content.width * scale)),
                                    static_cast<int>(std::ceil(content.height * scale)),
                                    SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-    if (host.window) {
+    if (host.window)
         SDL_SetWindowMinimumSize(host.window, static_cast<int>(content.width * DesktopFit::kSmallestScale),
                                  static_cast<int>(content.height * DesktopFit::kSmallestScale));
-        host.renderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (host.renderer) host.fitWindow();
-    if (!host.texture) {
+    if (!host.window || !host.fitWindow()) {
         if (error) *error = SDL_GetError();
         return false;
     }
@@ -272,7 +281,7 @@ bool DesktopHost::run(const std::function<void()>& started, std::string* error) 
     kit::Pasteboard::general().setHostClipboard(std::make_shared<SDLClipboard>());
     if (started) started();
     {
-        DisplayLink link([&host] { host.paint(); });
+        DisplayLink link([&host](const Damage& damage) { host.paint(damage); });
         ns::RunLoop::main().setSource(&host);
         ns::RunLoop::main().run();
         ns::RunLoop::main().setSource(nullptr);

@@ -10,9 +10,10 @@ namespace {
 DisplayLink* live = nullptr;
 }
 
-DisplayLink::DisplayLink(std::function<void()> draw) : draw_(std::move(draw)) {
+DisplayLink::DisplayLink(std::function<void(const Damage&)> draw) : draw_(std::move(draw)) {
     live = this;
-    View::setDisplayObserver([this] { changed(); });
+    View::setDisplayObserver([this](const std::optional<gfx::Rect>& area) { changed(area); });
+    damage_.addAll();
     schedule(ns::RunLoop::main().now());
 }
 
@@ -28,9 +29,14 @@ void DisplayLink::redrawAfter(double seconds) {
     if (live->redrawDue_ < 0 || due < live->redrawDue_) live->redrawDue_ = due;
 }
 
-void DisplayLink::changed() {
-    // What drawing itself changes (laying out) is already on the frame being drawn.
-    if (drawing_) return;
+void DisplayLink::changed(const std::optional<gfx::Rect>& area) {
+    // What drawing itself changes (laying out) is already on a frame that paints everything; a frame that paints a
+    // part leaves it to the next.
+    if (drawing_ && !drawingPart_) return;
+    if (area)
+        damage_.add(*area);
+    else
+        damage_.addAll();
     schedule(std::max(ns::RunLoop::main().now(), lastFrame_ + kFrameSeconds));
 }
 
@@ -50,12 +56,18 @@ void DisplayLink::frame() {
         explicit Drawing(std::atomic<bool>& f) : flag(f) { flag = true; }
         ~Drawing() { flag = false; }
     };
+    const Damage damage = std::move(damage_);
+    damage_.clear();
+    drawingPart_ = !damage.isAll();
     {
         Drawing drawing(drawing_);
-        draw_();
+        draw_(damage);
     }
     ++frames_;
-    if (redrawDue_ >= 0) schedule(std::max(redrawDue_, lastFrame_ + kFrameSeconds));
+    if (redrawDue_ >= 0) {
+        damage_.addAll();
+        schedule(std::max(redrawDue_, lastFrame_ + kFrameSeconds));
+    }
 }
 
 }  // namespace ui

@@ -16,7 +16,7 @@ struct DisplayLinkTest : ::testing::Test {
     std::shared_ptr<ui::Label> label = std::make_shared<ui::Label>(gfx::Rect(10, 40, 200, 20));
     std::shared_ptr<ui::ActivityIndicatorView> spinner =
         std::make_shared<ui::ActivityIndicatorView>(gfx::Rect(100, 100, 0, 0), ui::ActivityIndicatorViewStyle::Gray);
-    ui::DisplayLink link{[this] { ui::renderToImage(*window, 1); }};
+    ui::DisplayLink link{[this](const ui::Damage&) { ui::renderToImage(*window, 1); }};
 
     DisplayLinkTest() {
         label->setText("首页");

@@ -47,7 +47,14 @@ void ImageView::playOrStop() {
     }
     if (player_ && player_->picture() == shown) return;
     player_.reset();
-    player_ = std::make_unique<gfx::AnimationPlayer>(shown, [this] { setNeedsDisplay(); });
+    player_ = std::make_unique<gfx::AnimationPlayer>(shown, [this] { frameChanged(); });
+}
+
+// A new frame changes nothing but the picture drawn, over the place the last one took.
+void ImageView::frameChanged() {
+    const gfx::Image::Ptr image = currentImage();
+    const gfx::Rect place = image ? contentRect(contentMode(), image->size(), bounds()) : gfx::Rect();
+    setNeedsDisplayInRect(place.united(drawnPlace_));
 }
 
 void ImageView::setAnimationImages(std::vector<gfx::Image::Ptr> images) {
@@ -102,8 +109,8 @@ gfx::Size ImageView::sizeThatFits(gfx::Size) const {
 
 void ImageView::draw(gfx::Context& context, const gfx::Rect&) {
     const gfx::Image::Ptr image = currentImage();
-    if (!image) return;
-    context.drawImage(*image, contentRect(contentMode(), image->size(), bounds()));
+    drawnPlace_ = image ? contentRect(contentMode(), image->size(), bounds()) : gfx::Rect();
+    if (image) context.drawImage(*image, drawnPlace_);
 }
 
 }  // namespace ui

@@ -59,11 +59,13 @@ private:
     double animationStart_ = 0;
     ns::TimerToken stopTimer_;
     std::unique_ptr<gfx::AnimationPlayer> player_;
+    gfx::Rect drawnPlace_;  // where draw() put the picture last
 
     double onePass() const;
     const gfx::Image::Ptr& still() const { return highlighted_ && highlightedImage_ ? highlightedImage_ : image_; }
     // Plays the still picture when it is animated and the view is in a window; lets go of the playing otherwise.
     void playOrStop();
+    void frameChanged();
 };
 
 }  // namespace ui

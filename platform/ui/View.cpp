@@ -14,10 +14,10 @@ namespace ui {
 
 namespace {
 std::atomic<unsigned long> generation{0};
-std::function<void()> displayObserver;
+View::DisplayObserver displayObserver;
 void bumpGeneration() {
     generation.fetch_add(1, std::memory_order_relaxed);
-    if (displayObserver) displayObserver();
+    if (displayObserver) displayObserver(std::nullopt);
 }
 }  // namespace
 
@@ -445,9 +445,34 @@ void View::setNeedsDisplay(const CallSite& where) {
     bumpGeneration();
 }
 
+void View::setNeedsDisplayInRect(const gfx::Rect& rect, const CallSite& where) {
+    requireMainThread(typeid(*this), where);
+    generation.fetch_add(1, std::memory_order_relaxed);
+    if (!displayObserver) return;
+    if (const auto area = shownArea(rect)) displayObserver(area);
+}
+
+std::optional<gfx::Rect> View::shownArea(const gfx::Rect& rect) const {
+    gfx::Rect area = rect;
+    const View* v = this;
+    for (;; v = v->superview_) {
+        if (v->hidden_ || v->alpha_ <= 0) return std::nullopt;
+        if (v->clipsToBounds_) area = area.intersection(v->bounds_);
+        if (area.isEmpty()) return std::nullopt;
+        if (!v->superview_) break;
+        const gfx::Point corners[4] = {v->toSuperview({area.minX(), area.minY()}),
+                                       v->toSuperview({area.maxX(), area.minY()}),
+                                       v->toSuperview({area.minX(), area.maxY()}),
+                                       v->toSuperview({area.maxX(), area.maxY()})};
+        area = boundingBox(corners);
+    }
+    if (!dynamic_cast<const Window*>(v)) return std::nullopt;
+    return area;
+}
+
 unsigned long View::displayGeneration() { return generation.load(std::memory_order_relaxed); }
 
-void View::setDisplayObserver(std::function<void()> observer) { displayObserver = std::move(observer); }
+void View::setDisplayObserver(DisplayObserver observer) { displayObserver = std::move(observer); }
 
 void View::noteAnimatableChange(const CallSite& where) {
     requireMainThread(typeid(*this), where);

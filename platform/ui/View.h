@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,18 +137,21 @@ public:
     virtual gfx::Size sizeThatFits(gfx::Size size) const;
     void sizeToFit();
 
-    // Drawing: draw() paints the view's own content over its background; setNeedsDisplay asks for a new paint.
+    // Drawing: draw() paints the view's own content over its background; setNeedsDisplay asks for a new paint of
+    // the screen.
     virtual void draw(gfx::Context& context, const gfx::Rect& rect);
     // Paints over the subviews (the scroll indicators of a scroll view); nothing by default.
     virtual void drawOverSubviews(gfx::Context&, const gfx::Rect&) {}
     void setNeedsDisplay(const CallSite& where = CallSite::current());
-    void setNeedsDisplayInRect(const gfx::Rect&, const CallSite& where = CallSite::current()) {
-        setNeedsDisplay(where);
-    }
+    // Only what this view itself paints within `rect` (its bounds coordinates) changed: its place, its tree and every
+    // other view's look are as they were, so only that part of the screen is painted again.
+    void setNeedsDisplayInRect(const gfx::Rect& rect, const CallSite& where = CallSite::current());
     // Counts every change that can alter what is shown on screen, so a host knows when to paint again.
     static unsigned long displayGeneration();
-    // Told of each such change (on the main thread); one observer at a time, null for none.
-    static void setDisplayObserver(std::function<void()> observer);
+    // Told of each such change (on the main thread): the part of the window it touches (window coordinates), or
+    // nothing for a change that may touch any of it. One observer at a time, null for none.
+    using DisplayObserver = std::function<void(const std::optional<gfx::Rect>& area)>;
+    static void setDisplayObserver(DisplayObserver observer);
 
     // View animations: property changes made in `animations` take their end values at once; `completion` runs
     // after delay + duration in run-loop time (virtual in tests) with finished = true.
@@ -211,6 +215,9 @@ private:
     void resizeSubviews(gfx::Size oldSize);
     void setBoundsSize(gfx::Size size);
     gfx::Point toSuperview(gfx::Point p) const;
+    // `rect` (bounds coordinates) where it shows in its window, cut by the ancestors that clip; nothing when it
+    // shows nowhere.
+    std::optional<gfx::Rect> shownArea(const gfx::Rect& rect) const;
     gfx::Point fromSuperview(gfx::Point p) const;
 };
 
