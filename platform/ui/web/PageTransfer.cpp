@@ -168,7 +168,10 @@ std::string PageTransfer::write(const DownloadedPage& page) {
 }
 
 std::size_t PageTransfer::mostTextBytes(const Request& request) {
-    return PageEncoding::kMostTextPerByte * std::min(request.bytes.size(), request.cap);
+    // The most text a byte of the page makes, and room for the page's own fields (its encoding's name), which an
+    // empty page has too.
+    constexpr std::size_t kPageFields = 64;
+    return PageEncoding::kMostTextPerByte * std::min(request.bytes.size(), request.cap) + kPageFields;
 }
 
 std::size_t PageTransfer::mostPageBytes(const Request& request) {
