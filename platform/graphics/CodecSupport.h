@@ -27,6 +27,12 @@ inline bool sizeAcceptable(std::uint64_t w, std::uint64_t h, std::string* error)
     return true;
 }
 
+// Whether a header's reading that found the size `w` × `h` failed only because the picture has more pixels than any
+// is decoded to: a picture sound otherwise is then too large to show, not damaged.
+inline bool pastPixelLimit(std::uint64_t w, std::uint64_t h, const std::string& reason) {
+    return reason == kSizeOutOfRange && w > 0 && h > 0;
+}
+
 inline std::uint32_t premultiplied(unsigned r, unsigned g, unsigned b, unsigned a) {
     auto mul = [a](unsigned c) { return (c * a + 127) / 255; };
     return std::uint32_t(a) << 24 | mul(r) << 16 | mul(g) << 8 | mul(b);

@@ -402,7 +402,9 @@ TEST(GarbageImages, HugeClaimedSizesAreRefusedBeforeAnythingIsAllocated) {
         putBigEndian(large, 16, 6000, 4);
         putBigEndian(large, 20, 6000, 4);
         putBigEndian(large, 29, crc32(large.data() + 12, 17), 4);
-        EXPECT_EQ(Image::readHeader(asView(large)).has_value(), kind.bitDepth == 8 && !kind.interlaced) << kind.name;
+        const auto header = Image::readHeader(asView(large));
+        ASSERT_TRUE(header) << kind.name;
+        EXPECT_EQ(header->pastPixelLimit, kind.bitDepth == 16 || kind.interlaced) << kind.name;
     }
 
     // A progressive JPEG keeps the whole picture's coefficients in memory, so its size must be checked

@@ -102,6 +102,7 @@ struct GifFrames {
     std::uint64_t count = 0;
     bool restored = false;
     bool known = true;
+    bool ended = false;  // the walk reached the trailer
 };
 
 GifFrames gifFrames(GifFileType* gif) {
@@ -115,7 +116,10 @@ GifFrames gifFrames(GifFileType* gif) {
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (!spendGifBlock(&blocks) || DGifGetRecordType(gif, &type) == GIF_ERROR) return stopped();
-        if (type == TERMINATE_RECORD_TYPE) return frames;
+        if (type == TERMINATE_RECORD_TYPE) {
+            frames.ended = true;
+            return frames;
+        }
         if (type == EXTENSION_RECORD_TYPE) {
             if (!readGifExtension(gif, control, &blocks)) return stopped();
             continue;
@@ -466,8 +470,19 @@ std::optional<PictureHeader> readGifHeader(std::string_view bytes, std::string* 
     const OpenGif gif = openGif(source, error);
     if (!gif) return std::nullopt;
     const auto w = std::uint64_t(std::max(gif->SWidth, 0)), h = std::uint64_t(std::max(gif->SHeight, 0));
-    if (!sizeAcceptable(w, h, error)) return std::nullopt;
+    std::string reason;
+    const bool acceptable = sizeAcceptable(w, h, &reason);
+    const auto refused = [&] {
+        setError(error, std::move(reason));
+        return std::nullopt;
+    };
+    if (!acceptable && !pastPixelLimit(w, h, reason)) return refused();
     const GifFrames frames = gifFrames(gif.get());
+    // A screen past the pixel limit is a sound picture's when its frames reach the trailer (or are too many to walk).
+    if (!acceptable) {
+        if (frames.known && !(frames.ended && frames.count > 0)) return refused();
+        return PictureHeader{{double(w), double(h)}, 0, true};
+    }
     // The canvas the frames are drawn on, the part of it a frame to be undone covers, and for an animation
     // the frame made while the one before shows, at most the screen's size; where the walk stopped short,
     // what it has not seen may hold a frame to undo and more frames.

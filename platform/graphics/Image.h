@@ -41,6 +41,9 @@ struct PictureHeader {
     // The most memory decoding it holds at once, to whatever size, beyond the pixels of the picture (or an
     // animation's first frame) it gives: an animation's canvas and the frame made while another shows count in it.
     std::uint64_t decodeBytes = 0;
+    // A sound picture with more pixels than any picture is decoded to: it is never shown, and `decodeBytes` is not
+    // counted.
+    bool pastPixelLimit = false;
 };
 
 class Animation;
@@ -69,8 +72,9 @@ public:
     // last pass, is held whole; so is a GIF's canvas). An animation's later frames are made at the same size as
     // they come to be shown. A zero `fit` decodes it whole.
     static Ptr decodeToFit(std::string_view bytes, Size fit, std::string* error = nullptr, double scale = 1);
-    // The size and decoding cost of a JPEG, PNG or GIF from its header alone; nothing, with a reason in `error`,
-    // for anything else or a size out of range.
+    // The size and decoding cost of a JPEG, PNG or GIF from its header alone (a GIF's frames are walked when its
+    // screen is past the pixel limit, to tell a sound one); nothing, with a reason in `error`, for anything else or
+    // a size out of range that is not such a picture's.
     static std::optional<PictureHeader> readHeader(std::string_view bytes, std::string* error = nullptr);
     // A JPEG or PNG picture whose pixels are decoded only when first needed (drawn, read, cut or encoded): its
     // size and orientation come from the file's header at once. For the program's own pictures, read in numbers

@@ -47,15 +47,22 @@ Image::Ptr Image::decodeToFit(std::string_view bytes, Size fit, std::string* err
 std::optional<PictureHeader> Image::readHeader(std::string_view bytes, std::string* error) {
     unsigned width = 0, height = 0;
     std::uint64_t decodeBytes = 0;
+    std::string reason;
+    // Their cut data is told apart before the header is read, so a header past the pixel limit is a sound picture's.
+    const auto header = [&](bool read) -> std::optional<PictureHeader> {
+        if (read) return PictureHeader{{double(width), double(height)}, decodeBytes};
+        if (codec::pastPixelLimit(width, height, reason))
+            return PictureHeader{{double(width), double(height)}, 0, true};
+        codec::setError(error, std::move(reason));
+        return std::nullopt;
+    };
     switch (formatOf(bytes)) {
         case Format::Jpeg: {
-            if (!codec::readJpeg(bytes, &width, &height, nullptr, error, &decodeBytes)) return std::nullopt;
+            const bool read = codec::readJpeg(bytes, &width, &height, nullptr, &reason, &decodeBytes);
             if (orientationSwapsAxes(orientationFromExif(codec::exifOrientation(bytes)))) std::swap(width, height);
-            return PictureHeader{{double(width), double(height)}, decodeBytes};
+            return header(read);
         }
-        case Format::Png:
-            if (!codec::readPng(bytes, &width, &height, nullptr, error, &decodeBytes)) return std::nullopt;
-            return PictureHeader{{double(width), double(height)}, decodeBytes};
+        case Format::Png: return header(codec::readPng(bytes, &width, &height, nullptr, &reason, &decodeBytes));
         case Format::Gif: return codec::readGifHeader(bytes, error);
         case Format::Unknown: break;
     }

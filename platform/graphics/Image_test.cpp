@@ -340,16 +340,21 @@ TEST(Image, AHeaderTellsTheSizeAsShownAndWhatDecodingHolds) {
             EXPECT_LT(header->decodeBytes, std::uint64_t(picture.upright.width + picture.upright.height) * 16 * 4)
                 << picture.name;
     }
-    // Garbage, a cut header, and a header that claims more pixels than any picture may have.
-    auto huge = twoFrameGif();
-    huge[6] = huge[7] = huge[8] = huge[9] = 0xff;
+    // Garbage and a cut header.
     const auto png = halves(4, 4)->pngData();
-    for (const std::string& bytes : {std::string("hello"), std::string(png.begin(), png.begin() + 20),
-                                     std::string("\xff\xd8\xff"), std::string(huge.begin(), huge.end())}) {
+    for (const std::string& bytes :
+         {std::string("hello"), std::string(png.begin(), png.begin() + 20), std::string("\xff\xd8\xff")}) {
         std::string error;
         EXPECT_FALSE(Image::readHeader(bytes, &error)) << bytes.size();
         EXPECT_FALSE(error.empty());
     }
+    // A header that claims more pixels than any picture may have, over frames that reach the trailer.
+    auto huge = twoFrameGif();
+    huge[6] = huge[7] = huge[8] = huge[9] = 0xff;
+    const auto past = Image::readHeader(std::string(huge.begin(), huge.end()));
+    ASSERT_TRUE(past);
+    EXPECT_TRUE(past->pastPixelLimit);
+    EXPECT_EQ(past->size, (Size{65535, 65535}));
 }
 
 // Decoded to fit a box, a picture keeps its proportions and colours and is never enlarged.

@@ -123,7 +123,7 @@ PictureDecoder::Result PictureDecoder::examined(std::string_view bytes, std::uin
     result.size = header->size;
     result.decodeBytes = header->decodeBytes;
     // A header is a few bytes that may claim millions of pixels: what decoding would hold is checked first.
-    if (header->decodeBytes > kMostDecodeBytes) result.error = "too large to show";
+    if (header->pastPixelLimit || header->decodeBytes > kMostDecodeBytes) result.error = "too large to show";
     if (decodeBytes) *decodeBytes = header->decodeBytes;
     return result;
 }

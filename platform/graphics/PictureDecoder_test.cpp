@@ -9,6 +9,9 @@
 #include <thread>
 
 #include "foundation/RunLoop.h"
+#include "graphics/testing/GifWriting.h"
+#include "graphics/testing/JpegWriting.h"
+#include "graphics/testing/PngWriting.h"
 
 namespace gfx {
 namespace {
@@ -83,6 +86,50 @@ TEST_F(PictureDecoderTest, BytesAreExaminedForTheirStructureAndCostBeforeAnyPixe
         EXPECT_EQ(result.shown(), c.shown) << result.error;
         EXPECT_EQ(result.unusable, c.unusable) << result.error;
         EXPECT_FALSE(result.image);
+    }
+}
+
+// Past the pixel limit, a picture whose structure checks out is too large to show and keeps its bytes; only damaged
+// or cut data is unusable, so that the caches drop it and fetch it again.
+TEST_F(PictureDecoderTest, ASoundPicturePastThePixelLimitIsTooLargeToShowNotUnusable) {
+    using testing::PngKind;
+    const std::string deepInterlaced =
+        text(testing::zeroPng({.name = "grey", .colorType = PNG_COLOR_TYPE_GRAY, .bitDepth = 16, .interlaced = true},
+                              5792, 5792));
+    const std::string widePng =
+        text(testing::zeroPng({.name = "bits", .colorType = PNG_COLOR_TYPE_GRAY, .bitDepth = 1}, 9000, 9000));
+    const std::string wideJpeg =
+        text(testing::jpegByRows(8200, 8200, 1, false, [](unsigned, unsigned char*) {}, 10));
+    const std::string wideGif = text(testing::animatedGif(10000, 10000, {testing::GifFrame{}}));
+    const std::string emptyGif = text(testing::animatedGif(0, 0, {testing::GifFrame{}}));
+    const struct {
+        std::string name;
+        std::string bytes;
+        bool unusable;
+    } cases[] = {
+        {"a sound 16-bit interlaced PNG of 5792 × 5792", deepInterlaced, false},
+        {"a sound PNG of 9000 × 9000", widePng, false},
+        {"that PNG cut in its data", widePng.substr(0, widePng.size() / 2), true},
+        {"a sound JPEG of 8200 × 8200", wideJpeg, false},
+        {"that JPEG cut in its scan", wideJpeg.substr(0, wideJpeg.size() / 2), true},
+        {"a sound GIF of a 10000 × 10000 screen", wideGif, false},
+        {"that GIF without its trailer", wideGif.substr(0, wideGif.size() - 1), true},
+        {"that GIF cut in its frame", wideGif.substr(0, wideGif.size() - 4), true},
+        {"a GIF of an empty screen", emptyGif, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureDecoder::Result decoded;
+        std::thread worker([&] { decoded = PictureDecoder::decode(c.bytes, {100, 100}); });
+        worker.join();
+        for (const auto& result : {PictureDecoder::examine(c.bytes), decoded}) {
+            EXPECT_FALSE(result.shown());
+            EXPECT_FALSE(result.image);
+            EXPECT_EQ(result.unusable, c.unusable) << result.error;
+            if (c.unusable) continue;
+            EXPECT_EQ(result.error, "too large to show");
+            EXPECT_GT(result.size.width * result.size.height, 64.0 * 1024 * 1024 / 4);
+        }
     }
 }
 

@@ -42,13 +42,11 @@ struct PngKind {
     std::optional<png_color_16> transparent = std::nullopt;
 };
 
-// `sample(x, y, channel)` gives each sample at the kind's bit depth: a palette index, or the value of a channel in
-// the colour type's order (grey or red, green, blue, then alpha).
-inline std::vector<std::uint8_t> pngOfKind(const PngKind& kind, int width, int height,
-                                           const std::function<unsigned(int, int, int)>& sample) {
-    std::vector<std::uint8_t> out;
+// A writer of a picture of the kind into `out`, its header written and its rows to come.
+inline png_structp startPng(const PngKind& kind, int width, int height, std::vector<std::uint8_t>& out,
+                            png_infop& info) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
+    info = png_create_info_struct(png);
     const auto append = [](png_structp p, png_bytep bytes, png_size_t n) {
         auto* o = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
         o->insert(o->end(), bytes, bytes + n);
@@ -63,6 +61,16 @@ inline std::vector<std::uint8_t> pngOfKind(const PngKind& kind, int width, int h
     if (kind.transparent) png_set_tRNS(png, info, nullptr, 0, &*kind.transparent);
     if (kind.gamma > 0) png_set_gAMA(png, info, kind.gamma);
     png_write_info(png, info);
+    return png;
+}
+
+// `sample(x, y, channel)` gives each sample at the kind's bit depth: a palette index, or the value of a channel in
+// the colour type's order (grey or red, green, blue, then alpha).
+inline std::vector<std::uint8_t> pngOfKind(const PngKind& kind, int width, int height,
+                                           const std::function<unsigned(int, int, int)>& sample) {
+    std::vector<std::uint8_t> out;
+    png_infop info = nullptr;
+    png_structp png = startPng(kind, width, height, out, info);
     const int channels = png_get_channels(png, info);
     const std::size_t rowBytes = png_get_rowbytes(png, info);
     std::vector<std::vector<png_byte>> rows(std::size_t(height), std::vector<png_byte>(rowBytes, 0));
@@ -83,6 +91,20 @@ inline std::vector<std::uint8_t> pngOfKind(const PngKind& kind, int width, int h
         rowPointers.push_back(row);
     }
     png_write_image(png, rowPointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// A picture of the kind whose every sample is zero, written a row at a time: one of any size holds a row and
+// compresses to little.
+inline std::vector<std::uint8_t> zeroPng(const PngKind& kind, int width, int height) {
+    std::vector<std::uint8_t> out;
+    png_infop info = nullptr;
+    png_structp png = startPng(kind, width, height, out, info);
+    const std::vector<png_byte> row(png_get_rowbytes(png, info), 0);
+    for (int pass = png_set_interlace_handling(png); pass > 0; --pass)
+        for (int y = 0; y < height; ++y) png_write_row(png, row.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
