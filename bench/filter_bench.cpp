@@ -48,8 +48,9 @@ void BM_GpuCurveFilter2048(benchmark::State& state) {
             static_cast<GPUCurve2DFilter*>(filter.getFilter())->setColorMatrix(kHalfGrey);
             JQDGPUImage upload(source);
             filter.Render_Width_Height(upload.getTextureID(), upload.getWidth(), upload.getHeight());
-            benchmark::DoNotOptimize(JQDGPUImage::Texture2UIImage_Width_Height(
-                filter.outputTexture(), filter.outputWidth(), filter.outputHeight()));
+            const auto filtered = JQDGPUImage::Texture2UIImage_Width_Height(filter.outputTexture(), filter.outputWidth(),
+                                                                            filter.outputHeight());
+            if (!filtered || filtered->pixelWidth() != kSide) state.SkipWithError("the GPU gave no picture");
         });
     }
 }
@@ -64,7 +65,7 @@ void BM_CpuCopy2048(benchmark::State& state) {
         std::memcpy(copy->imageData.data(), raw->imageData.data(), raw->imageData.size());
         swapRedAndBlue(*copy);
         swapRedAndBlue(*copy);
-        benchmark::DoNotOptimize(JQDGPUImage::Image2UIImage(*copy));
+        if (!JQDGPUImage::Image2UIImage(*copy)) state.SkipWithError("the copy gave no picture");
     }
 }
 BENCHMARK(BM_CpuCopy2048)->Unit(benchmark::kMillisecond);

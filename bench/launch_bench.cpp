@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <ctime>
 #include <stdexcept>
 #include <string>
@@ -97,12 +98,23 @@ void prepare() {
     (void)done;
 }
 
+// The run's report, or nothing with the benchmark failed by why the run failed.
+std::optional<Report> reported(benchmark::State& state, const char* mode, double* startedAt) {
+    try {
+        return run(self(), mode, startedAt);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return std::nullopt;
+    }
+}
+
 void BM_ProcessStart(benchmark::State& state) {
     prepare();
     for (auto _ : state) {
         double startedAt = 0;
-        const Report started = run(self(), "--start", &startedAt);
-        state.SetIterationTime(started.readyAt - startedAt);
+        const auto started = reported(state, "--start", &startedAt);
+        if (!started) return;
+        state.SetIterationTime(started->readyAt - startedAt);
     }
 }
 BENCHMARK(BM_ProcessStart)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
@@ -115,16 +127,18 @@ void BM_LaunchToFirstScreen(benchmark::State& state) {
     double launches = 0, bounds = 0, roundTrips = 0, requests = 0, ownCpu = 0;
     for (auto _ : state) {
         double startedAt = 0;
-        const Report start = run(self(), "--start", &startedAt);
-        const double processStart = start.readyAt - startedAt;
-        const Report launch = run(self(), "--launch", &startedAt);
-        const double seconds = launch.readyAt - startedAt;
+        const auto start = reported(state, "--start", &startedAt);
+        if (!start) return;
+        const double processStart = start->readyAt - startedAt;
+        const auto launch = reported(state, "--launch", &startedAt);
+        if (!launch) return;
+        const double seconds = launch->readyAt - startedAt;
         state.SetIterationTime(seconds);
         launches += seconds;
-        bounds += processStart + launch.requestSeconds;
-        roundTrips += launch.requestSeconds;
-        requests += double(launch.requests);
-        ownCpu += launch.cpuSeconds - start.cpuSeconds;
+        bounds += processStart + launch->requestSeconds;
+        roundTrips += launch->requestSeconds;
+        requests += double(launch->requests);
+        ownCpu += launch->cpuSeconds - start->cpuSeconds;
     }
     const double n = double(state.iterations());
     state.counters["requests"] = requests / n;

@@ -108,10 +108,17 @@ void BM_Scroll1000PostsWithPictures(benchmark::State& state) {
         for (double y = 0; y + 480 <= table->contentSize().height; y += 240) {
             table->setContentOffset({0, y});
             window->layoutIfNeeded();
-            ui::waitUntilIdle();
+            if (!ui::waitUntilIdle()) {
+                state.SkipWithError("the rows' pictures never arrived");
+                return;
+            }
             ui::renderView(*window, frame);
         }
         table->setContentOffset({0, 0});
+    }
+    if (kit::ImageCache::shared().memoryBytes() == 0) {
+        state.SkipWithError("no picture was shown");
+        return;
     }
     constexpr double kMegabyte = 1 << 20;
     const auto& budgets = ns::budgets();

@@ -30,7 +30,7 @@ void BM_AppendPageOf50To1000(benchmark::State& state) {
         StatusList next = older;
         state.ResumeTiming();
         timeline.appendPage(std::move(next));
-        benchmark::DoNotOptimize(timeline.items().size());
+        if (timeline.items().size() != 1050) state.SkipWithError("the page was not appended");
     }
 }
 BENCHMARK(BM_AppendPageOf50To1000)->Unit(benchmark::kMicrosecond);
@@ -45,7 +45,7 @@ void BM_PrependPageOf50To1000(benchmark::State& state) {
         StatusList next = newer;
         state.ResumeTiming();
         timeline.prependPage(std::move(next));
-        benchmark::DoNotOptimize(timeline.items().size());
+        if (timeline.items().size() != 1050) state.SkipWithError("the page was not put in front");
     }
 }
 BENCHMARK(BM_PrependPageOf50To1000)->Unit(benchmark::kMicrosecond);

@@ -121,13 +121,28 @@ struct Shown {
     }
 };
 
-void show(benchmark::State& state, const std::string& html) {
+// The program's configuration, its page reader where the build puts it.
+ns::Configuration benchConfiguration() {
+    ::setenv("HFPILOT_HELPERS", HF_HELPERS_FOLDER, 0);
+    return appConfiguration(BuildSettings::shared());
+}
+
+void configureOnce() {
     static const bool configured = [] {
-        ::setenv("HFPILOT_HELPERS", HF_HELPERS_FOLDER, 0);
-        ns::configure(appConfiguration(BuildSettings::shared()));
+        ns::configure(benchConfiguration());
         return true;
     }();
     (void)configured;
+}
+
+// What a page's load came to, heard as its delegate.
+struct LoadHeard : ui::WebPageDelegate {
+    std::string failure;
+    void webPage_didFailLoadWithError(const std::string& error) override { failure = error.empty() ? "failed" : error; }
+};
+
+void show(benchmark::State& state, const std::string& html) {
+    configureOnce();
     auto& loop = ns::RunLoop::main();
     double intake = 0, layout = 0, scrolling = 0, turning = 0, total = 0, blocks = 0, views = 0;
     double taken = 0, atEnd = 0, turned = 0, before = 0;
@@ -146,6 +161,11 @@ void show(benchmark::State& state, const std::string& html) {
         loop.setTimingMainThread(true);
         web->loadHTMLString(html, "http://pages.example/");
         loop.runUntil([&] { return !web->isLoading(); }, 120);
+        if (web->isLoading() || web->page().document().blocks().empty()) {
+            loop.setTimingMainThread(false);
+            state.SkipWithError("the page was not read");
+            return;
+        }
         // The stretch that took the page in ends here, as the loop would wait next.
         loop.mainThreadTimesHere()->enterWait();
         intake = loop.mainThreadTimes()->stretches().longest();
@@ -192,13 +212,20 @@ void show(benchmark::State& state, const std::string& html) {
 // of the above shows. Each benchmark is best run in a process of its own (--benchmark_filter), as a process keeps
 // what it freed.
 void readAlone(benchmark::State& state, const std::string& html) {
+    configureOnce();
     double taken = 0;
     for (auto _ : state) {
         const double before = static_cast<double>(ns::residentBytes());
         auto page = ui::WebPage::create();
+        const auto heard = std::make_shared<LoadHeard>();
+        page->setDelegate(heard);
         page->loadHTMLString(html, "http://pages.example/");
         ns::RunLoop::main().runUntil([&] { return !page->isLoading(); }, 120);
         taken = static_cast<double>(ns::residentBytes()) - before;
+        if (page->isLoading() || !heard->failure.empty() || page->document().blocks().empty()) {
+            state.SkipWithError(("the page was not read: " + heard->failure).c_str());
+            return;
+        }
     }
     state.counters["page_taken_in_MB"] = taken / kMegabyte;
 }
@@ -269,8 +296,7 @@ void runUntilSettled() {
 // The loopback server of the pages' pictures, and a home of its own for the caches.
 ns::test::TestHttpServer& pictureServer() {
     static ns::test::TestHttpServer* server = [] {
-        ::setenv("HFPILOT_HELPERS", HF_HELPERS_FOLDER, 0);
-        ns::Configuration configuration = appConfiguration(BuildSettings::shared());
+        ns::Configuration configuration = benchConfiguration();
         char folder[] = "/tmp/web_view_bench.XXXXXX";
         configuration.homeFolder = mkdtemp(folder);
         ns::configure(configuration);
@@ -325,6 +351,12 @@ void showPictures(benchmark::State& state, const std::string& html, double pictu
         runUntilSettled();
         draw();
         notShown = picturesNotShown(*web);
+        if (!picturesShown(*web) || notShown > 0) {
+            loop.setTimingMainThread(false);
+            state.SkipWithError((picturesShown(*web) ? std::to_string(int(notShown)) + " pictures showed nothing"
+                                                    : std::string("the pictures near the screen never settled")).c_str());
+            return;
+        }
         intake = loop.mainThreadTimes()->stretches().longest();
         perPicture = (threadSeconds() - start) / pictures;
         auto& scroll = web->scrollView();

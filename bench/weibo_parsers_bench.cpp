@@ -93,21 +93,39 @@ std::string tencentReply(int count) {
          {"data", ns::Value::dictionary({{"timestamp", 1382252400}, {"hasnext", 0}, {"info", info}, {"user", names}})}}));
 }
 
+// Each model's reading must give every post of the reply, or it timed a failure.
+void expectPosts(benchmark::State& state, std::size_t read) {
+    if (read != static_cast<std::size_t>(state.range(0)))
+        state.SkipWithError(("read " + std::to_string(read) + " posts of " + std::to_string(state.range(0))).c_str());
+}
+
 void JsonOnly(benchmark::State& state, std::string (*make)(int)) {
     const std::string reply = make(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(ns::parseJson(reply));
+    for (auto _ : state) {
+        const auto value = ns::parseJson(reply);
+        if (!value) state.SkipWithError("the reply was not read");
+        benchmark::DoNotOptimize(value);
+    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
 }
 
 void SinaV1Model(benchmark::State& state) {
     const std::string reply = sinaV1Reply(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(JsonStatusParser::parseToStatuses_Error(reply, nullptr));
+    for (auto _ : state) {
+        const auto statuses = JsonStatusParser::parseToStatuses_Error(reply, nullptr);
+        expectPosts(state, statuses ? statuses->size() : 0);
+        benchmark::DoNotOptimize(statuses);
+    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
 }
 
 void SinaV2Model(benchmark::State& state) {
     const std::string reply = sinaV2Reply(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(JsonSinaWeiboParser::parseToStatuses_Error(reply, nullptr));
+    for (auto _ : state) {
+        const auto statuses = JsonSinaWeiboParser::parseToStatuses_Error(reply, nullptr);
+        expectPosts(state, statuses ? statuses->size() : 0);
+        benchmark::DoNotOptimize(statuses);
+    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
 }
 
@@ -115,8 +133,11 @@ void SinaV2Model(benchmark::State& state) {
 void TencentModel(benchmark::State& state) {
     const std::string reply = tencentReply(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto tweets = JsonSource::parseToSource(reply);
-        for (const auto& tweet : *tweets) benchmark::DoNotOptimize(JsonSource::SourceToStatus(tweet));
+        const auto tweets = JsonSource::parseToSource(reply);
+        std::size_t read = 0;
+        for (const auto& tweet : tweets.value_or(SourceList{}))
+            read += JsonSource::SourceToStatus(tweet) != nullptr;
+        expectPosts(state, read);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
 }
