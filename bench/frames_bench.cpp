@@ -1,15 +1,17 @@
 // Frames of the screens, each beside a plain fill of the same surface: the side menu (the moved screen with its
 // shadow over the menu) and a page of labelled tiles with pictures, drawn into a frame buffer kept between frames
-// as the window draws them.
+// as the window draws them. And GIFs playing in a window for a few seconds of real time, painted as the desktop
+// host paints them, counted in the share of a core the main thread and the whole process take.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "Settings/AppConfiguration.h"
-#include "Settings/BuildSettings.h"
+#include "BenchPlaying.h"
 #include "graphics/Context.h"
 #include "graphics/Image.h"
+#include "graphics/testing/GifWriting.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Renderer.h"
@@ -49,12 +51,7 @@ ui::View::Ptr page() {
 }
 
 std::shared_ptr<ui::Window> window() {
-    static const bool configured = [] {
-        ns::configure(appConfiguration(BuildSettings::shared()));
-        return true;
-    }();
-    (void)configured;
-    ui::Screen::main().setSize(ui::Screen::kPhoneSize);
+    bench::configureScreen();
     auto window = std::make_shared<ui::Window>();
     window->setBackgroundColor(gfx::Color::black());
     return window;
@@ -106,5 +103,42 @@ void BM_SideMenuFrame(benchmark::State& state) {
     drawFrames(state, *w);
 }
 BENCHMARK(BM_SideMenuFrame);
+
+// ---- GIFs playing ----
+
+// The GIFs played for three seconds of real time; fails unless the screen was painted at least `leastFramesASecond`.
+void play(benchmark::State& state, const std::vector<std::pair<std::vector<std::uint8_t>, gfx::Rect>>& gifs,
+          double leastFramesASecond) {
+    bench::PlayingWindow window;
+    for (const auto& [gif, frame] : gifs)
+        if (!window.show(gif, frame)) {
+            state.SkipWithError("a GIF was not decoded as an animation");
+            return;
+        }
+    bench::PlayingWindow::Played played;
+    for (auto _ : state) played = window.play(3);
+    const double framesASecond = double(played.frames) / played.seconds;
+    if (framesASecond < leastFramesASecond) {
+        state.SkipWithError(("the GIFs painted " + std::to_string(framesASecond) + " frames a second").c_str());
+        return;
+    }
+    state.counters["main_thread_core_pct"] = played.mainThreadCpu / played.seconds * 100;
+    state.counters["process_core_pct"] = played.processCpu / played.seconds * 100;
+    state.counters["frames_a_second"] = framesASecond;
+}
+
+// Two ordinary GIFs, one of 20 frames a second and one of 10.
+void BM_TwoOrdinaryGifsPlaying(benchmark::State& state) {
+    play(state,
+         {{gfx::testing::ordinaryAnimation(200, 150, 40, 5), {10, 40, 200, 150}},
+          {gfx::testing::ordinaryAnimation(160, 120, 20, 10), {60, 240, 160, 120}}},
+         15);
+}
+BENCHMARK(BM_TwoOrdinaryGifsPlaying)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void BM_GifOf50FramesASecondPlaying(benchmark::State& state) {
+    play(state, {{gfx::testing::ordinaryAnimation(200, 150, 50, 2), {60, 160, 200, 150}}}, 25);
+}
+BENCHMARK(BM_GifOf50FramesASecondPlaying)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -149,30 +150,9 @@ TEST(GifAnimation, OrdinaryAnimationsPlayEveryFrameAsGiflibDecodesThem) {
     }
 }
 
-// A frame of `width` × `height` at the screen's corner whose data is the codes given, each three bits wide (the
-// code size is two: clear is 4, the end 5), then the end code.
-Bytes frameOfCodes(int width, int height, const std::function<void(const std::function<void(unsigned)>&)>& codes) {
-    Bytes data;
-    std::uint32_t bits = 0;
-    int count = 0;
-    const auto put = [&](unsigned code) {
-        bits |= code << count;
-        for (count += 3; count >= 8; count -= 8, bits >>= 8) data.push_back(std::uint8_t(bits));
-    };
-    codes(put);
-    put(5);
-    if (count > 0) data.push_back(std::uint8_t(bits));
-    const auto low = [](int n) { return std::uint8_t(n & 0xff); };
-    const auto high = [](int n) { return std::uint8_t(n >> 8); };
-    Bytes frame = {0x2c, 0, 0, 0, 0, low(width), high(width), low(height), high(height), 0, 2};
-    for (std::size_t at = 0; at < data.size(); at += 255) {
-        const std::size_t n = std::min<std::size_t>(255, data.size() - at);
-        frame.push_back(std::uint8_t(n));
-        frame.insert(frame.end(), data.begin() + std::ptrdiff_t(at), data.begin() + std::ptrdiff_t(at + n));
-    }
-    frame.push_back(0);
-    return frame;
-}
+using testing::clearCodes;
+using testing::frameOfCodes;
+using testing::gifOfFrames;
 
 // Every pixel (of colour 1) after a clear code of its own.
 Bytes clearBeforeEachPixel(int width, int height) {
@@ -181,23 +161,17 @@ Bytes clearBeforeEachPixel(int width, int height) {
     });
 }
 
-// `clears` clear codes with a pixel after every `pixelEvery` of them (none when zero).
-Bytes clearCodes(int width, int height, std::size_t clears, std::size_t pixelEvery) {
-    return frameOfCodes(width, height, [&](const auto& put) {
-        for (std::size_t i = 1; i <= clears; ++i) {
-            put(4);
-            if (pixelEvery > 0 && i % pixelEvery == 0) put(1);
-        }
-    });
-}
-
-// A GIF written byte by byte: a screen with a two-colour table (black, white), the frames given, then the trailer.
-Bytes gifOfFrames(int width, int height, const std::vector<Bytes>& frames) {
-    Bytes out = {'G', 'I', 'F', '8', '9', 'a', std::uint8_t(width), std::uint8_t(width >> 8), std::uint8_t(height),
-                 std::uint8_t(height >> 8), 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
-    for (const Bytes& frame : frames) out.insert(out.end(), frame.begin(), frame.end());
-    out.push_back(0x3b);
-    return out;
+// Codes written as wide as the decoder reads them: each of a table's 4,090 codes giving one pixel more than the last,
+// past a clear when the table is full, make every pixel of the frame.
+TEST(GifAnimation, CodesOfTheLongestRunsGiveEveryPixel) {
+    for (const auto& [width, height] : {std::pair{300, 200}, std::pair{3000, 3000}}) {
+        const Bytes gif = gifOfFrames(width, height, {testing::longestCodes(width, height)});
+        std::string error;
+        const auto shown = Image::decode(asView(gif), &error);
+        ASSERT_TRUE(shown) << error;
+        const auto& pixels = shown->pixels();
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xffffffffu), std::ptrdiff_t(width) * height) << width;
+    }
 }
 
 // Each clear code costs the library the emptying of its table: a frame may hold a clear for every pixel or so, as

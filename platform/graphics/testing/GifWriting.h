@@ -1,11 +1,13 @@
 #pragma once
 
 // Animated GIFs written with giflib: frames anywhere on the screen or past its right and bottom edges, with their
-// disposal and transparent colour, for tests and benchmarks of the frames' decoding; and a GIF of clear codes alone,
-// written byte by byte.
+// disposal, transparent colour and duration, for tests and benchmarks of the frames' decoding; and GIFs written byte
+// by byte from the codes of their frames' data: clear codes alone, or codes that each give the most pixels they can.
 
 #include <gif_lib.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -17,6 +19,7 @@ struct GifFrame {
     int left = 0, top = 0, width = 1, height = 1;
     int disposal = DISPOSE_DO_NOT;
     int transparent = NO_TRANSPARENT_COLOR;
+    int delay = 10;  // hundredths of a second it shows
     // The colour index (0…3) of each of the frame's pixels.
     std::function<int(int x, int y)> index = [](int, int) { return 1; };
 };
@@ -24,7 +27,7 @@ struct GifFrame {
 // The four colours of every GIF written here, in order.
 inline constexpr GifColorType kGifColours[4] = {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {255, 255, 255}};
 
-// A GIF of a `width` × `height` screen with the frames, each shown 0.1 s.
+// A GIF of a `width` × `height` screen with the frames.
 inline std::vector<std::uint8_t> animatedGif(int width, int height, const std::vector<GifFrame>& frames) {
     std::vector<std::uint8_t> out;
     int err = 0;
@@ -39,7 +42,7 @@ inline std::vector<std::uint8_t> animatedGif(int width, int height, const std::v
     for (const GifFrame& frame : frames) {
         GraphicsControlBlock control{};
         control.DisposalMode = frame.disposal;
-        control.DelayTime = 10;
+        control.DelayTime = frame.delay;
         control.TransparentColor = frame.transparent;
         GifByteType extension[4];
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(EGifGCBToExtension(&control, extension)), extension);
@@ -56,10 +59,14 @@ inline std::vector<std::uint8_t> animatedGif(int width, int height, const std::v
 }
 
 // An animation as encoders write one: a whole first picture, then parts that change, some left in place, some cleared
-// or undone after they show, some with transparent pixels, and now and then a whole picture again.
-inline std::vector<std::uint8_t> ordinaryAnimation(int width, int height, int frames) {
+// or undone after they show, some with transparent pixels, and now and then a whole picture again; each frame shows
+// `delay` hundredths of a second.
+inline std::vector<std::uint8_t> ordinaryAnimation(int width, int height, int frames, int delay = 10) {
     std::vector<GifFrame> all;
-    all.push_back({.width = width, .height = height, .index = [](int x, int y) { return (x / 8 + y / 8) % 4; }});
+    all.push_back({.width = width,
+                   .height = height,
+                   .delay = delay,
+                   .index = [](int x, int y) { return (x / 8 + y / 8) % 4; }});
     for (int i = 1; i < frames; ++i) {
         const bool whole = i % 10 == 0;
         const int w = whole ? width : width / 3, h = whole ? height : height / 3;
@@ -69,6 +76,7 @@ inline std::vector<std::uint8_t> ordinaryAnimation(int width, int height, int fr
                        .height = h,
                        .disposal = i % 4,
                        .transparent = i % 2 ? 3 : NO_TRANSPARENT_COLOR,
+                       .delay = delay,
                        .index = [i](int x, int y) { return (x / 4 + y / 4 + i) % 4; }});
     }
     return animatedGif(width, height, all);
@@ -90,6 +98,71 @@ inline std::vector<std::uint8_t> clearCodeGif(int width, int height, std::size_t
     }
     gif.insert(gif.end(), {0, 0x3b});
     return gif;
+}
+
+// A frame of `width` × `height` at the screen's corner whose data is the codes `codes` puts (the code size is two:
+// clear is 4, the end 5), each as wide as a decoder reads it there, then the end code.
+inline std::vector<std::uint8_t> frameOfCodes(int width, int height,
+                                              const std::function<void(const std::function<void(unsigned)>&)>& codes) {
+    std::vector<std::uint8_t> data;
+    std::uint64_t bits = 0;
+    unsigned count = 0;
+    // As the decoder counts: the next free code, and the code width, which grows once the free codes pass its end.
+    unsigned next = 6, wide = 3;
+    const auto put = [&](unsigned code) {
+        bits |= std::uint64_t(code) << count;
+        for (count += wide; count >= 8; count -= 8, bits >>= 8) data.push_back(std::uint8_t(bits));
+        if (next < 4097 && ++next > (1u << wide) && wide < 12) ++wide;
+        if (code == 4) next = 6, wide = 3;
+    };
+    codes(put);
+    put(5);
+    if (count > 0) data.push_back(std::uint8_t(bits));
+    const auto low = [](int n) { return std::uint8_t(n & 0xff); };
+    const auto high = [](int n) { return std::uint8_t(n >> 8); };
+    std::vector<std::uint8_t> frame = {0x2c, 0, 0, 0, 0, low(width), high(width), low(height), high(height), 0, 2};
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+        const std::size_t n = std::min<std::size_t>(255, data.size() - at);
+        frame.push_back(std::uint8_t(n));
+        frame.insert(frame.end(), data.begin() + std::ptrdiff_t(at), data.begin() + std::ptrdiff_t(at + n));
+    }
+    frame.push_back(0);
+    return frame;
+}
+
+// `clears` clear codes with a pixel (of colour 1) after every `pixelEvery` of them (none when zero).
+inline std::vector<std::uint8_t> clearCodes(int width, int height, std::size_t clears, std::size_t pixelEvery) {
+    return frameOfCodes(width, height, [&](const auto& put) {
+        for (std::size_t i = 1; i <= clears; ++i) {
+            put(4);
+            if (pixelEvery > 0 && i % pixelEvery == 0) put(1);
+        }
+    });
+}
+
+// Every pixel (of colour 1) from codes that each give one pixel more than the one before, the longest the table
+// holds, up to 12 bits wide, the table cleared when it is full: the most pixels a byte of data can ask for.
+inline std::vector<std::uint8_t> longestCodes(int width, int height) {
+    return frameOfCodes(width, height, [&](const auto& put) {
+        for (std::uint64_t left = std::uint64_t(width) * std::uint64_t(height); left > 0;) {
+            put(4);
+            put(1);
+            --left;
+            for (unsigned code = 6, length = 2; code < 4096 && length <= left; ++code, ++length) {
+                put(code);
+                left -= length;
+            }
+        }
+    });
+}
+
+// A GIF written byte by byte: a screen with a two-colour table (black, white), the frames given, then the trailer.
+inline std::vector<std::uint8_t> gifOfFrames(int width, int height, const std::vector<std::vector<std::uint8_t>>& frames) {
+    std::vector<std::uint8_t> out = {'G', 'I', 'F', '8', '9', 'a', std::uint8_t(width), std::uint8_t(width >> 8),
+                                     std::uint8_t(height), std::uint8_t(height >> 8), 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+    for (const auto& frame : frames) out.insert(out.end(), frame.begin(), frame.end());
+    out.push_back(0x3b);
+    return out;
 }
 
 }  // namespace gfx::testing
