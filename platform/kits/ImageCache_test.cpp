@@ -6,6 +6,7 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/testing/KeptBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,22 @@ TEST(ImageCache, AKeptPictureShowsWithoutASecondRequestEvenAfterAMemoryWarning) 
     EXPECT_EQ(argbOf(button->imageForState(ui::ControlStateHighlighted)), kRed) << "the disk copy, decoded";
     EXPECT_TRUE(cache.isInMemory(url));
     EXPECT_EQ(server.requests().size(), 1u);
+}
+
+// The timeline's rows, the library and the posts' pages show pictures through the cache: its picture reaches the
+// decoder as the bytes the data cache keeps.
+TEST(ImageCache, APictureReachesTheDecoderAsTheBytesTheDataCacheKeeps) {
+    TestHttpServer server;
+    server.script("/picture.png", {200, {}, pngOf(kGreen)});
+    const std::string url = server.url("/picture.png");
+    const ui::testing::KeptBytesAtDecode kept(url);
+    ASSERT_TRUE(kept.kept());
+    const auto placeholder = gfx::Image::blank(1, 1);
+    auto view = std::make_shared<ui::ImageView>();
+    ImageCache::shared().setImageWithURL(*view, url, placeholder);
+    ASSERT_TRUE(runUntil([&] { return view->image() != placeholder; }));
+    EXPECT_EQ(argbOf(view->image()), kGreen);
+    EXPECT_TRUE(kept.reachedTheDecoder());
 }
 
 struct Receiver : kit::WebImageManagerDelegate {

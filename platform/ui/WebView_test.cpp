@@ -13,6 +13,7 @@
 #include "ui/TextField.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
+#include "ui/testing/KeptBytes.h"
 #include "ui/testing/Encoded.h"
 
 #include <gtest/gtest.h>
@@ -415,6 +416,19 @@ TEST_F(WebViewTest, APictureIsDecodedAtTheSizeItIsShownAndLetGoOffTheScreenOnAMe
     scrollTo(0);
     EXPECT_TRUE(t::waitFor([&] { return picture->image() != nullptr; }));
     EXPECT_EQ(picture->frame(), (gfx::Rect{8, 8, 304, 100}));
+}
+
+TEST_F(WebViewTest, APicturesBytesReachTheDecoderAsTheCacheKeepsThem) {
+    const std::string url = server.url("/kept.png" + freshQuery());
+    server.script("/kept.png", {200, {{"Content-Type", "image/png"}}, pngOf(100, 40), 0, false, false, true});
+    const t::KeptBytesAtDecode kept(url);
+    ASSERT_TRUE(kept.kept());
+    showString("<img src='" + url + "'><p>below</p>");
+    ASSERT_TRUE(t::waitFor([&] {
+        const auto pictures = t::findAll<ui::ImageView>(scroll());
+        return pictures.size() == 1 && pictures[0]->image();
+    }));
+    EXPECT_TRUE(kept.reachedTheDecoder());
 }
 
 // Holds every picture decode at its start while held, and notes whether any ran on the main thread.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 
 #include "Share_Logic/OVerallimage.h"
 #include "Share_Logic/OverallData.h"
@@ -18,15 +17,14 @@
 #include "foundation/RunLoop.h"
 #include "foundation/testing/TestHttpServer.h"
 #include "graphics/NamedImages.h"
-#include "graphics/PictureDecoder.h"
 #include "graphics/Text.h"
 #include "kits/AnimatedImageView.h"
-#include "services/DataCache.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
+#include "ui/testing/KeptBytes.h"
 
 #include <cstdlib>
 #include <map>
@@ -642,14 +640,27 @@ TEST_F(CellTest, RecordRowsColourTheirStatusAndPlaceItAfterTheNickname) {
     EXPECT_TRUE(childrenOf<ui::ImageView>(containerOf(*row)).empty());
 }
 
-TEST_F(CellTest, DetailRowPlacesThePictureItDownloadsAndTheRepostBox) {
-    auto window = ui::testing::startApplication();
-    OVerallimage::sharedOVerallimage().getMyWeibo();
-    OVerallimage::sharedOVerallimage().getBroadImage();
+namespace {
+
+// A post's detail page that shows rows: the application started with the pictures its rows use.
+class DetailRowTest : public CellTest {
+protected:
+    void SetUp() override {
+        CellTest::SetUp();
+        window = ui::testing::startApplication();
+        OVerallimage::sharedOVerallimage().getMyWeibo();
+        OVerallimage::sharedOVerallimage().getBroadImage();
+    }
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<DetailScreen> screen = std::make_shared<DetailScreen>();
+    const gfx::Image::Ptr placeholder = gfx::Image::blank(4, 4);
+};
+
+}  // namespace
+
+TEST_F(DetailRowTest, DetailRowPlacesThePictureItDownloadsAndTheRepostBox) {
     measure({{"正文", 40}, {"原作者:原文", 18}});
-    auto screen = std::make_shared<DetailScreen>();
     auto row = shownRow(*window, 300);
-    const auto placeholder = gfx::Image::blank(4, 4);
     auto status = pictured(post("正文"), "own");
     status->user->location = "未知";
     status->fcount = 12;
@@ -807,19 +818,22 @@ std::string pngOf(std::uint32_t argb, int side) {
     return {png.begin(), png.end()};
 }
 
+// ... whose post of one line has a picture that a loopback server serves.
+class DetailRowPictureTest : public DetailRowTest {
+protected:
+    void SetUp() override {
+        DetailRowTest::SetUp();
+        server.script("/picture.png", {.body = pngOf(0xFFEE8844u, 120), .repeat = true});
+        measure({{"正文", 40}});
+        status->thumbnail_pic = status->original_pic = server.url("/picture.png");
+    }
+    ns::test::TestHttpServer server;
+    std::shared_ptr<Status> status = post("正文");
+};
+
 }  // namespace
 
-TEST_F(CellTest, DetailRowShowsItsPlaceholderUntilThePictureIsDecodedOffTheMainThread) {
-    ns::test::TestHttpServer server;
-    server.script("/picture.png", {.body = pngOf(0xFFEE8844u, 120), .repeat = true});
-    auto window = ui::testing::startApplication();
-    OVerallimage::sharedOVerallimage().getMyWeibo();
-    OVerallimage::sharedOVerallimage().getBroadImage();
-    measure({{"正文", 40}});
-    auto screen = std::make_shared<DetailScreen>();
-    const auto placeholder = gfx::Image::blank(4, 4);
-    auto status = post("正文");
-    status->thumbnail_pic = status->original_pic = server.url("/picture.png");
+TEST_F(DetailRowPictureTest, DetailRowShowsItsPlaceholderUntilThePictureIsDecodedOffTheMainThread) {
     for (const char* when : {"fetched", "kept in memory"}) {
         auto row = shownRow(*window, 300);
         row->setweiboHomeDetailCell_LogImage_target_Index(*status, placeholder, screen, 0);
@@ -832,40 +846,13 @@ TEST_F(CellTest, DetailRowShowsItsPlaceholderUntilThePictureIsDecodedOffTheMainT
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
-namespace {
-// Keeps the bytes the data cache answers with.
-struct Kept : kit::DataCacheDelegate {
-    std::shared_ptr<const std::string> bytes;
-    void dataDownloadDidFinish(const std::string&, const std::shared_ptr<const std::string>& data, bool) override {
-        bytes = data;
-    }
-};
-}  // namespace
-
-// While the decode begins the kept bytes have more holders than the cache and this test: a copy made on the main
-// thread would leave them two.
-TEST_F(CellTest, ADetailRowsPictureReachesTheDecoderAsTheBytesTheCacheKeeps) {
-    ns::test::TestHttpServer server;
-    server.script("/picture.png", {.body = pngOf(0xFFEE8844u, 120), .repeat = true});
-    auto window = ui::testing::startApplication();
-    OVerallimage::sharedOVerallimage().getMyWeibo();
-    OVerallimage::sharedOVerallimage().getBroadImage();
-    measure({{"正文", 40}});
-    auto screen = std::make_shared<DetailScreen>();
-    auto status = post("正文");
-    status->thumbnail_pic = status->original_pic = server.url("/picture.png");
-    auto kept = std::make_shared<Kept>();
-    kit::DataCache::shared().requestURL(server.url("/picture.png"), kept);
-    ASSERT_TRUE(ui::testing::waitFor([&] { return kept->bytes != nullptr; }, 20));
-    const long before = kept->bytes.use_count();
-    std::atomic<long> most = 0;
-    gfx::PictureDecoder::setDecodeHookForTesting([&](bool) { most = std::max(most.load(), kept->bytes.use_count()); });
-    const auto placeholder = gfx::Image::blank(4, 4);
+TEST_F(DetailRowPictureTest, ADetailRowsPictureReachesTheDecoderAsTheBytesTheCacheKeeps) {
+    const ui::testing::KeptBytesAtDecode kept(server.url("/picture.png"));
+    ASSERT_TRUE(kept.kept());
     auto row = shownRow(*window, 300);
     row->setweiboHomeDetailCell_LogImage_target_Index(*status, placeholder, screen, 0);
     ASSERT_TRUE(ui::testing::waitFor([&] { return row->gifImageView->image() != placeholder; }, 20));
-    gfx::PictureDecoder::setDecodeHookForTesting({});
-    EXPECT_GT(most, before);
+    EXPECT_TRUE(kept.reachedTheDecoder());
 }
 
 TEST_F(CellTest, EachRowFamilyRendersWithChineseTextPicturesAndRepostBoxes) {

@@ -5,6 +5,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/testing/TestHttpServer.h"
 #include "ui/Application.h"
+#include "ui/testing/KeptBytes.h"
 
 namespace {
 
@@ -104,4 +105,16 @@ TEST(HeadImage, AFailedFetchOrBytesThatAreNoPictureLeaveThePlaceholder) {
     gone->downloadWithURL_placeholderImage(server.url("/never-answered"), placeholder);
     gone.reset();  // the fetch still runs; its answer must find nobody
     ASSERT_TRUE(waitForAnswer(server.url("/never-answered")));
+}
+
+TEST(HeadImage, TheAvatarReachesTheDecoderAsTheBytesTheCacheKeeps) {
+    ns::test::TestHttpServer server;
+    server.script("/avatar", {200, {}, redSquarePng()});
+    const ui::testing::KeptBytesAtDecode kept(server.url("/avatar"));
+    ASSERT_TRUE(kept.kept());
+    const auto placeholder = gfx::Image::blank(8, 8);
+    auto view = std::make_shared<HeadImage>(gfx::Rect{0, 0, 40, 40});
+    view->downloadWithURL_placeholderImage(server.url("/avatar"), placeholder);
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return view->image() != placeholder; }, 20));
+    EXPECT_TRUE(kept.reachedTheDecoder());
 }

@@ -25,6 +25,7 @@
 #include "ui/PhotoAlbum.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
+#include "ui/testing/KeptBytes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -256,31 +257,15 @@ TEST_F(PhotoViewer, AGifPlaysItsFramesAndLeavesSavingToStillPictures) {
     EXPECT_FALSE(viewer->actionButton()->isEnabled());
 }
 
-namespace {
-// Keeps the bytes the data cache answers with.
-struct Kept : kit::DataCacheDelegate {
-    std::shared_ptr<const std::string> bytes;
-    void dataDownloadDidFinish(const std::string&, const std::shared_ptr<const std::string>& data, bool) override {
-        bytes = data;
-    }
-};
-}  // namespace
-
-// The bytes the cache keeps reach the decoder as they are, a GIF and a still picture alike: while the decode begins
-// they have more holders than the cache and this test, where a copy made on the main thread would leave them two.
+// The bytes the cache keeps reach the decoder as they are, a GIF and a still picture alike.
 TEST_F(PhotoViewer, ThePictureReachesTheDecoderAsTheBytesTheCacheKeeps) {
     for (const char* path : {"/anim.gif", "/p.png"}) {
-        auto kept = std::make_shared<Kept>();
-        kit::DataCache::shared().requestURL(server.url(path), kept);
-        ASSERT_TRUE(t::waitFor([&] { return kept->bytes != nullptr; })) << path;
-        const long before = kept->bytes.use_count();
-        std::atomic<long> most = 0;
-        gfx::PictureDecoder::setDecodeHookForTesting([&](bool) { most = std::max(most.load(), kept->bytes.use_count()); });
+        const t::KeptBytesAtDecode kept(server.url(path));
+        ASSERT_TRUE(kept.kept()) << path;
         auto viewer = open(path);
         ASSERT_TRUE(viewer) << path;
         ASSERT_TRUE(t::waitFor([&] { return !page(*viewer, 0).isLoading(); })) << path;
-        gfx::PictureDecoder::setDecodeHookForTesting({});
-        EXPECT_GT(most, before) << path;
+        EXPECT_TRUE(kept.reachedTheDecoder()) << path;
         navigation->popViewController(false);
         t::settle();
     }
