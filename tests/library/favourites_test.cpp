@@ -28,6 +28,7 @@
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
+#include "ui/testing/KeptBytes.h"
 
 using namespace librarytest;
 
@@ -55,6 +56,14 @@ struct LibraryItemPage : Library {
         stack().pushViewController(detail, false);
         t::settle();
         return detail;
+    }
+
+    // The first of the rows with a picture; as many as the rows when none has.
+    static int firstWithPicture(const ns::Value& rows) {
+        int index = 0;
+        while (index < static_cast<int>(rows.size()) && !LibraryItem::pictureAddress(rows[static_cast<std::size_t>(index)]))
+            ++index;
+        return index;
     }
 
     std::string shownText(SourcesInformationDetialViewController& detail) {
@@ -122,8 +131,7 @@ TEST_F(LibraryItemPage, TestStepsForwardEveryFifthOfASecondUntilTheLastItem) {
 
 TEST_F(LibraryItemPage, AnItemsPictureOpensInThePhotoViewer) {
     const ns::Value rows = items(20);
-    int withPicture = 0;
-    while (withPicture < 20 && !LibraryItem::pictureAddress(rows[static_cast<std::size_t>(withPicture)])) ++withPicture;
+    const int withPicture = firstWithPicture(rows);
     ASSERT_LT(withPicture, 20);
     OverallData::sharedOverallData()->getSetInfon();  // pictures always, as the settings say by default
     auto detail = openItem(rows, withPicture);
@@ -138,6 +146,20 @@ TEST_F(LibraryItemPage, AnItemsPictureOpensInThePhotoViewer) {
     auto viewer = std::dynamic_pointer_cast<EGOPhotoViewController>(stack().topViewController());
     ASSERT_TRUE(viewer);
     EXPECT_EQ(viewer->photoSource()->photoAtIndex(0)->URL(), address);
+}
+
+TEST_F(LibraryItemPage, AnItemsThumbnailReachesTheDecoderAsTheBytesTheCacheKeeps) {
+    const ns::Value rows = items(20);
+    const int withPicture = firstWithPicture(rows);
+    ASSERT_LT(withPicture, 20);
+    OverallData::sharedOverallData()->getSetInfon();
+    const auto thumbnail = LibraryItem::thumbnailAddress(rows[static_cast<std::size_t>(withPicture)]);
+    ASSERT_TRUE(thumbnail);
+    const t::KeptBytesAtDecode kept(*thumbnail);
+    ASSERT_TRUE(kept.kept());
+    auto detail = openItem(rows, withPicture);
+    ASSERT_TRUE(t::waitFor([&] { return detail->PhotoImage().frame().width() == 260; }));
+    EXPECT_TRUE(kept.reachedTheDecoder());
 }
 
 TEST_F(LibraryItemPage, APageLetGoUnderThePhotoViewerComesBackOnTheItemSteppedTo) {
