@@ -49,4 +49,27 @@ private:
     bool registered_ = false;
 };
 
+// A function tests set for the platform to call, on any thread; a testing reset empties it. Empty: none.
+template <class Signature>
+class TestingHook {
+public:
+    using Function = std::function<Signature>;
+
+    void set(Function hook) {
+        std::lock_guard lock(mutex_);
+        if (!std::exchange(registered_, true)) registerTestingReset([this] { set({}); });
+        hook_ = hook ? std::make_shared<const Function>(std::move(hook)) : nullptr;
+    }
+    // The hook set now; whoever calls it keeps it while it runs, even if it is set again meanwhile.
+    std::shared_ptr<const Function> get() const {
+        std::lock_guard lock(mutex_);
+        return hook_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<const Function> hook_;
+    bool registered_ = false;
+};
+
 }  // namespace ns

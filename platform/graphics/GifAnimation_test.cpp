@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
+#include <latch>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "graphics/GifCodec.h"
 #include "graphics/Image.h"
 #include "graphics/PixelShrinker.h"
 #include "graphics/testing/GifWriting.h"
@@ -198,6 +202,67 @@ TEST(GifAnimation, ClearCodesBeyondWhatThePixelsWantAreRefused) {
     const auto animated = Image::decode(asView(later), &error);
     ASSERT_TRUE(animated) << error;
     EXPECT_EQ(testing::playedOnce(animated).frames.size(), 2u);
+}
+
+// Counts the rows of GIF frames decoded on the threads that ask to be counted, telling `each` the count as it grows.
+class RowsDecoded {
+public:
+    explicit RowsDecoded(std::function<void(int)> each = {}) {
+        codec::setGifRowHookForTesting([this, each = std::move(each)] {
+            if (!counted) return;
+            const int n = ++count_;
+            if (each) each(n);
+        });
+    }
+    RowsDecoded(const RowsDecoded&) = delete;
+    RowsDecoded& operator=(const RowsDecoded&) = delete;
+    ~RowsDecoded() { codec::setGifRowHookForTesting({}); }
+
+    int count() const { return count_; }
+    // From now on the rows this thread decodes are counted.
+    static void countThisThread() { counted = true; }
+
+private:
+    static inline thread_local bool counted = false;
+    std::atomic<int> count_ = 0;
+};
+
+// A playing stopped from another thread while it makes a frame gives up at the next row and makes nothing more.
+TEST(GifAnimation, AStoppedPlayingGivesUpAtTheNextRowAndMakesNothingMore) {
+    const Bytes gif = testing::ordinaryAnimation(60, 60, 3);
+    const auto picture = Image::decode(asView(gif));
+    ASSERT_TRUE(picture && picture->isAnimated());
+
+    const auto stoppedFirst = picture->animation()->play();
+    stoppedFirst->stop();
+    {
+        RowsDecoded rows;
+        RowsDecoded::countThisThread();
+        EXPECT_FALSE(stoppedFirst->next());
+        EXPECT_FALSE(stoppedFirst->next());
+        EXPECT_EQ(rows.count(), 0);
+    }
+
+    const auto playing = picture->animation()->play();
+    std::latch atThirdRow(1), stopped(1);
+    RowsDecoded rows([&](int n) {
+        if (n != 3) return;
+        atThirdRow.count_down();
+        stopped.wait();
+    });
+    Image::Ptr made = picture;
+    std::thread worker([&] {
+        RowsDecoded::countThisThread();
+        made = playing->next();
+    });
+    atThirdRow.wait();
+    playing->stop();
+    stopped.count_down();
+    worker.join();
+    EXPECT_FALSE(made);
+    RowsDecoded::countThisThread();
+    EXPECT_FALSE(playing->next());
+    EXPECT_EQ(rows.count(), 3);
 }
 
 }  // namespace

@@ -9,12 +9,29 @@
 
 #include <gif_lib.h>
 
+#include "foundation/TestingReset.h"
 #include "graphics/CodecSupport.h"
 #include "graphics/PixelShrinker.h"
 
 namespace gfx::codec {
 
 namespace {
+
+ns::TestingHook<void()> rowHookForTesting;
+
+// Asked before each row of a frame is decoded: whether to go on, which a playing stopped says no to.
+class RowWatch {
+public:
+    explicit RowWatch(const std::atomic<bool>* stopped) : stopped_(stopped), hook_(rowHookForTesting.get()) {}
+    bool goOn() const {
+        if (hook_) (*hook_)();
+        return !(stopped_ && stopped_->load(std::memory_order_relaxed));
+    }
+
+private:
+    const std::atomic<bool>* stopped_;
+    std::shared_ptr<const std::function<void()>> hook_;
+};
 
 struct GifSource {
     std::string_view bytes;
@@ -138,8 +155,9 @@ GifFrames gifFrames(GifFileType* gif) {
 }
 
 // Reads the pixels of the frame whose descriptor was just read row by row and draws them over the canvas, within
-// the screen; false when its data ends early or is broken, the canvas then partly drawn.
-bool drawGifFrame(GifFileType* gif, const GraphicsControlBlock& control, std::vector<std::uint32_t>& canvas) {
+// the screen; false when its data ends early or is broken, or `watch` says to give up, the canvas then partly drawn.
+bool drawGifFrame(GifFileType* gif, const GraphicsControlBlock& control, std::vector<std::uint32_t>& canvas,
+                  const RowWatch& watch) {
     const GifImageDesc& d = gif->Image;
     const int w = gif->SWidth, h = gif->SHeight;
     // The pixel each index draws; none (zero, as every colour drawn is opaque) for the transparent index and those
@@ -154,7 +172,7 @@ bool drawGifFrame(GifFileType* gif, const GraphicsControlBlock& control, std::ve
     const int first = std::max(0, -d.Left), end = std::clamp(w - d.Left, first, d.Width);
     std::vector<GifPixelType> line(std::size_t(d.Width));
     const auto drawLine = [&](int y) {
-        if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return false;
+        if (!watch.goOn() || DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return false;
         const int cy = d.Top + y;
         if (cy < 0 || cy >= h) return true;
         std::uint32_t* row = canvas.data() + std::size_t(cy) * unsigned(w);
@@ -255,9 +273,11 @@ std::uint64_t clearCodesBeforePixels(LzwCodes codes, unsigned minCodeSize, std::
 // what the last one's disposal cleared or restored) are made again, so that a frame's work follows its own part.
 // Each frame is weighed before its pixels are read: one larger than the pixel budget, or whose data holds more clear
 // codes than kMostClearCodes before its pixels, is refused.
+// A frame's drawing gives up once `stopped` (when given) is set.
 class GifFrameReader {
 public:
-    GifFrameReader(std::string_view bytes, Size fit) : source_{bytes}, fit_(fit) {}
+    GifFrameReader(std::string_view bytes, Size fit, const std::atomic<bool>* stopped = nullptr)
+        : source_{bytes}, fit_(fit), stopped_(stopped) {}
     GifFrameReader(const GifFrameReader&) = delete;
     GifFrameReader& operator=(const GifFrameReader&) = delete;
 
@@ -327,7 +347,7 @@ public:
         restored_.clear();
         if (frame_.DisposalMode == DISPOSE_PREVIOUS)
             rows([&](const std::uint32_t* row, std::size_t n) { restored_.insert(restored_.end(), row, row + n); });
-        if (!drawGifFrame(gif_.get(), frame_, canvas_)) {
+        if (!drawGifFrame(gif_.get(), frame_, canvas_, RowWatch(stopped_))) {
             failed(error);
             return nullptr;
         }
@@ -374,6 +394,7 @@ private:
 
     GifSource source_;
     Size fit_;
+    const std::atomic<bool>* stopped_;
     OpenGif gif_{nullptr, nullptr};
     std::optional<AreaShrinker> shrinker_;
     std::vector<std::uint32_t> canvas_;
@@ -395,23 +416,25 @@ public:
     Image::Ptr next() override {
         if (reader_)
             if (Image::Ptr frame = read()) return frame;
+        if (stopped_) return nullptr;
         // Not started, past the last frame or at one that cannot be shown: from the first frame again. At the start
         // the first frame shows already, and is drawn only for the second to be drawn over it.
         const bool starting = !reader_;
         Image::Ptr first = readFirst();
         if (!first || !starting) return first;
         if (Image::Ptr second = read()) return second;
-        return readFirst();
+        return stopped_ ? nullptr : readFirst();
     }
     std::size_t index() const override { return index_; }
     double duration() const override { return duration_; }
     std::uint64_t bytesHeld() const override { return held_; }
+    void stop() override { stopped_ = true; }
 
 private:
     // Opens the GIF anew and draws its first frame.
     Image::Ptr readFirst() {
         reader_.reset();
-        reader_ = std::make_unique<GifFrameReader>(*bytes_, fit_);
+        reader_ = std::make_unique<GifFrameReader>(*bytes_, fit_, &stopped_);
         if (!reader_->open(nullptr)) return nullptr;
         return read();
     }
@@ -432,6 +455,7 @@ private:
     std::size_t index_ = 0;
     double duration_ = 0;
     std::atomic<std::uint64_t> held_ = 0;
+    std::atomic<bool> stopped_ = false;
 };
 
 // An animated GIF: its bytes, kept, and how its first frame was decoded.
@@ -464,6 +488,8 @@ Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error, S
     if (!first || !reader.findFrame(nullptr)) return first;
     return Image::animated(first, std::make_shared<GifAnimation>(bytes, fit, scale, firstDuration));
 }
+
+void setGifRowHookForTesting(std::function<void()> hook) { rowHookForTesting.set(std::move(hook)); }
 
 std::optional<PictureHeader> readGifHeader(std::string_view bytes, std::string* error) {
     GifSource source{bytes};

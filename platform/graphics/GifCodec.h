@@ -1,7 +1,8 @@
 #pragma once
 
-// The GIF codec's reading, for the codecs' files alone.
+// The GIF codec's reading, for the codecs' files and their tests.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,5 +16,7 @@ namespace gfx::codec {
 Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error, Size fit = {});
 // The screen's size, and what the frames' decoding holds beside the first frame.
 std::optional<PictureHeader> readGifHeader(std::string_view bytes, std::string* error);
+// Tests: called on the decoding thread before each row of a frame's pixels is decoded. Empty: none.
+void setGifRowHookForTesting(std::function<void()> hook);
 
 }  // namespace gfx::codec

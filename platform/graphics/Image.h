@@ -172,6 +172,8 @@ public:
     // What the playing holds besides the frames it gave: its canvas, the part of it a frame to be undone covers and
     // the frame it makes. On any thread.
     virtual std::uint64_t bytesHeld() const = 0;
+    // From any thread: the next() running now, and every later one, gives up (at its next row) and returns nothing.
+    virtual void stop() = 0;
 };
 
 }  // namespace gfx

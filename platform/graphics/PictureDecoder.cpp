@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <mutex>
 #include <optional>
 
 #include "foundation/Log.h"
@@ -65,25 +64,14 @@ Size fitted(Size natural, Size fit) {
     return {std::ceil(natural.width * shrink), std::ceil(natural.height * shrink)};
 }
 
-using DecodeHook = std::function<void(bool)>;
-std::mutex hookMutex;
-std::shared_ptr<const DecodeHook> hookForTesting;
+ns::TestingHook<void(bool)> decodeHookForTesting;
 
-std::shared_ptr<const DecodeHook> decodeHook() {
-    std::lock_guard lock(hookMutex);
-    return hookForTesting;
-}
+std::shared_ptr<const std::function<void(bool)>> decodeHook() { return decodeHookForTesting.get(); }
 
 }  // namespace
 
 void PictureDecoder::setDecodeHookForTesting(std::function<void(bool onMainThread)> hook) {
-    static const bool registered = [] {
-        ns::registerTestingReset([] { setDecodeHookForTesting({}); });
-        return true;
-    }();
-    (void)registered;
-    std::lock_guard lock(hookMutex);
-    hookForTesting = hook ? std::make_shared<const DecodeHook>(std::move(hook)) : nullptr;
+    decodeHookForTesting.set(std::move(hook));
 }
 
 // What the worker reads (`bytes` or `frames` as it started, `headerOnly`, `fit`, `scale`, `then`) is never changed
