@@ -1,26 +1,19 @@
 #include "ui/web/PageEncoding.h"
 
 #include "foundation/testing/DefaultLocale.h"
-#include "ui/testing/DetectorsAlone.h"
 #include "ui/testing/Encoded.h"
+#include "ui/testing/EncodingComparison.h"
 
 #include <gtest/gtest.h>
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
+using namespace ui::testing;
 using ui::PageEncoding;
-using ui::testing::encoded;
-using ui::testing::icuAlone;
-using ui::testing::uchardetAlone;
-
-constexpr std::size_t kCap = 1 << 20;
 
 // A few sentences in each language. The second and third sets were each written after the guess was settled, to check
 // it on texts it was not shaped by.
@@ -287,109 +280,6 @@ const Language kLanguages[] = {
      "chăm chỉ để chuẩn bị cho vòng bán kết."},
 };
 
-const std::string kEnglish =
-    "The city library is extending its opening hours: from Monday the reading room will stay open until ten in the "
-    "evening, and on Saturdays it will open at nine in the morning. The director said the decision was taken after a "
-    "survey of readers, who had complained about queues and a shortage of seats.";
-
-// Vietnamese as windows-1258 writes it: a letter with its shape (ê, ơ, ă) in one code, its tone mark after it.
-std::string asWindows1258Writes(const std::string& text) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    const icu::UnicodeString decomposed = nfd->normalize(icu::UnicodeString::fromUTF8(text), status);
-    icu::UnicodeString written, letter, tone;
-    const auto flush = [&] {
-        written += nfc->normalize(letter, status);
-        written += tone;
-        letter.remove();
-        tone.remove();
-    };
-    for (int32_t at = 0; at < decomposed.length(); ++at) {
-        const char16_t unit = decomposed[at];
-        const bool isTone = unit == 0x300 || unit == 0x301 || unit == 0x303 || unit == 0x309 || unit == 0x323;
-        const bool isMark = isTone || unit == 0x302 || unit == 0x306 || unit == 0x31B;
-        if (!isMark) flush();
-        (isTone ? tone : letter) += unit;
-    }
-    flush();
-    std::string out;
-    return written.toUTF8String(out);
-}
-
-// `text` (UTF-8) from its `word`th word on, to its `count`th character at most.
-std::string slice(std::string_view text, int word, std::size_t count) {
-    std::size_t at = 0;
-    for (int w = 0; w < word && at != std::string_view::npos; ++w) at = text.find(' ', at + 1);
-    text = at == std::string_view::npos ? text : text.substr(at == 0 ? 0 : at + 1);
-    std::size_t end = 0;
-    for (std::size_t counted = 0; end < text.size() && counted < count; ++counted)
-        for (++end; end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80;) ++end;
-    return std::string(text.substr(0, end));
-}
-
-// The text's words in rows of a table, each row with a few figures.
-std::string inTableOfNumbers(const std::string& bytes) {
-    std::string table = "<table>";
-    std::size_t at = 0;
-    for (int row = 0; at < bytes.size(); ++row) {
-        std::size_t end = at;
-        for (int word = 0; word < 4 && end != std::string::npos; ++word) end = bytes.find(' ', end + 1);
-        end = std::min(end, bytes.size());
-        table += "<tr><td>" + bytes.substr(at, end - at) + "</td><td>" + std::to_string(1200 + row * 37) +
-                 "</td><td>" + std::to_string(row * 3) + ",50</td><td>2024-0" + std::to_string(row % 9 + 1) +
-                 "-1" + std::to_string(row % 10) + "</td></tr>\n";
-        at = end + 1;
-    }
-    return table + "</table>";
-}
-
-std::string longLog() {
-    std::string log;
-    for (int line = 0; log.size() < (70 << 10); ++line) log += "line " + std::to_string(line) + ": request served\n";
-    return log;
-}
-
-struct Placing {
-    const char* name;
-    std::string (*page)(const std::string& bytes);
-};
-
-const Placing kPlacings[] = {
-    {"alone", [](const std::string& bytes) { return "<html><body><p>" + bytes + "</p></body></html>"; }},
-    {"after English in one paragraph",
-     [](const std::string& bytes) { return "<html><body><p>" + kEnglish + " " + bytes + "</p></body></html>"; }},
-    {"title only",
-     [](const std::string& bytes) {
-         return "<html><head><title>" + bytes + "</title></head><body><p>" + kEnglish + "</p></body></html>";
-     }},
-    {"attribute only",
-     [](const std::string& bytes) {
-         return "<html><body><p><img src=\"photo.jpg\" alt=\"" + bytes + "\">" + kEnglish + "</p></body></html>";
-     }},
-    {"in a table of numbers",
-     [](const std::string& bytes) { return "<html><body>" + inTableOfNumbers(bytes) + "</body></html>"; }},
-    {"past 70 KB in pre",
-     [](const std::string& bytes) {
-         static const std::string log = longLog();
-         return "<html><body><pre>" + log + bytes + "</pre></body></html>";
-     }},
-};
-
-struct Tally {
-    int guess = 0, icu = 0, uchardet = 0, pages = 0;
-};
-
-// Each reader is right on a page when the encoding it names reads the page as its own encoding does.
-void weigh(Tally& tally, const std::string& page, PageEncoding written) {
-    const std::string text = written.decode(page, kCap);
-    const auto readsRight = [&](std::optional<PageEncoding> named) { return named && named->decode(page, kCap) == text; };
-    ++tally.pages;
-    tally.guess += readsRight(PageEncoding::ofPage("", page, kCap).encoding);
-    tally.icu += readsRight(icuAlone(page));
-    tally.uchardet += readsRight(uchardetAlone(page));
-}
-
 // In every language and encoding, in every placing on a page, the guess reads at least as many pages right as either
 // detector alone.
 TEST(EncodingComparison, ReadsAtLeastAsManyPagesRightAsEitherDetectorAlone) {
@@ -403,19 +293,16 @@ TEST(EncodingComparison, ReadsAtLeastAsManyPagesRightAsEitherDetectorAlone) {
                     std::string_view(charset) == "windows-1258" ? asWindows1258Writes(*source) : *source;
                 Tally tally;
                 for (const Placing& placing : kPlacings)
-                    for (int word : {0, 12})
-                        for (std::size_t length : {40, 100, 250}) {
+                    for (int word : kSliceFirstWords)
+                        for (std::size_t length : kSliceLengths) {
                             const std::string bytes = encoded(charset, slice(text, word, length));
                             ASSERT_FALSE(bytes.empty());
-                            weigh(tally, placing.page(bytes), written);
+                            tally.add(readPage(placing.page(bytes), bytes, written));
                         }
-                SCOPED_TRACE(std::string(language.name) + " in " + charset +
-                             (source == &language.text ? "" : source == &language.heldOut ? ", held out" : ", held out later") + ": the guess reads " +
-                             std::to_string(tally.guess) + " of " + std::to_string(tally.pages) + " pages right, ICU's " +
-                             "detector " + std::to_string(tally.icu) + ", libuchardet " +
-                             std::to_string(tally.uchardet));
-                EXPECT_GE(tally.guess, tally.icu);
-                EXPECT_GE(tally.guess, tally.uchardet);
+                expectAtLeastEitherDetector(
+                    std::string(language.name) + " in " + charset +
+                        (source == &language.text ? "" : source == &language.heldOut ? ", held out" : ", held out later"),
+                    tally);
             }
         }
 }
