@@ -9,6 +9,7 @@
 #include "foundation/ProcessMemory.h"
 #include "foundation/RunLoop.h"
 #include "foundation/TestingReset.h"
+#include "foundation/ThreadTime.h"
 
 namespace gfx {
 
@@ -65,13 +66,23 @@ Size fitted(Size natural, Size fit) {
 }
 
 ns::TestingHook<void(bool)> decodeHookForTesting;
+ns::TestingHook<double()> frameClockForTesting;
 
 std::shared_ptr<const std::function<void(bool)>> decodeHook() { return decodeHookForTesting.get(); }
+
+double frameClock() {
+    const auto clock = frameClockForTesting.get();
+    return clock ? (*clock)() : ns::threadCpuSeconds();
+}
 
 }  // namespace
 
 void PictureDecoder::setDecodeHookForTesting(std::function<void(bool onMainThread)> hook) {
     decodeHookForTesting.set(std::move(hook));
+}
+
+void PictureDecoder::setFrameClockForTesting(std::function<double()> clock) {
+    frameClockForTesting.set(std::move(clock));
 }
 
 // What the worker reads (`bytes` or `frames` as it started, `headerOnly`, `fit`, `scale`, `then`) is never changed
@@ -141,7 +152,7 @@ PictureDecoder::Result PictureDecoder::decode(std::string_view bytes, Size fit, 
     return result;
 }
 
-PictureDecoder::Result PictureDecoder::nextFrame(AnimationFrames& frames) {
+PictureDecoder::Result PictureDecoder::nextFrame(AnimationFrames& frames, double& spent) {
     if (const auto hook = decodeHook()) (*hook)(ns::isMainThread());
     Result result;
     if (ns::isMainThread()) {
@@ -149,7 +160,9 @@ PictureDecoder::Result PictureDecoder::nextFrame(AnimationFrames& frames) {
         result.error = "pictures are not decoded on the main thread";
         return result;
     }
+    const double start = frameClock();
     result.image = frames.next();
+    spent = frameClock() - start;
     if (!result.image) result.error = "the animation's frames cannot be made";
     return result;
 }
@@ -180,7 +193,7 @@ PictureDecoder::Ticket PictureDecoder::nextFrameLater(std::shared_ptr<AnimationF
     auto job = std::make_shared<Ticket::Job>();
     job->frames = std::move(frames);
     job->answer = std::move(answer);
-    return enqueue(pictures_, std::move(job));
+    return enqueue(frames_, std::move(job));
 }
 
 PictureDecoder::Ticket PictureDecoder::enqueue(Lane& lane, std::shared_ptr<Ticket::Job> job) {
@@ -190,14 +203,26 @@ PictureDecoder::Ticket PictureDecoder::enqueue(Lane& lane, std::shared_ptr<Ticke
 }
 
 void PictureDecoder::next(Lane& lane) {
-    while (lane.running < kAtOnce && !lane.waiting.empty()) {
+    std::weak_ptr<bool> alive = alive_;
+    while (lane.running < lane.atOnce && !lane.waiting.empty()) {
+        const double now = ns::RunLoop::main().now();
+        if (now < lane.restUntil) {
+            if (!lane.resume)
+                lane.resume = ns::performAfter(lane.restUntil - now, [this, &lane, alive] {
+                    if (!alive.lock()) return;
+                    lane.resume = {};
+                    lane.restUntil = ns::RunLoop::main().now();  // over, whatever the rounding of its time
+                    next(lane);
+                });
+            return;
+        }
         std::shared_ptr<Ticket::Job> job = std::move(lane.waiting.front());
         lane.waiting.pop_front();
         if (!job->answer || (job->request.wanted && !job->request.wanted())) continue;
         ++lane.running;
-        std::weak_ptr<bool> alive = alive_;
-        ns::startWorker([this, &lane, alive, job, bytes = job->bytes, frames = job->frames] {
-            Result result = frames            ? nextFrame(*frames)
+        ns::startWorker([this, &lane, alive, job, bytes = job->bytes, frames = job->frames, now] {
+            double spent = 0;
+            Result result = frames            ? nextFrame(*frames, spent)
                             : job->headerOnly ? examine(*bytes)
                                               : decode(*bytes, job->request.fit, job->request.scale);
             if (result.image && job->request.then) {
@@ -206,9 +231,11 @@ void PictureDecoder::next(Lane& lane) {
             }
             // Decoding may have held a whole picture for a moment, and pictures let go since are free too.
             if (!job->headerOnly && !frames) ns::returnFreedMemory();
-            ns::performOnMain([this, &lane, alive, job, result = std::move(result)]() mutable {
+            ns::performOnMain([this, &lane, alive, job, spent, now, result = std::move(result)]() mutable {
                 if (!alive.lock()) return;
                 --lane.running;
+                // Work that spent `spent` fits the share once share × time since it began covers it.
+                lane.restUntil = std::max(lane.restUntil, now + spent / lane.share);
                 if (job->answer) {
                     const Answer answer = std::move(job->answer);
                     job->request.wanted = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/RunLoop.h"
 #include "graphics/Geometry.h"
 #include "graphics/Image.h"
 
@@ -85,30 +86,44 @@ public:
     // screen.
     Ticket examineLater(std::shared_ptr<const std::string> bytes, Answer answer);
     Ticket decodeLater(std::shared_ptr<const std::string> bytes, Request request, Answer answer);
-    // The next frame of a playing animation, made beside the pictures (its work is bounded as a picture's is): the
-    // answer's picture is the frame, or nothing where none could be made.
+    // The next frame of a playing animation, made in a lane of its own beside the pictures, so that a picture never
+    // waits behind frames (a frame's work is bounded as a picture's is): the answer's picture is the frame, or nothing
+    // where none could be made. The frames of all playings together take at most a share of one core: after each
+    // frame, the next one waits until the thread time frames spent fits that share, so frames come late rather than
+    // hold a core.
     Ticket nextFrameLater(std::shared_ptr<AnimationFrames> frames, Answer answer);
+    // The share of one core that making frames may take, all playings together.
+    static constexpr double kFrameShare = 0.25;
     // Tests: called on the worker as each decode (not a header's reading) or frame begins, with whether that is the main
     // thread; it may block to keep pictures waiting. Empty: none.
     static void setDecodeHookForTesting(std::function<void(bool onMainThread)> hook);
+    // Tests: the clock a frame's work is measured by, read on the worker before and after it, in seconds. Empty: the
+    // worker thread's CPU time.
+    static void setFrameClockForTesting(std::function<double()> clock);
 
 private:
     // Pieces of work of each kind at once: a decode holds at most the budget, and one slow picture leaves a worker
-    // for the rest.
+    // for the rest. Frames take turns on one worker, which their share of a core never fills.
     static constexpr int kAtOnce = 2;
     struct Lane {
+        explicit Lane(int atOnce = kAtOnce, double share = 1) : atOnce(atOnce), share(share) {}
+        const int atOnce;
+        const double share;  // of one core, by the thread time its work spends
         std::deque<std::shared_ptr<Ticket::Job>> waiting;
         int running = 0;
+        double restUntil = 0;  // run-loop time before which no work starts, so that what it spent fits its share
+        ns::TimerToken resume;  // the start of the work waiting once the rest is over
     };
 
     PictureDecoder() = default;
     // The examination, with what decoding would hold (`decodeBytes`, when given) for a picture that can be shown.
     static Result examined(std::string_view bytes, std::uint64_t* decodeBytes);
-    static Result nextFrame(AnimationFrames& frames);
+    // The frame, and the thread time making it took in `spent`.
+    static Result nextFrame(AnimationFrames& frames, double& spent);
     Ticket enqueue(Lane& lane, std::shared_ptr<Ticket::Job> job);
     void next(Lane& lane);
 
-    Lane headers_, pictures_;
+    Lane headers_, pictures_, frames_{1, kFrameShare};
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // answers coming after the queue is gone are dropped
 };
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "foundation/RunLoop.h"
+#include "graphics/testing/GatedFrames.h"
 #include "graphics/testing/GifWriting.h"
 #include "graphics/testing/JpegWriting.h"
 #include "graphics/testing/PngWriting.h"
@@ -56,6 +57,65 @@ std::string withMarkerInSegment(std::string jpeg) {
 struct PictureDecoderTest : ::testing::Test {
     PictureDecoderTest() { ns::RunLoop::main(); }  // this thread is the main one
 };
+
+using testing::GatedFrames;
+
+struct FrameLaneTest : PictureDecoderTest {
+    FrameLaneTest() {
+        PictureDecoder::setFrameClockForTesting([gate = gate] { return gate->clock.load(); });
+    }
+    ~FrameLaneTest() override {
+        gate->set(true);
+        ns::RunLoop::main().runUntil([] { return ns::runningWorkers() == 0; }, 30);
+        PictureDecoder::setFrameClockForTesting({});
+    }
+    PictureDecoder::Ticket frame(const std::shared_ptr<GatedFrames>& frames) {
+        return PictureDecoder::shared().nextFrameLater(frames, [this](PictureDecoder::Result result) {
+            made += result.image != nullptr;
+        });
+    }
+
+    std::shared_ptr<GatedFrames::Gate> gate = std::make_shared<GatedFrames::Gate>();
+    int made = 0;
+};
+
+// Frames have a lane of their own: however many wait or run, a still picture is decoded beside them.
+TEST_F(FrameLaneTest, APictureIsDecodedWhileFramesAreHeld) {
+    gate->set(false);
+    auto playing = std::make_shared<GatedFrames>(gate, 0);
+    std::vector<PictureDecoder::Ticket> frames;
+    for (int i = 0; i < 3; ++i) frames.push_back(frame(playing));
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return playing->begun == 1; }, 30));
+
+    Image::Ptr picture;
+    const auto decoding = PictureDecoder::shared().decodeLater(std::make_shared<const std::string>(soundPng()), {},
+                                                               [&](PictureDecoder::Result result) { picture = result.image; });
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return picture != nullptr; }, 30));
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(playing->begun, 1) << "one frame at a time";
+
+    gate->set(true);
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return made == 3; }, 30));
+}
+
+// After a frame that cost a tenth of a second of a thread's time, the next one, of whichever playing, waits until
+// that tenth is a quarter of the time since the first began.
+TEST_F(FrameLaneTest, FramesTogetherTakeAtMostTheirShareOfACore) {
+    auto one = std::make_shared<GatedFrames>(gate, 0.1), other = std::make_shared<GatedFrames>(gate, 0.1);
+    const auto first = frame(one);
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return made == 1 && ns::runningWorkers() == 0; }, 30));
+
+    gate->set(false);  // a frame that has begun stays running, for the test to see
+    const auto second = frame(other);
+    EXPECT_EQ(ns::runningWorkers(), 0);
+    ns::RunLoop::main().advance(0.1 / PictureDecoder::kFrameShare - 0.01);
+    EXPECT_EQ(ns::runningWorkers(), 0);
+    ns::RunLoop::main().advance(0.01);
+    EXPECT_EQ(ns::runningWorkers(), 1);
+    gate->set(true);
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return made == 2; }, 30));
+    EXPECT_EQ(one->begun + other->begun, 2);
+}
 
 TEST_F(PictureDecoderTest, BytesAreExaminedForTheirStructureAndCostBeforeAnyPixel) {
     struct Case {

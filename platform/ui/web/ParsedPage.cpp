@@ -6,8 +6,9 @@
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
-#include <ctime>
 #include <string>
+
+#include "foundation/ThreadTime.h"
 
 namespace ui {
 
@@ -69,19 +70,13 @@ constexpr double kMostTime = 1.0;
 constexpr double kAskEvery = 0.002;
 constexpr double kMostCallsBetweenAsks = 1024;
 
-double threadTime() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 }  // namespace
 
 const std::size_t ParserBound::kPageWork = kMostWork;
 const double ParserBound::kPageSeconds = kMostTime;
 
 ParserBound::ParserBound(std::size_t work, Clock clock)
-    : work_(work), clock_(clock ? std::move(clock) : Clock(&threadTime)), start_(clock_()), lastAsked_(start_) {}
+    : work_(work), clock_(clock ? std::move(clock) : Clock(&ns::threadCpuSeconds)), start_(clock_()), lastAsked_(start_) {}
 
 bool ParserBound::take(std::size_t work) {
     taken_ += work;
