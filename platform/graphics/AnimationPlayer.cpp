@@ -5,7 +5,7 @@ namespace gfx {
 AnimationPlayer::AnimationPlayer(Image::Ptr picture, std::function<void()> changed)
     : picture_(std::move(picture)), changed_(std::move(changed)), current_(picture_) {
     const std::shared_ptr<const Animation>& animation = picture_->animation();
-    if (!animation) return;
+    if (!animation || PictureMemory::held() >= PictureMemory::kBudget) return;
     frames_ = animation->play();
     show(current_, 0, animation->firstDuration());
 }
@@ -23,13 +23,16 @@ std::uint64_t AnimationPlayer::bytesHeld() const {
 void AnimationPlayer::makeNext() {
     making_ = PictureDecoder::shared().nextFrameLater(frames_, [this](PictureDecoder::Result result) {
         making_ = {};
-        if (!result.image) return;  // not even the first frame: the showing one stays
+        if (!result.image) {
+            stop();  // no frame to come: the showing one stays
+            return;
+        }
         made_ = result.image->scale() == picture_->scale() ? std::move(result.image)
                                                              : result.image->withScale(picture_->scale());
         // Read once the frame is made: the playing is the main thread's again.
         madeIndex_ = frames_->index();
         madeDuration_ = frames_->duration();
-        if (due_) turnCame();
+        if (accounted() && due_) turnCame();
     });
 }
 
@@ -40,7 +43,22 @@ void AnimationPlayer::turnCame() {
     Image::Ptr frame = madeIndex_ == 0 ? picture_ : std::move(made_);
     made_ = nullptr;
     show(std::move(frame), madeIndex_, madeDuration_);
+    accounted();
     if (changed_) changed_();
+}
+
+bool AnimationPlayer::accounted() {
+    if (share_.resize(bytesHeld())) return true;
+    stop();
+    return false;
+}
+
+void AnimationPlayer::stop() {
+    turn_.cancel();
+    making_ = {};
+    made_ = nullptr;
+    frames_.reset();
+    share_.force(bytesHeld());
 }
 
 void AnimationPlayer::show(Image::Ptr frame, std::size_t index, double duration) {

@@ -8,13 +8,16 @@
 #include "foundation/RunLoop.h"
 #include "graphics/Image.h"
 #include "graphics/PictureDecoder.h"
+#include "graphics/PictureMemory.h"
 
 namespace gfx {
 
 // Plays an animated picture, looping: each frame shows for its own duration, and the next one is made by the
 // picture decoder on a worker while it shows. A frame shows once its turn has come and it is made; one that comes
 // late shows as it comes, for its whole duration. What the player holds is its playing's canvas and the frames it
-// shows and makes; its end lets go of them, and of the frame being made. Used from the main thread.
+// shows and makes; its end lets go of them, and of the frame being made. What it holds is counted in the pictures'
+// memory account: past its budget the picture shows its first frame still, and a playing that would pass it stops
+// where it is, as it does when its frames end. Used from the main thread.
 class AnimationPlayer {
 public:
     // `changed` is told whenever another frame shows.
@@ -35,6 +38,10 @@ private:
     void makeNext();
     void turnCame();
     void show(Image::Ptr frame, std::size_t index, double duration);
+    // Counts what the playing holds now; false when that would pass the budget, and the playing stopped.
+    bool accounted();
+    // Shows the frame showing from now on, letting go of the rest.
+    void stop();
 
     Image::Ptr picture_;
     std::function<void()> changed_;
@@ -47,6 +54,7 @@ private:
     bool due_ = false;  // the showing frame's time is over
     ns::TimerToken turn_;
     PictureDecoder::Ticket making_;
+    PictureMemory::Share share_;
 };
 
 }  // namespace gfx

@@ -10,6 +10,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/TestingReset.h"
 #include "foundation/ThreadTime.h"
+#include "graphics/PictureMemory.h"
 
 namespace gfx {
 
@@ -139,10 +140,13 @@ PictureDecoder::Result PictureDecoder::decode(std::string_view bytes, Size fit, 
     Result result = examined(bytes, &decodeBytes);
     if (!result.shown()) return result;
     const Size out = fitted(result.size, fit);
-    if (decodeBytes + std::uint64_t(out.width) * std::uint64_t(out.height) * 4 > kMostDecodeBytes) {
+    const std::uint64_t holds = decodeBytes + std::uint64_t(out.width) * std::uint64_t(out.height) * 4;
+    if (holds > kMostDecodeBytes) {
         result.error = "too large to show";
         return result;
     }
+    PictureMemory::Share inFlight;
+    inFlight.force(holds);
     try {
         result.image = Image::decodeToFit(bytes, fit, &result.error, scale);
     } catch (const std::exception& e) {

@@ -1,0 +1,99 @@
+#include "graphics/AnimationPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/RunLoop.h"
+#include "graphics/PictureMemory.h"
+#include "graphics/testing/GifWriting.h"
+
+namespace gfx {
+namespace {
+
+bool settled() {
+    const bool done = ns::RunLoop::main().runUntil([] { return ns::runningWorkers() == 0; }, 30);
+    ns::RunLoop::main().runUntilIdle();
+    return done;
+}
+
+Image::Ptr decodedOnAWorker(const std::vector<std::uint8_t>& gif) {
+    Image::Ptr picture;
+    const auto ticket = PictureDecoder::shared().decodeLater(std::make_shared<const std::string>(gif.begin(), gif.end()),
+                                                             {{320, 480}}, [&](PictureDecoder::Result result) {
+                                                                 picture = result.image;
+                                                                 EXPECT_TRUE(picture) << result.error;
+                                                             });
+    EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return picture != nullptr; }, 30));
+    return picture;
+}
+
+// Three frames of a pixel each on a screen of 2800 × 2800 pixels.
+Image::Ptr pixelsOnALargeScreen() {
+    return decodedOnAWorker(testing::animatedGif(2800, 2800, {{}, {.left = 5, .top = 5}, {.left = 9, .top = 9}}));
+}
+
+// Twelve 40 × 30 frames.
+Image::Ptr twelveFrames() { return decodedOnAWorker(testing::ordinaryAnimation(40, 30, 12)); }
+
+// However large the screen its frames are placed on, what playings hold is counted, stays within the budget, and is
+// given back, all of it, when they end.
+TEST(AnimationPlayer, PlayingsAreCountedAndGiveWhatTheyHeldBack) {
+    const auto picture = pixelsOnALargeScreen();
+    ASSERT_TRUE(picture && picture->isAnimated());
+    ASSERT_TRUE(settled());
+    const std::uint64_t before = PictureMemory::held();
+    std::vector<std::unique_ptr<AnimationPlayer>> players;
+    for (int i = 0; i < 4; ++i) players.push_back(std::make_unique<AnimationPlayer>(picture, nullptr));
+    std::uint64_t most = 0;
+    for (int step = 0; step < 8; ++step) {
+        ASSERT_TRUE(settled());
+        std::uint64_t playersHold = 0;
+        for (const auto& player : players) playersHold += player->bytesHeld();
+        EXPECT_EQ(PictureMemory::held(), before + playersHold);
+        most = std::max(most, PictureMemory::held());
+        ns::RunLoop::main().advance(0.1);
+    }
+    EXPECT_LE(most, PictureMemory::kBudget);
+    EXPECT_LT(most, 100u << 20);
+    players.clear();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(PictureMemory::held(), before);
+}
+
+// Past the budget, a picture shows its first frame still and no frame is made; a playing whose frames would pass it
+// stops at the frame it shows and lets go of the rest.
+TEST(AnimationPlayer, PastTheBudgetAPictureStaysStill) {
+    const auto picture = twelveFrames();
+    ASSERT_TRUE(picture && picture->isAnimated());
+    ASSERT_TRUE(settled());
+    std::atomic<int> made = 0;
+    PictureDecoder::setDecodeHookForTesting([&](bool) { ++made; });
+    {
+        PictureMemory::Share full;
+        full.force(PictureMemory::kBudget);
+        AnimationPlayer player(picture, nullptr);
+        ns::RunLoop::main().advance(1);
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(player.current(), picture);
+        EXPECT_EQ(made, 0);
+        EXPECT_EQ(player.bytesHeld(), 0u);
+    }
+    {
+        PictureMemory::Share nearlyFull;
+        nearlyFull.force(PictureMemory::kBudget - PictureMemory::held() - 1);
+        AnimationPlayer player(picture, nullptr);
+        ns::RunLoop::main().advance(1);
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(player.current(), picture);
+        EXPECT_EQ(made, 1);
+        EXPECT_EQ(player.bytesHeld(), 0u);
+    }
+    PictureDecoder::setDecodeHookForTesting({});
+}
+
+}  // namespace
+}  // namespace gfx
