@@ -1,16 +1,46 @@
 #include "graphics/AnimationPlayer.h"
 
+#include <map>
+
 namespace gfx {
 
-AnimationPlayer::AnimationPlayer(Image::Ptr picture, std::function<void()> changed)
-    : picture_(std::move(picture)), changed_(std::move(changed)), current_(picture_) {
+namespace {
+
+// The shared playing of each picture that one plays, by the picture. The main thread's.
+std::map<const Image*, std::weak_ptr<AnimationPlayer>>& playings() {
+    static auto* playings = new std::map<const Image*, std::weak_ptr<AnimationPlayer>>;
+    return *playings;
+}
+
+}  // namespace
+
+AnimationPlayer::AnimationPlayer(Image::Ptr picture) : picture_(std::move(picture)), current_(picture_) {
     const std::shared_ptr<const Animation>& animation = picture_->animation();
     if (!animation || PictureMemory::held() >= PictureMemory::kBudget) return;
     frames_ = animation->play();
     show(current_, 0, animation->firstDuration());
 }
 
-AnimationPlayer::~AnimationPlayer() { turn_.cancel(); }
+AnimationPlayer::~AnimationPlayer() {
+    turn_.cancel();
+    const auto shared = playings().find(picture_.get());
+    if (shared != playings().end() && shared->second.expired()) playings().erase(shared);
+}
+
+std::shared_ptr<AnimationPlayer> AnimationPlayer::of(const Image::Ptr& picture) {
+    std::weak_ptr<AnimationPlayer>& shared = playings()[picture.get()];
+    if (auto player = shared.lock()) return player;
+    auto player = std::make_shared<AnimationPlayer>(picture);
+    shared = player;
+    return player;
+}
+
+AnimationPlayer::Watch AnimationPlayer::watch(std::function<void()> changed) {
+    std::erase_if(watchers_, [](const auto& watcher) { return watcher.expired(); });
+    auto watcher = std::make_shared<const std::function<void()>>(std::move(changed));
+    watchers_.push_back(watcher);
+    return watcher;
+}
 
 std::uint64_t AnimationPlayer::bytesHeld() const {
     const auto bytesOf = [](const Image::Ptr& frame) {
@@ -44,7 +74,10 @@ void AnimationPlayer::turnCame() {
     made_ = nullptr;
     show(std::move(frame), madeIndex_, madeDuration_);
     accounted();
-    if (changed_) changed_();
+    // A watcher told may let go of another.
+    const auto watchers = watchers_;
+    for (const auto& watcher : watchers)
+        if (const auto changed = watcher.lock()) (*changed)();
 }
 
 bool AnimationPlayer::accounted() {

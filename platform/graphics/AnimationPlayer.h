@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "foundation/RunLoop.h"
 #include "graphics/Image.h"
@@ -20,11 +21,17 @@ namespace gfx {
 // where it is, as it does when its frames end. Used from the main thread.
 class AnimationPlayer {
 public:
-    // `changed` is told whenever another frame shows.
-    AnimationPlayer(Image::Ptr picture, std::function<void()> changed);
+    explicit AnimationPlayer(Image::Ptr picture);
     AnimationPlayer(const AnimationPlayer&) = delete;
     AnimationPlayer& operator=(const AnimationPlayer&) = delete;
     ~AnimationPlayer();
+
+    // The playing every view of `picture` shares, made when none plays it.
+    static std::shared_ptr<AnimationPlayer> of(const Image::Ptr& picture);
+
+    // What is told whenever another frame shows, for as long as its holder keeps it.
+    using Watch = std::shared_ptr<const std::function<void()>>;
+    Watch watch(std::function<void()> changed);
 
     const Image::Ptr& picture() const { return picture_; }
     // The frame showing and its place among the frames (the first is 0).
@@ -44,7 +51,7 @@ private:
     void stop();
 
     Image::Ptr picture_;
-    std::function<void()> changed_;
+    std::vector<std::weak_ptr<const std::function<void()>>> watchers_;
     std::shared_ptr<AnimationFrames> frames_;
     Image::Ptr current_;
     std::size_t index_ = 0;

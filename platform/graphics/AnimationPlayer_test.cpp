@@ -47,7 +47,7 @@ TEST(AnimationPlayer, PlayingsAreCountedAndGiveWhatTheyHeldBack) {
     ASSERT_TRUE(settled());
     const std::uint64_t before = PictureMemory::held();
     std::vector<std::unique_ptr<AnimationPlayer>> players;
-    for (int i = 0; i < 4; ++i) players.push_back(std::make_unique<AnimationPlayer>(picture, nullptr));
+    for (int i = 0; i < 4; ++i) players.push_back(std::make_unique<AnimationPlayer>(picture));
     std::uint64_t most = 0;
     for (int step = 0; step < 8; ++step) {
         ASSERT_TRUE(settled());
@@ -75,7 +75,7 @@ TEST(AnimationPlayer, PastTheBudgetAPictureStaysStill) {
     {
         PictureMemory::Share full;
         full.force(PictureMemory::kBudget);
-        AnimationPlayer player(picture, nullptr);
+        AnimationPlayer player(picture);
         ns::RunLoop::main().advance(1);
         ASSERT_TRUE(settled());
         EXPECT_EQ(player.current(), picture);
@@ -85,7 +85,7 @@ TEST(AnimationPlayer, PastTheBudgetAPictureStaysStill) {
     {
         PictureMemory::Share nearlyFull;
         nearlyFull.force(PictureMemory::kBudget - PictureMemory::held() - 1);
-        AnimationPlayer player(picture, nullptr);
+        AnimationPlayer player(picture);
         ns::RunLoop::main().advance(1);
         ASSERT_TRUE(settled());
         EXPECT_EQ(player.current(), picture);

@@ -42,12 +42,13 @@ void ImageView::didMoveToWindow() { playOrStop(); }
 void ImageView::playOrStop() {
     const gfx::Image::Ptr& shown = still();
     if (!shown || !shown->isAnimated() || !window()) {
+        watching_.reset();
         player_.reset();
         return;
     }
     if (player_ && player_->picture() == shown) return;
-    player_.reset();
-    player_ = std::make_unique<gfx::AnimationPlayer>(shown, [this] { frameChanged(); });
+    player_ = gfx::AnimationPlayer::of(shown);
+    watching_ = player_->watch([this] { frameChanged(); });
 }
 
 // A new frame changes nothing but the picture drawn, over the place the last one took.

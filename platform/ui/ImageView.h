@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,7 +15,8 @@ class AnimationPlayer;
 namespace ui {
 
 // Shows a picture placed by the content mode; a highlighted picture while highlighted; or a sequence of pictures
-// played in run-loop time. An animated picture plays its own frames while the view is in a window.
+// played in run-loop time. An animated picture plays its own frames while the view is in a window, in the one playing
+// that all views showing it share.
 class ImageView : public View {
 public:
     ImageView();
@@ -58,7 +60,8 @@ private:
     bool animating_ = false;
     double animationStart_ = 0;
     ns::TimerToken stopTimer_;
-    std::unique_ptr<gfx::AnimationPlayer> player_;
+    std::shared_ptr<gfx::AnimationPlayer> player_;
+    std::shared_ptr<const std::function<void()>> watching_;  // told of the playing's frames
     gfx::Rect drawnPlace_;  // where draw() put the picture last
 
     double onePass() const;

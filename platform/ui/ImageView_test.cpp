@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <string>
 #include <vector>
@@ -77,6 +79,49 @@ TEST(ImageView, AnAnimatedPictureOnScreenPlaysEveryFrameMadeOnAWorker) {
     view->removeFromSuperview();
     EXPECT_FALSE(view->animationPlayer());
     EXPECT_EQ(view->currentImage(), picture);
+    gfx::PictureDecoder::setDecodeHookForTesting({});
+}
+
+// Views of one picture share one playing, and each is told of each of its frames.
+TEST(ImageView, ViewsOfOnePictureShareOnePlaying) {
+    auto window = t::startApplication();
+    const auto picture = decodedOnAWorker(twelveFrameGif());
+    ASSERT_TRUE(picture);
+    std::atomic<int> made = 0;
+    gfx::PictureDecoder::setDecodeHookForTesting([&](bool) { ++made; });
+    std::vector<gfx::Rect> painted;
+    ui::View::setDisplayObserver([&](const std::optional<gfx::Rect>& area) {
+        if (area) painted.push_back(*area);
+    });
+    auto one = std::make_shared<ui::ImageView>(gfx::Rect(0, 0, 40, 30));
+    auto other = std::make_shared<ui::ImageView>(gfx::Rect(100, 200, 40, 30));
+    for (const auto& view : {one, other}) {
+        view->setImage(picture);
+        window->addSubview(view);
+    }
+    ASSERT_TRUE(one->animationPlayer());
+    EXPECT_EQ(one->animationPlayer(), other->animationPlayer());
+    for (int step = 1; step <= 5; ++step) {
+        ASSERT_TRUE(t::waitForWorkers());
+        painted.clear();
+        t::advance(0.1);
+        ASSERT_TRUE(t::waitForWorkers());
+        EXPECT_EQ(one->animationPlayer()->currentIndex(), std::size_t(step));
+        for (const auto& view : {one, other})
+            EXPECT_TRUE(std::any_of(painted.begin(), painted.end(),
+                                    [&](const gfx::Rect& area) { return area.intersects(view->frame()); }))
+                << "step " << step;
+    }
+    EXPECT_EQ(made, 5 + 1) << "each frame made once, and the next one made while the last shows";
+
+    one->removeFromSuperview();
+    painted.clear();
+    t::advance(0.1);
+    ASSERT_TRUE(t::waitForWorkers());
+    EXPECT_EQ(other->animationPlayer()->currentIndex(), 6u) << "the other view's playing goes on";
+    EXPECT_FALSE(std::any_of(painted.begin(), painted.end(),
+                             [&](const gfx::Rect& area) { return area.intersects(one->frame()); }));
+    ui::View::setDisplayObserver({});
     gfx::PictureDecoder::setDecodeHookForTesting({});
 }
 
