@@ -22,7 +22,7 @@ AnimationPlayer::AnimationPlayer(Image::Ptr picture) : picture_(std::move(pictur
 }
 
 AnimationPlayer::~AnimationPlayer() {
-    turn_.cancel();
+    stop();
     const auto shared = playings().find(picture_.get());
     if (shared != playings().end() && shared->second.expired()) playings().erase(shared);
 }
@@ -91,7 +91,9 @@ void AnimationPlayer::stop() {
     making_ = {};
     made_ = nullptr;
     frames_.reset();
+    const bool large = share_.bytes() >= PictureMemory::kLargeBytes;
     share_.force(bytesHeld());
+    if (large) PictureMemory::returnFreed();
 }
 
 void AnimationPlayer::show(Image::Ptr frame, std::size_t index, double duration) {

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "foundation/Log.h"
-#include "foundation/ProcessMemory.h"
 #include "foundation/RunLoop.h"
 #include "foundation/TestingReset.h"
 #include "foundation/ThreadTime.h"
@@ -226,6 +225,7 @@ void PictureDecoder::next(Lane& lane) {
         ++lane.running;
         ns::startWorker([this, &lane, alive, job, bytes = job->bytes, frames = job->frames, now] {
             double spent = 0;
+            const std::uint64_t heldBefore = frames ? frames->bytesHeld() : 0;
             Result result = frames            ? nextFrame(*frames, spent)
                             : job->headerOnly ? examine(*bytes)
                                               : decode(*bytes, job->request.fit, job->request.scale);
@@ -233,8 +233,10 @@ void PictureDecoder::next(Lane& lane) {
                 result.image = job->request.then(*result.image);
                 if (!result.image) result.error = "the decoded picture could not be made ready";
             }
-            // Decoding may have held a whole picture for a moment, and pictures let go since are free too.
-            if (!job->headerOnly && !frames) ns::returnFreedMemory();
+            // Decoding may have held a whole picture for a moment, and pictures let go since are free too; a frame
+            // gives back what its playing let go of, when that was much.
+            if (frames ? heldBefore >= frames->bytesHeld() + PictureMemory::kLargeBytes : !job->headerOnly)
+                PictureMemory::returnFreed();
             ns::performOnMain([this, &lane, alive, job, spent, now, result = std::move(result)]() mutable {
                 if (!alive.lock()) return;
                 --lane.running;

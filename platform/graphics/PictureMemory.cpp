@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "foundation/ProcessMemory.h"
+#include "foundation/RunLoop.h"
 #include "graphics/PictureDecoder.h"
 
 namespace gfx {
@@ -9,6 +11,7 @@ namespace gfx {
 namespace {
 
 std::atomic<std::uint64_t> account = 0;
+std::atomic<bool> returning = false;  // a worker started to return freed memory has not done so yet
 
 }  // namespace
 
@@ -36,6 +39,18 @@ void PictureMemory::Share::force(std::uint64_t bytes) {
     else
         account -= bytes_ - bytes;
     bytes_ = bytes;
+}
+
+void PictureMemory::returnFreed() {
+    if (!ns::isMainThread()) {
+        ns::returnFreedMemory();
+        return;
+    }
+    if (returning.exchange(true)) return;
+    ns::startWorker([] {
+        returning = false;
+        ns::returnFreedMemory();
+    });
 }
 
 }  // namespace gfx

@@ -12,7 +12,13 @@ public:
     // The most that decodes in flight and playings together may hold: as much as one decode may.
     static const std::uint64_t kBudget;
 
+    // Work that held at least this much hands what it freed back to the system as it ends.
+    static constexpr std::uint64_t kLargeBytes = 1u << 20;
+
     static std::uint64_t held();
+    // Hands the memory the process freed back to the system from a worker: at once on a worker, else on one started
+    // for it unless one is on its way already.
+    static void returnFreed();
 
     // One holder's part of the account, given back at its end.
     class Share {
