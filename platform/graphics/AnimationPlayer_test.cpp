@@ -9,6 +9,7 @@
 
 #include "foundation/RunLoop.h"
 #include "graphics/PictureMemory.h"
+#include "graphics/testing/GatedFrames.h"
 #include "graphics/testing/GifWriting.h"
 
 namespace gfx {
@@ -93,6 +94,33 @@ TEST(AnimationPlayer, PastTheBudgetAPictureStaysStill) {
         EXPECT_EQ(player.bytesHeld(), 0u);
     }
     PictureDecoder::setDecodeHookForTesting({});
+}
+
+// An animation whose every playing makes its frames only while the gate is open.
+class GatedAnimation : public Animation {
+public:
+    explicit GatedAnimation(std::shared_ptr<testing::GatedFrames::Gate> gate) : gate_(std::move(gate)) {}
+    double firstDuration() const override { return 0.1; }
+    std::size_t keptBytes() const override { return 0; }
+    std::unique_ptr<AnimationFrames> play() const override {
+        return std::make_unique<testing::GatedFrames>(gate_, 0);
+    }
+
+private:
+    std::shared_ptr<testing::GatedFrames::Gate> gate_;
+};
+
+// A player's end stops its playing: the frame being made gives up at once.
+TEST(AnimationPlayer, ItsEndStopsTheFrameBeingMade) {
+    auto gate = std::make_shared<testing::GatedFrames::Gate>();
+    gate->set(false);
+    const auto picture = Image::animated(Image::blank(4, 4), std::make_shared<GatedAnimation>(gate));
+    ASSERT_TRUE(settled());
+    auto player = std::make_unique<AnimationPlayer>(picture);
+    ASSERT_EQ(ns::runningWorkers(), 1) << "the second frame is being made";
+    player.reset();
+    EXPECT_TRUE(settled());
+    gate->set(true);
 }
 
 }  // namespace

@@ -97,6 +97,7 @@ struct PictureDecoder::Ticket::Job {
 
 void PictureDecoder::Ticket::cancel() {
     if (!job_) return;
+    if (job_->frames) job_->frames->stop();  // a frame being made gives up, and no other is made
     job_->bytes.reset();
     job_->frames.reset();
     job_->answer = nullptr;
@@ -245,6 +246,7 @@ void PictureDecoder::next(Lane& lane) {
                 if (job->answer) {
                     const Answer answer = std::move(job->answer);
                     job->request.wanted = nullptr;
+                    job->frames.reset();  // answered: its ticket's end no longer stops the playing
                     answer(std::move(result));
                 }
                 next(lane);

@@ -44,7 +44,7 @@ public:
     static Result decode(std::string_view bytes, Size fit, double scale = 1);
 
     // Waiting or running work, which its ticket's end or cancel() (on the main thread) lets go of with its bytes:
-    // its answer never comes.
+    // its answer never comes. A frame's stops its playing, the frame being made included.
     class Ticket {
     public:
         Ticket() = default;

@@ -98,6 +98,18 @@ TEST_F(FrameLaneTest, APictureIsDecodedWhileFramesAreHeld) {
     ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return made == 3; }, 30));
 }
 
+// A frame's ticket cancelled stops its playing: the frame being made gives up, and no answer comes.
+TEST_F(FrameLaneTest, AFrameBeingMadeGivesUpWhenItsTicketIsCancelled) {
+    gate->set(false);
+    auto playing = std::make_shared<GatedFrames>(gate, 0);
+    auto making = frame(playing);
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return playing->begun == 1; }, 30));
+    making.cancel();
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([] { return ns::runningWorkers() == 0; }, 30));
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(made, 0);
+}
+
 // After a frame that cost a tenth of a second of a thread's time, the next one, of whichever playing, waits until
 // that tenth is a quarter of the time since the first began.
 TEST_F(FrameLaneTest, FramesTogetherTakeAtMostTheirShareOfACore) {
