@@ -204,6 +204,70 @@ TEST(GifAnimation, ClearCodesBeyondWhatThePixelsWantAreRefused) {
     EXPECT_EQ(testing::playedOnce(animated).frames.size(), 2u);
 }
 
+// A GIF whose second frame cannot be made is its first frame, a still: nothing plays it, so nothing is made again,
+// whatever the first frame is and however the second is broken.
+TEST(GifAnimation, AGifWhoseSecondFrameCannotBeMadeIsAStill) {
+    const auto withoutTrailer = [](Bytes gif) {
+        gif.pop_back();
+        return gif;
+    };
+    // A written GIF's frames without its screen and colour table (its first 25 bytes) and trailer.
+    const auto framesOf = [&](const Bytes& gif) { return withoutTrailer(Bytes(gif.begin() + 25, gif.end())); };
+    const std::vector<testing::GifFrame> ordinary = {
+        {.width = 60, .height = 60, .index = [](int x, int y) { return (x / 8 + y / 8) % 4; }},
+        {.left = 10, .top = 5, .width = 20, .height = 20, .disposal = DISPOSE_BACKGROUND},
+        {.left = 30, .top = 30, .width = 20, .height = 20, .transparent = 3}};
+    struct First {
+        const char* name;
+        Bytes head;   // the screen and the first frame
+        Bytes after;  // sound frames after the broken one
+    };
+    const First firsts[] = {
+        {"a black square", withoutTrailer(gifOfFrames(16, 16, {frameOfCodes(16, 16, [](const auto& put) {
+                                                                    for (int i = 0; i < 256; ++i) put(4), put(0);
+                                                                })})),
+         {}},
+        {"a sound picture",
+         withoutTrailer(testing::animatedGif(16, 16, {{.width = 16, .height = 16, .index = [](int x, int y) {
+                                                           return (x + y) % 4;
+                                                       }}})),
+         {}},
+        {"an ordinary animation", withoutTrailer(testing::animatedGif(60, 60, {ordinary[0]})),
+         framesOf(testing::animatedGif(60, 60, {ordinary[1], ordinary[2]}))},
+    };
+    const Bytes cut = clearBeforeEachPixel(16, 16);
+    struct Broken {
+        const char* name;
+        Bytes frame;
+        bool ends;  // the GIF ends within it
+    };
+    const Broken brokens[] = {
+        {"its data ends before its pixels do", frameOfCodes(16, 16, [](const auto& put) { put(4), put(1); }), false},
+        {"it holds more clear codes than pixels could want", clearCodes(16, 16, 1'000'000, 0), false},
+        {"the GIF is cut within it", Bytes(cut.begin(), cut.begin() + 20), true},
+    };
+    for (const First& first : firsts) {
+        Bytes alone = first.head;
+        alone.push_back(0x3b);
+        const auto still = Image::decode(asView(alone));
+        ASSERT_TRUE(still) << first.name;
+        for (const Broken& broken : brokens) {
+            SCOPED_TRACE(::testing::Message() << first.name << ", then a frame where " << broken.name);
+            Bytes gif = first.head;
+            gif.insert(gif.end(), broken.frame.begin(), broken.frame.end());
+            if (!broken.ends) {
+                gif.insert(gif.end(), first.after.begin(), first.after.end());
+                gif.push_back(0x3b);
+            }
+            std::string error;
+            const auto picture = Image::decode(asView(gif), &error);
+            ASSERT_TRUE(picture) << error;
+            EXPECT_FALSE(picture->isAnimated());
+            EXPECT_EQ(picture->pixels(), still->pixels());
+        }
+    }
+}
+
 // Counts the rows of GIF frames decoded on the threads that ask to be counted, telling `each` the count as it grows.
 class RowsDecoded {
 public:

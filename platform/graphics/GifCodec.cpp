@@ -414,16 +414,14 @@ public:
         : bytes_(std::move(bytes)), fit_(fit), scale_(scale) {}
 
     Image::Ptr next() override {
-        if (reader_)
-            if (Image::Ptr frame = read()) return frame;
         if (stopped_) return nullptr;
-        // Not started, past the last frame or at one that cannot be shown: from the first frame again. At the start
-        // the first frame shows already, and is drawn only for the second to be drawn over it.
-        const bool starting = !reader_;
-        Image::Ptr first = readFirst();
-        if (!first || !starting) return first;
-        if (Image::Ptr second = read()) return second;
-        return stopped_ ? nullptr : readFirst();
+        // At the start the first frame shows already, and is drawn only for the second to be drawn over it.
+        Image::Ptr frame = reader_ ? read() : readFirst() ? read() : nullptr;
+        // Past the last frame, or at one that cannot be shown, after another than the first: from the first again.
+        // Back at the first without having shown another, the first stays, a still.
+        if (!frame && reader_ && index_ != 0 && !stopped_) frame = readFirst();
+        if (!frame) end();
+        return frame;
     }
     std::size_t index() const override { return index_; }
     double duration() const override { return duration_; }
@@ -437,6 +435,12 @@ private:
         reader_ = std::make_unique<GifFrameReader>(*bytes_, fit_, &stopped_);
         if (!reader_->open(nullptr)) return nullptr;
         return read();
+    }
+    // Nothing more is made, and what making frames held goes.
+    void end() {
+        stopped_ = true;
+        reader_.reset();
+        held_ = 0;
     }
     Image::Ptr read() {
         Image::Ptr frame = reader_->findFrame(nullptr) ? reader_->drawFrame(scale_, nullptr) : nullptr;
@@ -485,7 +489,8 @@ Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error, S
     if (!reader.open(error) || !reader.findFrame(error)) return nullptr;
     const Image::Ptr first = reader.drawFrame(scale, error);
     const double firstDuration = reader.duration();
-    if (!first || !reader.findFrame(nullptr)) return first;
+    // Animated only once a second frame is made: where none can be, the first is a still.
+    if (!first || !reader.findFrame(nullptr) || !reader.drawFrame(scale, nullptr)) return first;
     return Image::animated(first, std::make_shared<GifAnimation>(bytes, fit, scale, firstDuration));
 }
 

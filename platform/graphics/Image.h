@@ -164,7 +164,8 @@ class AnimationFrames {
 public:
     virtual ~AnimationFrames() = default;
     // The next frame, at the size the first was decoded to: the second first, and after the last (or a frame that
-    // cannot be shown) the first again; nothing when not even the first can be made.
+    // cannot be shown) the first again. Nothing, then and ever after, where the frame showing is to stay: no frame
+    // after the first can be made, or the playing was stopped.
     virtual Image::Ptr next() = 0;
     // Of the frame given last, read once next() has returned: its place (the first is 0) and the seconds it shows.
     virtual std::size_t index() const = 0;
