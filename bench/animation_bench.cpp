@@ -155,7 +155,8 @@ const Shown kShown[] = {
      {10, 40, 300, 300}, 1},
     {"a 2800 x 2800 screen with three 1 x 1 frames, four playings",
      [] {
-         return gfx::testing::animatedGif(2800, 2800, {{}, {.left = 1400, .top = 1400}, {.left = 2799, .top = 2799}});
+         return gfx::testing::animatedGif(2800, 2800, {{}, {.left = 1400, .top = 1400}, {.left = 2799, .top = 2799}},
+                                          0);
      },
      {10, 40, 140, 140}, 4},
 };

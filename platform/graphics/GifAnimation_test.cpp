@@ -8,6 +8,7 @@
 #include <functional>
 #include <latch>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -265,6 +266,39 @@ TEST(GifAnimation, AGifWhoseSecondFrameCannotBeMadeIsAStill) {
             EXPECT_FALSE(picture->isAnimated());
             EXPECT_EQ(picture->pixels(), still->pixels());
         }
+    }
+}
+
+// Loop counts as browsers keep them: a count of 0 plays for ever, n plays n + 1 passes, none plays once; after the
+// last pass the last frame stays and nothing more is made.
+TEST(GifAnimation, LoopCountsArePlayedAsBrowsersPlayThem) {
+    struct Case {
+        std::optional<int> loops;
+        std::size_t passes;  // 0: for ever
+    };
+    const std::vector<testing::GifFrame> frames = {{.width = 8, .height = 8, .index = [](int, int) { return 0; }},
+                                                   {.left = 2, .width = 4, .height = 4},
+                                                   {.top = 3, .width = 5, .height = 5, .delay = 30}};
+    constexpr std::size_t kForEver = 40;  // frames asked of a playing that plays for ever
+    for (const Case& c : {Case{0, 0}, Case{1, 2}, Case{3, 4}, Case{std::nullopt, 1}}) {
+        SCOPED_TRACE(::testing::Message() << "loop count " << (c.loops ? std::to_string(*c.loops) : "none"));
+        const Bytes gif = testing::animatedGif(8, 8, frames, c.loops);
+        const auto picture = Image::decode(asView(gif));
+        ASSERT_TRUE(picture && picture->isAnimated());
+        const auto playing = picture->animation()->play();
+        std::vector<std::size_t> indices;
+        while (indices.size() < kForEver)
+            if (playing->next()) indices.push_back(playing->index());
+            else break;
+        if (c.passes == 0) {
+            EXPECT_EQ(indices.size(), kForEver);
+            continue;
+        }
+        ASSERT_EQ(indices.size(), 3 * c.passes - 1);
+        for (std::size_t i = 0; i < indices.size(); ++i) EXPECT_EQ(indices[i], (i + 1) % 3) << "frame " << i;
+        EXPECT_EQ(playing->duration(), 0.3);
+        EXPECT_FALSE(playing->next());
+        EXPECT_EQ(playing->bytesHeld(), 0u);
     }
 }
 

@@ -76,15 +76,39 @@ private:
 // Blocks of a GIF to be read, each taking one of `left`, if it is given; false once none is left.
 bool spendGifBlock(std::size_t* left) { return !left || (*left > 0 && (--*left, true)); }
 
-// Reads an extension whole; a graphic control extension goes to `control`. False where the data breaks, or where
-// `blocks` (when given) runs out.
-bool readGifExtension(GifFileType* gif, FrameControl& control, std::size_t* blocks = nullptr) {
+// How many passes an animation plays, as browsers have it: once without a NETSCAPE2.0 extension; with one, its
+// loop count more, and for ever for a count of 0. The first extension counts.
+class Passes {
+public:
+    // Whether an application extension's first piece names the loop count.
+    static bool names(const GifByteType* identifier) {
+        return identifier[0] == 11 && std::memcmp(identifier + 1, "NETSCAPE2.0", 11) == 0;
+    }
+    // The piece after such a name.
+    void take(const GifByteType* data) {
+        if (!loops_ && data && data[0] >= 3 && data[1] == 1) loops_ = unsigned(data[2]) | unsigned(data[3]) << 8;
+    }
+    // Zero: for ever.
+    std::uint32_t count() const { return !loops_ ? 1 : *loops_ == 0 ? 0 : *loops_ + 1; }
+
+private:
+    std::optional<std::uint32_t> loops_;
+};
+
+// Reads an extension whole; a graphic control extension goes to `control`, an application extension to `passes`
+// (when given). False where the data breaks, or where `blocks` (when given) runs out.
+bool readGifExtension(GifFileType* gif, FrameControl& control, Passes* passes = nullptr,
+                      std::size_t* blocks = nullptr) {
     int code = 0;
     GifByteType* piece = nullptr;
     if (!spendGifBlock(blocks) || DGifGetExtension(gif, &code, &piece) == GIF_ERROR) return false;
     if (piece && code == GRAPHICS_EXT_FUNC_CODE) control.take(piece);
-    while (piece)
+    // Each piece is read into the one buffer the piece before was in.
+    bool looping = piece && code == APPLICATION_EXT_FUNC_CODE && passes && Passes::names(piece);
+    while (piece) {
         if (!spendGifBlock(blocks) || DGifGetExtensionNext(gif, &piece) == GIF_ERROR) return false;
+        if (std::exchange(looping, false)) passes->take(piece);
+    }
     return true;
 }
 
@@ -138,7 +162,7 @@ GifFrames gifFrames(GifFileType* gif) {
             return frames;
         }
         if (type == EXTENSION_RECORD_TYPE) {
-            if (!readGifExtension(gif, control, &blocks)) return stopped();
+            if (!readGifExtension(gif, control, nullptr, &blocks)) return stopped();
             continue;
         }
         if (type != IMAGE_DESC_RECORD_TYPE) continue;
@@ -303,7 +327,7 @@ public:
                 return false;
             }
             if (type == EXTENSION_RECORD_TYPE) {
-                if (!readGifExtension(gif_.get(), control_)) return failed(error);
+                if (!readGifExtension(gif_.get(), control_, &passes_)) return failed(error);
                 continue;
             }
             if (type != IMAGE_DESC_RECORD_TYPE) continue;
@@ -374,6 +398,8 @@ public:
         return last_;
     }
 
+    // How many passes the animation plays (zero: for ever), from what has been read.
+    std::uint32_t passes() const { return passes_.count(); }
     // Of the frame drawn last: its place among the frames (0 the first) and the seconds it shows.
     std::size_t index() const { return found_ - 1; }
     double duration() const { return duration_; }
@@ -401,13 +427,15 @@ private:
     std::vector<std::uint32_t> restored_;  // what the frame being drawn covers, while it is to be undone
     AreaShrinker::Area disposed_;          // what the last frame's disposal changed on the canvas
     FrameControl control_;
+    Passes passes_;
     GraphicsControlBlock frame_{};
     Image::Ptr last_;
     std::size_t found_ = 0;
     double duration_ = 0;
 };
 
-// An animation's frames played from its kept bytes: the frames after the first in order, then the first again.
+// An animation's frames played from its kept bytes: the frames after the first in order, then, while passes are
+// left, the first again.
 class GifPlaying final : public AnimationFrames {
 public:
     GifPlaying(std::shared_ptr<const std::string> bytes, Size fit, double scale)
@@ -417,9 +445,11 @@ public:
         if (stopped_) return nullptr;
         // At the start the first frame shows already, and is drawn only for the second to be drawn over it.
         Image::Ptr frame = reader_ ? read() : readFirst() ? read() : nullptr;
-        // Past the last frame, or at one that cannot be shown, after another than the first: from the first again.
-        // Back at the first without having shown another, the first stays, a still.
-        if (!frame && reader_ && index_ != 0 && !stopped_) frame = readFirst();
+        // Past the last frame, or at one that cannot be shown, after another than the first: the pass is over, and
+        // the next begins with the first frame, while passes are left. Back at the first without having shown
+        // another, the first stays, a still.
+        if (!frame && reader_ && index_ != 0 && !stopped_)
+            if (const std::uint32_t passes = reader_->passes(); passes == 0 || ++played_ < passes) frame = readFirst();
         if (!frame) end();
         return frame;
     }
@@ -456,6 +486,7 @@ private:
     Size fit_;
     double scale_;
     std::unique_ptr<GifFrameReader> reader_;
+    std::uint32_t played_ = 0;  // passes over
     std::size_t index_ = 0;
     double duration_ = 0;
     std::atomic<std::uint64_t> held_ = 0;

@@ -164,8 +164,9 @@ class AnimationFrames {
 public:
     virtual ~AnimationFrames() = default;
     // The next frame, at the size the first was decoded to: the second first, and after the last (or a frame that
-    // cannot be shown) the first again. Nothing, then and ever after, where the frame showing is to stay: no frame
-    // after the first can be made, or the playing was stopped.
+    // cannot be shown) the first again, as many passes as the animation's loop count asks. Nothing, then and ever
+    // after, where the frame showing is to stay: the last pass is over, no frame after the first can be made, or the
+    // playing was stopped.
     virtual Image::Ptr next() = 0;
     // Of the frame given last, read once next() has returned: its place (the first is 0) and the seconds it shows.
     virtual std::size_t index() const = 0;

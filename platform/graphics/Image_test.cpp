@@ -156,6 +156,12 @@ std::vector<std::uint8_t> twoFrameGif() {
     ColorMapObject* map = GifMakeMapObject(4, colors);
     EGifSetGifVersion(gif, true);
     EGifPutScreenDesc(gif, 4, 2, 2, 0, map);
+    // Played for ever.
+    const GifByteType loops[3] = {1, 0, 0};
+    EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
+    EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0");
+    EGifPutExtensionBlock(gif, 3, loops);
+    EGifPutExtensionTrailer(gif);
     auto frame = [&](int delay, int left, int width, GifByteType index) {
         GraphicsControlBlock gcb{};
         gcb.DisposalMode = DISPOSE_DO_NOT;

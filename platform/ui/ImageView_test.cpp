@@ -20,13 +20,14 @@ namespace {
 
 namespace t = ui::testing;
 
-// A 40 × 30 animation of twelve frames, each a bar of one colour at its own place over what the frames before left.
+// A 40 × 30 animation of twelve frames, each a bar of one colour at its own place over what the frames before left,
+// played for ever.
 std::string twelveFrameGif() {
     std::vector<gfx::testing::GifFrame> frames;
     frames.push_back({.width = 40, .height = 30, .index = [](int, int) { return 3; }});
     for (int i = 1; i < 12; ++i)
         frames.push_back({.left = i * 3, .top = 0, .width = 3, .height = 30, .index = [i](int, int) { return i % 3; }});
-    const auto gif = gfx::testing::animatedGif(40, 30, frames);
+    const auto gif = gfx::testing::animatedGif(40, 30, frames, 0);
     return {gif.begin(), gif.end()};
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace gfx::testing {
@@ -27,8 +28,9 @@ struct GifFrame {
 // The four colours of every GIF written here, in order.
 inline constexpr GifColorType kGifColours[4] = {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {255, 255, 255}};
 
-// A GIF of a `width` × `height` screen with the frames.
-inline std::vector<std::uint8_t> animatedGif(int width, int height, const std::vector<GifFrame>& frames) {
+// A GIF of a `width` × `height` screen with the frames, and a NETSCAPE2.0 extension of the loop count, if given.
+inline std::vector<std::uint8_t> animatedGif(int width, int height, const std::vector<GifFrame>& frames,
+                                             std::optional<int> loops = std::nullopt) {
     std::vector<std::uint8_t> out;
     int err = 0;
     GifFileType* gif = EGifOpen(&out, [](GifFileType* g, const GifByteType* data, int n) {
@@ -39,6 +41,13 @@ inline std::vector<std::uint8_t> animatedGif(int width, int height, const std::v
     ColorMapObject* map = GifMakeMapObject(4, kGifColours);
     EGifSetGifVersion(gif, true);
     EGifPutScreenDesc(gif, width, height, 2, 0, map);
+    if (loops) {
+        const GifByteType count[3] = {1, GifByteType(*loops & 0xff), GifByteType(*loops >> 8)};
+        EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
+        EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0");
+        EGifPutExtensionBlock(gif, 3, count);
+        EGifPutExtensionTrailer(gif);
+    }
     for (const GifFrame& frame : frames) {
         GraphicsControlBlock control{};
         control.DisposalMode = frame.disposal;
@@ -60,7 +69,7 @@ inline std::vector<std::uint8_t> animatedGif(int width, int height, const std::v
 
 // An animation as encoders write one: a whole first picture, then parts that change, some left in place, some cleared
 // or undone after they show, some with transparent pixels, and now and then a whole picture again; each frame shows
-// `delay` hundredths of a second.
+// `delay` hundredths of a second, and it plays for ever.
 inline std::vector<std::uint8_t> ordinaryAnimation(int width, int height, int frames, int delay = 10) {
     std::vector<GifFrame> all;
     all.push_back({.width = width,
@@ -79,7 +88,7 @@ inline std::vector<std::uint8_t> ordinaryAnimation(int width, int height, int fr
                        .delay = delay,
                        .index = [i](int x, int y) { return (x / 4 + y / 4 + i) % 4; }});
     }
-    return animatedGif(width, height, all);
+    return animatedGif(width, height, all, 0);
 }
 
 // A GIF of one `width` × `height` frame whose data is `size` bytes of clear codes (three bits each: the code size is
