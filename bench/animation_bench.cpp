@@ -142,16 +142,16 @@ struct Shown {
 const Shown kShown[] = {
     {"an ordinary GIF", [] { return gfx::testing::ordinaryAnimation(200, 150, 20, 5); }, {60, 100, 200, 150}, 1},
     {"300 frames of 8192 x 8192 in the longest codes on a 16 x 16 screen",
-     [] { return gfx::testing::gifOfFrames(16, 16, std::vector<Gif>(300, gfx::testing::longestCodes(8192, 8192))); },
+     [] { return gfx::testing::gifOfFrames(16, 16, std::vector<Gif>(300, gfx::testing::longestCodes(8192, 8192)), 0); },
      {100, 100, 16, 16}, 1},
     {"50 frames of the most clear codes allowed",
      [] {
          return gfx::testing::gifOfFrames(
-             16, 16, std::vector<Gif>(50, gfx::testing::clearCodes(16, 16, kMostClearCodes, kMostClearCodes / 256)));
+             16, 16, std::vector<Gif>(50, gfx::testing::clearCodes(16, 16, kMostClearCodes, kMostClearCodes / 256)), 0);
      },
      {100, 100, 16, 16}, 1},
     {"300 full 2800 x 2800 frames",
-     [] { return gfx::testing::gifOfFrames(2800, 2800, std::vector<Gif>(300, gfx::testing::longestCodes(2800, 2800))); },
+     [] { return gfx::testing::gifOfFrames(2800, 2800, std::vector<Gif>(300, gfx::testing::longestCodes(2800, 2800)), 0); },
      {10, 40, 300, 300}, 1},
     {"a 2800 x 2800 screen with three 1 x 1 frames, four playings",
      [] {

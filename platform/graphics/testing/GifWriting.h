@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace gfx::testing {
@@ -165,10 +166,17 @@ inline std::vector<std::uint8_t> longestCodes(int width, int height) {
     });
 }
 
-// A GIF written byte by byte: a screen with a two-colour table (black, white), the frames given, then the trailer.
-inline std::vector<std::uint8_t> gifOfFrames(int width, int height, const std::vector<std::vector<std::uint8_t>>& frames) {
+// A GIF written byte by byte: a screen with a two-colour table (black, white), a NETSCAPE2.0 extension of the loop
+// count if given, the frames given, then the trailer.
+inline std::vector<std::uint8_t> gifOfFrames(int width, int height, const std::vector<std::vector<std::uint8_t>>& frames,
+                                             std::optional<int> loops = std::nullopt) {
     std::vector<std::uint8_t> out = {'G', 'I', 'F', '8', '9', 'a', std::uint8_t(width), std::uint8_t(width >> 8),
                                      std::uint8_t(height), std::uint8_t(height >> 8), 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+    if (loops) {
+        const std::string_view application = "\x21\xFF\x0BNETSCAPE2.0\x03\x01";
+        out.insert(out.end(), application.begin(), application.end());
+        out.insert(out.end(), {std::uint8_t(*loops), std::uint8_t(*loops >> 8), 0});
+    }
     for (const auto& frame : frames) out.insert(out.end(), frame.begin(), frame.end());
     out.push_back(0x3b);
     return out;
