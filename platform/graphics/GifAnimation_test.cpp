@@ -363,5 +363,25 @@ TEST(GifAnimation, AStoppedPlayingGivesUpAtTheNextRowAndMakesNothingMore) {
     EXPECT_EQ(rows.count(), 3);
 }
 
+// A frame taller than the screen is read only as far as the screen shows it: the rows below it cost nothing, and the
+// frames after it play as before.
+TEST(GifAnimation, RowsBelowTheScreenAreNotDecoded) {
+    testing::GifFrame tall{.width = 16, .height = 4000};
+    tall.index = [](int, int y) { return y < 16 ? 1 : 2; };
+    testing::GifFrame after{.width = 16, .height = 16};
+    after.index = [](int, int) { return 2; };
+    const Bytes gif = testing::animatedGif(16, 16, {tall, after}, 0);
+    RowsDecoded rows;
+    RowsDecoded::countThisThread();
+    const auto picture = Image::decode(asView(gif));
+    ASSERT_TRUE(picture && picture->isAnimated());
+    EXPECT_EQ(rows.count(), 32);  // the tall frame's 16 rows that show, and the second frame's
+    const auto second = picture->animation()->play()->next();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(picture->pixels(), std::vector<std::uint32_t>(256, picture->pixels()[0]));
+    EXPECT_EQ(second->pixels(), std::vector<std::uint32_t>(256, second->pixels()[0]));
+    EXPECT_NE(picture->pixels()[0], second->pixels()[0]);
+}
+
 }  // namespace
 }  // namespace gfx

@@ -178,6 +178,15 @@ GifFrames gifFrames(GifFileType* gif) {
     }
 }
 
+// Passes over the rest of the data of the frame being read, block by block, without decoding it.
+bool skipGifFrameData(GifFileType* gif) {
+    GifByteType* block = nullptr;
+    do
+        if (DGifGetCodeNext(gif, &block) == GIF_ERROR) return false;
+    while (block);
+    return true;
+}
+
 // Reads the pixels of the frame whose descriptor was just read row by row and draws them over the canvas, within
 // the screen; false when its data ends early or is broken, or `watch` says to give up, the canvas then partly drawn.
 bool drawGifFrame(GifFileType* gif, const GraphicsControlBlock& control, std::vector<std::uint32_t>& canvas,
@@ -204,17 +213,23 @@ bool drawGifFrame(GifFileType* gif, const GraphicsControlBlock& control, std::ve
             if (const std::uint32_t colour = colours[line[std::size_t(x)]]) row[d.Left + x] = colour;
         return true;
     };
+    // Rows past the screen's foot show nowhere: once none is left to come that shows, the rest of the frame's data
+    // is passed over undecoded.
+    const int shownRows = std::clamp(h - d.Top, 0, d.Height);
     if (!d.Interlace) {
-        for (int y = 0; y < d.Height; ++y)
+        for (int y = 0; y < shownRows; ++y)
             if (!drawLine(y)) return false;
-        return true;
+        return shownRows == d.Height || skipGifFrameData(gif);
     }
-    // Interlaced rows come in four passes.
+    // Interlaced rows come in four passes; the last pass with a row that shows is read up to its last such row.
     constexpr int kFirst[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+    int lastPass = -1;
     for (int pass = 0; pass < 4; ++pass)
-        for (int y = kFirst[pass]; y < d.Height; y += kStep[pass])
+        if (kFirst[pass] < shownRows) lastPass = pass;
+    for (int pass = 0; pass <= lastPass; ++pass)
+        for (int y = kFirst[pass]; y < (pass == lastPass ? shownRows : d.Height); y += kStep[pass])
             if (!drawLine(y)) return false;
-    return true;
+    return shownRows == d.Height || skipGifFrameData(gif);
 }
 
 // The part of the screen a frame covers.
