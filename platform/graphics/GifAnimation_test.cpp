@@ -155,6 +155,87 @@ TEST(GifAnimation, OrdinaryAnimationsPlayEveryFrameAsGiflibDecodesThem) {
     }
 }
 
+// A pass of the GIF decoded to fit `fit` (zero: whole) against giflib's frames drawn on the whole screen and shrunk
+// as the picture is: how many frames were played and how many differ, the most the playing held, and the bytes of a
+// frame.
+struct PassAgainstGiflib {
+    std::size_t frames = 0;
+    int mismatched = 0;
+    std::uint64_t mostHeld = 0;
+    std::uint64_t frameBytes = 0;
+};
+
+PassAgainstGiflib playedAgainstGiflib(const Bytes& gif, Size fit) {
+    PassAgainstGiflib pass;
+    std::string error;
+    const auto picture = Image::decodeToFit(asView(gif), fit, &error);
+    EXPECT_TRUE(picture && picture->isAnimated()) << error;
+    if (!picture || !picture->isAnimated()) return pass;
+    GiflibFrames giflib(gif);
+    const auto width = unsigned(picture->pixelWidth()), height = unsigned(picture->pixelHeight());
+    pass.frameBytes = std::uint64_t(width) * height * 4;
+    testing::playOnce(picture, [&](const Image::Ptr& frame, double, std::uint64_t held) {
+        ++pass.frames;
+        pass.mismatched += frame->pixels() !=
+                           PixelShrinker::shrunk(giflib.next(), giflib.width(), giflib.height(), width, height);
+        pass.mostHeld = std::max(pass.mostHeld, held);
+    });
+    EXPECT_EQ(pass.frames, std::size_t(giflib.count()));
+    return pass;
+}
+
+// Frames within the 60 × 40 box whose corner is (left, top), with every disposal and transparent pixels, and a last
+// one from its middle 40 × 30 beyond it.
+std::vector<testing::GifFrame> framesAround(int left, int top) {
+    std::vector<testing::GifFrame> frames = {{.left = left, .top = top, .width = 60, .height = 40}};
+    for (int i = 1; i < 16; ++i)
+        frames.push_back({.left = left + i * 7 % 40,
+                          .top = top + i * 5 % 30,
+                          .width = 20,
+                          .height = 10,
+                          .disposal = i % 4,
+                          .transparent = i % 2 ? 3 : NO_TRANSPARENT_COLOR,
+                          .index = [i](int x, int y) { return (x / 3 + y / 2 + i) % 4; }});
+    frames.push_back({.left = left + 40, .top = top + 30, .width = 40, .height = 30, .disposal = DISPOSE_PREVIOUS});
+    return frames;
+}
+
+// A canvas covers only the part of the screen the frames cover, whatever the screen's size: the frames are those
+// drawn on the whole screen, at every size they are shown at, and the canvas is all a playing holds beside the frame
+// it makes, as the header counts.
+TEST(GifAnimation, TheCanvasCoversOnlyWhatTheFramesCover) {
+    struct Case {
+        const char* name;
+        int width, height;
+        std::vector<testing::GifFrame> frames;
+        std::vector<Size> fits;
+        std::uint64_t canvasPixels;
+        bool restored;  // a frame is to be undone: the canvas is held twice
+    };
+    const Case cases[] = {
+        {"three pixels on a 2800 × 2800 screen", 2800, 2800, {{}, {.left = 5, .top = 5}, {.left = 9, .top = 9}},
+         {{140, 140}}, 10 * 10, false},
+        {"in the lower right corner, past the edges", 1200, 900, framesAround(1140, 860), {{}, {300, 300}, {97, 97}},
+         60 * 40, true},
+        {"in the upper left corner", 1200, 900, framesAround(0, 0), {{}, {300, 300}, {97, 97}}, 80 * 60, true},
+        {"in the middle", 1200, 900, framesAround(517, 311), {{}, {300, 300}, {97, 97}}, 80 * 60, true},
+    };
+    for (const Case& c : cases) {
+        const Bytes gif = testing::animatedGif(c.width, c.height, c.frames, 0);
+        const std::uint64_t canvasBytes = c.canvasPixels * 4 * (c.restored ? 2 : 1);
+        const auto header = Image::readHeader(asView(gif));
+        ASSERT_TRUE(header) << c.name;
+        EXPECT_EQ(header->decodeBytes, canvasBytes + std::uint64_t(c.width) * c.height * 4) << c.name;
+        for (const Size fit : c.fits) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", within " << fit.width << " × " << fit.height);
+            const PassAgainstGiflib pass = playedAgainstGiflib(gif, fit);
+            EXPECT_EQ(pass.mismatched, 0);
+            EXPECT_GT(pass.mostHeld, 0u);
+            EXPECT_LE(pass.mostHeld, canvasBytes + pass.frameBytes);
+        }
+    }
+}
+
 using testing::clearCodes;
 using testing::frameOfCodes;
 using testing::gifOfFrames;

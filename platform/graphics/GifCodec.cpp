@@ -134,8 +134,30 @@ bool readGifFrameDescriptor(GifFileType* gif) {
     return true;
 }
 
-// How many frames a GIF has, up to the first record it cannot read, and whether one is to be undone once shown:
-// its records walked without decoding their pixels. The walk reads at most kMostGifBlocksWalked blocks (a file
+// The part of the screen a frame covers.
+AreaShrinker::Area screenArea(const GifImageDesc& d, int w, int h) {
+    const auto clamped = [](long long v, int most) { return unsigned(std::clamp<long long>(v, 0, most)); };
+    return {clamped(d.Left, w), clamped(d.Top, h), clamped(1LL * d.Left + d.Width, w),
+            clamped(1LL * d.Top + d.Height, h)};
+}
+
+using Area = AreaShrinker::Area;
+
+// The smallest area holding both.
+Area united(Area a, Area b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// What both hold; empty where nothing.
+Area common(Area a, Area b) {
+    const Area both{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    return both.empty() ? Area{} : both;
+}
+
+// How many frames a GIF has, up to the first record it cannot read, whether one is to be undone once shown, and the
+// part of the screen they cover: its records walked without decoding their pixels. The walk reads at most kMostGifBlocksWalked blocks (a file
 // of tiny blocks could hold millions); past them, what it has not seen is unknown.
 constexpr std::size_t kMostGifBlocksWalked = 1u << 16;
 
@@ -144,6 +166,7 @@ struct GifFrames {
     bool restored = false;
     bool known = true;
     bool ended = false;  // the walk reached the trailer
+    Area drawn;          // all of the screen where the walk stopped short
 };
 
 GifFrames gifFrames(GifFileType* gif) {
@@ -152,6 +175,7 @@ GifFrames gifFrames(GifFileType* gif) {
     std::size_t blocks = kMostGifBlocksWalked;
     const auto stopped = [&] {
         frames.known = blocks > 0;
+        if (!frames.known) frames.drawn = {0, 0, unsigned(gif->SWidth), unsigned(gif->SHeight)};
         return frames;
     };
     for (;;) {
@@ -169,6 +193,7 @@ GifFrames gifFrames(GifFileType* gif) {
         if (!readGifFrameDescriptor(gif)) return frames;
         ++frames.count;
         frames.restored |= control.block().DisposalMode == DISPOSE_PREVIOUS;
+        frames.drawn = united(frames.drawn, screenArea(gif->Image, gif->SWidth, gif->SHeight));
         control.reset();
         int codeSize = 0;
         GifByteType* block = nullptr;
@@ -187,12 +212,21 @@ bool skipGifFrameData(GifFileType* gif) {
     return true;
 }
 
+// The part of the screen the frames are drawn on, and its pixels row by row: the rest of the screen stays
+// transparent.
+struct GifCanvas {
+    Area area;
+    std::vector<std::uint32_t> pixels;
+
+    std::uint32_t* row(unsigned y) { return pixels.data() + std::size_t(y - area.y0) * (area.x1 - area.x0); }
+};
+
 // Reads the pixels of the frame whose descriptor was just read row by row and draws them over the canvas, within
-// the screen; false when its data ends early or is broken, or `watch` says to give up, the canvas then partly drawn.
-bool drawGifFrame(GifFileType* gif, const GraphicsControlBlock& control, std::vector<std::uint32_t>& canvas,
-                  const RowWatch& watch) {
+// its part of the screen; false when its data ends early or is broken, or `watch` says to give up, the canvas then
+// partly drawn.
+bool drawGifFrame(GifFileType* gif, const GraphicsControlBlock& control, GifCanvas& canvas, const RowWatch& watch) {
     const GifImageDesc& d = gif->Image;
-    const int w = gif->SWidth, h = gif->SHeight;
+    const int x0 = int(canvas.area.x0), y0 = int(canvas.area.y0), x1 = int(canvas.area.x1), y1 = int(canvas.area.y1);
     // The pixel each index draws; none (zero, as every colour drawn is opaque) for the transparent index and those
     // past the colour table.
     std::array<std::uint32_t, 256> colours{};
@@ -202,20 +236,20 @@ bool drawGifFrame(GifFileType* gif, const GraphicsControlBlock& control, std::ve
             if (i != control.TransparentColor) colours[std::size_t(i)] = premultiplied(c.Red, c.Green, c.Blue, 255);
         }
     }
-    const int first = std::max(0, -d.Left), end = std::clamp(w - d.Left, first, d.Width);
+    const int first = std::clamp(x0 - d.Left, 0, d.Width), end = std::clamp(x1 - d.Left, first, d.Width);
     std::vector<GifPixelType> line(std::size_t(d.Width));
     const auto drawLine = [&](int y) {
         if (!watch.goOn() || DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return false;
         const int cy = d.Top + y;
-        if (cy < 0 || cy >= h) return true;
-        std::uint32_t* row = canvas.data() + std::size_t(cy) * unsigned(w);
+        if (cy < y0 || cy >= y1) return true;
+        std::uint32_t* row = canvas.row(unsigned(cy));
         for (int x = first; x < end; ++x)
-            if (const std::uint32_t colour = colours[line[std::size_t(x)]]) row[d.Left + x] = colour;
+            if (const std::uint32_t colour = colours[line[std::size_t(x)]]) row[d.Left + x - x0] = colour;
         return true;
     };
-    // Rows past the screen's foot show nowhere: once none is left to come that shows, the rest of the frame's data
+    // Rows past the canvas's foot show nowhere: once none is left to come that shows, the rest of the frame's data
     // is passed over undecoded.
-    const int shownRows = std::clamp(h - d.Top, 0, d.Height);
+    const int shownRows = std::clamp(y1 - d.Top, 0, d.Height);
     if (!d.Interlace) {
         for (int y = 0; y < shownRows; ++y)
             if (!drawLine(y)) return false;
@@ -230,13 +264,6 @@ bool drawGifFrame(GifFileType* gif, const GraphicsControlBlock& control, std::ve
         for (int y = kFirst[pass]; y < (pass == lastPass ? shownRows : d.Height); y += kStep[pass])
             if (!drawLine(y)) return false;
     return shownRows == d.Height || skipGifFrameData(gif);
-}
-
-// The part of the screen a frame covers.
-AreaShrinker::Area screenArea(const GifImageDesc& d, int w, int h) {
-    const auto clamped = [](long long v, int most) { return unsigned(std::clamp<long long>(v, 0, most)); };
-    return {clamped(d.Left, w), clamped(d.Top, h), clamped(1LL * d.Left + d.Width, w),
-            clamped(1LL * d.Top + d.Height, h)};
 }
 
 // Clear codes are work without pixels: at each the library empties its table of 4096 codes, which costs about what
@@ -307,16 +334,17 @@ std::uint64_t clearCodesBeforePixels(LzwCodes codes, unsigned minCodeSize, std::
     return clears;
 }
 
-// A GIF's frames read in order, each drawn on a canvas of the screen's size and given at the size that fits `fit`
-// (zero: whole): a copy of the frame before in which only the pixels that cover what changed (this frame's part, and
+// A GIF's frames read in order, each drawn on a canvas of the part of the screen the frames cover (`drawn`, found by
+// walking the GIF's records when not given) and given at the size of the screen that fits `fit` (zero: whole): a copy of the frame before in which only the pixels that cover what changed (this frame's part, and
 // what the last one's disposal cleared or restored) are made again, so that a frame's work follows its own part.
 // Each frame is weighed before its pixels are read: one larger than the pixel budget, or whose data holds more clear
 // codes than kMostClearCodes before its pixels, is refused.
 // A frame's drawing gives up once `stopped` (when given) is set.
 class GifFrameReader {
 public:
-    GifFrameReader(std::string_view bytes, Size fit, const std::atomic<bool>* stopped = nullptr)
-        : source_{bytes}, fit_(fit), stopped_(stopped) {}
+    GifFrameReader(std::string_view bytes, Size fit, std::optional<Area> drawn = std::nullopt,
+                   const std::atomic<bool>* stopped = nullptr)
+        : source_{bytes}, fit_(fit), drawn_(drawn), stopped_(stopped) {}
     GifFrameReader(const GifFrameReader&) = delete;
     GifFrameReader& operator=(const GifFrameReader&) = delete;
 
@@ -326,8 +354,15 @@ public:
         if (!gif_) return false;
         const int w = gif_->SWidth, h = gif_->SHeight;
         if (!sizeAcceptable(std::uint64_t(std::max(w, 0)), std::uint64_t(std::max(h, 0)), error)) return false;
+        if (!drawn_) {
+            // Walked apart, so that this reading starts at the first record.
+            GifSource source{source_.bytes};
+            const OpenGif walked = openGif(source, nullptr);
+            drawn_ = walked ? gifFrames(walked.get()).drawn : Area{0, 0, unsigned(w), unsigned(h)};
+        }
+        canvas_.area = *drawn_;
         const auto [fitWidth, fitHeight] = fittedSize(unsigned(w), unsigned(h), fit_, Orientation::Up);
-        shrinker_.emplace(unsigned(w), unsigned(h), fitWidth, fitHeight);
+        shrinker_.emplace(unsigned(w), unsigned(h), fitWidth, fitHeight, canvas_.area);
         return true;
     }
 
@@ -375,17 +410,20 @@ public:
             setError(error, "GIF: a frame's data holds more clear codes than its pixels could want");
             return nullptr;
         }
-        const unsigned w = unsigned(gif_->SWidth);
-        // Made once the first frame is weighed: a screen's canvas may be the largest thing a GIF holds.
-        if (canvas_.empty()) canvas_.assign(std::size_t(w) * unsigned(gif_->SHeight), 0);
-        const AreaShrinker::Area area = screenArea(d, gif_->SWidth, gif_->SHeight);
+        // Made once the first frame is weighed: the canvas may be the largest thing a GIF holds.
+        if (canvas_.pixels.size() != canvas_.area.pixels()) canvas_.pixels.assign(canvas_.area.pixels(), 0);
+        // What the frame changes: no more than the canvas, which the walk found to hold every frame's part.
+        const Area area = common(screenArea(d, gif_->SWidth, gif_->SHeight), canvas_.area);
         const auto rows = [&](const auto& each) {
             for (unsigned y = area.y0; y < area.y1; ++y)
-                each(canvas_.data() + std::size_t(y) * w + area.x0, std::size_t(area.x1 - area.x0));
+                each(canvas_.row(y) + (area.x0 - canvas_.area.x0), std::size_t(area.x1 - area.x0));
         };
         restored_.clear();
-        if (frame_.DisposalMode == DISPOSE_PREVIOUS)
+        if (frame_.DisposalMode == DISPOSE_PREVIOUS) {
+            // Grown to what it must hold and no more: what is held is counted.
+            restored_.reserve(area.pixels());
             rows([&](const std::uint32_t* row, std::size_t n) { restored_.insert(restored_.end(), row, row + n); });
+        }
         if (!drawGifFrame(gif_.get(), frame_, canvas_, RowWatch(stopped_))) {
             failed(error);
             return nullptr;
@@ -393,8 +431,8 @@ public:
         const AreaShrinker& shrinker = *shrinker_;
         std::vector<std::uint32_t> shown = last_ ? last_->pixels()
                                                  : std::vector<std::uint32_t>(shownBytes() / 4, 0);
-        shrinker.remake(canvas_.data(), shown.data(), disposed_);
-        shrinker.remake(canvas_.data(), shown.data(), area);
+        shrinker.remake(canvas_.pixels.data(), shown.data(), disposed_);
+        shrinker.remake(canvas_.pixels.data(), shown.data(), area);
         last_ = Image::fromPixels(int(shrinker.width()), int(shrinker.height()), std::move(shown), scale);
         // Browsers show very short delays as 0.1 s; so do we.
         duration_ = frame_.DelayTime <= 1 ? 0.1 : frame_.DelayTime / 100.0;
@@ -415,13 +453,15 @@ public:
 
     // How many passes the animation plays (zero: for ever), from what has been read.
     std::uint32_t passes() const { return passes_.count(); }
+    // The part of the screen the canvas covers, once open.
+    Area drawn() const { return canvas_.area; }
     // Of the frame drawn last: its place among the frames (0 the first) and the seconds it shows.
     std::size_t index() const { return found_ - 1; }
     double duration() const { return duration_; }
     // What reading holds besides the frames given: the canvas, the part of it a frame to be undone covered, and the
     // frame being made.
     std::uint64_t bytesHeld() const {
-        return (canvas_.capacity() + restored_.capacity()) * sizeof(std::uint32_t) + shownBytes();
+        return (canvas_.pixels.capacity() + restored_.capacity()) * sizeof(std::uint32_t) + shownBytes();
     }
 
 private:
@@ -435,12 +475,13 @@ private:
 
     GifSource source_;
     Size fit_;
+    std::optional<Area> drawn_;
     const std::atomic<bool>* stopped_;
     OpenGif gif_{nullptr, nullptr};
     std::optional<AreaShrinker> shrinker_;
-    std::vector<std::uint32_t> canvas_;
+    GifCanvas canvas_;
     std::vector<std::uint32_t> restored_;  // what the frame being drawn covers, while it is to be undone
-    AreaShrinker::Area disposed_;          // what the last frame's disposal changed on the canvas
+    Area disposed_;                        // what the last frame's disposal changed on the canvas
     FrameControl control_;
     Passes passes_;
     GraphicsControlBlock frame_{};
@@ -453,8 +494,8 @@ private:
 // left, the first again.
 class GifPlaying final : public AnimationFrames {
 public:
-    GifPlaying(std::shared_ptr<const std::string> bytes, Size fit, double scale)
-        : bytes_(std::move(bytes)), fit_(fit), scale_(scale) {}
+    GifPlaying(std::shared_ptr<const std::string> bytes, Size fit, Area drawn, double scale)
+        : bytes_(std::move(bytes)), fit_(fit), drawn_(drawn), scale_(scale) {}
 
     Image::Ptr next() override {
         if (stopped_) return nullptr;
@@ -477,7 +518,7 @@ private:
     // Opens the GIF anew and draws its first frame.
     Image::Ptr readFirst() {
         reader_.reset();
-        reader_ = std::make_unique<GifFrameReader>(*bytes_, fit_, &stopped_);
+        reader_ = std::make_unique<GifFrameReader>(*bytes_, fit_, drawn_, &stopped_);
         if (!reader_->open(nullptr)) return nullptr;
         return read();
     }
@@ -499,6 +540,7 @@ private:
 
     std::shared_ptr<const std::string> bytes_;
     Size fit_;
+    Area drawn_;
     double scale_;
     std::unique_ptr<GifFrameReader> reader_;
     std::uint32_t played_ = 0;  // passes over
@@ -508,22 +550,23 @@ private:
     std::atomic<bool> stopped_ = false;
 };
 
-// An animated GIF: its bytes, kept, and how its first frame was decoded.
+// An animated GIF: its bytes, kept, how its first frame was decoded and the part of the screen its frames cover.
 class GifAnimation final : public Animation {
 public:
-    GifAnimation(std::string_view bytes, Size fit, double scale, double firstDuration)
-        : bytes_(std::make_shared<const std::string>(bytes)), fit_(fit), scale_(scale),
+    GifAnimation(std::string_view bytes, Size fit, Area drawn, double scale, double firstDuration)
+        : bytes_(std::make_shared<const std::string>(bytes)), fit_(fit), drawn_(drawn), scale_(scale),
           firstDuration_(firstDuration) {}
 
     double firstDuration() const override { return firstDuration_; }
     std::size_t keptBytes() const override { return bytes_->size(); }
     std::unique_ptr<AnimationFrames> play() const override {
-        return std::make_unique<GifPlaying>(bytes_, fit_, scale_);
+        return std::make_unique<GifPlaying>(bytes_, fit_, drawn_, scale_);
     }
 
 private:
     std::shared_ptr<const std::string> bytes_;
     Size fit_;
+    Area drawn_;
     double scale_;
     double firstDuration_;
 };
@@ -537,7 +580,7 @@ Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error, S
     const double firstDuration = reader.duration();
     // Animated only once a second frame is made: where none can be, the first is a still.
     if (!first || !reader.findFrame(nullptr) || !reader.drawFrame(scale, nullptr)) return first;
-    return Image::animated(first, std::make_shared<GifAnimation>(bytes, fit, scale, firstDuration));
+    return Image::animated(first, std::make_shared<GifAnimation>(bytes, fit, reader.drawn(), scale, firstDuration));
 }
 
 void setGifRowHookForTesting(std::function<void()> hook) { rowHookForTesting.set(std::move(hook)); }
@@ -560,12 +603,12 @@ std::optional<PictureHeader> readGifHeader(std::string_view bytes, std::string* 
         if (frames.known && !(frames.ended && frames.count > 0)) return refused();
         return PictureHeader{{double(w), double(h)}, 0, true};
     }
-    // The canvas the frames are drawn on, the part of it a frame to be undone covers, and for an animation
-    // the frame made while the one before shows, at most the screen's size; where the walk stopped short,
-    // what it has not seen may hold a frame to undo and more frames.
+    // The canvas the frames are drawn on, as much of the screen as they cover, and at most as much again for the part
+    // of it a frame to be undone covers; for an animation, the frame made while the one before shows, at most the
+    // screen's size. Where the walk stopped short, what it has not seen may hold a frame to undo and more frames.
     const bool restored = frames.restored || !frames.known;
     const bool animated = frames.count > 1 || !frames.known;
-    return PictureHeader{{double(w), double(h)}, w * h * 4 * (1 + restored + animated)};
+    return PictureHeader{{double(w), double(h)}, frames.drawn.pixels() * 4 * (1 + restored) + w * h * 4 * animated};
 }
 
 }  // namespace gfx::codec

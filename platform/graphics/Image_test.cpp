@@ -506,24 +506,32 @@ TEST(Image, AJpegShrunkAsItIsDecodedMatchesOneDecodedWholeAndShrunk) {
     EXPECT_EQ(fitted->pixels(), PixelShrinker::shrunk(whole->pixels(), 37, 29, 36, 28));
 }
 
-// A GIF's header walks its records without decoding them: decoding holds its canvas, the part of it a frame to be
-// undone covers when one is, and for an animation the frame made while another shows, at most the screen's size.
+// A GIF's header walks its records without decoding them: decoding holds its canvas, as much of the screen as the
+// frames cover, the part of it a frame to be undone covers when one is, and for an animation the frame made while
+// another shows, at most the screen's size.
 TEST(Image, AGifsHeaderCountsItsCanvasAndTheFrameBeingMade) {
     struct Case {
         const char* name;
-        int width, height, frames, disposal;
+        int width, height, frames;
+        testing::GifFrame frame;
         std::uint64_t decodeBytes;
     };
     const Case cases[] = {
-        {"still", 300, 200, 1, DISPOSE_DO_NOT, 300 * 200 * 4},
-        {"five frames", 300, 200, 5, DISPOSE_DO_NOT, 300 * 200 * 4 * 2},
-        {"five frames to undo", 300, 200, 5, DISPOSE_PREVIOUS, 300 * 200 * 4 * 3},
-        {"many frames", 1000, 1000, 200, DISPOSE_BACKGROUND, 1000 * 1000 * 4 * 2},
-        // Past the blocks the walk reads, what it has not seen may hold a frame to undo and more frames.
-        {"more blocks than are walked", 1, 1, 12000, DISPOSE_DO_NOT, 1 * 1 * 4 * 3},
+        {"still", 300, 200, 1, {.width = 300, .height = 200}, 300 * 200 * 4},
+        {"five frames of a pixel", 300, 200, 5, {}, 1 * 1 * 4 + 300 * 200 * 4},
+        {"five frames to undo in a corner", 300, 200, 5,
+         {.left = 280, .top = 190, .width = 20, .height = 10, .disposal = DISPOSE_PREVIOUS},
+         20 * 10 * 4 * 2 + 300 * 200 * 4},
+        {"frames partly past the screen", 300, 200, 2, {.left = 250, .top = 150, .width = 100, .height = 100},
+         50 * 50 * 4 + 300 * 200 * 4},
+        {"many frames", 1000, 1000, 200, {.width = 1000, .height = 1000, .disposal = DISPOSE_BACKGROUND},
+         1000 * 1000 * 4 * 2},
+        // Past the blocks the walk reads, what it has not seen may cover the screen, hold a frame to undo and more
+        // frames.
+        {"more blocks than are walked", 300, 200, 12000, {}, 300 * 200 * 4 * 3},
     };
     for (const Case& c : cases) {
-        const std::vector<testing::GifFrame> frames(std::size_t(c.frames), {.disposal = c.disposal});
+        const std::vector<testing::GifFrame> frames(std::size_t(c.frames), c.frame);
         const auto gif = testing::animatedGif(c.width, c.height, frames);
         const auto header = Image::readHeader(asView(gif));
         ASSERT_TRUE(header) << c.name;

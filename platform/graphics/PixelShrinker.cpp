@@ -52,10 +52,14 @@ std::vector<std::uint32_t> PixelShrinker::shrunk(const std::vector<std::uint32_t
 }
 
 AreaShrinker::AreaShrinker(unsigned width, unsigned height, unsigned toWidth, unsigned toHeight)
+    : AreaShrinker(width, height, toWidth, toHeight, {0, 0, width, height}) {}
+
+AreaShrinker::AreaShrinker(unsigned width, unsigned height, unsigned toWidth, unsigned toHeight, Area held)
     : width_(width),
       height_(height),
       toWidth_(std::clamp(toWidth, 1u, std::max(width, 1u))),
-      toHeight_(std::clamp(toHeight, 1u, std::max(height, 1u))) {}
+      toHeight_(std::clamp(toHeight, 1u, std::max(height, 1u))),
+      held_(held) {}
 
 // Column x goes to x × toWidth / width, so a shrunk column starts at the first x that reaches it; row r covers the
 // rows from r × height / toHeight up to the next row's start.
@@ -83,22 +87,38 @@ AreaShrinker::Area AreaShrinker::covering(Area area) const {
 
 void AreaShrinker::remake(const std::uint32_t* source, std::uint32_t* shrunk, Area area) const {
     const Area remade = shrunkCovering(area);
+    const std::size_t stride = held_.x1 - held_.x0;
+    // The held pixels of source row y from column x on.
+    const auto heldAt = [&](unsigned x, unsigned y) {
+        return source + std::size_t(y - held_.y0) * stride + (x - held_.x0);
+    };
     if (toWidth_ == width_ && toHeight_ == height_) {
-        for (unsigned y = remade.y0; y < remade.y1; ++y)
-            std::copy(source + std::size_t(y) * width_ + remade.x0, source + std::size_t(y) * width_ + remade.x1,
-                      shrunk + std::size_t(y) * width_ + remade.x0);
+        for (unsigned y = remade.y0; y < remade.y1; ++y) {
+            std::uint32_t* out = shrunk + std::size_t(y) * width_;
+            if (y < held_.y0 || y >= held_.y1) {
+                std::fill(out + remade.x0, out + remade.x1, 0);
+                continue;
+            }
+            const unsigned from = std::clamp(held_.x0, remade.x0, remade.x1);
+            const unsigned to = std::clamp(held_.x1, from, remade.x1);
+            std::fill(out + remade.x0, out + from, 0);
+            if (from < to) std::copy(heldAt(from, y), heldAt(to, y), out + from);
+            std::fill(out + to, out + remade.x1, 0);
+        }
         return;
     }
     for (unsigned r = remade.y0; r < remade.y1; ++r) {
         const unsigned top = firstRow(r), bottom = firstRow(r + 1);
+        const unsigned heldTop = std::clamp(held_.y0, top, bottom), heldBottom = std::clamp(held_.y1, heldTop, bottom);
         for (unsigned c = remade.x0; c < remade.x1; ++c) {
             const unsigned left = firstColumn(c), right = firstColumn(c + 1);
+            const unsigned heldLeft = std::clamp(held_.x0, left, right);
+            const unsigned heldRight = std::clamp(held_.x1, heldLeft, right);
             std::uint64_t sums[4] = {};
-            for (unsigned y = top; y < bottom; ++y) {
+            for (unsigned y = heldTop; heldLeft < heldRight && y < heldBottom; ++y) {
                 // Two channels to a word, in 32 bits each, which a row of a block cannot overflow.
                 std::uint64_t alphaGreen = 0, redBlue = 0;
-                for (const std::uint32_t* in = source + std::size_t(y) * width_ + left;
-                     in != source + std::size_t(y) * width_ + right; ++in) {
+                for (const std::uint32_t* in = heldAt(heldLeft, y); in != heldAt(heldRight, y); ++in) {
                     alphaGreen += (std::uint64_t(*in >> 24) << 32) | (*in >> 8 & 0xff);
                     redBlue += (std::uint64_t(*in >> 16 & 0xff) << 32) | (*in & 0xff);
                 }
@@ -107,6 +127,7 @@ void AreaShrinker::remake(const std::uint32_t* source, std::uint32_t* shrunk, Ar
                 sums[2] += alphaGreen & 0xffffffff;
                 sums[3] += redBlue & 0xffffffff;
             }
+            // The pixels not held are transparent: they count, as nothing.
             const std::uint64_t n = std::uint64_t(right - left) * (bottom - top);
             std::uint32_t p = 0;
             for (int k = 0; k < 4; ++k) p |= std::uint32_t((sums[k] + n / 2) / n) << (24 - 8 * k);

@@ -47,14 +47,17 @@ public:
     };
 
     // From `width` × `height` to `toWidth` × `toHeight`, each side kept between one pixel and the source's. A side
-    // may have up to 65,535 pixels, as a GIF's.
+    // may have up to 65,535 pixels, as a GIF's. The source's pixels are those of `held`, a part of it; the rest are
+    // transparent. Without it, all of them.
     AreaShrinker(unsigned width, unsigned height, unsigned toWidth, unsigned toHeight);
+    AreaShrinker(unsigned width, unsigned height, unsigned toWidth, unsigned toHeight, Area held);
 
     unsigned width() const { return toWidth_; }
     unsigned height() const { return toHeight_; }
     // The source pixels the shrunk pixels covering `area` cover: what making them again reads.
     Area covering(Area area) const;
-    // Makes again the pixels of `shrunk` (width() × height()) that cover `area` of `source` (the whole picture).
+    // Makes again the pixels of `shrunk` (width() × height()) that cover `area` of the source, whose held part's
+    // pixels are `source`, row by row.
     void remake(const std::uint32_t* source, std::uint32_t* shrunk, Area area) const;
 
 private:
@@ -63,6 +66,7 @@ private:
     unsigned firstRow(unsigned row) const;        // the first source row a shrunk row covers
 
     unsigned width_, height_, toWidth_, toHeight_;
+    Area held_;
 };
 
 }  // namespace gfx

@@ -81,5 +81,33 @@ TEST(PixelShrinker, PartsMadeAgainMatchTheWholeShrunk) {
     }
 }
 
+// Shrunk from a part of it held, a picture shrinks as the whole does with the rest of it transparent, however the
+// part lies across the blocks the shrunk pixels cover.
+TEST(PixelShrinker, APartHeldShrinksAsTheWholeWithTheRestTransparent) {
+    struct Case {
+        unsigned width, height, toWidth, toHeight;
+        AreaShrinker::Area held;
+    };
+    for (const Case c : {Case{13, 11, 5, 7, {3, 2, 9, 8}}, Case{13, 11, 5, 7, {0, 0, 13, 4}},
+                         Case{13, 11, 5, 7, {12, 10, 13, 11}}, Case{100, 3, 7, 3, {41, 1, 42, 2}},
+                         Case{9, 9, 1, 1, {4, 4, 6, 6}}, Case{6, 4, 6, 4, {1, 1, 5, 3}}, Case{6, 4, 6, 4, {0, 0, 0, 0}},
+                         Case{17, 13, 16, 12, {16, 0, 17, 13}}}) {
+        SCOPED_TRACE(::testing::Message() << c.width << " × " << c.height << " to " << c.toWidth << " × "
+                                          << c.toHeight << ", held from " << c.held.x0 << ", " << c.held.y0);
+        std::vector<std::uint32_t> whole(std::size_t(c.width) * c.height, 0), held;
+        unsigned seed = c.width * 29 + c.held.x0;
+        for (unsigned y = c.held.y0; y < c.held.y1; ++y)
+            for (unsigned x = c.held.x0; x < c.held.x1; ++x) {
+                seed = seed * 1103515245 + 12345;
+                whole[std::size_t(y) * c.width + x] = seed;
+                held.push_back(seed);
+            }
+        const AreaShrinker shrinker(c.width, c.height, c.toWidth, c.toHeight, c.held);
+        std::vector<std::uint32_t> shrunk(std::size_t(c.toWidth) * c.toHeight, 0xdeadbeef);
+        shrinker.remake(held.data(), shrunk.data(), {0, 0, c.width, c.height});
+        EXPECT_EQ(shrunk, PixelShrinker::shrunk(whole, c.width, c.height, c.toWidth, c.toHeight));
+    }
+}
+
 }  // namespace
 }  // namespace gfx
