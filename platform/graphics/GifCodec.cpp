@@ -553,9 +553,8 @@ private:
 // An animated GIF: its bytes, kept, how its first frame was decoded and the part of the screen its frames cover.
 class GifAnimation final : public Animation {
 public:
-    GifAnimation(std::string_view bytes, Size fit, Area drawn, double scale, double firstDuration)
-        : bytes_(std::make_shared<const std::string>(bytes)), fit_(fit), drawn_(drawn), scale_(scale),
-          firstDuration_(firstDuration) {}
+    GifAnimation(std::shared_ptr<const std::string> bytes, Size fit, Area drawn, double scale, double firstDuration)
+        : bytes_(std::move(bytes)), fit_(fit), drawn_(drawn), scale_(scale), firstDuration_(firstDuration) {}
 
     double firstDuration() const override { return firstDuration_; }
     std::size_t keptBytes() const override { return bytes_->size(); }
@@ -573,14 +572,17 @@ private:
 
 }  // namespace
 
-Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error, Size fit) {
+Image::Ptr decodeGif(std::string_view bytes, std::shared_ptr<const std::string> shared, double scale,
+                     std::string* error, Size fit) {
     GifFrameReader reader(bytes, fit);
     if (!reader.open(error) || !reader.findFrame(error)) return nullptr;
     const Image::Ptr first = reader.drawFrame(scale, error);
     const double firstDuration = reader.duration();
     // Animated only once a second frame is made: where none can be, the first is a still.
     if (!first || !reader.findFrame(nullptr) || !reader.drawFrame(scale, nullptr)) return first;
-    return Image::animated(first, std::make_shared<GifAnimation>(bytes, fit, reader.drawn(), scale, firstDuration));
+    if (!shared) shared = std::make_shared<const std::string>(bytes);
+    auto animation = std::make_shared<GifAnimation>(std::move(shared), fit, reader.drawn(), scale, firstDuration);
+    return Image::animated(first, std::move(animation));
 }
 
 void setGifRowHookForTesting(std::function<void()> hook) { rowHookForTesting.set(std::move(hook)); }

@@ -3,6 +3,7 @@
 // The GIF codec's reading, for the codecs' files and their tests.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,8 +13,9 @@
 namespace gfx::codec {
 
 // A GIF's first frame, to show within `fit` (zero: whole); an animation's later frames are read as they come to be
-// shown, from the bytes it keeps.
-Image::Ptr decodeGif(std::string_view bytes, double scale, std::string* error, Size fit = {});
+// shown, from the bytes it keeps: `shared`, which holds `bytes`, where given, else a copy of them.
+Image::Ptr decodeGif(std::string_view bytes, std::shared_ptr<const std::string> shared, double scale,
+                     std::string* error, Size fit = {});
 // The screen's size, and what the frames' decoding holds beside the first frame.
 std::optional<PictureHeader> readGifHeader(std::string_view bytes, std::string* error);
 // Tests: called on the decoding thread before each row of a frame's pixels is decoded. Empty: none.

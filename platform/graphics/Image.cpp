@@ -58,12 +58,12 @@ Image::Ptr Image::blank(int width, int height, double scale) {
 }
 
 Image::Ptr Image::fromFile(const std::filesystem::path& path, std::string* error) {
-    const std::optional<std::string> bytes = ns::readFile(path.string());
+    std::optional<std::string> bytes = ns::readFile(path.string());
     if (!bytes) {
         if (error) *error = "cannot read " + path.string();
         return nullptr;
     }
-    return decode(*bytes, error);
+    return decodeToFit(std::make_shared<const std::string>(std::move(*bytes)), {}, error);
 }
 
 Image::Ptr Image::animated(const Ptr& firstFrame, std::shared_ptr<const Animation> animation) {

@@ -72,6 +72,9 @@ public:
     // last pass, is held whole; so is a GIF's canvas). An animation's later frames are made at the same size as
     // they come to be shown. A zero `fit` decodes it whole.
     static Ptr decodeToFit(std::string_view bytes, Size fit, std::string* error = nullptr, double scale = 1);
+    // The same from bytes others hold too: an animation keeps these very bytes, where from a view it keeps a copy.
+    static Ptr decodeToFit(std::shared_ptr<const std::string> bytes, Size fit, std::string* error = nullptr,
+                           double scale = 1);
     // The size and decoding cost of a JPEG, PNG or GIF from its header alone (a GIF's frames are walked when its
     // screen is past the pixel limit, to tell a sound one); nothing, with a reason in `error`, for anything else or
     // a size out of range that is not such a picture's.
@@ -153,7 +156,8 @@ public:
     virtual ~Animation() = default;
     // The seconds the first frame shows.
     virtual double firstDuration() const = 0;
-    // The size of the bytes kept.
+    // The size of the bytes kept: where the picture was decoded from shared bytes, those very bytes, which the
+    // picture keeps alive whoever else holds them.
     virtual std::size_t keptBytes() const = 0;
     // A new playing, with a canvas of its own.
     virtual std::unique_ptr<AnimationFrames> play() const = 0;

@@ -1,4 +1,5 @@
 // Pictures from bytes of any format the codecs read: each format is told by its first bytes and read by its codec.
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -27,6 +28,19 @@ std::string notAPicture(std::string_view bytes) {
     return bytes.empty() ? "no picture data" : "not a JPEG, PNG or GIF picture";
 }
 
+// `bytes`, held by `shared` where given, which an animation then keeps.
+Image::Ptr decodedToFit(std::string_view bytes, std::shared_ptr<const std::string> shared, Size fit,
+                        std::string* error, double scale) {
+    switch (formatOf(bytes)) {
+        case Format::Jpeg: return codec::decodeJpeg(bytes, scale, error, fit);
+        case Format::Png: return codec::decodePng(bytes, scale, error, fit);
+        case Format::Gif: return codec::decodeGif(bytes, std::move(shared), scale, error, fit);
+        case Format::Unknown: break;
+    }
+    codec::setError(error, notAPicture(bytes));
+    return nullptr;
+}
+
 }  // namespace
 
 Image::Ptr Image::decode(std::string_view bytes, std::string* error, double scale) {
@@ -34,14 +48,12 @@ Image::Ptr Image::decode(std::string_view bytes, std::string* error, double scal
 }
 
 Image::Ptr Image::decodeToFit(std::string_view bytes, Size fit, std::string* error, double scale) {
-    switch (formatOf(bytes)) {
-        case Format::Jpeg: return codec::decodeJpeg(bytes, scale, error, fit);
-        case Format::Png: return codec::decodePng(bytes, scale, error, fit);
-        case Format::Gif: return codec::decodeGif(bytes, scale, error, fit);
-        case Format::Unknown: break;
-    }
-    codec::setError(error, notAPicture(bytes));
-    return nullptr;
+    return decodedToFit(bytes, nullptr, fit, error, scale);
+}
+
+Image::Ptr Image::decodeToFit(std::shared_ptr<const std::string> bytes, Size fit, std::string* error, double scale) {
+    const std::string_view view = bytes ? std::string_view(*bytes) : std::string_view();
+    return decodedToFit(view, std::move(bytes), fit, error, scale);
 }
 
 std::optional<PictureHeader> Image::readHeader(std::string_view bytes, std::string* error) {
@@ -89,7 +101,7 @@ Image::Ptr Image::decodeWhenNeeded(std::string bytes, std::string* error, double
         case Format::Png:
             if (!codec::readPng(bytes, &width, &height, nullptr, error)) return nullptr;
             break;
-        case Format::Gif:
+        case Format::Gif: return decodeToFit(std::make_shared<const std::string>(std::move(bytes)), {}, error, scale);
         case Format::Unknown: return decode(bytes, error, scale);
     }
     auto image = std::make_shared<Image>(int(width), int(height), nullptr, scale, orientation);

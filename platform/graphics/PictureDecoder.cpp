@@ -129,6 +129,16 @@ PictureDecoder::Result PictureDecoder::examined(std::string_view bytes, std::uin
 }
 
 PictureDecoder::Result PictureDecoder::decode(std::string_view bytes, Size fit, double scale) {
+    return decoded(bytes, nullptr, fit, scale);
+}
+
+PictureDecoder::Result PictureDecoder::decode(std::shared_ptr<const std::string> bytes, Size fit, double scale) {
+    const std::string_view view = bytes ? std::string_view(*bytes) : std::string_view();
+    return decoded(view, std::move(bytes), fit, scale);
+}
+
+PictureDecoder::Result PictureDecoder::decoded(std::string_view bytes, std::shared_ptr<const std::string> shared,
+                                               Size fit, double scale) {
     if (const auto hook = decodeHook()) (*hook)(ns::isMainThread());
     if (ns::isMainThread()) {
         ns::log::error("a picture was to be decoded on the main thread");
@@ -148,7 +158,8 @@ PictureDecoder::Result PictureDecoder::decode(std::string_view bytes, Size fit, 
     PictureMemory::Share inFlight;
     inFlight.force(holds);
     try {
-        result.image = Image::decodeToFit(bytes, fit, &result.error, scale);
+        result.image = shared ? Image::decodeToFit(std::move(shared), fit, &result.error, scale)
+                              : Image::decodeToFit(bytes, fit, &result.error, scale);
     } catch (const std::exception& e) {
         result.error = e.what();
     }
@@ -229,7 +240,7 @@ void PictureDecoder::next(Lane& lane) {
             const std::uint64_t heldBefore = frames ? frames->bytesHeld() : 0;
             Result result = frames            ? nextFrame(*frames, spent)
                             : job->headerOnly ? examine(*bytes)
-                                              : decode(*bytes, job->request.fit, job->request.scale);
+                                              : decode(bytes, job->request.fit, job->request.scale);
             if (result.image && job->request.then) {
                 result.image = job->request.then(*result.image);
                 if (!result.image) result.error = "the decoded picture could not be made ready";
@@ -246,7 +257,9 @@ void PictureDecoder::next(Lane& lane) {
                 if (job->answer) {
                     const Answer answer = std::move(job->answer);
                     job->request.wanted = nullptr;
-                    job->frames.reset();  // answered: its ticket's end no longer stops the playing
+                    // Answered: its ticket no longer holds the bytes, nor does its end stop the playing.
+                    job->bytes.reset();
+                    job->frames.reset();
                     answer(std::move(result));
                 }
                 next(lane);

@@ -42,6 +42,8 @@ public:
     // Examined, then decoded to show within `fit` (upright pixels; zero: whole) at `scale`. Refused on the main
     // thread, whose steps a picture must never hold up.
     static Result decode(std::string_view bytes, Size fit, double scale = 1);
+    // The same from bytes others hold too: an animation keeps these very bytes, where from a view it keeps a copy.
+    static Result decode(std::shared_ptr<const std::string> bytes, Size fit, double scale = 1);
 
     // Waiting or running work, which its ticket's end or cancel() (on the main thread) lets go of with its bytes:
     // its answer never comes. A frame's stops its playing, the frame being made included.
@@ -118,6 +120,8 @@ private:
     PictureDecoder() = default;
     // The examination, with what decoding would hold (`decodeBytes`, when given) for a picture that can be shown.
     static Result examined(std::string_view bytes, std::uint64_t* decodeBytes);
+    // `bytes`, held by `shared` where given, examined and decoded.
+    static Result decoded(std::string_view bytes, std::shared_ptr<const std::string> shared, Size fit, double scale);
     // The frame, and the thread time making it took in `spent`.
     static Result nextFrame(AnimationFrames& frames, double& spent);
     Ticket enqueue(Lane& lane, std::shared_ptr<Ticket::Job> job);

@@ -13,6 +13,7 @@
 #include "graphics/testing/GifWriting.h"
 #include "graphics/testing/JpegWriting.h"
 #include "graphics/testing/PngWriting.h"
+#include "graphics/testing/Playing.h"
 
 namespace gfx {
 namespace {
@@ -233,6 +234,62 @@ TEST_F(PictureDecoderTest, APictureIsDecodedToFitOnAWorkerAndNeverOnTheMainThrea
     EXPECT_FALSE(whole.unusable) << whole.error;
     EXPECT_FALSE(inBox.image);
     EXPECT_TRUE(inBox.unusable) << inBox.error;
+}
+
+// An animation plays from the bytes it was decoded from where they are shared: its picture is one more holder of
+// them, and nobody's once it and its playing are gone; from a view of bytes, it keeps a copy of its own. Either way
+// it keeps the bytes once, and plays every frame.
+TEST_F(PictureDecoderTest, AnAnimationDecodedFromSharedBytesKeepsThoseVeryBytes) {
+    using Shared = std::shared_ptr<const std::string>;
+    const Size fit{8, 8};
+    const auto onWorker = [](const std::function<Image::Ptr()>& decode) {
+        Image::Ptr picture;
+        std::thread([&] { picture = decode(); }).join();
+        return picture;
+    };
+    struct Case {
+        std::string route;
+        std::function<Image::Ptr(const Shared&)> decode;
+        bool keepsThem;
+    };
+    PictureDecoder::Ticket answered;  // kept, as a view keeps its ticket: answered, it holds no bytes
+    const std::vector<Case> cases{
+        {"decodeLater",
+         [&](const Shared& bytes) {
+             Image::Ptr picture;
+             answered = PictureDecoder::shared().decodeLater(
+                 bytes, {fit}, [&](PictureDecoder::Result result) { picture = result.image; });
+             EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return picture && ns::runningWorkers() == 0; }, 30));
+             ns::RunLoop::main().runUntilIdle();  // the worker lets go of what it captured on the main thread
+             return picture;
+         },
+         true},
+        {"decode, shared",
+         [&](const Shared& bytes) { return onWorker([&] { return PictureDecoder::decode(bytes, fit).image; }); },
+         true},
+        {"decodeToFit, shared", [&](const Shared& bytes) { return Image::decodeToFit(bytes, fit); }, true},
+        {"decode, a view",
+         [&](const Shared& bytes) { return onWorker([&] { return PictureDecoder::decode(*bytes, fit).image; }); },
+         false},
+        {"decodeToFit, a view", [&](const Shared& bytes) { return Image::decodeToFit(*bytes, fit); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        const auto gif = std::make_shared<const std::string>(text(testing::ordinaryAnimation(16, 16, 3)));
+        Image::Ptr picture = c.decode(gif);
+        ASSERT_TRUE(picture && picture->isAnimated());
+        EXPECT_EQ(gif.use_count(), c.keepsThem ? 2 : 1);
+        EXPECT_EQ(picture->animation()->keptBytes(), gif->size()) << "the bytes are counted once";
+        EXPECT_EQ(picture->pixelBytes(), 8 * 8 * 4 + gif->size());
+
+        testing::Played played = testing::playedOnce(picture);
+        ASSERT_EQ(played.frames.size(), 3u);
+        for (const Image::Ptr& frame : played.frames) EXPECT_EQ(frame->pixelWidth(), 8);
+        EXPECT_NE(played.frames[1]->pixels(), played.frames[0]->pixels());
+        played.frames.clear();  // the first is the picture
+        picture.reset();
+        EXPECT_EQ(gif.use_count(), 1);
+    }
 }
 
 TEST_F(PictureDecoderTest, TheQueueAnswersOnTheMainThreadUnlessCancelledOrNoLongerWanted) {

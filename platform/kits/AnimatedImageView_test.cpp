@@ -88,6 +88,25 @@ TEST(AnimatedImageView, PlaysEachFrameForItsOwnDelayInVirtualTime) {
     EXPECT_EQ(shownPixel(*view), kBlue);
 }
 
+// The viewer and a post's page give the view the bytes they downloaded: the animation plays from those very bytes,
+// and lets go of them when another picture takes its place.
+TEST(AnimatedImageView, AnAnimationPlaysFromTheVeryBytesItWasGiven) {
+    auto window = ui::testing::startApplication();
+    auto view = std::make_shared<AnimatedImageView>(gfx::Rect(0, 0, 80, 80));
+    window->addSubview(view);
+    const auto gif = shared(twoFrameGif());
+    view->loadData(gif);
+    ASSERT_TRUE(ui::testing::waitFor([&] { return view->isPlaying(); }, 20));
+    ASSERT_TRUE(ui::testing::waitForWorkers());
+    EXPECT_GT(gif.use_count(), 1);
+    ui::testing::advance(0.2);
+    EXPECT_EQ(shownPixel(*view), kGreen);
+
+    ASSERT_EQ(load(*view, pngBytes()), "");
+    ASSERT_TRUE(ui::testing::waitForWorkers());
+    EXPECT_EQ(gif.use_count(), 1);
+}
+
 TEST(AnimatedImageView, BytesThatMakeNoPictureLeaveTheViewAsItWas) {
     ui::testing::startApplication();
     auto placeholder = gfx::Image::blank(2, 2);

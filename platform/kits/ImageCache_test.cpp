@@ -2,10 +2,13 @@
 
 #include "foundation/RunLoop.h"
 #include "foundation/testing/TestHttpServer.h"
+#include "graphics/testing/GifWriting.h"
+#include "graphics/testing/Playing.h"
 #include "services/DataCache.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/testing/Driver.h"
 #include "ui/testing/KeptBytes.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +30,14 @@ std::uint32_t argbOf(const gfx::Image::Ptr& image) { return image ? image->pixel
 bool runUntil(const std::function<bool()>& done) { return ns::RunLoop::main().runUntil(done, 20); }
 
 constexpr std::uint32_t kRed = 0xffff0000, kGreen = 0xff00ff00;
+
+// A view showing the address's picture through the cache, once it shows; nothing when it never does.
+std::shared_ptr<ui::ImageView> shownThroughTheCache(const std::string& url) {
+    const auto placeholder = gfx::Image::blank(1, 1);
+    auto view = std::make_shared<ui::ImageView>();
+    ImageCache::shared().setImageWithURL(*view, url, placeholder);
+    return runUntil([&] { return view->image() != placeholder; }) ? view : nullptr;
+}
 
 TEST(ImageCache, AKeptPictureShowsWithoutASecondRequestEvenAfterAMemoryWarning) {
     TestHttpServer server;
@@ -64,12 +75,30 @@ TEST(ImageCache, APictureReachesTheDecoderAsTheBytesTheDataCacheKeeps) {
     const std::string url = server.url("/picture.png");
     const ui::testing::KeptBytesAtDecode kept(url);
     ASSERT_TRUE(kept.kept());
-    const auto placeholder = gfx::Image::blank(1, 1);
-    auto view = std::make_shared<ui::ImageView>();
-    ImageCache::shared().setImageWithURL(*view, url, placeholder);
-    ASSERT_TRUE(runUntil([&] { return view->image() != placeholder; }));
+    const auto view = shownThroughTheCache(url);
+    ASSERT_TRUE(view);
     EXPECT_EQ(argbOf(view->image()), kGreen);
     EXPECT_TRUE(kept.reachedTheDecoder());
+}
+
+// An animated picture the cache keeps plays from the very bytes the data cache keeps, rather than a copy of them.
+TEST(ImageCache, AnAnimatedPicturePlaysFromTheBytesTheDataCacheKeeps) {
+    TestHttpServer server;
+    const auto gif = gfx::testing::ordinaryAnimation(16, 16, 3);
+    server.script("/animated.gif", {200, {}, std::string(gif.begin(), gif.end())});
+    const std::string url = server.url("/animated.gif");
+    const ui::testing::KeptBytesAtDecode kept(url);
+    ASSERT_TRUE(kept.kept());
+    const auto view = shownThroughTheCache(url);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(ui::testing::waitForWorkers());
+    ASSERT_TRUE(view->image()->isAnimated());
+    EXPECT_EQ(gfx::testing::playedOnce(view->image()).frames.size(), 3u);
+
+    const long holders = kept.bytes().use_count();
+    view->setImage(nullptr);
+    ui::Application::shared().receiveMemoryWarning();
+    EXPECT_EQ(kept.bytes().use_count(), holders - 1) << "the picture held the very bytes";
 }
 
 struct Receiver : kit::WebImageManagerDelegate {

@@ -82,6 +82,6 @@ std::string Photo::image2String(const gfx::Image& image) {
 }
 
 gfx::Image::Ptr Photo::string2Image(const std::string& text) {
-    const auto bytes = ns::base64Decode(text);
-    return bytes ? gfx::Image::decode(std::string_view(*bytes)) : nullptr;
+    auto bytes = ns::base64Decode(text);
+    return bytes ? gfx::Image::decodeToFit(std::make_shared<const std::string>(std::move(*bytes)), {}) : nullptr;
 }

@@ -40,6 +40,8 @@ public:
     bool kept() const { return kept_->bytes != nullptr; }
     // Whether a decode that began was handed the kept bytes themselves.
     bool reachedTheDecoder() const { return kept() && most_ > before_; }
+    // The kept bytes, whose holders tell who keeps them.
+    const std::shared_ptr<const std::string>& bytes() const { return kept_->bytes; }
 
 private:
     std::shared_ptr<Kept> kept_ = std::make_shared<Kept>();
