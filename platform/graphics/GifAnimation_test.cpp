@@ -1,4 +1,5 @@
-// Animated GIFs played frame by frame against giflib's whole-file reader, and GIFs whose data is work without pixels.
+// Animated GIFs played frame by frame against giflib's whole-file reader, frames' data decoded as giflib decodes it,
+// and GIFs whose data is work without pixels.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
@@ -9,9 +10,11 @@
 #include <latch>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "graphics/GifCodec.h"
@@ -35,7 +38,7 @@ public:
     explicit GiflibFrames(const Bytes& bytes) : source_{asView(bytes)} {
         int error = 0;
         gif_ = DGifOpen(&source_, read, &error);
-        EXPECT_TRUE(gif_ && DGifSlurp(gif_) == GIF_OK) << "giflib: " << error;
+        error_ = !gif_ ? error : DGifSlurp(gif_) == GIF_OK ? D_GIF_SUCCEEDED : gif_->Error;
         if (gif_) canvas_.assign(std::size_t(gif_->SWidth) * gif_->SHeight, 0);
     }
     GiflibFrames(const GiflibFrames&) = delete;
@@ -45,6 +48,8 @@ public:
         if (gif_) DGifCloseFile(gif_, &error);
     }
 
+    // Why giflib could not read the GIF whole; D_GIF_SUCCEEDED where it could.
+    int error() const { return error_; }
     int count() const { return gif_ ? gif_->ImageCount : 0; }
     unsigned width() const { return unsigned(gif_->SWidth); }
     unsigned height() const { return unsigned(gif_->SHeight); }
@@ -101,6 +106,7 @@ private:
 
     Source source_;
     GifFileType* gif_ = nullptr;
+    int error_ = D_GIF_SUCCEEDED;
     std::vector<std::uint32_t> canvas_, before_;
     int next_ = 0;
 };
@@ -462,6 +468,200 @@ TEST(GifAnimation, RowsBelowTheScreenAreNotDecoded) {
     EXPECT_EQ(picture->pixels(), std::vector<std::uint32_t>(256, picture->pixels()[0]));
     EXPECT_EQ(second->pixels(), std::vector<std::uint32_t>(256, second->pixels()[0]));
     EXPECT_NE(picture->pixels()[0], second->pixels()[0]);
+}
+
+// Counts the pixels that the decoding of GIF frames on this thread made, frame by frame.
+class PixelsMade {
+public:
+    PixelsMade() {
+        codec::setGifPixelsHookForTesting([this](std::uint64_t made) {
+            if (std::this_thread::get_id() == thread_) frames_.push_back(made);
+        });
+    }
+    PixelsMade(const PixelsMade&) = delete;
+    PixelsMade& operator=(const PixelsMade&) = delete;
+    ~PixelsMade() { codec::setGifPixelsHookForTesting({}); }
+
+    // Those of the frames decoded since the last call, in order.
+    std::vector<std::uint64_t> take() { return std::exchange(frames_, {}); }
+
+private:
+    const std::thread::id thread_ = std::this_thread::get_id();
+    std::vector<std::uint64_t> frames_;
+};
+
+// A frame far wider than the screen is made only where it shows: each frame equals giflib's, and decoding one makes
+// about the screen's pixels, not the frame's, wherever it stands, interlaced or not, however long its codes' strings;
+// one wholly right of the screen makes none. On a screen as wide as the frames, the same frames make every pixel shown.
+TEST(GifAnimation, ColumnsPastTheScreenAreNotDecoded) {
+    // Rows of long strings (a short pattern repeated, one index), and of short ones.
+    const auto stripes = [](int x, int y) { return x % 7 == y % 7 ? 2 : 1; };
+    const auto noise = [](int x, int y) { return int((unsigned(x) * 2654435761u ^ unsigned(y) * 40503u) >> 13 & 3); };
+    constexpr int kWide = 8192;
+    const std::vector<testing::GifFrame> frames = {
+        {.width = kWide, .height = 16, .index = stripes},
+        {.left = 5, .width = kWide, .height = 16, .disposal = DISPOSE_BACKGROUND, .transparent = 3, .index = noise},
+        {.left = 3, .top = 2, .width = kWide, .height = 40, .interlaced = true, .index = stripes},
+        {.left = 3000, .width = kWide, .height = 16, .index = noise},
+        {.width = 16, .height = 16, .disposal = DISPOSE_PREVIOUS, .index = noise},
+        {.left = 9, .top = 1, .width = kWide, .height = 30, .interlaced = true, .index = noise},
+        {.width = kWide, .height = 16, .index = [](int, int) { return 2; }},
+    };
+    for (const auto& [width, height] : {std::pair{16, 16}, std::pair{kWide, 48}}) {
+        SCOPED_TRACE(::testing::Message() << "a screen of " << width << " × " << height);
+        const Bytes gif = testing::animatedGif(width, height, frames, 0);
+        GiflibFrames giflib(gif);
+        ASSERT_EQ(giflib.error(), D_GIF_SUCCEEDED);
+        PixelsMade made;
+        const auto picture = Image::decode(asView(gif));
+        ASSERT_TRUE(picture && picture->isAnimated());
+        made.take();
+        const auto playing = picture->animation()->play();
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const Image::Ptr frame = i == 0 ? picture : playing->next();
+            ASSERT_TRUE(frame) << "frame " << i;
+            EXPECT_EQ(frame->pixels(), giflib.next()) << "frame " << i;
+        }
+        // The playing made the first frame again before the second.
+        const std::vector<std::uint64_t> counts = made.take();
+        ASSERT_EQ(counts.size(), frames.size());
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const testing::GifFrame& f = frames[i];
+            const std::uint64_t shown = std::uint64_t(std::clamp(width - f.left, 0, f.width)) *
+                                        std::uint64_t(std::clamp(height - f.top, 0, f.height));
+            EXPECT_GE(counts[i], shown) << "frame " << i;
+            EXPECT_LE(counts[i], shown + 16 * std::uint64_t(f.height)) << "frame " << i;
+        }
+    }
+}
+
+// Frame data as giflib decodes it: codes 3 to 12 bits wide, a code for the entry it makes (the last string and its
+// own first index), a full table kept without a clear, every code size the library takes, codes past the pixels
+// unread. Data that ends or breaks before the pixels fails with giflib's reason, and so does a code past the table's
+// next entry, which giflib would decode as the last string and index 2 (its "no such code" cut to a byte).
+TEST(GifAnimation, FramesDataIsDecodedAsGiflibDecodesIt) {
+    // A GIF of one frame, a row of `width`, whose data is the codes, on a screen of 256 greys.
+    const auto codesGif = [](int width, unsigned codeSize, const std::vector<unsigned>& codes) {
+        const Bytes frame = frameOfCodes(width, 1, [&](const auto& put) {
+            for (const unsigned code : codes) put(code);
+        }, codeSize);
+        return gifOfFrames(width, 1, {frame}, std::nullopt, 8);
+    };
+    struct Case {
+        std::string name;
+        Bytes gif;
+        std::vector<int> pixels;  // the colour indices it gives
+        int error = D_GIF_SUCCEEDED;
+        bool giflibFails = true;  // where it has an error
+    };
+    std::vector<Case> cases = {
+        {"a code for the entry it makes", codesGif(9, 2, {4, 1, 2, 7, 6, 8}), {1, 2, 2, 2, 1, 2, 2, 2, 1}},
+        {"codes past the last pixel", codesGif(2, 2, {4, 1, 1, 7, 7}), {1, 1}},
+        {"a string running past the last pixel", codesGif(2, 2, {4, 1, 6}), {1, 1}},
+        {"the end code before the last pixel", codesGif(4, 2, {4, 1, 1}), {}, D_GIF_ERR_EOF_TOO_SOON},
+        {"sub-blocks that end before the last pixel", testing::clearCodeGif(4, 1, 255), {}, D_GIF_ERR_IMAGE_DEFECT},
+        {"a GIF cut within a sub-block", codesGif(4, 2, {4, 1, 1, 1, 1}), {}, D_GIF_ERR_READ_FAILED},
+        {"an entry's code first after a clear", codesGif(4, 2, {4, 1, 4, 6, 1}), {}, D_GIF_ERR_IMAGE_DEFECT},
+        {"a code past the next entry", codesGif(4, 2, {4, 1, 7, 1}), {}, D_GIF_ERR_IMAGE_DEFECT, false},
+    };
+    Bytes& cut = cases[5].gif;
+    cut.resize(cut.size() - 3);  // the trailer, the data's end and its last byte
+    // Literals from a clear until the table is full, the codes widening from 3 bits to 12; then the full table's
+    // codes, which add nothing; then a clear, after which codes are 3 bits wide again.
+    {
+        const auto literal = [](unsigned i) { return int(i * 7 % 11 % 4); };
+        std::vector<unsigned> codes = {4};
+        std::vector<int> pixels;
+        for (unsigned i = 1; i <= 4091; ++i) {
+            codes.push_back(unsigned(literal(i)));
+            pixels.push_back(literal(i));
+        }
+        // Entry e holds the literals e - 5 and e - 4.
+        for (const unsigned entry : {4095u, 6u, 100u}) {
+            codes.push_back(entry);
+            pixels.insert(pixels.end(), {literal(entry - 5), literal(entry - 4)});
+        }
+        codes.insert(codes.end(), {3, 4, 2, 6});
+        pixels.insert(pixels.end(), {3, 2, 2, 2});
+        cases.push_back({"a table filled and kept", codesGif(int(pixels.size()), 2, codes), pixels});
+    }
+    // Every literal of each code size, then a code for the entry it makes.
+    for (unsigned size = 0; size <= 8; ++size) {
+        const unsigned clear = 1u << size;
+        std::vector<unsigned> codes = {clear};
+        std::vector<int> pixels;
+        for (unsigned c = clear; c-- > 0;) {
+            codes.push_back(c);
+            pixels.push_back(int(c));
+        }
+        codes.push_back(2 * clear + 1);
+        pixels.insert(pixels.end(), {0, 0});
+        cases.push_back({"code size " + std::to_string(size), codesGif(int(pixels.size()), size, codes), pixels});
+    }
+    const auto grey = [](int index) { return 0xff000000u | unsigned(index) * 0x010101u; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const auto decoded = Image::decode(asView(c.gif), &error);
+        GiflibFrames giflib(c.gif);
+        if (c.error != D_GIF_SUCCEEDED) {
+            EXPECT_FALSE(decoded);
+            EXPECT_EQ(error, std::string("GIF: ") + GifErrorString(c.error));
+            if (c.giflibFails) EXPECT_EQ(giflib.error(), c.error);
+            else EXPECT_EQ(giflib.error(), D_GIF_SUCCEEDED);
+            continue;
+        }
+        ASSERT_TRUE(decoded) << error;
+        std::vector<std::uint32_t> expected;
+        for (const int index : c.pixels) expected.push_back(grey(index));
+        EXPECT_EQ(decoded->pixels(), expected);
+        ASSERT_EQ(giflib.error(), D_GIF_SUCCEEDED);
+        EXPECT_EQ(decoded->pixels(), giflib.next());
+    }
+}
+
+// Random data of every code size, with clears now and then and codes for any entry made so far (the next one's
+// included, a full table's too), drawn on screens narrower and shorter than the frame or larger, its rows interlaced
+// or not: each frame equals giflib's.
+TEST(GifAnimation, RandomCodesDrawAsGiflibDrawsThemWhereverTheScreenCutsTheFrame) {
+    std::mt19937 random(78);
+    const auto upTo = [&](unsigned most) { return unsigned(random() % (most + 1)); };
+    for (int trial = 0; trial < 300; ++trial) {
+        const unsigned codeSize = upTo(8), clear = 1u << codeSize;
+        const int width = int(1 + upTo(299)), height = int(1 + upTo(59));
+        const bool clears = upTo(1) == 1;
+        // Every code gives a pixel or more: as many as the frame's pixels give them all.
+        Bytes frame = frameOfCodes(width, height, [&](const auto& put) {
+            unsigned next = clear + 2;
+            put(clear);
+            put(upTo(clear - 1));
+            for (int i = 1; i < width * height; ++i) {
+                if (clears && upTo(500) == 0) {
+                    put(clear);
+                    put(upTo(clear - 1));
+                    next = clear + 2;
+                    continue;
+                }
+                unsigned code = upTo(std::min(next, 4095u));
+                if (code == clear || code == clear + 1) code = upTo(clear - 1);
+                put(code);
+                if (next < 4096) ++next;
+            }
+        }, codeSize);
+        const bool interlaced = upTo(1) == 1;
+        if (interlaced) frame[9] = 0x40;
+        const int screenWidth = int(1 + upTo(unsigned(width) + 10)), screenHeight = int(1 + upTo(unsigned(height) + 10));
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << ": code size " << codeSize << ", " << width << " × "
+                                          << height << (interlaced ? " interlaced" : "") << " on " << screenWidth
+                                          << " × " << screenHeight);
+        const Bytes gif = gifOfFrames(screenWidth, screenHeight, {frame}, std::nullopt, 8);
+        GiflibFrames giflib(gif);
+        ASSERT_EQ(giflib.error(), D_GIF_SUCCEEDED);
+        std::string error;
+        const auto decoded = Image::decode(asView(gif), &error);
+        ASSERT_TRUE(decoded) << error;
+        ASSERT_EQ(decoded->pixels(), giflib.next());
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <gif_lib.h>
 
@@ -18,6 +19,7 @@ namespace gfx::codec {
 namespace {
 
 ns::TestingHook<void()> rowHookForTesting;
+ns::TestingHook<void(std::uint64_t)> pixelsHookForTesting;
 
 // Asked before each row of a frame is decoded: whether to go on, which a playing stopped says no to.
 class RowWatch {
@@ -203,15 +205,6 @@ GifFrames gifFrames(GifFileType* gif) {
     }
 }
 
-// Passes over the rest of the data of the frame being read, block by block, without decoding it.
-bool skipGifFrameData(GifFileType* gif) {
-    GifByteType* block = nullptr;
-    do
-        if (DGifGetCodeNext(gif, &block) == GIF_ERROR) return false;
-    while (block);
-    return true;
-}
-
 // The part of the screen the frames are drawn on, and its pixels row by row: the rest of the screen stays
 // transparent.
 struct GifCanvas {
@@ -221,67 +214,21 @@ struct GifCanvas {
     std::uint32_t* row(unsigned y) { return pixels.data() + std::size_t(y - area.y0) * (area.x1 - area.x0); }
 };
 
-// Reads the pixels of the frame whose descriptor was just read row by row and draws them over the canvas, within
-// its part of the screen; false when its data ends early or is broken, or `watch` says to give up, the canvas then
-// partly drawn.
-bool drawGifFrame(GifFileType* gif, const GraphicsControlBlock& control, GifCanvas& canvas, const RowWatch& watch) {
-    const GifImageDesc& d = gif->Image;
-    const int x0 = int(canvas.area.x0), y0 = int(canvas.area.y0), x1 = int(canvas.area.x1), y1 = int(canvas.area.y1);
-    // The pixel each index draws; none (zero, as every colour drawn is opaque) for the transparent index and those
-    // past the colour table.
-    std::array<std::uint32_t, 256> colours{};
-    if (const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap) {
-        for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
-            const GifColorType& c = map->Colors[i];
-            if (i != control.TransparentColor) colours[std::size_t(i)] = premultiplied(c.Red, c.Green, c.Blue, 255);
-        }
-    }
-    const int first = std::clamp(x0 - d.Left, 0, d.Width), end = std::clamp(x1 - d.Left, first, d.Width);
-    std::vector<GifPixelType> line(std::size_t(d.Width));
-    const auto drawLine = [&](int y) {
-        if (!watch.goOn() || DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return false;
-        const int cy = d.Top + y;
-        if (cy < y0 || cy >= y1) return true;
-        std::uint32_t* row = canvas.row(unsigned(cy));
-        for (int x = first; x < end; ++x)
-            if (const std::uint32_t colour = colours[line[std::size_t(x)]]) row[d.Left + x - x0] = colour;
-        return true;
-    };
-    // Rows past the canvas's foot show nowhere: once none is left to come that shows, the rest of the frame's data
-    // is passed over undecoded.
-    const int shownRows = std::clamp(y1 - d.Top, 0, d.Height);
-    if (!d.Interlace) {
-        for (int y = 0; y < shownRows; ++y)
-            if (!drawLine(y)) return false;
-        return shownRows == d.Height || skipGifFrameData(gif);
-    }
-    // Interlaced rows come in four passes; the last pass with a row that shows is read up to its last such row.
-    constexpr int kFirst[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
-    int lastPass = -1;
-    for (int pass = 0; pass < 4; ++pass)
-        if (kFirst[pass] < shownRows) lastPass = pass;
-    for (int pass = 0; pass <= lastPass; ++pass)
-        for (int y = kFirst[pass]; y < (pass == lastPass ? shownRows : d.Height); y += kStep[pass])
-            if (!drawLine(y)) return false;
-    return shownRows == d.Height || skipGifFrameData(gif);
-}
-
-// Clear codes are work without pixels: at each the library empties its table of 4096 codes, which costs about what
-// a hundred pixels cost. Encoders clear when the table is full, a few every other code; a frame may hold as many as
-// cost what the most pixels a picture may have cost, and no more.
+// Clear codes are work without pixels. Encoders clear when the table is full, a few every other code; a frame may hold
+// one for every 128 pixels of the largest picture allowed, and no more.
 constexpr std::uint64_t kMostClearCodes = kMaxPixels / 128;
 
-// The codes of a frame's LZW data, taken from its sub-blocks without decoding them.
+// The codes of a frame's LZW data, taken from its sub-blocks as the library takes them: a sub-block is read whole
+// when its first byte is wanted.
 class LzwCodes {
 public:
     // `at`: the length byte of the data's first sub-block.
     LzwCodes(std::string_view bytes, std::size_t at) : bytes_(bytes), at_(at) {}
 
-    // The next code of `width` bits; false where the data ends.
-    bool next(unsigned width, unsigned* code) {
+    // The next code of `width` bits; false where the data ends or breaks, with the library's error code.
+    bool next(unsigned width, unsigned* code, int* error) {
         while (bits_ < width) {
-            if (blockLeft_ == 0 && (at_ >= bytes_.size() || (blockLeft_ = byteAt(at_++)) == 0)) return false;
-            if (at_ >= bytes_.size()) return false;
+            if (blockLeft_ == 0 && !enterBlock(error)) return false;
             buffer_ |= std::uint32_t(byteAt(at_++)) << bits_;
             bits_ += 8;
             --blockLeft_;
@@ -291,9 +238,36 @@ public:
         bits_ -= width;
         return true;
     }
+    // Passes over the sub-blocks left up to the data's end, where the next record begins; false where the GIF ends
+    // first.
+    bool skipRest(int* error) {
+        at_ += std::exchange(blockLeft_, 0u);
+        for (;;) {
+            if (at_ >= bytes_.size()) return cut(error);
+            const unsigned length = byteAt(at_++);
+            if (length == 0) return true;
+            if (bytes_.size() - at_ < length) return cut(error);
+            at_ += length;
+        }
+    }
+    std::size_t offset() const { return at_; }
 
 private:
     unsigned byteAt(std::size_t at) const { return static_cast<unsigned char>(bytes_[at]); }
+    bool cut(int* error) const {
+        *error = D_GIF_ERR_READ_FAILED;
+        return false;
+    }
+    // The data's end, a sub-block of no bytes, may not come while codes are wanted.
+    bool enterBlock(int* error) {
+        if (at_ >= bytes_.size()) return cut(error);
+        blockLeft_ = byteAt(at_++);
+        if (blockLeft_ == 0) {
+            *error = D_GIF_ERR_IMAGE_DEFECT;
+            return false;
+        }
+        return bytes_.size() - at_ >= blockLeft_ || cut(error);
+    }
 
     std::string_view bytes_;
     std::size_t at_;
@@ -302,43 +276,220 @@ private:
     unsigned bits_ = 0;
 };
 
-// The clear codes the library meets in a frame's data before its codes give the frame's `pixels` (or the data ends
-// or breaks), counted up to `most` + 1. The codes are followed as a decoder follows them, keeping only how many
-// pixels each entry of the table gives: every code after the first since a clear adds an entry, and the codes widen
-// as the table reaches their width's end, up to 12 bits.
-std::uint64_t clearCodesBeforePixels(LzwCodes codes, unsigned minCodeSize, std::uint64_t pixels, std::uint64_t most) {
-    constexpr unsigned kTableSize = 4096, kNone = kTableSize;
-    if (minCodeSize < 1 || minCodeSize > 11) return 0;  // the library refuses such data itself
-    const unsigned clear = 1u << minCodeSize, end = clear + 1;
-    std::array<std::uint16_t, kTableSize> length{};
-    std::fill(length.begin(), length.begin() + clear, std::uint16_t(1));
-    unsigned width = minCodeSize + 1, next = clear + 2, previous = kNone;
-    std::uint64_t given = 0, clears = 0;
-    for (unsigned code = 0; given < pixels && codes.next(width, &code);) {
-        if (code == clear) {
-            if (++clears > most) break;
-            width = minCodeSize + 1;
-            next = clear + 2;
-            previous = kNone;
-            continue;
-        }
-        if (code == end || code > next || (code == next && previous == kNone)) break;
-        const unsigned added = previous == kNone ? 0 : length[previous] + 1u;
-        given += code == next ? added : length[code];
-        if (previous != kNone && next < kTableSize) {
-            length[next] = std::uint16_t(std::min(added, kTableSize));
-            if (++next == 1u << width && width < 12) ++width;
-        }
-        previous = code;
+// A frame's pixels decoded from its LZW data row after row, as the library decodes them (the codes widen as it
+// counts them, up to 12 bits, and a full table is kept until a clear), but only the columns asked for are made.
+// Each entry of the table knows its string's length, so a code whose string falls wholly outside those columns
+// costs only its reading; one partly inside is entered where they begin, through a jump from each entry to an
+// earlier one of its prefixes (skew-binary, so that any prefix of a string is found in a few steps).
+// Data that ends or breaks before the rows asked for, a code past the table's next entry, and more than `mostClears`
+// clear codes fail.
+class LzwRows {
+public:
+    // `minCodeSize`: the data's code size, below 12 as the library takes it.
+    LzwRows(LzwCodes codes, unsigned minCodeSize, unsigned width, std::uint64_t mostClears)
+        : codes_(codes), minCodeSize_(minCodeSize), clear_(1u << minCodeSize), width_(width),
+          mostClears_(mostClears) {
+        for (unsigned c = 0; c < clear_; ++c) table_[c] = {std::uint16_t(c), std::uint16_t(c), 1, std::uint8_t(c),
+                                                            std::uint8_t(c)};
+        restart();
     }
-    return clears;
+
+    // Decodes the next row, putting the colour indices of its columns [from, to) in `out` (column `from` first).
+    bool next(std::uint8_t* out, unsigned from, unsigned to) {
+        for (unsigned x = 0; x < width_;) {
+            if (made_ == table_[code_].length && !nextCode()) return false;
+            const unsigned n = std::min(table_[code_].length - made_, width_ - x);
+            if (const unsigned a = std::max(x, from), b = std::min(x + n, to); a < b)
+                put(made_ + (a - x), made_ + (b - x), out + (a - from));
+            made_ += n;
+            x += n;
+        }
+        return true;
+    }
+    // Passes over what is left of the data; false where the GIF ends within it.
+    bool skipRest() { return codes_.skipRest(&error_); }
+    // Just past the data, once skipped.
+    std::size_t offset() const { return codes_.offset(); }
+    // Why decoding failed.
+    std::string reason() const {
+        return tooManyClears_ ? "GIF: a frame's data holds more clear codes than its pixels could want"
+                              : gifReason(error_);
+    }
+    // The pixels made, and the steps taken to find where within a string they begin.
+    std::uint64_t expanded() const { return expanded_; }
+
+private:
+    static constexpr unsigned kTableSize = 4096, kNone = kTableSize;
+    // The library's count of codes read since a clear stops here: past it the table is full.
+    static constexpr unsigned kLastCount = kTableSize + 1;
+
+    struct Entry {
+        std::uint16_t prefix, jump, length;
+        std::uint8_t suffix, first;
+    };
+
+    void restart() {
+        codeWidth_ = minCodeSize_ + 1;
+        widthEnd_ = 1u << codeWidth_;
+        count_ = clear_ + 2;
+        next_ = clear_ + 2;
+        previous_ = kNone;
+    }
+    bool fail(int error) {
+        error_ = error;
+        return false;
+    }
+    // Reads codes up to the next that gives pixels, which becomes the string being made.
+    bool nextCode() {
+        for (;;) {
+            unsigned code = 0;
+            if (!codes_.next(codeWidth_, &code, &error_)) return false;
+            if (count_ < kLastCount && ++count_ > widthEnd_ && codeWidth_ < 12) {
+                widthEnd_ <<= 1;
+                ++codeWidth_;
+            }
+            if (code == clear_) {
+                if (++clears_ > mostClears_) {
+                    tooManyClears_ = true;
+                    return false;
+                }
+                restart();
+                continue;
+            }
+            if (code == clear_ + 1) return fail(D_GIF_ERR_EOF_TOO_SOON);
+            if (code > next_ || (code == next_ && previous_ == kNone)) return fail(D_GIF_ERR_IMAGE_DEFECT);
+            if (previous_ != kNone && next_ < kTableSize) add(table_[code == next_ ? previous_ : code].first);
+            previous_ = code;
+            code_ = code;
+            made_ = 0;
+            return true;
+        }
+    }
+    // The next entry: the previous code's string and `suffix`.
+    void add(std::uint8_t suffix) {
+        const Entry& prefix = table_[previous_];
+        const Entry& jump = table_[prefix.jump];
+        const bool even = prefix.length - jump.length == jump.length - table_[jump.jump].length;
+        table_[next_++] = {std::uint16_t(previous_), even ? jump.jump : std::uint16_t(previous_),
+                           std::uint16_t(prefix.length + 1), suffix, prefix.first};
+    }
+    // Puts the indices [lo, hi) of the current code's string in `out`.
+    void put(unsigned lo, unsigned hi, std::uint8_t* out) {
+        unsigned code = code_;
+        while (table_[code].length > hi) {
+            const Entry& e = table_[code];
+            code = table_[e.jump].length >= hi ? e.jump : e.prefix;
+            ++expanded_;
+        }
+        expanded_ += hi - lo;
+        for (std::uint8_t* p = out + (hi - lo); p != out; code = table_[code].prefix) *--p = table_[code].suffix;
+    }
+
+    LzwCodes codes_;
+    const unsigned minCodeSize_, clear_, width_;
+    const std::uint64_t mostClears_;
+    std::array<Entry, kTableSize> table_;  // entries are written before they are read
+    unsigned codeWidth_ = 0, widthEnd_ = 0;  // the width of the next code, and the count that widens it
+    unsigned count_ = 0;  // the library's count of codes read since the last clear, from clear + 2
+    unsigned next_ = 0, previous_ = kNone;
+    unsigned code_ = 0, made_ = 1;  // the string being made, and how much of it is
+    std::uint64_t clears_ = 0, expanded_ = 0;
+    int error_ = D_GIF_SUCCEEDED;
+    bool tooManyClears_ = false;
+};
+
+// The LZW data of the frame whose descriptor was just read from `source`: the descriptor's reading has just taken its
+// code size, and its sub-blocks come next.
+LzwRows gifFrameData(const GifImageDesc& d, const GifSource& source) {
+    const unsigned minCodeSize = static_cast<unsigned char>(source.bytes[source.offset - 1]);
+    return LzwRows(LzwCodes(source.bytes, source.offset), minCodeSize, unsigned(d.Width), kMostClearCodes);
+}
+
+// The columns of a frame that show on the canvas covering `canvas` of the screen: [first, end).
+std::pair<int, int> shownGifColumns(const GifImageDesc& d, const Area& canvas) {
+    const int first = std::clamp(int(canvas.x0) - d.Left, 0, d.Width);
+    return {first, std::clamp(int(canvas.x1) - d.Left, first, d.Width)};
+}
+
+// Gives `row` the rows of a frame that are read, in the order its data holds them, while it says to go on: those up
+// to the last that shows on the canvas covering `canvas` of the screen. Rows past the canvas's foot show nowhere, nor
+// do any where no column shows; the data after the last row that shows is passed over undecoded.
+template <class Row>
+bool eachGifRowRead(const GifImageDesc& d, const Area& canvas, const Row& row) {
+    const auto [first, end] = shownGifColumns(d, canvas);
+    const int shownRows = first < end ? std::clamp(int(canvas.y1) - d.Top, 0, d.Height) : 0;
+    if (!d.Interlace) {
+        for (int y = 0; y < shownRows; ++y)
+            if (!row(y)) return false;
+        return true;
+    }
+    // Interlaced rows come in four passes; the last pass with a row that shows is read up to its last such row.
+    constexpr int kFirst[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+    int lastPass = -1;
+    for (int pass = 0; pass < 4; ++pass)
+        if (kFirst[pass] < shownRows) lastPass = pass;
+    for (int pass = 0; pass <= lastPass; ++pass)
+        for (int y = kFirst[pass]; y < (pass == lastPass ? shownRows : d.Height); y += kStep[pass])
+            if (!row(y)) return false;
+    return true;
+}
+
+// Follows the codes of the rows read of the frame whose descriptor was just read from `source` as drawing it on the
+// canvas covering `canvas` of the screen does, making no pixel; false, with the reason, where they fail.
+bool weighGifFrame(const GifFileType* gif, const GifSource& source, const Area& canvas, std::string* error) {
+    LzwRows codes = gifFrameData(gif->Image, source);
+    if (eachGifRowRead(gif->Image, canvas, [&](int) { return codes.next(nullptr, 0, 0); })) return true;
+    setError(error, codes.reason());
+    return false;
+}
+
+// Decodes the rows read of the frame whose descriptor was just read from `source` and draws their columns within the
+// canvas's part of the screen over it, leaving `source` just past the frame's data: rows and columns past the canvas
+// cost nothing. False, with the reason, when its data ends early or is broken, or `watch` says to give up, the canvas
+// then partly drawn.
+bool drawGifFrame(const GifFileType* gif, GifSource& source, const GraphicsControlBlock& control, GifCanvas& canvas,
+                  const RowWatch& watch, std::string* error) {
+    const GifImageDesc& d = gif->Image;
+    const int x0 = int(canvas.area.x0), y0 = int(canvas.area.y0), y1 = int(canvas.area.y1);
+    // The pixel each index draws; none (zero, as every colour drawn is opaque) for the transparent index and those
+    // past the colour table.
+    std::array<std::uint32_t, 256> colours{};
+    if (const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap) {
+        for (int i = 0; i < std::min(map->ColorCount, 256); ++i) {
+            const GifColorType& c = map->Colors[i];
+            if (i != control.TransparentColor) colours[std::size_t(i)] = premultiplied(c.Red, c.Green, c.Blue, 255);
+        }
+    }
+    const std::pair<int, int> columns = shownGifColumns(d, canvas.area);
+    const int first = columns.first, end = columns.second;
+    LzwRows pixels = gifFrameData(d, source);
+    std::vector<std::uint8_t> line(std::size_t(end - first));
+    bool stopped = false;
+    const auto drawLine = [&](int y) {
+        if (!watch.goOn()) return !(stopped = true);
+        const int cy = d.Top + y;
+        if (cy < y0 || cy >= y1) return pixels.next(nullptr, 0, 0);
+        if (!pixels.next(line.data(), unsigned(first), unsigned(end))) return false;
+        std::uint32_t* row = canvas.row(unsigned(cy));
+        for (int x = first; x < end; ++x)
+            if (const std::uint32_t colour = colours[line[std::size_t(x - first)]]) row[d.Left + x - x0] = colour;
+        return true;
+    };
+    if (!eachGifRowRead(d, canvas.area, drawLine) || !pixels.skipRest()) {
+        setError(error, stopped ? "GIF: the frame's making was stopped" : pixels.reason());
+        return false;
+    }
+    source.offset = pixels.offset();
+    if (const auto hook = pixelsHookForTesting.get()) (*hook)(pixels.expanded());
+    return true;
 }
 
 // A GIF's frames read in order, each drawn on a canvas of the part of the screen the frames cover (`drawn`, found by
 // walking the GIF's records when not given) and given at the size of the screen that fits `fit` (zero: whole): a copy of the frame before in which only the pixels that cover what changed (this frame's part, and
 // what the last one's disposal cleared or restored) are made again, so that a frame's work follows its own part.
-// Each frame is weighed before its pixels are read: one larger than the pixel budget, or whose data holds more clear
-// codes than kMostClearCodes before its pixels, is refused.
+// Each frame is weighed before its pixels are read: one larger than the pixel budget is refused. One whose data holds
+// more clear codes than kMostClearCodes before the last of its pixels that show fails once it reaches them (the first
+// frame before the canvas is made).
 // A frame's drawing gives up once `stopped` (when given) is set.
 class GifFrameReader {
 public:
@@ -402,16 +553,12 @@ public:
     // early or breaks (the canvas is then partly drawn).
     Image::Ptr drawFrame(double scale, std::string* error) {
         const GifImageDesc& d = gif_->Image;
-        // The descriptor's reading has just taken the data's code size; its sub-blocks come next.
-        const unsigned minCodeSize = static_cast<unsigned char>(source_.bytes[source_.offset - 1]);
-        const std::uint64_t framePixels = std::uint64_t(d.Width) * std::uint64_t(d.Height);
-        if (clearCodesBeforePixels(LzwCodes(source_.bytes, source_.offset), minCodeSize, framePixels,
-                                   kMostClearCodes) > kMostClearCodes) {
-            setError(error, "GIF: a frame's data holds more clear codes than its pixels could want");
-            return nullptr;
+        // Made once the first frame's codes are followed: the canvas may be the largest thing a GIF holds, and data of
+        // nothing but clear codes should cost none of it.
+        if (canvas_.pixels.size() != canvas_.area.pixels()) {
+            if (!weighGifFrame(gif_.get(), source_, canvas_.area, error)) return nullptr;
+            canvas_.pixels.assign(canvas_.area.pixels(), 0);
         }
-        // Made once the first frame is weighed: the canvas may be the largest thing a GIF holds.
-        if (canvas_.pixels.size() != canvas_.area.pixels()) canvas_.pixels.assign(canvas_.area.pixels(), 0);
         // What the frame changes: no more than the canvas, which the walk found to hold every frame's part.
         const Area area = common(screenArea(d, gif_->SWidth, gif_->SHeight), canvas_.area);
         const auto rows = [&](const auto& each) {
@@ -424,10 +571,7 @@ public:
             restored_.reserve(area.pixels());
             rows([&](const std::uint32_t* row, std::size_t n) { restored_.insert(restored_.end(), row, row + n); });
         }
-        if (!drawGifFrame(gif_.get(), frame_, canvas_, RowWatch(stopped_))) {
-            failed(error);
-            return nullptr;
-        }
+        if (!drawGifFrame(gif_.get(), source_, frame_, canvas_, RowWatch(stopped_), error)) return nullptr;
         const AreaShrinker& shrinker = *shrinker_;
         std::vector<std::uint32_t> shown = last_ ? last_->pixels()
                                                  : std::vector<std::uint32_t>(shownBytes() / 4, 0);
@@ -586,6 +730,8 @@ Image::Ptr decodeGif(std::string_view bytes, std::shared_ptr<const std::string> 
 }
 
 void setGifRowHookForTesting(std::function<void()> hook) { rowHookForTesting.set(std::move(hook)); }
+
+void setGifPixelsHookForTesting(std::function<void(std::uint64_t)> hook) { pixelsHookForTesting.set(std::move(hook)); }
 
 std::optional<PictureHeader> readGifHeader(std::string_view bytes, std::string* error) {
     GifSource source{bytes};

@@ -2,6 +2,7 @@
 
 // The GIF codec's reading, for the codecs' files and their tests.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,5 +21,8 @@ Image::Ptr decodeGif(std::string_view bytes, std::shared_ptr<const std::string> 
 std::optional<PictureHeader> readGifHeader(std::string_view bytes, std::string* error);
 // Tests: called on the decoding thread before each row of a frame's pixels is decoded. Empty: none.
 void setGifRowHookForTesting(std::function<void()> hook);
+// Tests: told on the decoding thread, after each frame's pixels are decoded, how many pixels the decoding made (and
+// steps it took to find where within a code's string the pixels shown begin). Empty: none.
+void setGifPixelsHookForTesting(std::function<void(std::uint64_t)> hook);
 
 }  // namespace gfx::codec

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace gfx::testing {
@@ -22,6 +23,7 @@ struct GifFrame {
     int disposal = DISPOSE_DO_NOT;
     int transparent = NO_TRANSPARENT_COLOR;
     int delay = 10;  // hundredths of a second it shows
+    bool interlaced = false;
     // The colour index (0…3) of each of the frame's pixels.
     std::function<int(int x, int y)> index = [](int, int) { return 1; };
 };
@@ -56,12 +58,19 @@ inline std::vector<std::uint8_t> animatedGif(int width, int height, const std::v
         control.TransparentColor = frame.transparent;
         GifByteType extension[4];
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(EGifGCBToExtension(&control, extension)), extension);
-        EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, false, nullptr);
+        EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, frame.interlaced, nullptr);
         std::vector<GifPixelType> row(std::size_t(frame.width));
-        for (int y = 0; y < frame.height; ++y) {
+        const auto putRow = [&](int y) {
             for (int x = 0; x < frame.width; ++x) row[std::size_t(x)] = GifPixelType(frame.index(x, y));
             EGifPutLine(gif, row.data(), frame.width);
-        }
+        };
+        // Interlaced rows go in four passes: every eighth from 0, every eighth from 4, every fourth from 2, every
+        // second from 1.
+        if (!frame.interlaced)
+            for (int y = 0; y < frame.height; ++y) putRow(y);
+        else
+            for (const auto& [first, step] : {std::pair{0, 8}, std::pair{4, 8}, std::pair{2, 4}, std::pair{1, 2}})
+                for (int y = first; y < frame.height; y += step) putRow(y);
     }
     EGifCloseFile(gif, &err);
     GifFreeMapObject(map);
@@ -110,27 +119,31 @@ inline std::vector<std::uint8_t> clearCodeGif(int width, int height, std::size_t
     return gif;
 }
 
-// A frame of `width` × `height` at the screen's corner whose data is the codes `codes` puts (the code size is two:
-// clear is 4, the end 5), each as wide as a decoder reads it there, then the end code.
+// A frame of `width` × `height` at the screen's corner whose data is the codes `codes` puts (the code size is
+// `codeSize`, two unless given: clear is 4, the end 5), each as wide as a decoder reads it there, then the end code.
 inline std::vector<std::uint8_t> frameOfCodes(int width, int height,
-                                              const std::function<void(const std::function<void(unsigned)>&)>& codes) {
+                                              const std::function<void(const std::function<void(unsigned)>&)>& codes,
+                                              unsigned codeSize = 2) {
     std::vector<std::uint8_t> data;
     std::uint64_t bits = 0;
     unsigned count = 0;
-    // As the decoder counts: the next free code, and the code width, which grows once the free codes pass its end.
-    unsigned next = 6, wide = 3;
+    const unsigned clear = 1u << codeSize;
+    // As the decoder counts: the codes read since a clear, from clear + 2, and the code width, which grows once the
+    // count passes its end.
+    unsigned next = clear + 2, wide = codeSize + 1;
     const auto put = [&](unsigned code) {
         bits |= std::uint64_t(code) << count;
         for (count += wide; count >= 8; count -= 8, bits >>= 8) data.push_back(std::uint8_t(bits));
         if (next < 4097 && ++next > (1u << wide) && wide < 12) ++wide;
-        if (code == 4) next = 6, wide = 3;
+        if (code == clear) next = clear + 2, wide = codeSize + 1;
     };
     codes(put);
-    put(5);
+    put(clear + 1);
     if (count > 0) data.push_back(std::uint8_t(bits));
     const auto low = [](int n) { return std::uint8_t(n & 0xff); };
     const auto high = [](int n) { return std::uint8_t(n >> 8); };
-    std::vector<std::uint8_t> frame = {0x2c, 0, 0, 0, 0, low(width), high(width), low(height), high(height), 0, 2};
+    std::vector<std::uint8_t> frame = {0x2c, 0, 0, 0, 0, low(width), high(width), low(height), high(height), 0,
+                                       std::uint8_t(codeSize)};
     for (std::size_t at = 0; at < data.size(); at += 255) {
         const std::size_t n = std::min<std::size_t>(255, data.size() - at);
         frame.push_back(std::uint8_t(n));
@@ -166,12 +179,15 @@ inline std::vector<std::uint8_t> longestCodes(int width, int height) {
     });
 }
 
-// A GIF written byte by byte: a screen with a two-colour table (black, white), a NETSCAPE2.0 extension of the loop
-// count if given, the frames given, then the trailer.
+// A GIF written byte by byte: a screen with a table of 2^`colourBits` greys from black to white (two unless given),
+// a NETSCAPE2.0 extension of the loop count if given, the frames given, then the trailer.
 inline std::vector<std::uint8_t> gifOfFrames(int width, int height, const std::vector<std::vector<std::uint8_t>>& frames,
-                                             std::optional<int> loops = std::nullopt) {
+                                             std::optional<int> loops = std::nullopt, unsigned colourBits = 1) {
     std::vector<std::uint8_t> out = {'G', 'I', 'F', '8', '9', 'a', std::uint8_t(width), std::uint8_t(width >> 8),
-                                     std::uint8_t(height), std::uint8_t(height >> 8), 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+                                     std::uint8_t(height), std::uint8_t(height >> 8), std::uint8_t(0x80 | (colourBits - 1)),
+                                     0, 0};
+    const unsigned colours = 1u << colourBits;
+    for (unsigned i = 0; i < colours; ++i) out.insert(out.end(), 3, std::uint8_t(i * 255 / (colours - 1)));
     if (loops) {
         const std::string_view application = "\x21\xFF\x0BNETSCAPE2.0\x03\x01";
         out.insert(out.end(), application.begin(), application.end());
