@@ -46,6 +46,8 @@ std::uint64_t AnimationPlayer::bytesHeld() const {
     const auto bytesOf = [](const Image::Ptr& frame) {
         return frame ? std::uint64_t(frame->pixelWidth()) * std::uint64_t(frame->pixelHeight()) * 4 : 0;
     };
+    // Frames the playing keeps are counted once, as its own.
+    if (frames_ && frames_->keepsFramesGiven()) return frames_->bytesHeld();
     return (frames_ ? frames_->bytesHeld() : 0) + (current_ != picture_ ? bytesOf(current_) : 0) + bytesOf(made_);
 }
 

@@ -37,8 +37,8 @@ public:
     // The frame showing and its place among the frames (the first is 0).
     const Image::Ptr& current() const { return current_; }
     std::size_t currentIndex() const { return index_; }
-    // The memory the playing holds now: its canvas, the part a frame to be undone covers, and the frames it shows
-    // and makes (the first frame is the picture's own).
+    // The memory the playing holds now: its canvas, the part a frame to be undone covers, the frames it keeps, and
+    // the frames it shows and makes (the first frame is the picture's own), once each.
     std::uint64_t bytesHeld() const;
 
 private:

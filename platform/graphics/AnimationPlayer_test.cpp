@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/RunLoop.h"
+#include "graphics/GifCodec.h"
 #include "graphics/PictureMemory.h"
 #include "graphics/testing/GatedFrames.h"
 #include "graphics/testing/GifWriting.h"
@@ -94,6 +95,34 @@ TEST(AnimationPlayer, PastTheBudgetAPictureStaysStill) {
         EXPECT_EQ(player.bytesHeld(), 0u);
     }
     PictureDecoder::setDecodeHookForTesting({});
+}
+
+// A playing that keeps its first pass's frames holds them alone once that pass is over, each counted once, though
+// the player shows one of them and makes another.
+TEST(AnimationPlayer, AKeptPassIsCountedOnce) {
+    const auto picture = twelveFrames();
+    ASSERT_TRUE(picture && picture->isAnimated());
+    ASSERT_TRUE(settled());
+    const std::uint64_t before = PictureMemory::held();
+    {
+        AnimationPlayer player(picture);
+        bool secondPass = false;
+        for (int step = 0; step < 40 && !secondPass; ++step) {
+            ns::RunLoop::main().advance(0.1);
+            ASSERT_TRUE(settled());
+            secondPass |= player.currentIndex() == 0 && step > 0;
+        }
+        ASSERT_TRUE(secondPass);
+        for (int step = 0; step < 5; ++step) {
+            ns::RunLoop::main().advance(0.1);
+            ASSERT_TRUE(settled());
+            EXPECT_EQ(player.bytesHeld(), 12 * (40 * 30 * 4 + codec::kKeptGifFrameOverhead))
+                << player.currentIndex();
+            EXPECT_EQ(PictureMemory::held(), before + player.bytesHeld());
+        }
+    }
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(PictureMemory::held(), before);
 }
 
 // An animation whose every playing makes its frames only while the gate is open.

@@ -206,9 +206,12 @@ std::vector<testing::GifFrame> framesAround(int left, int top) {
     return frames;
 }
 
+using codec::kKeptGifFrameOverhead;
+using codec::kMostKeptGifBytes;
+
 // A canvas covers only the part of the screen the frames cover, whatever the screen's size: the frames are those
-// drawn on the whole screen, at every size they are shown at, and the canvas is all a playing holds beside the frame
-// it makes, as the header counts.
+// drawn on the whole screen, at every size they are shown at, and the canvas is all a playing holds beside the frames
+// it makes (and keeps, where a pass is small enough), as the header counts.
 TEST(GifAnimation, TheCanvasCoversOnlyWhatTheFramesCover) {
     struct Case {
         const char* name;
@@ -216,28 +219,37 @@ TEST(GifAnimation, TheCanvasCoversOnlyWhatTheFramesCover) {
         std::vector<testing::GifFrame> frames;
         std::vector<Size> fits;
         std::uint64_t canvasPixels;
-        bool restored;  // a frame is to be undone: the canvas is held twice
+        bool restored;              // a frame is to be undone: the canvas is held twice
+        std::uint64_t framesBytes;  // what the header counts beside the canvas
     };
+    // Frames of the screen's size cost more than a pass kept shown small, which is kept within the bound, with a
+    // frame of its share being made.
+    constexpr std::uint64_t kSmallPassKept = kMostKeptGifBytes + kMostKeptGifBytes / 17;
     const Case cases[] = {
         {"three pixels on a 2800 × 2800 screen", 2800, 2800, {{}, {.left = 5, .top = 5}, {.left = 9, .top = 9}},
-         {{140, 140}}, 10 * 10, false},
+         {{140, 140}}, 10 * 10, false, 2800 * 2800 * 4},
         {"in the lower right corner, past the edges", 1200, 900, framesAround(1140, 860), {{}, {300, 300}, {97, 97}},
-         60 * 40, true},
-        {"in the upper left corner", 1200, 900, framesAround(0, 0), {{}, {300, 300}, {97, 97}}, 80 * 60, true},
-        {"in the middle", 1200, 900, framesAround(517, 311), {{}, {300, 300}, {97, 97}}, 80 * 60, true},
+         60 * 40, true, kSmallPassKept},
+        {"in the upper left corner", 1200, 900, framesAround(0, 0), {{}, {300, 300}, {97, 97}}, 80 * 60, true,
+         kSmallPassKept},
+        {"in the middle", 1200, 900, framesAround(517, 311), {{}, {300, 300}, {97, 97}}, 80 * 60, true,
+         kSmallPassKept},
     };
     for (const Case& c : cases) {
         const Bytes gif = testing::animatedGif(c.width, c.height, c.frames, 0);
         const std::uint64_t canvasBytes = c.canvasPixels * 4 * (c.restored ? 2 : 1);
         const auto header = Image::readHeader(asView(gif));
         ASSERT_TRUE(header) << c.name;
-        EXPECT_EQ(header->decodeBytes, canvasBytes + std::uint64_t(c.width) * c.height * 4) << c.name;
+        EXPECT_EQ(header->decodeBytes, canvasBytes + c.framesBytes) << c.name;
         for (const Size fit : c.fits) {
             SCOPED_TRACE(::testing::Message() << c.name << ", within " << fit.width << " × " << fit.height);
             const PassAgainstGiflib pass = playedAgainstGiflib(gif, fit);
             EXPECT_EQ(pass.mismatched, 0);
             EXPECT_GT(pass.mostHeld, 0u);
-            EXPECT_LE(pass.mostHeld, canvasBytes + pass.frameBytes);
+            const std::uint64_t keptFrame = pass.frameBytes + kKeptGifFrameOverhead;
+            const std::uint64_t kept = keptFrame * pass.frames <= kMostKeptGifBytes ? pass.frames : 0;
+            EXPECT_LE(pass.mostHeld, canvasBytes + pass.frameBytes + kept * keptFrame);
+            EXPECT_LE(pass.mostHeld, header->decodeBytes);
         }
     }
 }
@@ -661,6 +673,86 @@ TEST(GifAnimation, RandomCodesDrawAsGiflibDrawsThemWhereverTheScreenCutsTheFrame
         const auto decoded = Image::decode(asView(gif), &error);
         ASSERT_TRUE(decoded) << error;
         ASSERT_EQ(decoded->pixels(), giflib.next());
+    }
+}
+
+// Six frames of their own durations on a `width` × `height` screen, the first whole, then parts with every disposal,
+// played for ever.
+Bytes sixFrames(int width, int height) {
+    std::vector<testing::GifFrame> frames = {{.width = width, .height = height, .index = [](int x, int y) {
+                                                  return (x / 5 + y / 3) % 4;
+                                              }}};
+    for (int i = 1; i < 6; ++i)
+        frames.push_back({.left = i * width / 8,
+                          .top = i * height / 9,
+                          .width = width / 2,
+                          .height = height / 3,
+                          .disposal = i % 4,
+                          .transparent = i % 2 ? 3 : NO_TRANSPARENT_COLOR,
+                          .delay = 5 + 7 * i,
+                          .index = [i](int x, int y) { return (x / 4 + y / 2 + i) % 4; }});
+    return testing::animatedGif(width, height, frames, 0);
+}
+
+// A playing whose pass's frames as shown fit in the bound keeps them as its first pass makes them, and plays the later
+// passes from them without decoding a row, holding only them; one whose pass is past the bound decodes every pass.
+TEST(GifAnimation, ASmallPassIsKeptAndPlayedAgainWithoutDecoding) {
+    struct Case {
+        const char* name;
+        int width, height;
+        Size fit;
+        bool kept;
+    };
+    for (const Case& c : {Case{"a small GIF", 40, 30, {}, true},
+                          Case{"a large GIF shown small", 600, 600, {100, 100}, true},
+                          Case{"a large GIF shown whole", 600, 600, {}, false}}) {
+        SCOPED_TRACE(c.name);
+        const Bytes gif = sixFrames(c.width, c.height);
+        const auto picture = Image::decodeToFit(asView(gif), c.fit);
+        ASSERT_TRUE(picture && picture->isAnimated());
+        const std::uint64_t keptFrame =
+            std::uint64_t(picture->pixelWidth()) * picture->pixelHeight() * 4 + kKeptGifFrameOverhead;
+        ASSERT_EQ(keptFrame * 6 <= kMostKeptGifBytes, c.kept);
+        const auto playing = picture->animation()->play();
+        RowsDecoded rows;
+        RowsDecoded::countThisThread();
+        // The first pass from its second frame, then two whole passes.
+        struct Shown {
+            std::vector<std::uint32_t> pixels;
+            std::size_t index;
+            double duration;
+        };
+        std::vector<std::vector<Shown>> passes(3);
+        std::vector<int> rowsDecoded;
+        for (std::size_t pass = 0; pass < passes.size(); ++pass) {
+            const int before = rows.count();
+            for (std::size_t frame = pass == 0 ? 1 : 0; frame < 6; ++frame) {
+                const Image::Ptr made = playing->next();
+                ASSERT_TRUE(made) << "pass " << pass << ", frame " << frame;
+                passes[pass].push_back({made->pixels(), playing->index(), playing->duration()});
+            }
+            rowsDecoded.push_back(rows.count() - before);
+            if (pass > 0 && c.kept) {
+                EXPECT_EQ(playing->bytesHeld(), 6 * keptFrame) << "pass " << pass;
+            }
+        }
+        EXPECT_GT(rowsDecoded[0], 0);
+        for (std::size_t pass = 1; pass < passes.size(); ++pass) {
+            SCOPED_TRACE(::testing::Message() << "pass " << pass);
+            EXPECT_EQ(rowsDecoded[pass] == 0, c.kept);
+            ASSERT_EQ(passes[pass].size(), 6u);
+            EXPECT_EQ(passes[pass][0].pixels, picture->pixels());
+            EXPECT_EQ(passes[pass][0].index, 0u);
+            EXPECT_EQ(passes[pass][0].duration, 0.1);
+            for (std::size_t frame = 1; frame < 6; ++frame) {
+                const Shown& first = passes[0][frame - 1];
+                EXPECT_EQ(first.index, frame);
+                EXPECT_EQ(first.duration, (5 + 7 * double(frame)) / 100);
+                EXPECT_EQ(passes[pass][frame].pixels, first.pixels) << "frame " << frame;
+                EXPECT_EQ(passes[pass][frame].index, first.index);
+                EXPECT_EQ(passes[pass][frame].duration, first.duration);
+            }
+        }
     }
 }
 

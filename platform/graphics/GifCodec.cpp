@@ -159,8 +159,8 @@ Area common(Area a, Area b) {
 }
 
 // How many frames a GIF has, up to the first record it cannot read, whether one is to be undone once shown, and the
-// part of the screen they cover: its records walked without decoding their pixels. The walk reads at most kMostGifBlocksWalked blocks (a file
-// of tiny blocks could hold millions); past them, what it has not seen is unknown.
+// part of the screen they cover: its records walked without decoding their pixels. The walk reads at most
+// kMostGifBlocksWalked blocks (a file of tiny blocks could hold millions); past them, what it has not seen is unknown.
 constexpr std::size_t kMostGifBlocksWalked = 1u << 16;
 
 struct GifFrames {
@@ -484,18 +484,19 @@ bool drawGifFrame(const GifFileType* gif, GifSource& source, const GraphicsContr
     return true;
 }
 
-// A GIF's frames read in order, each drawn on a canvas of the part of the screen the frames cover (`drawn`, found by
-// walking the GIF's records when not given) and given at the size of the screen that fits `fit` (zero: whole): a copy of the frame before in which only the pixels that cover what changed (this frame's part, and
-// what the last one's disposal cleared or restored) are made again, so that a frame's work follows its own part.
+// A GIF's frames read in order, each drawn on a canvas of the part of the screen the frames cover (as `walk` found
+// it; the GIF's records are walked when it is not given) and given at the size of the screen that fits `fit` (zero:
+// whole): a copy of the frame before in which only the pixels that cover what changed (this frame's part, and what
+// the last one's disposal cleared or restored) are made again, so that a frame's work follows its own part.
 // Each frame is weighed before its pixels are read: one larger than the pixel budget is refused. One whose data holds
 // more clear codes than kMostClearCodes before the last of its pixels that show fails once it reaches them (the first
 // frame before the canvas is made).
 // A frame's drawing gives up once `stopped` (when given) is set.
 class GifFrameReader {
 public:
-    GifFrameReader(std::string_view bytes, Size fit, std::optional<Area> drawn = std::nullopt,
+    GifFrameReader(std::string_view bytes, Size fit, std::optional<GifFrames> walk = std::nullopt,
                    const std::atomic<bool>* stopped = nullptr)
-        : source_{bytes}, fit_(fit), drawn_(drawn), stopped_(stopped) {}
+        : source_{bytes}, fit_(fit), walk_(walk), stopped_(stopped) {}
     GifFrameReader(const GifFrameReader&) = delete;
     GifFrameReader& operator=(const GifFrameReader&) = delete;
 
@@ -505,13 +506,14 @@ public:
         if (!gif_) return false;
         const int w = gif_->SWidth, h = gif_->SHeight;
         if (!sizeAcceptable(std::uint64_t(std::max(w, 0)), std::uint64_t(std::max(h, 0)), error)) return false;
-        if (!drawn_) {
+        if (!walk_) {
             // Walked apart, so that this reading starts at the first record.
             GifSource source{source_.bytes};
             const OpenGif walked = openGif(source, nullptr);
-            drawn_ = walked ? gifFrames(walked.get()).drawn : Area{0, 0, unsigned(w), unsigned(h)};
+            walk_ = walked ? gifFrames(walked.get())
+                           : GifFrames{.known = false, .drawn = {0, 0, unsigned(w), unsigned(h)}};
         }
-        canvas_.area = *drawn_;
+        canvas_.area = walk_->drawn;
         const auto [fitWidth, fitHeight] = fittedSize(unsigned(w), unsigned(h), fit_, Orientation::Up);
         shrinker_.emplace(unsigned(w), unsigned(h), fitWidth, fitHeight, canvas_.area);
         return true;
@@ -597,8 +599,12 @@ public:
 
     // How many passes the animation plays (zero: for ever), from what has been read.
     std::uint32_t passes() const { return passes_.count(); }
-    // The part of the screen the canvas covers, once open.
-    Area drawn() const { return canvas_.area; }
+    // Once open: what the walk of the GIF's records found, and whether a pass's frames as given are known to be few
+    // and small enough to keep.
+    const GifFrames& walk() const { return *walk_; }
+    bool passFits() const {
+        return walk_->known && walk_->count * (shownBytes() + kKeptGifFrameOverhead) <= kMostKeptGifBytes;
+    }
     // Of the frame drawn last: its place among the frames (0 the first) and the seconds it shows.
     std::size_t index() const { return found_ - 1; }
     double duration() const { return duration_; }
@@ -619,7 +625,7 @@ private:
 
     GifSource source_;
     Size fit_;
-    std::optional<Area> drawn_;
+    std::optional<GifFrames> walk_;
     const std::atomic<bool>* stopped_;
     OpenGif gif_{nullptr, nullptr};
     std::optional<AreaShrinker> shrinker_;
@@ -635,81 +641,114 @@ private:
 };
 
 // An animation's frames played from its kept bytes: the frames after the first in order, then, while passes are
-// left, the first again.
+// left, the first again. Where a pass's frames are few and small enough (kMostKeptGifBytes), the first pass keeps
+// them as they are made and the later ones are played from them, without reading: what reading held goes once the
+// first pass is over. Small animations cost little to hold and much to make again and again.
 class GifPlaying final : public AnimationFrames {
 public:
-    GifPlaying(std::shared_ptr<const std::string> bytes, Size fit, Area drawn, double scale)
-        : bytes_(std::move(bytes)), fit_(fit), drawn_(drawn), scale_(scale) {}
+    GifPlaying(std::shared_ptr<const std::string> bytes, Size fit, const GifFrames& walk, double scale)
+        : bytes_(std::move(bytes)), fit_(fit), walk_(walk), scale_(scale) {}
 
     Image::Ptr next() override {
         if (stopped_) return nullptr;
         // At the start the first frame shows already, and is drawn only for the second to be drawn over it.
-        Image::Ptr frame = reader_ ? read() : readFirst() ? read() : nullptr;
+        Image::Ptr frame = replaying_ ? replay(index_ + 1) : reader_ ? read() : readFirst() ? read() : nullptr;
         // Past the last frame, or at one that cannot be shown, after another than the first: the pass is over, and
         // the next begins with the first frame, while passes are left. Back at the first without having shown
         // another, the first stays, a still.
-        if (!frame && reader_ && index_ != 0 && !stopped_)
-            if (const std::uint32_t passes = reader_->passes(); passes == 0 || ++played_ < passes) frame = readFirst();
+        if (!frame && index_ != 0 && !stopped_) {
+            if (reader_) passes_ = reader_->passes();
+            if (keeps_ && !replaying_) {
+                replaying_ = true;
+                reader_.reset();
+            }
+            if (passes_ == 0 || ++played_ < passes_) frame = replaying_ ? replay(0) : readFirst();
+        }
         if (!frame) end();
+        held_ = (reader_ ? reader_->bytesHeld() : 0) + keptBytes_;
         return frame;
     }
     std::size_t index() const override { return index_; }
     double duration() const override { return duration_; }
     std::uint64_t bytesHeld() const override { return held_; }
+    bool keepsFramesGiven() const override { return keeps_; }
     void stop() override { stopped_ = true; }
 
 private:
+    struct Kept {
+        Image::Ptr frame;
+        double duration;
+    };
+
     // Opens the GIF anew and draws its first frame.
     Image::Ptr readFirst() {
         reader_.reset();
-        reader_ = std::make_unique<GifFrameReader>(*bytes_, fit_, drawn_, &stopped_);
+        reader_ = std::make_unique<GifFrameReader>(*bytes_, fit_, walk_, &stopped_);
         if (!reader_->open(nullptr)) return nullptr;
+        if (played_ == 0) keeps_ = reader_->passFits();
         return read();
     }
     // Nothing more is made, and what making frames held goes.
     void end() {
         stopped_ = true;
+        keeps_ = false;
         reader_.reset();
-        held_ = 0;
+        kept_.clear();
+        keptBytes_ = 0;
     }
     Image::Ptr read() {
         Image::Ptr frame = reader_->findFrame(nullptr) ? reader_->drawFrame(scale_, nullptr) : nullptr;
-        if (frame) {
-            index_ = reader_->index();
-            duration_ = reader_->duration();
-            held_ = reader_->bytesHeld();
+        if (!frame) return nullptr;
+        index_ = reader_->index();
+        duration_ = reader_->duration();
+        if (keeps_) {
+            kept_.push_back({frame, duration_});
+            keptBytes_ += frame->pixelBytes() + kKeptGifFrameOverhead;
         }
         return frame;
+    }
+    // The kept frame at `index`; nothing past the pass's end.
+    Image::Ptr replay(std::size_t index) {
+        if (index >= kept_.size()) return nullptr;
+        index_ = index;
+        duration_ = kept_[index].duration;
+        return kept_[index].frame;
     }
 
     std::shared_ptr<const std::string> bytes_;
     Size fit_;
-    Area drawn_;
+    GifFrames walk_;
     double scale_;
     std::unique_ptr<GifFrameReader> reader_;
+    std::vector<Kept> kept_;  // the first pass's frames, while it keeps them
+    std::uint64_t keptBytes_ = 0;
+    bool replaying_ = false;    // the first pass was kept whole, and the later ones are played from it
+    std::uint32_t passes_ = 1;  // as the first pass's reading found, once it is over
     std::uint32_t played_ = 0;  // passes over
     std::size_t index_ = 0;
     double duration_ = 0;
     std::atomic<std::uint64_t> held_ = 0;
+    std::atomic<bool> keeps_ = false;
     std::atomic<bool> stopped_ = false;
 };
 
-// An animated GIF: its bytes, kept, how its first frame was decoded and the part of the screen its frames cover.
+// An animated GIF: its bytes, kept, how its first frame was decoded and what the walk of its records found.
 class GifAnimation final : public Animation {
 public:
-    GifAnimation(std::shared_ptr<const std::string> bytes, Size fit, Area drawn, double scale, double firstDuration)
-        : bytes_(std::move(bytes)), fit_(fit), drawn_(drawn), scale_(scale), firstDuration_(firstDuration) {}
+    GifAnimation(std::shared_ptr<const std::string> bytes, Size fit, const GifFrames& walk, double scale,
+                 double firstDuration)
+        : bytes_(std::move(bytes)), fit_(fit), walk_(walk), scale_(scale), firstDuration_(firstDuration) {}
 
     double firstDuration() const override { return firstDuration_; }
     std::size_t keptBytes() const override { return bytes_->size(); }
     std::unique_ptr<AnimationFrames> play() const override {
-        return std::make_unique<GifPlaying>(bytes_, fit_, drawn_, scale_);
+        return std::make_unique<GifPlaying>(bytes_, fit_, walk_, scale_);
     }
 
 private:
     std::shared_ptr<const std::string> bytes_;
     Size fit_;
-    Area drawn_;
+    GifFrames walk_;
     double scale_;
     double firstDuration_;
 };
@@ -725,7 +764,7 @@ Image::Ptr decodeGif(std::string_view bytes, std::shared_ptr<const std::string> 
     // Animated only once a second frame is made: where none can be, the first is a still.
     if (!first || !reader.findFrame(nullptr) || !reader.drawFrame(scale, nullptr)) return first;
     if (!shared) shared = std::make_shared<const std::string>(bytes);
-    auto animation = std::make_shared<GifAnimation>(std::move(shared), fit, reader.drawn(), scale, firstDuration);
+    auto animation = std::make_shared<GifAnimation>(std::move(shared), fit, reader.walk(), scale, firstDuration);
     return Image::animated(first, std::move(animation));
 }
 
@@ -752,11 +791,18 @@ std::optional<PictureHeader> readGifHeader(std::string_view bytes, std::string* 
         return PictureHeader{{double(w), double(h)}, 0, true};
     }
     // The canvas the frames are drawn on, as much of the screen as they cover, and at most as much again for the part
-    // of it a frame to be undone covers; for an animation, the frame made while the one before shows, at most the
-    // screen's size. Where the walk stopped short, what it has not seen may hold a frame to undo and more frames.
+    // of it a frame to be undone covers. For an animation, the frame made while the one before shows, at most the
+    // screen's size; or, where a pass is small enough to keep as shown, its frames, and the one being made, no larger
+    // than they are then. Where the walk stopped short, what it has not seen may hold a frame to undo and more
+    // frames, and no pass is kept.
     const bool restored = frames.restored || !frames.known;
     const bool animated = frames.count > 1 || !frames.known;
-    return PictureHeader{{double(w), double(h)}, frames.drawn.pixels() * 4 * (1 + restored) + w * h * 4 * animated};
+    const std::uint64_t frame = w * h * 4;
+    const std::uint64_t kept =
+        frames.known && animated ? std::min(frames.count * (frame + kKeptGifFrameOverhead), kMostKeptGifBytes) : 0;
+    const std::uint64_t made =
+        kept > 0 ? std::max(frame, kept + std::min(frame, kMostKeptGifBytes / frames.count)) : frame;
+    return PictureHeader{{double(w), double(h)}, frames.drawn.pixels() * 4 * (1 + restored) + made * animated};
 }
 
 }  // namespace gfx::codec

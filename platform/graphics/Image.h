@@ -150,7 +150,8 @@ private:
 class AnimationFrames;
 
 // An animated picture's frames after its first, kept as the bytes they are made from: each playing makes them one
-// at a time, in order, so that an animation of any length holds its canvas and a frame or two.
+// at a time, in order, so that an animation of any length holds its canvas and a frame or two, or, where a pass's
+// frames are few and small, keeps them to play again.
 class Animation {
 public:
     virtual ~Animation() = default;
@@ -175,9 +176,11 @@ public:
     // Of the frame given last, read once next() has returned: its place (the first is 0) and the seconds it shows.
     virtual std::size_t index() const = 0;
     virtual double duration() const = 0;
-    // What the playing holds besides the frames it gave: its canvas, the part of it a frame to be undone covers and
-    // the frame it makes. On any thread.
+    // What the playing holds: its canvas, the part of it a frame to be undone covers, the frame it makes and the
+    // frames it keeps to give again (not those it gave and let go of). On any thread.
     virtual std::uint64_t bytesHeld() const = 0;
+    // Whether the frames it gives are among those it keeps, and so counted by bytesHeld(). On any thread.
+    virtual bool keepsFramesGiven() const { return false; }
     // From any thread: the next() running now, and every later one, gives up (at its next row) and returns nothing.
     virtual void stop() = 0;
 };
