@@ -12,6 +12,7 @@
 
 #include "foundation/TestingReset.h"
 #include "graphics/CodecSupport.h"
+#include "graphics/GifLzw.h"
 #include "graphics/PixelShrinker.h"
 
 namespace gfx::codec {
@@ -46,12 +47,6 @@ int gifRead(GifFileType* gif, GifByteType* buffer, int length) {
     std::memcpy(buffer, src->bytes.data() + src->offset, n);
     src->offset += n;
     return int(n);
-}
-
-// The library has no text for some of its failures (and none for "no error").
-std::string gifReason(int code) {
-    const char* text = GifErrorString(code);
-    return std::string("GIF: ") + (text ? text : "unreadable data");
 }
 
 // What the graphic control extensions before a frame say about it: the first one counts, as giflib's own reader has
@@ -217,186 +212,6 @@ struct GifCanvas {
 // Clear codes are work without pixels. Encoders clear when the table is full, a few every other code; a frame may hold
 // one for every 128 pixels of the largest picture allowed, and no more.
 constexpr std::uint64_t kMostClearCodes = kMaxPixels / 128;
-
-// The codes of a frame's LZW data, taken from its sub-blocks as the library takes them: a sub-block is read whole
-// when its first byte is wanted.
-class LzwCodes {
-public:
-    // `at`: the length byte of the data's first sub-block.
-    LzwCodes(std::string_view bytes, std::size_t at) : bytes_(bytes), at_(at) {}
-
-    // The next code of `width` bits; false where the data ends or breaks, with the library's error code.
-    bool next(unsigned width, unsigned* code, int* error) {
-        while (bits_ < width) {
-            if (blockLeft_ == 0 && !enterBlock(error)) return false;
-            buffer_ |= std::uint32_t(byteAt(at_++)) << bits_;
-            bits_ += 8;
-            --blockLeft_;
-        }
-        *code = buffer_ & ((1u << width) - 1);
-        buffer_ >>= width;
-        bits_ -= width;
-        return true;
-    }
-    // Passes over the sub-blocks left up to the data's end, where the next record begins; false where the GIF ends
-    // first.
-    bool skipRest(int* error) {
-        at_ += std::exchange(blockLeft_, 0u);
-        for (;;) {
-            if (at_ >= bytes_.size()) return cut(error);
-            const unsigned length = byteAt(at_++);
-            if (length == 0) return true;
-            if (bytes_.size() - at_ < length) return cut(error);
-            at_ += length;
-        }
-    }
-    std::size_t offset() const { return at_; }
-
-private:
-    unsigned byteAt(std::size_t at) const { return static_cast<unsigned char>(bytes_[at]); }
-    bool cut(int* error) const {
-        *error = D_GIF_ERR_READ_FAILED;
-        return false;
-    }
-    // The data's end, a sub-block of no bytes, may not come while codes are wanted.
-    bool enterBlock(int* error) {
-        if (at_ >= bytes_.size()) return cut(error);
-        blockLeft_ = byteAt(at_++);
-        if (blockLeft_ == 0) {
-            *error = D_GIF_ERR_IMAGE_DEFECT;
-            return false;
-        }
-        return bytes_.size() - at_ >= blockLeft_ || cut(error);
-    }
-
-    std::string_view bytes_;
-    std::size_t at_;
-    unsigned blockLeft_ = 0;
-    std::uint32_t buffer_ = 0;
-    unsigned bits_ = 0;
-};
-
-// A frame's pixels decoded from its LZW data row after row, as the library decodes them (the codes widen as it
-// counts them, up to 12 bits, and a full table is kept until a clear), but only the columns asked for are made.
-// Each entry of the table knows its string's length, so a code whose string falls wholly outside those columns
-// costs only its reading; one partly inside is entered where they begin, through a jump from each entry to an
-// earlier one of its prefixes (skew-binary, so that any prefix of a string is found in a few steps).
-// Data that ends or breaks before the rows asked for, a code past the table's next entry, and more than `mostClears`
-// clear codes fail.
-class LzwRows {
-public:
-    // `minCodeSize`: the data's code size, below 12 as the library takes it.
-    LzwRows(LzwCodes codes, unsigned minCodeSize, unsigned width, std::uint64_t mostClears)
-        : codes_(codes), minCodeSize_(minCodeSize), clear_(1u << minCodeSize), width_(width),
-          mostClears_(mostClears) {
-        for (unsigned c = 0; c < clear_; ++c) table_[c] = {std::uint16_t(c), std::uint16_t(c), 1, std::uint8_t(c),
-                                                            std::uint8_t(c)};
-        restart();
-    }
-
-    // Decodes the next row, putting the colour indices of its columns [from, to) in `out` (column `from` first).
-    bool next(std::uint8_t* out, unsigned from, unsigned to) {
-        for (unsigned x = 0; x < width_;) {
-            if (made_ == table_[code_].length && !nextCode()) return false;
-            const unsigned n = std::min(table_[code_].length - made_, width_ - x);
-            if (const unsigned a = std::max(x, from), b = std::min(x + n, to); a < b)
-                put(made_ + (a - x), made_ + (b - x), out + (a - from));
-            made_ += n;
-            x += n;
-        }
-        return true;
-    }
-    // Passes over what is left of the data; false where the GIF ends within it.
-    bool skipRest() { return codes_.skipRest(&error_); }
-    // Just past the data, once skipped.
-    std::size_t offset() const { return codes_.offset(); }
-    // Why decoding failed.
-    std::string reason() const {
-        return tooManyClears_ ? "GIF: a frame's data holds more clear codes than its pixels could want"
-                              : gifReason(error_);
-    }
-    // The pixels made, and the steps taken to find where within a string they begin.
-    std::uint64_t expanded() const { return expanded_; }
-
-private:
-    static constexpr unsigned kTableSize = 4096, kNone = kTableSize;
-    // The library's count of codes read since a clear stops here: past it the table is full.
-    static constexpr unsigned kLastCount = kTableSize + 1;
-
-    struct Entry {
-        std::uint16_t prefix, jump, length;
-        std::uint8_t suffix, first;
-    };
-
-    void restart() {
-        codeWidth_ = minCodeSize_ + 1;
-        widthEnd_ = 1u << codeWidth_;
-        count_ = clear_ + 2;
-        next_ = clear_ + 2;
-        previous_ = kNone;
-    }
-    bool fail(int error) {
-        error_ = error;
-        return false;
-    }
-    // Reads codes up to the next that gives pixels, which becomes the string being made.
-    bool nextCode() {
-        for (;;) {
-            unsigned code = 0;
-            if (!codes_.next(codeWidth_, &code, &error_)) return false;
-            if (count_ < kLastCount && ++count_ > widthEnd_ && codeWidth_ < 12) {
-                widthEnd_ <<= 1;
-                ++codeWidth_;
-            }
-            if (code == clear_) {
-                if (++clears_ > mostClears_) {
-                    tooManyClears_ = true;
-                    return false;
-                }
-                restart();
-                continue;
-            }
-            if (code == clear_ + 1) return fail(D_GIF_ERR_EOF_TOO_SOON);
-            if (code > next_ || (code == next_ && previous_ == kNone)) return fail(D_GIF_ERR_IMAGE_DEFECT);
-            if (previous_ != kNone && next_ < kTableSize) add(table_[code == next_ ? previous_ : code].first);
-            previous_ = code;
-            code_ = code;
-            made_ = 0;
-            return true;
-        }
-    }
-    // The next entry: the previous code's string and `suffix`.
-    void add(std::uint8_t suffix) {
-        const Entry& prefix = table_[previous_];
-        const Entry& jump = table_[prefix.jump];
-        const bool even = prefix.length - jump.length == jump.length - table_[jump.jump].length;
-        table_[next_++] = {std::uint16_t(previous_), even ? jump.jump : std::uint16_t(previous_),
-                           std::uint16_t(prefix.length + 1), suffix, prefix.first};
-    }
-    // Puts the indices [lo, hi) of the current code's string in `out`.
-    void put(unsigned lo, unsigned hi, std::uint8_t* out) {
-        unsigned code = code_;
-        while (table_[code].length > hi) {
-            const Entry& e = table_[code];
-            code = table_[e.jump].length >= hi ? e.jump : e.prefix;
-            ++expanded_;
-        }
-        expanded_ += hi - lo;
-        for (std::uint8_t* p = out + (hi - lo); p != out; code = table_[code].prefix) *--p = table_[code].suffix;
-    }
-
-    LzwCodes codes_;
-    const unsigned minCodeSize_, clear_, width_;
-    const std::uint64_t mostClears_;
-    std::array<Entry, kTableSize> table_;  // entries are written before they are read
-    unsigned codeWidth_ = 0, widthEnd_ = 0;  // the width of the next code, and the count that widens it
-    unsigned count_ = 0;  // the library's count of codes read since the last clear, from clear + 2
-    unsigned next_ = 0, previous_ = kNone;
-    unsigned code_ = 0, made_ = 1;  // the string being made, and how much of it is
-    std::uint64_t clears_ = 0, expanded_ = 0;
-    int error_ = D_GIF_SUCCEEDED;
-    bool tooManyClears_ = false;
-};
 
 // The LZW data of the frame whose descriptor was just read from `source`: the descriptor's reading has just taken its
 // code size, and its sub-blocks come next.
