@@ -499,11 +499,6 @@ private:
 
 // In every language and encoding, and in every placing, the guess reads at least as many pages right as either
 // detector alone.
-// The pages where the guess still reads fewer right than ICU's detector alone, and how many it reads, which it keeps:
-// a slice of Albanian whose only letters past ASCII are ë (në Tiranë), and Italian's à, read in ISO-8859-13 as ė
-// and ą, make words that cost as little as Lithuanian as they do as Albanian or Italian.
-const std::map<std::string, int> kShortOfADetector = {{"Albanian in windows-1252", 88}, {"Italian in windows-1252", 95}};
-
 TEST(EncodingComparisonLater, ReadsEachLanguageAndPlacingAtLeastAsWellAsEitherDetectorAlone) {
     const ns::test::DefaultLocale american("en_US");
     EveryPlacing placings;
@@ -522,14 +517,7 @@ TEST(EncodingComparisonLater, ReadsEachLanguageAndPlacingAtLeastAsWellAsEitherDe
                         placings.weigh(bytes, written, tally);
                     }
             }
-            const auto short_ = kShortOfADetector.find(pages);
-            if (short_ == kShortOfADetector.end()) {
-                expectAtLeastEitherDetector(pages, tally);
-            } else {
-                SCOPED_TRACE(pages + ": the guess reads " + std::to_string(tally.guess) + " pages right; ICU's detector " +
-                             std::to_string(tally.icu) + ", libuchardet " + std::to_string(tally.uchardet));
-                EXPECT_GE(tally.guess, short_->second);
-            }
+            expectAtLeastEitherDetector(pages, tally);
         }
     placings.expectEachAtLeastEitherDetector("Every language");
 }

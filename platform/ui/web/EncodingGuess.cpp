@@ -43,9 +43,12 @@ constexpr std::int64_t kSeveralWords = 2;
 constexpr std::int64_t kSeveralCharacters = 2;
 // How much cheaper, in eighths of a bit, one reading's words must be as words of a language than another's for it to
 // tell between them (see LanguageWords).
-constexpr double kTellingCost = 16;
+constexpr double kTellingCost = 8;
 // How much cheaper a letter pair, in eighths of a bit, another reading's words must be to overrule both detectors.
-constexpr double kOverrulingCost = 8;
+constexpr double kOverrulingCost = 4;
+// The words either side of a word past ASCII, in its sentence, that tell its language with it: its own letters are
+// often too few to (Tromsø read as Tromsų of Lithuanian, në Tiranë as nė Tiranė).
+constexpr std::size_t kWordsAround = 3;
 
 struct Candidate {
     CjkEncoding encoding;
@@ -156,13 +159,20 @@ struct SingleByte {
 };
 
 constexpr SingleByte kSingleByte[] = {
-    {"windows-1252", true},  {"windows-1250", true},  {"ISO-8859-2", true},    {"windows-1254", true},
-    {"windows-1251", false}, {"KOI8-U", false},       {"ISO-8859-5", false},   {"windows-1256", false},
-    {"ISO-8859-6", false},   {"windows-1253", false}, {"ISO-8859-7", false},   {"windows-1255", false},
+    {"windows-1252", true},  {"windows-1250", true},  {"ISO-8859-2", true},  {"windows-1254", true},
+    {"windows-1251", false}, {"KOI8-U", false},       {"ISO-8859-5", false}, {"windows-1256", false},
+    {"ISO-8859-6", false},   {"windows-1253", false}, {"ISO-8859-7", false}, {"windows-1255", false},
 };
 
+// The single-byte encodings of Latin the detector does not know, which libuchardet may name, each writing letters
+// of a few languages (Esperanto's ĉ ŝ ŭ, Lithuanian's ė ų, Romanian's ș ț).
+constexpr std::string_view kOtherLatin[] = {"ISO-8859-3",  "ISO-8859-4",  "ISO-8859-10", "ISO-8859-13",
+                                            "ISO-8859-15", "ISO-8859-16", "windows-1257"};
+
 bool writesLatin(PageEncoding encoding) {
-    return std::ranges::any_of(kSingleByte, [&](const SingleByte& s) { return s.latin && s.name == encoding.name(); });
+    return std::ranges::any_of(kSingleByte,
+                               [&](const SingleByte& s) { return s.latin && s.name == encoding.name(); }) ||
+           std::ranges::find(kOtherLatin, encoding.name()) != std::end(kOtherLatin);
 }
 
 // The words of a text that hold a byte past ASCII, each followed by a blank, cut at kWordBytes.
@@ -174,6 +184,41 @@ std::string wordsPastAscii(std::string_view text) {
         if (std::any_of(at, end, isPastAscii)) words.append(at, end) += ' ';
         at = std::find_if(end, text.end(), inWord);
     }
+    words.resize(std::min(words.size(), kWordBytes));
+    return words;
+}
+
+// The words of a text that hold a byte past ASCII with the kWordsAround words either side of each in its sentence (a
+// full stop, a question or exclamation mark, a line break or a tag ends one), those of one letter left out, each
+// followed by a blank, cut at kWordBytes.
+std::string wordsInContext(std::string_view text) {
+    const auto inWord = [](char c) { return isPastAscii(c) || isAsciiLetter(c); };
+    const auto endsSentence = [](char c) {
+        return c == '.' || c == '!' || c == '?' || c == '\n' || c == '<' || c == '>';
+    };
+    struct Word {
+        std::string_view letters;
+        bool pastAscii;
+        std::size_t sentence;
+    };
+    std::vector<Word> all;
+    std::size_t sentence = 0;
+    for (auto at = std::find_if(text.begin(), text.end(), inWord); at != text.end();) {
+        const auto end = std::find_if_not(at, text.end(), inWord);
+        all.push_back({std::string_view(at, end), std::any_of(at, end, isPastAscii), sentence});
+        at = std::find_if(end, text.end(), inWord);
+        if (std::any_of(end, at, endsSentence)) ++sentence;
+    }
+    std::vector<bool> kept(all.size());
+    for (std::size_t word = 0; word < all.size(); ++word) {
+        if (!all[word].pastAscii) continue;
+        const std::size_t last = std::min(word + kWordsAround, all.size() - 1);
+        for (std::size_t around = word - std::min(word, kWordsAround); around <= last; ++around)
+            kept[around] = kept[around] || all[around].sentence == all[word].sentence;
+    }
+    std::string words;
+    for (std::size_t word = 0; word < all.size() && words.size() < kWordBytes; ++word)
+        if (kept[word] && all[word].letters.size() > 1) words.append(all[word].letters) += ' ';
     words.resize(std::min(words.size(), kWordBytes));
     return words;
 }
@@ -275,11 +320,13 @@ bool readsSignsAsWords(PageEncoding second, PageEncoding signs, std::string_view
 // The single-byte encoding the guess starts from: ICU's detector's, or libuchardet's where it reads the words of the
 // text better. Where the two read them alike, lone letters aside, ICU's; where one reads more of them as words than the
 // other (where the other reads signs or none), that one; where libuchardet's reads no word of letters, ICU's, signs
-// being no evidence. Else, both reading words, the one whose words read as words of a language where the other's read
-// clearly worse as any (see LanguageWords); else libuchardet's where ICU's detector finds its reading plausible too;
-// else ICU's where it knows the language: shown the words alone, without the ASCII words around them that sway it, it
-// reads them alike and names a language whose alphabet holds the letters (Portuguese, not Lithuanian read as French).
-std::optional<PageEncoding> startingSingleByte(const Detected& found, std::string_view words) {
+// being no evidence. Else, both reading words, the one whose words, with the words around them (`context`, see
+// wordsInContext), read as words of a language where the other's read clearly worse as any (see LanguageWords); else
+// libuchardet's where ICU's detector finds its reading plausible too; else ICU's where it knows the language: shown the
+// words alone, without the ASCII words around them that sway it, it reads them alike and names a language whose
+// alphabet holds the letters (Portuguese, not Lithuanian read as French).
+std::optional<PageEncoding> startingSingleByte(const Detected& found, std::string_view words,
+                                               std::string_view context) {
     const auto icu = found.singleByte.empty() ? std::nullopt : std::optional(found.singleByte.front());
     const auto second = found.second;
     if (!icu || !second) return icu ? icu : second;
@@ -293,22 +340,24 @@ std::optional<PageEncoding> startingSingleByte(const Detected& found, std::strin
     if (forSecond != forIcu) return forSecond > forIcu ? second : icu;
     const SingleByteReading secondReading = SingleByteReading::of(*second, words);
     if (secondReading.lettersRead.none()) return icu;
-    const double secondCost = languageWordsIn(*second, telling).cost, icuCost = languageWordsIn(*icu, telling).cost;
+    const double secondCost = languageWordsIn(*second, context).cost, icuCost = languageWordsIn(*icu, context).cost;
     if (std::abs(secondCost - icuCost) >= kTellingCost) return secondCost < icuCost ? second : icu;
     if (std::ranges::any_of(found.singleByte, [&](PageEncoding encoding) { return readsAlike(encoding, *second); }))
         return second;
     const SingleByteReading icuReading = SingleByteReading::of(*icu, words);
     const Detected alone = detected(words, 0);
-    const bool icuKnowsTheLanguage = !alone.singleByte.empty() && readsAlike(alone.singleByte.front(), *icu) &&
-                                     readAsLanguage(*icu, icuReading.lettersRead | icuReading.lettersAlone,
-                                                    alone.language);
+    const bool icuKnowsTheLanguage =
+        !alone.singleByte.empty() && readsAlike(alone.singleByte.front(), *icu) &&
+        readAsLanguage(*icu, icuReading.lettersRead | icuReading.lettersAlone, alone.language);
     return icuKnowsTheLanguage ? icu : second;
 }
 
 // The single-byte encoding of Latin that reads the same letters as words as `start`, one of Latin, does, and clearly
-// more cheaply as words of a language, if any; else `start`. Both detectors read Icelandic's ð ö ý as ğ ö ı of
-// windows-1254.
-PageEncoding cheapestAlike(PageEncoding start, std::string_view words, const Detected& found) {
+// more cheaply as words of a language with the words around them (`context`), if any; else `start`. Both detectors
+// read Icelandic's ð ö ý as ğ ö ı of windows-1254, and Italian's città più as cittą pił of ISO-8859-13 or cittŕ piů
+// of ISO-8859-2 on a few words.
+PageEncoding cheapestAlike(PageEncoding start, std::string_view words, std::string_view context,
+                           const Detected& found) {
     if (!writesLatin(start)) return start;
     const std::string telling = wordsOfSeveralLetters(words);
     const std::string startText = start.decode(telling, telling.size());
@@ -319,14 +368,15 @@ PageEncoding cheapestAlike(PageEncoding start, std::string_view words, const Det
     };
     std::vector<PageEncoding> candidates(found.singleByte);
     for (const SingleByte& encoding : kSingleByte) candidates.push_back(*PageEncoding::forLabel(encoding.name));
+    for (const std::string_view name : kOtherLatin) candidates.push_back(*PageEncoding::forLabel(name));
     PageEncoding cheapest = start;
-    const LanguageWords startWords = LanguageWords::of(startText);
+    const LanguageWords startWords = languageWordsIn(start, context);
     double cheapestCost = startWords.cost - kOverrulingCost * static_cast<double>(startWords.pairs);
     for (const PageEncoding candidate : candidates) {
         const std::string text = candidate.decode(telling, telling.size());
         if (!writesLatin(candidate) || text == startText) continue;
         if (!readsAlike(SingleByteReading::of(candidate, words))) continue;
-        const LanguageWords read = LanguageWords::of(text);
+        const LanguageWords read = languageWordsIn(candidate, context);
         if (read.cost <= cheapestCost && read.ofOneLanguage()) {
             cheapest = candidate;
             cheapestCost = read.cost;
@@ -394,9 +444,10 @@ PageEncoding guessedEncoding(std::string_view bytes) {
         signs = western;
     if (signs) return found.second && readsSignsAsWords(*found.second, *signs, words) ? *found.second : *signs;
     const auto single = singleByteGuess(words, found);
-    auto start = startingSingleByte(found, words);
+    const std::string context = wordsInContext(read);
+    auto start = startingSingleByte(found, words, context);
     if (single && (!start || overrules(single->encoding, *start, words))) start = single->encoding;
-    if (start) start = cheapestAlike(*start, words, found);
+    if (start) start = cheapestAlike(*start, words, context, found);
     const SingleByteReading startReading = start ? SingleByteReading::of(*start, words) : SingleByteReading{};
     // Each side's fluent reading seldom comes of the other's text: text of a single-byte script reads as common
     // characters now and then, and the detector may be sure of it so, but seldom without a fault or many uncommon
