@@ -377,7 +377,8 @@ PageEncoding cheapestAlike(PageEncoding start, std::string_view words, std::stri
         if (!writesLatin(candidate) || text == startText) continue;
         if (!readsAlike(SingleByteReading::of(candidate, words))) continue;
         const LanguageWords read = languageWordsIn(candidate, context);
-        if (read.cost <= cheapestCost && read.ofOneLanguage()) {
+        // Of readings as cheap, the first named stands: ISO-8859-10 and -15 read Icelandic's letters as windows-1252 does.
+        if (read.cost < cheapestCost && read.ofOneLanguage()) {
             cheapest = candidate;
             cheapestCost = read.cost;
         }

@@ -487,6 +487,20 @@ TEST(EncodingGuess, ReadsWordsAsWordsOfTheirLanguage) {
     expectReadAsWritten(cases);
 }
 
+// Western text is named windows-1252 where another encoding of Latin reads its letters alike: ISO-8859-10 and -15
+// hold Icelandic's, Norwegian's and Finnish's letters too, but not windows-1252's quotation marks, dashes and €.
+TEST(EncodingGuess, NamesWindows1252WhereOtherEncodingsOfLatinReadTheLettersAlike) {
+    expectGuessed({
+        {"Icelandic with ð ö ý", "windows-1252", "Börnin borðuðu ýsu og kartöflur með smjöri.", "windows-1252"},
+        {"Icelandic with þ ð æ", "windows-1252", "Það verður hægur vindur og þurrt veður næstu daga.",
+         "windows-1252"},
+        {"Norwegian with ø å", "windows-1252", "I Tromsø kan temperaturen falle til minus femten grader på fredag.",
+         "windows-1252"},
+        {"Finnish with ä ö", "windows-1252", "Huomenna sää on pilvinen ja päivällä sataa lunta etelässä.",
+         "windows-1252"},
+    });
+}
+
 // Hebrew is guessed windows-1255 (see ReadsLatinTextInItsSingleByteEncoding for ISO-8859-8's text), which reads the
 // shekel sign where ISO-8859-8 has ¤.
 TEST(EncodingGuess, GuessesHebrewAsWindows1255) {
