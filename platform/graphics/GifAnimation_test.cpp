@@ -206,38 +206,60 @@ std::vector<testing::GifFrame> framesAround(int left, int top) {
     return frames;
 }
 
+// Those of framesAround, at both places, with a frame that draws nothing (every pixel transparent) on rows of its
+// own between them, cleared as it goes.
+std::vector<testing::GifFrame> framesAroundBoth(int left, int top, int otherLeft, int otherTop) {
+    std::vector<testing::GifFrame> frames = framesAround(left, top);
+    frames.push_back({.left = left,
+                      .top = (top + otherTop) / 2,
+                      .width = 30,
+                      .height = 5,
+                      .disposal = DISPOSE_BACKGROUND,
+                      .transparent = 1});
+    for (testing::GifFrame& frame : framesAround(otherLeft, otherTop)) frames.push_back(std::move(frame));
+    return frames;
+}
+
 using codec::kKeptGifFrameOverhead;
 using codec::kMostKeptGifBytes;
 
-// A canvas covers only the part of the screen the frames cover, whatever the screen's size: the frames are those
-// drawn on the whole screen, at every size they are shown at, and the canvas is all a playing holds beside the frames
-// it makes (and keeps, where a pass is small enough), as the header counts.
+// A canvas holds only the rows the frames draw on, as wide as the frames are together, whatever the screen's size:
+// the frames are those drawn on the whole screen, at every size they are shown at, and the canvas is all a playing
+// holds beside the frames it makes (and keeps, where a pass is small enough), as the header counts.
 TEST(GifAnimation, TheCanvasCoversOnlyWhatTheFramesCover) {
     struct Case {
         const char* name;
         int width, height;
         std::vector<testing::GifFrame> frames;
         std::vector<Size> fits;
-        std::uint64_t canvasPixels;
-        bool restored;              // a frame is to be undone: the canvas is held twice
-        std::uint64_t framesBytes;  // what the header counts beside the canvas
+        unsigned canvasWidth, canvasRows, rowsSpanned;  // the canvas's rows made, and those between its first and last
+        bool restored;                                  // a frame is to be undone: its rows are held twice
+        std::uint64_t framesBytes;                      // what the header counts beside the canvas
     };
     // Frames of the screen's size cost more than a pass kept shown small, which is kept within the bound, with a
     // frame of its share being made.
     constexpr std::uint64_t kSmallPassKept = kMostKeptGifBytes + kMostKeptGifBytes / 17;
     const Case cases[] = {
         {"three pixels on a 2800 × 2800 screen", 2800, 2800, {{}, {.left = 5, .top = 5}, {.left = 9, .top = 9}},
-         {{140, 140}}, 10 * 10, false, 2800 * 2800 * 4},
+         {{140, 140}}, 10, 3, 10, false, 2800 * 2800 * 4},
+        {"three pixels across a 2800 × 2800 screen", 2800, 2800,
+         {{}, {.left = 1400, .top = 1400}, {.left = 2799, .top = 2799}}, {{140, 140}, {700, 700}}, 2800, 3, 2800,
+         false, 2800 * 2800 * 4},
         {"in the lower right corner, past the edges", 1200, 900, framesAround(1140, 860), {{}, {300, 300}, {97, 97}},
-         60 * 40, true, kSmallPassKept},
-        {"in the upper left corner", 1200, 900, framesAround(0, 0), {{}, {300, 300}, {97, 97}}, 80 * 60, true,
+         60, 40, 40, true, kSmallPassKept},
+        {"in the upper left corner", 1200, 900, framesAround(0, 0), {{}, {300, 300}, {97, 97}}, 80, 60, 60, true,
          kSmallPassKept},
-        {"in the middle", 1200, 900, framesAround(517, 311), {{}, {300, 300}, {97, 97}}, 80 * 60, true,
+        {"in the middle", 1200, 900, framesAround(517, 311), {{}, {300, 300}, {97, 97}}, 80, 60, 60, true,
          kSmallPassKept},
+        {"in two corners far apart", 700, 1500, framesAroundBoth(0, 0, 600, 1400), {{}, {300, 300}, {97, 97}}, 680,
+         125, 1460, true, kMostKeptGifBytes + kMostKeptGifBytes / 35},
     };
     for (const Case& c : cases) {
         const Bytes gif = testing::animatedGif(c.width, c.height, c.frames, 0);
-        const std::uint64_t canvasBytes = c.canvasPixels * 4 * (c.restored ? 2 : 1);
+        // Its rows, and a pointer to each row between its first and last and to each row made, twice that as the
+        // list of them grows.
+        const std::uint64_t canvasBytes = std::uint64_t(c.canvasWidth) * c.canvasRows * 4 * (c.restored ? 2 : 1) +
+                                          (c.rowsSpanned + 2 * c.canvasRows) * sizeof(void*);
         const auto header = Image::readHeader(asView(gif));
         ASSERT_TRUE(header) << c.name;
         EXPECT_EQ(header->decodeBytes, canvasBytes + c.framesBytes) << c.name;

@@ -1,12 +1,14 @@
 // Decoding of GIF pictures, and the playing of an animated one's frames.
 #include "graphics/GifCodec.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <gif_lib.h>
 
@@ -162,17 +164,37 @@ struct GifFrames {
     std::uint64_t count = 0;
     bool restored = false;
     bool known = true;
-    bool ended = false;  // the walk reached the trailer
-    Area drawn;          // all of the screen where the walk stopped short
+    bool ended = false;      // the walk reached the trailer
+    Area drawn;              // all of the screen where the walk stopped short
+    std::uint64_t rows = 0;  // the rows of the screen some frame covers: all of them where the walk stopped short
 };
+
+// How many rows the spans [first, end) cover together.
+std::uint64_t rowsCovered(std::vector<std::pair<unsigned, unsigned>> spans) {
+    std::sort(spans.begin(), spans.end());
+    std::uint64_t rows = 0;
+    unsigned reached = 0;
+    for (const auto& [first, end] : spans) {
+        rows += end > std::max(first, reached) ? end - std::max(first, reached) : 0;
+        reached = std::max(reached, end);
+    }
+    return rows;
+}
 
 GifFrames gifFrames(GifFileType* gif) {
     GifFrames frames;
     FrameControl control;
     std::size_t blocks = kMostGifBlocksWalked;
+    std::vector<std::pair<unsigned, unsigned>> spans;  // the rows of each frame, on the screen
+    const auto walked = [&] {
+        frames.rows = rowsCovered(std::move(spans));
+        return frames;
+    };
     const auto stopped = [&] {
         frames.known = blocks > 0;
-        if (!frames.known) frames.drawn = {0, 0, unsigned(gif->SWidth), unsigned(gif->SHeight)};
+        if (frames.known) return walked();
+        frames.drawn = {0, 0, unsigned(gif->SWidth), unsigned(gif->SHeight)};
+        frames.rows = unsigned(gif->SHeight);
         return frames;
     };
     for (;;) {
@@ -180,17 +202,19 @@ GifFrames gifFrames(GifFileType* gif) {
         if (!spendGifBlock(&blocks) || DGifGetRecordType(gif, &type) == GIF_ERROR) return stopped();
         if (type == TERMINATE_RECORD_TYPE) {
             frames.ended = true;
-            return frames;
+            return walked();
         }
         if (type == EXTENSION_RECORD_TYPE) {
             if (!readGifExtension(gif, control, nullptr, &blocks)) return stopped();
             continue;
         }
         if (type != IMAGE_DESC_RECORD_TYPE) continue;
-        if (!readGifFrameDescriptor(gif)) return frames;
+        if (!readGifFrameDescriptor(gif)) return walked();
         ++frames.count;
         frames.restored |= control.block().DisposalMode == DISPOSE_PREVIOUS;
-        frames.drawn = united(frames.drawn, screenArea(gif->Image, gif->SWidth, gif->SHeight));
+        const Area area = screenArea(gif->Image, gif->SWidth, gif->SHeight);
+        frames.drawn = united(frames.drawn, area);
+        if (!area.empty()) spans.emplace_back(area.y0, area.y1);
         control.reset();
         int codeSize = 0;
         GifByteType* block = nullptr;
@@ -201,12 +225,35 @@ GifFrames gifFrames(GifFileType* gif) {
 }
 
 // The part of the screen the frames are drawn on, and its pixels row by row: the rest of the screen stays
-// transparent.
-struct GifCanvas {
-    Area area;
-    std::vector<std::uint32_t> pixels;
+// transparent. A row is made once something is drawn on it; until then it is transparent and costs nothing, so frames
+// far apart on a large screen cost their rows, not the screen.
+class GifCanvas {
+public:
+    explicit GifCanvas(Area area) : area_(area), rows_(area.empty() ? 0 : area.y1 - area.y0, nullptr) {}
 
-    std::uint32_t* row(unsigned y) { return pixels.data() + std::size_t(y - area.y0) * (area.x1 - area.x0); }
+    const Area& area() const { return area_; }
+    // The row at y of the screen, made (transparent) if it was not.
+    std::uint32_t* row(unsigned y) {
+        std::uint32_t*& row = rows_[y - area_.y0];
+        if (!row) {
+            made_.push_back(std::make_unique<std::uint32_t[]>(area_.x1 - area_.x0));
+            row = made_.back().get();
+        }
+        return row;
+    }
+    // The row at y of the screen; none where nothing was drawn on it.
+    std::uint32_t* madeRow(unsigned y) const { return rows_[y - area_.y0]; }
+    // One a row from the top, none for those not made.
+    const std::uint32_t* const* rows() const { return rows_.data(); }
+    std::uint64_t bytesHeld() const {
+        return rows_.capacity() * sizeof(std::uint32_t*) + made_.capacity() * sizeof(made_[0]) +
+               made_.size() * std::uint64_t(area_.x1 - area_.x0) * sizeof(std::uint32_t);
+    }
+
+private:
+    Area area_;
+    std::vector<std::uint32_t*> rows_;
+    std::vector<std::unique_ptr<std::uint32_t[]>> made_;
 };
 
 // Clear codes are work without pixels. Encoders clear when the table is full, a few every other code; a frame may hold
@@ -265,7 +312,7 @@ bool weighGifFrame(const GifFileType* gif, const GifSource& source, const Area& 
 bool drawGifFrame(const GifFileType* gif, GifSource& source, const GraphicsControlBlock& control, GifCanvas& canvas,
                   const RowWatch& watch, std::string* error) {
     const GifImageDesc& d = gif->Image;
-    const int x0 = int(canvas.area.x0), y0 = int(canvas.area.y0), y1 = int(canvas.area.y1);
+    const int x0 = int(canvas.area().x0), y0 = int(canvas.area().y0), y1 = int(canvas.area().y1);
     // The pixel each index draws; none (zero, as every colour drawn is opaque) for the transparent index and those
     // past the colour table.
     std::array<std::uint32_t, 256> colours{};
@@ -275,7 +322,7 @@ bool drawGifFrame(const GifFileType* gif, GifSource& source, const GraphicsContr
             if (i != control.TransparentColor) colours[std::size_t(i)] = premultiplied(c.Red, c.Green, c.Blue, 255);
         }
     }
-    const std::pair<int, int> columns = shownGifColumns(d, canvas.area);
+    const std::pair<int, int> columns = shownGifColumns(d, canvas.area());
     const int first = columns.first, end = columns.second;
     LzwRows pixels = gifFrameData(d, source);
     std::vector<std::uint8_t> line(std::size_t(end - first));
@@ -285,12 +332,16 @@ bool drawGifFrame(const GifFileType* gif, GifSource& source, const GraphicsContr
         const int cy = d.Top + y;
         if (cy < y0 || cy >= y1) return pixels.next(nullptr, 0, 0);
         if (!pixels.next(line.data(), unsigned(first), unsigned(end))) return false;
-        std::uint32_t* row = canvas.row(unsigned(cy));
+        // Made only where the row draws a pixel.
+        std::uint32_t* row = nullptr;
         for (int x = first; x < end; ++x)
-            if (const std::uint32_t colour = colours[line[std::size_t(x - first)]]) row[d.Left + x - x0] = colour;
+            if (const std::uint32_t colour = colours[line[std::size_t(x - first)]]) {
+                if (!row) row = canvas.row(unsigned(cy));
+                row[d.Left + x - x0] = colour;
+            }
         return true;
     };
-    if (!eachGifRowRead(d, canvas.area, drawLine) || !pixels.skipRest()) {
+    if (!eachGifRowRead(d, canvas.area(), drawLine) || !pixels.skipRest()) {
         setError(error, stopped ? "GIF: the frame's making was stopped" : pixels.reason());
         return false;
     }
@@ -328,9 +379,8 @@ public:
             walk_ = walked ? gifFrames(walked.get())
                            : GifFrames{.known = false, .drawn = {0, 0, unsigned(w), unsigned(h)}};
         }
-        canvas_.area = walk_->drawn;
         const auto [fitWidth, fitHeight] = fittedSize(unsigned(w), unsigned(h), fit_, Orientation::Up);
-        shrinker_.emplace(unsigned(w), unsigned(h), fitWidth, fitHeight, canvas_.area);
+        shrinker_.emplace(unsigned(w), unsigned(h), fitWidth, fitHeight, walk_->drawn);
         return true;
     }
 
@@ -372,40 +422,51 @@ public:
         const GifImageDesc& d = gif_->Image;
         // Made once the first frame's codes are followed: the canvas may be the largest thing a GIF holds, and data of
         // nothing but clear codes should cost none of it.
-        if (canvas_.pixels.size() != canvas_.area.pixels()) {
-            if (!weighGifFrame(gif_.get(), source_, canvas_.area, error)) return nullptr;
-            canvas_.pixels.assign(canvas_.area.pixels(), 0);
+        if (!canvas_) {
+            if (!weighGifFrame(gif_.get(), source_, walk_->drawn, error)) return nullptr;
+            canvas_.emplace(walk_->drawn);
         }
+        GifCanvas& canvas = *canvas_;
         // What the frame changes: no more than the canvas, which the walk found to hold every frame's part.
-        const Area area = common(screenArea(d, gif_->SWidth, gif_->SHeight), canvas_.area);
-        const auto rows = [&](const auto& each) {
-            for (unsigned y = area.y0; y < area.y1; ++y)
-                each(canvas_.row(y) + (area.x0 - canvas_.area.x0), std::size_t(area.x1 - area.x0));
+        const Area area = common(screenArea(d, gif_->SWidth, gif_->SHeight), canvas.area());
+        const std::size_t across = area.x1 - area.x0;
+        // The rows of the canvas the frame covers that were made, from the frame's first column.
+        const auto madeRows = [&](const auto& each) {
+            for (unsigned y = area.y0; y < area.y1; ++y) {
+                std::uint32_t* row = canvas.madeRow(y);
+                each(row ? row + (area.x0 - canvas.area().x0) : nullptr);
+            }
         };
         restored_.clear();
         if (frame_.DisposalMode == DISPOSE_PREVIOUS) {
             // Grown to what it must hold and no more: what is held is counted.
             restored_.reserve(area.pixels());
-            rows([&](const std::uint32_t* row, std::size_t n) { restored_.insert(restored_.end(), row, row + n); });
+            madeRows([&](const std::uint32_t* row) {
+                if (row) restored_.insert(restored_.end(), row, row + across);
+                else restored_.resize(restored_.size() + across, 0);
+            });
         }
-        if (!drawGifFrame(gif_.get(), source_, frame_, canvas_, RowWatch(stopped_), error)) return nullptr;
+        if (!drawGifFrame(gif_.get(), source_, frame_, canvas, RowWatch(stopped_), error)) return nullptr;
         const AreaShrinker& shrinker = *shrinker_;
         std::vector<std::uint32_t> shown = last_ ? last_->pixels()
                                                  : std::vector<std::uint32_t>(shownBytes() / 4, 0);
-        shrinker.remake(canvas_.pixels.data(), shown.data(), disposed_);
-        shrinker.remake(canvas_.pixels.data(), shown.data(), area);
+        shrinker.remake(canvas.rows(), shown.data(), disposed_);
+        shrinker.remake(canvas.rows(), shown.data(), area);
         last_ = Image::fromPixels(int(shrinker.width()), int(shrinker.height()), std::move(shown), scale);
         // Browsers show very short delays as 0.1 s; so do we.
         duration_ = frame_.DelayTime <= 1 ? 0.1 : frame_.DelayTime / 100.0;
         disposed_ = {};
+        // A row not made holds nothing to clear; nor, not made before the frame either, anything to restore.
         if (frame_.DisposalMode == DISPOSE_BACKGROUND) {
-            rows([](std::uint32_t* row, std::size_t n) { std::fill(row, row + n, 0); });
+            madeRows([&](std::uint32_t* row) {
+                if (row) std::fill(row, row + across, 0);
+            });
             disposed_ = area;
         } else if (frame_.DisposalMode == DISPOSE_PREVIOUS) {
             const std::uint32_t* saved = restored_.data();
-            rows([&](std::uint32_t* row, std::size_t n) {
-                std::copy(saved, saved + n, row);
-                saved += n;
+            madeRows([&](std::uint32_t* row) {
+                if (row) std::copy(saved, saved + across, row);
+                saved += across;
             });
             disposed_ = area;
         }
@@ -426,7 +487,7 @@ public:
     // What reading holds besides the frames given: the canvas, the part of it a frame to be undone covered, and the
     // frame being made.
     std::uint64_t bytesHeld() const {
-        return (canvas_.pixels.capacity() + restored_.capacity()) * sizeof(std::uint32_t) + shownBytes();
+        return (canvas_ ? canvas_->bytesHeld() : 0) + restored_.capacity() * sizeof(std::uint32_t) + shownBytes();
     }
 
 private:
@@ -444,7 +505,7 @@ private:
     const std::atomic<bool>* stopped_;
     OpenGif gif_{nullptr, nullptr};
     std::optional<AreaShrinker> shrinker_;
-    GifCanvas canvas_;
+    std::optional<GifCanvas> canvas_;  // made once the first frame's codes are followed
     std::vector<std::uint32_t> restored_;  // what the frame being drawn covers, while it is to be undone
     Area disposed_;                        // what the last frame's disposal changed on the canvas
     FrameControl control_;
@@ -605,8 +666,9 @@ std::optional<PictureHeader> readGifHeader(std::string_view bytes, std::string* 
         if (frames.known && !(frames.ended && frames.count > 0)) return refused();
         return PictureHeader{{double(w), double(h)}, 0, true};
     }
-    // The canvas the frames are drawn on, as much of the screen as they cover, and at most as much again for the part
-    // of it a frame to be undone covers. For an animation, the frame made while the one before shows, at most the
+    // The canvas the frames are drawn on, the rows of the screen they cover as wide as they are together, with a
+    // pointer to each row it spans and one to each row made (twice that as the list of them grows), and at most as
+    // much again as its rows for the part of it a frame to be undone covers. For an animation, the frame made while the one before shows, at most the
     // screen's size; or, where a pass is small enough to keep as shown, its frames, and the one being made, no larger
     // than they are then. Where the walk stopped short, what it has not seen may hold a frame to undo and more
     // frames, and no pass is kept.
@@ -617,7 +679,10 @@ std::optional<PictureHeader> readGifHeader(std::string_view bytes, std::string* 
         frames.known && animated ? std::min(frames.count * (frame + kKeptGifFrameOverhead), kMostKeptGifBytes) : 0;
     const std::uint64_t made =
         kept > 0 ? std::max(frame, kept + std::min(frame, kMostKeptGifBytes / frames.count)) : frame;
-    return PictureHeader{{double(w), double(h)}, frames.drawn.pixels() * 4 * (1 + restored) + made * animated};
+    const Area& drawn = frames.drawn;
+    const std::uint64_t rows = drawn.empty() ? 0 : frames.rows * (drawn.x1 - drawn.x0) * 4;
+    const std::uint64_t rowIndex = drawn.empty() ? 0 : (drawn.y1 - drawn.y0 + 2 * frames.rows) * sizeof(void*);
+    return PictureHeader{{double(w), double(h)}, rows * (1 + restored) + rowIndex + made * animated};
 }
 
 }  // namespace gfx::codec

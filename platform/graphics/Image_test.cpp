@@ -507,9 +507,10 @@ TEST(Image, AJpegShrunkAsItIsDecodedMatchesOneDecodedWholeAndShrunk) {
     EXPECT_EQ(fitted->pixels(), PixelShrinker::shrunk(whole->pixels(), 37, 29, 36, 28));
 }
 
-// A GIF's header walks its records without decoding them: decoding holds its canvas, as much of the screen as the
-// frames cover, the part of it a frame to be undone covers when one is, and for an animation the frame made while
-// another shows, at most the screen's size; a pass small enough to keep as shown (4 MiB) is counted with it.
+// A GIF's header walks its records without decoding them: decoding holds its canvas, the rows of the screen the
+// frames cover as wide as they are together (and a pointer to each row it spans, and to each row made, twice that as
+// their list grows), the part of it a frame to be undone covers when one is, and for an animation the frame made
+// while another shows, at most the screen's size; a pass small enough to keep as shown (4 MiB) is counted with it.
 TEST(Image, AGifsHeaderCountsItsCanvasAndTheFrameBeingMade) {
     struct Case {
         const char* name;
@@ -522,21 +523,23 @@ TEST(Image, AGifsHeaderCountsItsCanvasAndTheFrameBeingMade) {
     const auto keptWhole = [](std::uint64_t frames) {
         return frames * (kFrame + codec::kKeptGifFrameOverhead) + kFrame;
     };
+    // The pointers to a canvas's rows where the frames cover every row between its first and last.
+    const auto rowPointers = [](std::uint64_t rows) { return 3 * rows * sizeof(void*); };
     const Case cases[] = {
-        {"still", 300, 200, 1, {.width = 300, .height = 200}, kFrame},
-        {"five frames of a pixel", 300, 200, 5, {}, 1 * 1 * 4 + keptWhole(5)},
+        {"still", 300, 200, 1, {.width = 300, .height = 200}, kFrame + rowPointers(200)},
+        {"five frames of a pixel", 300, 200, 5, {}, 1 * 1 * 4 + rowPointers(1) + keptWhole(5)},
         {"five frames to undo in a corner", 300, 200, 5,
          {.left = 280, .top = 190, .width = 20, .height = 10, .disposal = DISPOSE_PREVIOUS},
-         20 * 10 * 4 * 2 + keptWhole(5)},
+         20 * 10 * 4 * 2 + rowPointers(10) + keptWhole(5)},
         {"frames partly past the screen", 300, 200, 2, {.left = 250, .top = 150, .width = 100, .height = 100},
-         50 * 50 * 4 + keptWhole(2)},
+         50 * 50 * 4 + rowPointers(50) + keptWhole(2)},
         // Kept only when shown small enough: then no more than the bound, and a frame of its share.
         {"many frames", 1000, 1000, 200, {.width = 1000, .height = 1000, .disposal = DISPOSE_BACKGROUND},
-         1000 * 1000 * 4 + kKept + kKept / 200},
-        {"frames larger than the bound", 3000, 1000, 2, {.width = 3000, .height = 1000}, 3000 * 1000 * 4 * 2},
+         1000 * 1000 * 4 + rowPointers(1000) + kKept + kKept / 200},
+        {"frames larger than the bound", 3000, 1000, 2, {.width = 3000, .height = 1000}, 3000 * 1000 * 4 * 2 + rowPointers(1000)},
         // Past the blocks the walk reads, what it has not seen may cover the screen, hold a frame to undo and more
         // frames, and no pass is kept.
-        {"more blocks than are walked", 300, 200, 12000, {}, kFrame * 3},
+        {"more blocks than are walked", 300, 200, 12000, {}, kFrame * 3 + rowPointers(200)},
     };
     for (const Case& c : cases) {
         const std::vector<testing::GifFrame> frames(std::size_t(c.frames), c.frame);

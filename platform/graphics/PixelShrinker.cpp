@@ -85,17 +85,14 @@ AreaShrinker::Area AreaShrinker::covering(Area area) const {
     return {firstColumn(shrunk.x0), firstRow(shrunk.y0), firstColumn(shrunk.x1), firstRow(shrunk.y1)};
 }
 
-void AreaShrinker::remake(const std::uint32_t* source, std::uint32_t* shrunk, Area area) const {
+void AreaShrinker::remake(const std::uint32_t* const* rows, std::uint32_t* shrunk, Area area) const {
     const Area remade = shrunkCovering(area);
-    const std::size_t stride = held_.x1 - held_.x0;
     // The held pixels of source row y from column x on.
-    const auto heldAt = [&](unsigned x, unsigned y) {
-        return source + std::size_t(y - held_.y0) * stride + (x - held_.x0);
-    };
+    const auto heldAt = [&](unsigned x, unsigned y) { return rows[y - held_.y0] + (x - held_.x0); };
     if (toWidth_ == width_ && toHeight_ == height_) {
         for (unsigned y = remade.y0; y < remade.y1; ++y) {
             std::uint32_t* out = shrunk + std::size_t(y) * width_;
-            if (y < held_.y0 || y >= held_.y1) {
+            if (y < held_.y0 || y >= held_.y1 || !rows[y - held_.y0]) {
                 std::fill(out + remade.x0, out + remade.x1, 0);
                 continue;
             }
@@ -116,6 +113,7 @@ void AreaShrinker::remake(const std::uint32_t* source, std::uint32_t* shrunk, Ar
             const unsigned heldRight = std::clamp(held_.x1, heldLeft, right);
             std::uint64_t sums[4] = {};
             for (unsigned y = heldTop; heldLeft < heldRight && y < heldBottom; ++y) {
+                if (!rows[y - held_.y0]) continue;
                 // Two channels to a word, in 32 bits each, which a row of a block cannot overflow.
                 std::uint64_t alphaGreen = 0, redBlue = 0;
                 for (const std::uint32_t* in = heldAt(heldLeft, y); in != heldAt(heldRight, y); ++in) {

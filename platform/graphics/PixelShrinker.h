@@ -57,8 +57,8 @@ public:
     // The source pixels the shrunk pixels covering `area` cover: what making them again reads.
     Area covering(Area area) const;
     // Makes again the pixels of `shrunk` (width() × height()) that cover `area` of the source, whose held part's
-    // pixels are `source`, row by row.
-    void remake(const std::uint32_t* source, std::uint32_t* shrunk, Area area) const;
+    // rows are `rows`, one pointer a row from the held part's top: a null one is a transparent row.
+    void remake(const std::uint32_t* const* rows, std::uint32_t* shrunk, Area area) const;
 
 private:
     Area shrunkCovering(Area area) const;         // the shrunk pixels that cover `area`, as an area of the shrunk
