@@ -390,20 +390,27 @@ TEST(GifAnimation, AGifWhoseSecondFrameCannotBeMadeIsAStill) {
     }
 }
 
-// Loop counts as browsers keep them: a count of 0 plays for ever, n plays n + 1 passes, none plays once; after the
-// last pass the last frame stays and nothing more is made.
+constexpr std::string_view kLoopName = "NETSCAPE2.0";
+
+// Loop counts as browsers keep them: a count of 0 plays for ever, n plays n + 1 passes, none plays once, and the loop
+// extension may be named ANIMEXTS1.0 too; after the last pass the last frame stays and nothing more is made.
 TEST(GifAnimation, LoopCountsArePlayedAsBrowsersPlayThem) {
     struct Case {
         std::optional<int> loops;
         std::size_t passes;  // 0: for ever
+        std::string_view name = "NETSCAPE2.0";  // of the loop extension
     };
     const std::vector<testing::GifFrame> frames = {{.width = 8, .height = 8, .index = [](int, int) { return 0; }},
                                                    {.left = 2, .width = 4, .height = 4},
                                                    {.top = 3, .width = 5, .height = 5, .delay = 30}};
     constexpr std::size_t kForEver = 40;  // frames asked of a playing that plays for ever
-    for (const Case& c : {Case{0, 0}, Case{1, 2}, Case{3, 4}, Case{std::nullopt, 1}}) {
-        SCOPED_TRACE(::testing::Message() << "loop count " << (c.loops ? std::to_string(*c.loops) : "none"));
-        const Bytes gif = testing::animatedGif(8, 8, frames, c.loops);
+    for (const Case& c : {Case{0, 0}, Case{1, 2}, Case{3, 4}, Case{std::nullopt, 1}, Case{1, 2, "ANIMEXTS1.0"},
+                          Case{0, 0, "ANIMEXTS1.0"}, Case{1, 1, "NETSCAPE2.1"}}) {
+        SCOPED_TRACE(::testing::Message() << "loop count " << (c.loops ? std::to_string(*c.loops) : "none") << " of "
+                                          << c.name);
+        Bytes gif = testing::animatedGif(8, 8, frames, c.loops);
+        const auto named = std::search(gif.begin(), gif.end(), kLoopName.begin(), kLoopName.end());
+        if (named != gif.end()) std::copy(c.name.begin(), c.name.end(), named);
         const auto picture = Image::decode(asView(gif));
         ASSERT_TRUE(picture && picture->isAnimated());
         const auto playing = picture->animation()->play();
@@ -421,6 +428,45 @@ TEST(GifAnimation, LoopCountsArePlayedAsBrowsersPlayThem) {
         EXPECT_FALSE(playing->next());
         EXPECT_EQ(playing->bytesHeld(), 0u);
     }
+}
+
+// A graphic control extension: the disposal, the delay in hundredths of a second and the transparent index, if any.
+Bytes controlExtension(int disposal, int delay, std::optional<int> transparent = std::nullopt) {
+    return {0x21, 0xF9, 4, std::uint8_t(disposal << 2 | (transparent ? 1 : 0)), std::uint8_t(delay),
+            std::uint8_t(delay >> 8), std::uint8_t(transparent.value_or(0)), 0};
+}
+
+// A frame of `indices` in a row at `left` on the screen's top, after `before` (its extensions).
+Bytes rowFrame(const Bytes& before, int left, const std::vector<unsigned>& indices) {
+    Bytes frame = frameOfCodes(int(indices.size()), 1, [&](const auto& put) {
+        for (const unsigned index : indices) put(4), put(index);
+    });
+    frame[1] = std::uint8_t(left);
+    frame.insert(frame.begin(), before.begin(), before.end());
+    return frame;
+}
+
+// Where GIF readers differ, browsers' rules: of two graphic control extensions before a frame the last counts, and
+// disposal 4 undoes the frame as disposal 3 does.
+TEST(GifAnimation, WhereReadersDifferBrowsersRulesHold) {
+    const auto grey = [](unsigned index) { return 0xff000000u | index * 85 * 0x010101u; };  // of four greys
+    Bytes controls = controlExtension(DISPOSE_DO_NOT, 10);
+    const Bytes last = controlExtension(DISPOSE_DO_NOT, 50, 2);
+    controls.insert(controls.end(), last.begin(), last.end());
+    const Bytes twoControls =
+        gifOfFrames(2, 1, {rowFrame(controls, 0, {2, 1}), rowFrame({}, 0, {3, 3})}, std::nullopt, 2);
+    const auto picture = Image::decode(asView(twoControls));
+    ASSERT_TRUE(picture && picture->isAnimated());
+    EXPECT_EQ(picture->animation()->firstDuration(), 0.5);
+    EXPECT_EQ(picture->pixels(), (std::vector<std::uint32_t>{0, grey(1)}));
+
+    const Bytes undone = gifOfFrames(2, 1, {rowFrame({}, 0, {1, 1}), rowFrame(controlExtension(4, 10), 0, {3}),
+                                            rowFrame({}, 1, {2})},
+                                     std::nullopt, 2);
+    const testing::Played played = testing::playedOnce(Image::decode(asView(undone)));
+    ASSERT_EQ(played.frames.size(), 3u);
+    EXPECT_EQ(played.frames[1]->pixels(), (std::vector<std::uint32_t>{grey(3), grey(1)}));
+    EXPECT_EQ(played.frames[2]->pixels(), (std::vector<std::uint32_t>{grey(1), grey(2)}));
 }
 
 // Counts the rows of GIF frames decoded on the threads that ask to be counted, telling `each` the count as it grows.

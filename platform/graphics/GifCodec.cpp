@@ -51,37 +51,38 @@ int gifRead(GifFileType* gif, GifByteType* buffer, int length) {
     return int(n);
 }
 
-// What the graphic control extensions before a frame say about it: the first one counts, as giflib's own reader has
-// it; a frame without one is shown 0.1 s, drawn whole and left in place.
+// What the graphic control extensions before a frame say about it, as browsers take them: the last one counts, and
+// disposal 4 (the third bit of the field, which some descriptions of the format give for it) undoes the frame as 3
+// does; a frame without one is shown 0.1 s, drawn whole and left in place.
 class FrameControl {
 public:
     FrameControl() { reset(); }
     void reset() {
         block_ = GraphicsControlBlock{};
         block_.TransparentColor = NO_TRANSPARENT_COLOR;
-        seen_ = false;
     }
     void take(const GifByteType* firstPiece) {
-        if (std::exchange(seen_, true)) return;
-        DGifExtensionToGCB(firstPiece[0], firstPiece + 1, &block_);
+        if (DGifExtensionToGCB(firstPiece[0], firstPiece + 1, &block_) == GIF_OK && block_.DisposalMode == 4)
+            block_.DisposalMode = DISPOSE_PREVIOUS;
     }
     const GraphicsControlBlock& block() const { return block_; }
 
 private:
     GraphicsControlBlock block_;
-    bool seen_ = false;
 };
 
 // Blocks of a GIF to be read, each taking one of `left`, if it is given; false once none is left.
 bool spendGifBlock(std::size_t* left) { return !left || (*left > 0 && (--*left, true)); }
 
-// How many passes an animation plays, as browsers have it: once without a NETSCAPE2.0 extension; with one, its
-// loop count more, and for ever for a count of 0. The first extension counts.
+// How many passes an animation plays, as browsers have it: once without a loop extension (NETSCAPE2.0, or
+// ANIMEXTS1.0 as some encoders name it); with one, its loop count more, and for ever for a count of 0. The first
+// extension counts.
 class Passes {
 public:
     // Whether an application extension's first piece names the loop count.
     static bool names(const GifByteType* identifier) {
-        return identifier[0] == 11 && std::memcmp(identifier + 1, "NETSCAPE2.0", 11) == 0;
+        return identifier[0] == 11 && (std::memcmp(identifier + 1, "NETSCAPE2.0", 11) == 0 ||
+                                       std::memcmp(identifier + 1, "ANIMEXTS1.0", 11) == 0);
     }
     // The piece after such a name.
     void take(const GifByteType* data) {

@@ -9,6 +9,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/TestingReset.h"
 #include "foundation/ThreadTime.h"
+#include "graphics/JpegMarkers.h"
 #include "graphics/PictureMemory.h"
 
 namespace gfx {
@@ -33,23 +34,10 @@ std::optional<std::string> pngCut(std::string_view bytes) {
     return "PNG: data ends before the picture does";
 }
 
-// Why a JPEG's data ends before its end marker, if it does. The segments before the first scan are stepped over
-// by their lengths (a thumbnail inside one has an end marker of its own); scan data never holds one.
+// Why a JPEG's data ends before its end marker, if it does.
 std::optional<std::string> jpegCut(std::string_view bytes) {
-    constexpr std::string_view kCut = "JPEG: data ends before the picture does";
-    std::size_t at = 2;
-    for (;;) {
-        while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) == 0xFF) ++at;
-        if (at >= bytes.size()) return std::string(kCut);
-        const auto marker = static_cast<unsigned char>(bytes[at++]);
-        if (marker == 0xDA) break;
-        if (marker == 0xD9) return std::nullopt;  // no scan at all: the decoder tells what is wrong
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // markers without a segment
-        if (at + 2 > bytes.size()) return std::string(kCut);
-        at += bigEndian(bytes, at, 2);
-    }
-    if (bytes.find("\xFF\xD9", at) == std::string_view::npos) return std::string(kCut);
-    return std::nullopt;
+    if (codec::walkJpegMarkers(bytes).ended) return std::nullopt;
+    return "JPEG: data ends before the picture does";
 }
 
 std::optional<std::string> cut(std::string_view bytes) {

@@ -162,6 +162,38 @@ TEST_F(PictureDecoderTest, BytesAreExaminedForTheirStructureAndCostBeforeAnyPixe
     }
 }
 
+// The segments are walked as libjpeg reads them: stray bytes between two are passed over to the next marker, and a
+// length under 2 covers its own bytes. Such pictures decode as the sound one does; cut in their scan, they are cut.
+TEST_F(PictureDecoderTest, AJpegsSegmentsAreWalkedAsLibjpegReadsThem) {
+    const std::string jpeg = soundJpeg();
+    const auto inserted = [&](std::string_view segments) { return std::string(jpeg).insert(2, segments); };
+    const struct {
+        std::string name;
+        std::string bytes;
+    } cases[] = {
+        {"stray bytes after a comment", inserted(std::string("\xFF\xFE\x00\x07hello", 9) + "x7\x00 q")},
+        {"a comment of length 0", inserted(std::string("\xFF\xFE\x00\x00", 4))},
+        {"a comment of length 1", inserted(std::string("\xFF\xFE\x00\x01", 4))},
+        {"stray bytes after a Photoshop segment",
+         inserted(std::string("\xFF\xED\x00\x10Photoshop 3.0\x00", 18) + "0123456789abcdef")},
+        {"a stuffed zero between segments", inserted(std::string("\xFF\xFE\x00\x03x\xFF\x00", 7))},
+    };
+    Image::Ptr sound;
+    std::thread([&] { sound = PictureDecoder::decode(jpeg, {}).image; }).join();
+    ASSERT_TRUE(sound);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto examined = PictureDecoder::examine(c.bytes);
+        EXPECT_TRUE(examined.shown()) << examined.error;
+        EXPECT_FALSE(examined.unusable);
+        PictureDecoder::Result decoded;
+        std::thread([&] { decoded = PictureDecoder::decode(c.bytes, {}); }).join();
+        ASSERT_TRUE(decoded.image) << decoded.error;
+        EXPECT_EQ(decoded.image->pixels(), sound->pixels());
+        EXPECT_TRUE(PictureDecoder::examine(c.bytes.substr(0, c.bytes.size() - 10)).unusable);
+    }
+}
+
 // Past the pixel limit, a picture whose structure checks out is too large to show and keeps its bytes; only damaged
 // or cut data is unusable, so that the caches drop it and fetch it again.
 TEST_F(PictureDecoderTest, ASoundPicturePastThePixelLimitIsTooLargeToShowNotUnusable) {
