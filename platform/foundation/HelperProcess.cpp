@@ -12,12 +12,14 @@
 #include <csignal>
 #include <ctime>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <span>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -119,6 +121,94 @@ ssize_t receiveAll(int socket, char* data, std::size_t size, const std::optional
         }
     }
     return static_cast<ssize_t>(got);
+}
+
+// A byte of a helper's errors as it goes in the log: printable text as it is, anything else, and the backslash that
+// starts a code, as a code.
+std::string shownAsText(char c) {
+    switch (c) {
+        case '\n': return "\\n";
+        case '\r': return "\\r";
+        case '\t': return "\\t";
+        case '\\': return "\\\\";
+        default:
+            return c >= ' ' && c <= '~' ? std::string(1, c) : fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
+    }
+}
+
+// Starts the program in a process group of its own, with `channel` as its standard input and `errors` (-1: this
+// process's) as its standard error, its signals as a new program's and no other descriptor of this process. It is
+// made the reaper of what it starts, so that whatever it starts stays below it while it lives, whatever group or
+// session that moves to. Between fork and exec the child makes only calls that are safe there. 0, or why it did not
+// start.
+int spawnAsReaper(const char* program, char* const* argv, int channel, int errors, pid_t& pid) {
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return errno;
+    pid = ::fork();
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &byDefault, nullptr);
+        sigset_t none;
+        ::sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        // The copies made by dup2 stay open across exec; every other descriptor is closed there.
+        if (::dup2(channel, STDIN_FILENO) >= 0 && (errors < 0 || ::dup2(errors, STDERR_FILENO) >= 0) &&
+            ::close_range(STDERR_FILENO + 1, ~0u, CLOSE_RANGE_CLOEXEC) == 0)
+            ::execve(program, argv, environ);
+        const int why = errno;
+        [[maybe_unused]] const auto told = ::write(report[1], &why, sizeof why);
+        ::_exit(127);
+    }
+    const int forkError = errno;
+    ::close(report[1]);
+    if (pid < 0) {
+        ::close(report[0]);
+        return forkError;
+    }
+    // The report closes unwritten once the program runs.
+    int why = 0;
+    ssize_t got = 0;
+    while ((got = ::read(report[0], &why, sizeof why)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    if (got <= 0) return 0;
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return why;
+}
+
+// The processes right below `pid`, on every one of its threads, as /proc tells them.
+std::vector<pid_t> childrenOf(pid_t pid) {
+    std::vector<pid_t> children;
+    std::error_code unreadable;
+    for (const auto& task : std::filesystem::directory_iterator(fmt::format("/proc/{}/task", pid), unreadable)) {
+        std::ifstream list(task.path() / "children");
+        for (pid_t child = 0; list >> child;) children.push_back(child);
+    }
+    return children;
+}
+
+// Ends everything below a helper that is stopped or has not been reaped: as the reaper of what it starts, it holds
+// all of that below it. Each one found is stopped, so that none starts another unseen, until a look finds nothing
+// new; then all are ended.
+void endDescendants(pid_t helper) {
+    std::set<pid_t> found;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::vector<pid_t> toLook = childrenOf(helper); !toLook.empty();) {
+            const pid_t next = toLook.back();
+            toLook.pop_back();
+            const auto below = childrenOf(next);
+            toLook.insert(toLook.end(), below.begin(), below.end());
+            if (!found.insert(next).second) continue;
+            ::kill(next, SIGSTOP);
+            grew = true;
+        }
+    }
+    for (const pid_t descendant : found) ::kill(descendant, SIGKILL);
 }
 
 // Whether the child process has ended; it is left to be reaped, so its number still names it and its group.
@@ -243,16 +333,14 @@ public:
             dropped_ += static_cast<std::size_t>(got) - std::min(room, static_cast<std::size_t>(got));
         }
     }
-    // Once the helper's group has ended: takes in what is left and logs what was kept, its controls shown as codes.
+    // Once the helper's group has ended: takes in what is left and logs what was kept on one line of the log, its line
+    // ends and other controls shown as codes, so that nothing the helper writes reads as a line of this program's.
     void finish() {
         drain();
         while (!kept_.empty() && (kept_.back() == '\n' || kept_.back() == '\r')) kept_.pop_back();
         if (kept_.empty()) return;
         std::string shown;
-        for (const char c : kept_)
-            shown += c == '\n' || c == '\t' || (c >= ' ' && c <= '~')
-                         ? std::string(1, c)
-                         : fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
+        for (const char c : kept_) shown += shownAsText(c);
         log::warn("{} wrote to its standard error: {}{}", program_, shown,
                   dropped_ > 0 ? fmt::format(" [and {} bytes more]", dropped_) : "");
         kept_.clear();
@@ -287,25 +375,8 @@ std::unique_ptr<HelperProcess> HelperProcess::start(const std::string& program,
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // dup2 leaves the copy open across exec; every other descriptor is closed there.
-    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
-    if (errorPipe[1] >= 0) posix_spawn_file_actions_adddup2(&actions, errorPipe[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     pid_t pid = 0;
-    const int started = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    const int started = spawnAsReaper(program.c_str(), argv.data(), ends[1], errorPipe[1], pid);
     ::close(ends[1]);
     if (errorPipe[1] >= 0) ::close(errorPipe[1]);
     if (started != 0) {
@@ -332,10 +403,16 @@ HelperProcess::HelperProcess(pid_t pid, int socket, std::shared_ptr<KeptErrors> 
       started_(std::chrono::steady_clock::now()) {}
 
 HelperProcess::~HelperProcess() {
+    const pid_t pid = pid_;
+    // What the helper started ends with its work, before the helper may end and leave it to nobody.
+    if (!reaped_) {
+        ::kill(pid, SIGSTOP);
+        endDescendants(pid);
+        ::kill(pid, SIGCONT);
+    }
     ::close(socket_);
     if (wakeOn_[0] >= 0) ::close(wakeOn_[0]);
     if (reaped_) return;
-    const pid_t pid = pid_;
     if (failed_) {
         // A helper that failed may be stuck: it is not given time.
         endGroup(pid, errors_);
@@ -450,7 +527,9 @@ bool HelperProcess::waitForEnd(pid_t pid, double seconds) {
 
 int HelperProcess::endGroup(pid_t pid, const std::shared_ptr<KeptErrors>& errors) {
     // Until the helper is reaped its number names its group and no other; the helper itself is ended too, should it
-    // have left its group.
+    // have left its group. Stopped first, it starts nothing while what is below it is ended.
+    ::kill(pid, SIGSTOP);
+    endDescendants(pid);
     ::kill(-pid, SIGKILL);
     ::kill(pid, SIGKILL);
     int status = 0;

@@ -42,14 +42,16 @@ std::optional<std::string> read(int socket, double timeoutSeconds, std::string* 
 // A helper program this process starts and talks to in frames. The helper's standard input is one end of a
 // socket, both ways; its standard output is this process's, its standard error this process's or kept (Errors), its
 // environment this process's environment. No other descriptor of this process reaches it. It runs in a process group
-// of its own, which is ended with it: nothing it starts and leaves in its group outlives it.
+// of its own, which is ended with it, and reaps what it starts, which is ended with it too, whatever group or session
+// that moved to: nothing it starts outlives its work. (What a helper that ends on its own leaves outside its group
+// is nobody's once it has gone.)
 class HelperProcess {
 public:
     enum class Errors {
         shared,  // this process's standard error
         // A pipe this process drains as it waits for the helper, so the helper never waits on it: the first
-        // kKeptErrorBytes are logged once the helper has ended, the rest dropped, so one that writes without end fills
-        // no log.
+        // kKeptErrorBytes are logged on one line once the helper has ended, the rest dropped, so one that writes
+        // without end fills no log and none of its lines reads as this process's own.
         kept,
     };
     static constexpr std::size_t kKeptErrorBytes = 2048;

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -26,6 +30,19 @@ std::unique_ptr<ns::HelperProcess> peer(const std::string& mode) {
 }
 
 bool isGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// The session of a process that has not ended, as /proc tells it; nothing once it has.
+std::optional<pid_t> sessionOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return std::nullopt;
+    // The program's name, in parentheses, may hold anything: the fields after it are read from its end.
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    char state = 0;
+    pid_t parent = 0, group = 0, session = 0;
+    if (!(fields >> state >> parent >> group >> session) || state == 'Z' || state == 'X') return std::nullopt;
+    return session;
+}
 
 // Waits until the process is gone (ended and reaped).
 bool endsSoon(pid_t pid) { return ns::RunLoop::main().runUntil([pid] { return isGone(pid); }, 30); }
@@ -154,6 +171,46 @@ TEST(HelperProcess, AHelpersKeptErrorsNeverHoldItAndAreLoggedAFewKilobytesAtTheM
               std::string::npos)
         << log.substr(0, 200);
     EXPECT_LT(log.size(), 2 * kept);
+}
+
+// What a helper writes to its standard error is logged as its text on one line, its line ends, other controls and
+// backslashes shown as codes, so that no line it writes reads as one of the program's own.
+TEST(HelperProcess, AHelpersErrorsAreLoggedOnOneLineTheirControlsShownAsCodes) {
+    std::string error;
+    auto helper = ns::HelperProcess::start(HF_HELPER_PEER, {"forges"}, &error, ns::HelperProcess::Errors::kept);
+    ASSERT_TRUE(helper) << error;
+    EXPECT_EQ(helper->exchange("picture", 30, &error), "picture") << error;
+    testing::internal::CaptureStderr();
+    helper->end();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("hf_helper_peer wrote to its standard error: "
+                       "reading\\r\\n[hfpilot] [error] forged\\tline\\n\\x1b[2J\\\\n\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+}
+
+// Whatever a helper starts ends with its work, whether the helper is ended or let go: also a child that moved to a
+// session of its own, and a grandchild that did too and was left to the helper by a parent that ended.
+TEST(HelperProcess, EverythingAHelperStartsEndsWithItWhateverSessionItMovedTo) {
+    for (const bool letGo : {false, true}) {
+        SCOPED_TRACE(letGo ? "let go" : "ended");
+        auto helper = peer("hides");
+        ASSERT_TRUE(helper);
+        std::string error;
+        const auto reply = helper->exchange("hide", 30, &error);
+        ASSERT_TRUE(reply) << error;
+        std::istringstream numbers(*reply);
+        pid_t child = 0, grandchild = 0;
+        ASSERT_TRUE(numbers >> child >> grandchild) << *reply;
+        ASSERT_TRUE(ns::RunLoop::main().runUntil(
+            [&] { return sessionOf(child) == child && sessionOf(grandchild) == grandchild; }, 30));
+        if (letGo)
+            helper.reset();
+        else
+            helper->end();
+        EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return !sessionOf(child) && !sessionOf(grandchild); }, 30));
+    }
 }
 
 TEST(HelperProcess, AHelperMaySpeakFirst) {

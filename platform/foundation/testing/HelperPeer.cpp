@@ -8,6 +8,9 @@
 //   report    answers the descriptors it has open and the value of HF_PEER_WORD
 //   leaves    ends, leaving a child it started asleep with the channel
 //   floods    writes 8 MiB to its standard error, then echoes
+//   forges    writes lines to its standard error that look like the program's log, then echoes
+//   hides     starts a child that moves to a session of its own, and a grandchild left to it that does too, and
+//             answers their process numbers
 #include "foundation/HelperProcess.h"
 
 #include <csignal>
@@ -30,6 +33,28 @@ std::string openDescriptors() {
         list += entry.path().filename().string() + " ";
     }
     return list;
+}
+
+[[noreturn]] void sleepInASessionOfItsOwn() {
+    ::setsid();
+    for (;;) ::pause();
+}
+
+// A child in a session of its own, and a grandchild in one of its own whose parent has ended, by their numbers.
+std::string hiddenDescendants() {
+    const pid_t child = ::fork();
+    if (child == 0) sleepInASessionOfItsOwn();
+    int told[2];
+    if (::pipe(told) != 0) return "";
+    if (::fork() == 0) {
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) sleepInASessionOfItsOwn();
+        [[maybe_unused]] const auto wrote = ::write(told[1], &grandchild, sizeof grandchild);
+        ::_exit(0);
+    }
+    pid_t grandchild = 0;
+    [[maybe_unused]] const auto got = ::read(told[0], &grandchild, sizeof grandchild);
+    return std::to_string(child) + " " + std::to_string(grandchild);
 }
 
 }  // namespace
@@ -62,6 +87,12 @@ int main(int argc, char** argv) {
                 [[maybe_unused]] const auto wrote = ::write(STDERR_FILENO, errors.data(), errors.size());
             }
             ns::frames::write(kChannel, *request, ns::frames::kNoTimeout);
+        } else if (mode == "forges") {
+            const std::string lines = "reading\r\n[hfpilot] [error] forged\tline\n\x1b[2J\\n\n";
+            [[maybe_unused]] const auto wrote = ::write(STDERR_FILENO, lines.data(), lines.size());
+            ns::frames::write(kChannel, *request, ns::frames::kNoTimeout);
+        } else if (mode == "hides") {
+            ns::frames::write(kChannel, hiddenDescendants(), ns::frames::kNoTimeout);
         } else if (mode == "report") {
             const char* word = std::getenv("HF_PEER_WORD");
             ns::frames::write(kChannel, openDescriptors() + "| " + (word ? word : ""), ns::frames::kNoTimeout);
