@@ -5,6 +5,7 @@
 #include "ui/web/EncodingSample.h"
 #include "ui/web/LanguageLetters.h"
 #include "ui/web/LanguageWords.h"
+#include "ui/web/LatinEncodings.h"
 #include "ui/web/SingleByteReading.h"
 
 #include <uchardet.h>
@@ -151,27 +152,15 @@ Detected detected(std::string_view bytes, int32_t least) {
     return found;
 }
 
-// The single-byte encodings the detector knows, in the order a tie goes where it names none of them, and whether
-// they write Latin.
-struct SingleByte {
-    std::string_view name;
-    bool latin;
+// The single-byte encodings the detector knows, in the order a tie goes where it names none of them: those of Latin
+// first.
+constexpr std::string_view kSingleByte[] = {
+    "windows-1252", "windows-1250", "ISO-8859-2",   "windows-1254", "windows-1251", "KOI8-U",
+    "ISO-8859-5",   "windows-1256", "ISO-8859-6",   "windows-1253", "ISO-8859-7",   "windows-1255",
 };
-
-constexpr SingleByte kSingleByte[] = {
-    {"windows-1252", true},  {"windows-1250", true},  {"ISO-8859-2", true},  {"windows-1254", true},
-    {"windows-1251", false}, {"KOI8-U", false},       {"ISO-8859-5", false}, {"windows-1256", false},
-    {"ISO-8859-6", false},   {"windows-1253", false}, {"ISO-8859-7", false}, {"windows-1255", false},
-};
-
-// The single-byte encodings of Latin the detector does not know, which libuchardet may name, each writing letters
-// of a few languages (Esperanto's ĉ ŝ ŭ, Lithuanian's ė ų, Romanian's ș ț).
-constexpr std::string_view kOtherLatin[] = {"ISO-8859-3",  "ISO-8859-4",  "ISO-8859-10", "ISO-8859-13",
-                                            "ISO-8859-15", "ISO-8859-16", "windows-1257"};
 
 bool writesLatin(PageEncoding encoding) {
-    return std::ranges::any_of(kSingleByte,
-                               [&](const SingleByte& s) { return s.latin && s.name == encoding.name(); }) ||
+    return std::ranges::find(kDetectedLatin, encoding.name()) != std::end(kDetectedLatin) ||
            std::ranges::find(kOtherLatin, encoding.name()) != std::end(kOtherLatin);
 }
 
@@ -260,7 +249,7 @@ std::optional<SingleByteGuess> singleByteGuess(std::string_view words, const Det
         if (std::ranges::find(guesses, encoding, &SingleByteGuess::encoding) == guesses.end())
             guesses.push_back({encoding, SingleByteReading::of(encoding, words)});
     };
-    for (const SingleByte& encoding : kSingleByte) read(*PageEncoding::forLabel(encoding.name));
+    for (const std::string_view name : kSingleByte) read(*PageEncoding::forLabel(name));
     for (const PageEncoding encoding : found.singleByte) read(encoding);
     const auto rank = [](const SingleByteGuess& guess) {
         return std::pair(guess.reading.weight(), guess.reading.frequentLetters);
@@ -309,10 +298,13 @@ bool readsAsOneLanguage(PageEncoding encoding, std::string_view words) {
 }
 
 // Whether libuchardet's encoding reads as letters of words what reads as signs in another: its reading makes no word
-// that reads as none, and several words the other does not read as words, or one of a language (©ibeniku of
-// windows-1252 is Šibeniku of ISO-8859-2; «Open day» of windows-1252 reads as ŤOpen dayť, no word in ISO-8859-2).
+// that reads as none, and several words the other does not read as words, letters at their ends that are punctuation
+// in the other counted (Maltese's Avviż and il-Ħadd of ISO-8859-3 are Avvi¿ and il-¡add of windows-1252), or one of a
+// language (©ibeniku of windows-1252 is Šibeniku of ISO-8859-2; «Open day» of windows-1252 reads as ŤOpen dayť, no
+// word in ISO-8859-2).
 bool readsSignsAsWords(PageEncoding second, PageEncoding signs, std::string_view words) {
-    const std::int64_t evidence = SingleByteReading::wordsReadOnlyIn(second, signs, words);
+    const std::int64_t evidence =
+        SingleByteReading::wordsReadOnlyIn(second, signs, words, SingleByteReading::Edges::Kept);
     return evidence > 0 && SingleByteReading::of(second, words).malformed == 0 &&
            (evidence >= kSeveralWords || readsAsOneLanguage(second, words));
 }
@@ -367,7 +359,7 @@ PageEncoding cheapestAlike(PageEncoding start, std::string_view words, std::stri
                reading.capitalised == startReading.capitalised && reading.letters == startReading.letters;
     };
     std::vector<PageEncoding> candidates(found.singleByte);
-    for (const SingleByte& encoding : kSingleByte) candidates.push_back(*PageEncoding::forLabel(encoding.name));
+    for (const std::string_view name : kSingleByte) candidates.push_back(*PageEncoding::forLabel(name));
     for (const std::string_view name : kOtherLatin) candidates.push_back(*PageEncoding::forLabel(name));
     PageEncoding cheapest = start;
     const LanguageWords startWords = languageWordsIn(start, context);

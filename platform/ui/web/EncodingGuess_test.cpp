@@ -487,6 +487,30 @@ TEST(EncodingGuess, ReadsWordsAsWordsOfTheirLanguage) {
     expectReadAsWritten(cases);
 }
 
+// Quotation marks and inverted marks touching words read as signs, not as the letters other encodings of Latin have at
+// their bytes (« » ¿ ¡ „ of windows-1252 are Ť ť ż Ą of ISO-8859-2, “ ” ‘ of ISO-8859-4 and -13), in windows-1252
+// and, where the text has no sign it lacks, in ISO-8859-1.
+TEST(EncodingGuess, ReadsSignsTouchingWordsAsSigns) {
+    const struct {
+        const char* name;
+        std::string text;
+        bool latin1;  // whether ISO-8859-1 holds it
+    } texts[] = {
+        {"guillemets in Spanish", "Si el modo es «auto» o «manual», la aplicación decide.", true},
+        {"inverted marks in Spanish", "¿Puede usted repetir la opción? ¡Claro que sí, señor!", true},
+        {"German quotation marks", "Er sagte „später“ und ‚vielleicht‘, dann ging er über die Straße.", false},
+        {"English quotation marks", "The label reads “ready” and the café’s ‘open’ sign is lit.", false},
+        {"Portuguese guillemets", "O comando «ls» mostra os ficheiros e «cd» muda de diretório, não é?", true},
+        {"Catalan guillemets", "Premeu «Següent» per continuar o «Cancel·la» per sortir.", true},
+    };
+    std::vector<Case> cases;
+    for (const auto& t : texts) {
+        cases.push_back({std::string(t.name) + " in windows-1252", "windows-1252", t.text, "windows-1252"});
+        if (t.latin1) cases.push_back({std::string(t.name) + " in ISO-8859-1", "ISO-8859-1", t.text, "windows-1252"});
+    }
+    expectGuessed(cases);
+}
+
 // Western text is named windows-1252 where another encoding of Latin reads its letters alike: ISO-8859-10 and -15
 // hold Icelandic's, Norwegian's and Finnish's letters too, but not windows-1252's quotation marks, dashes and €.
 TEST(EncodingGuess, NamesWindows1252WhereOtherEncodingsOfLatinReadTheLettersAlike) {

@@ -1,6 +1,7 @@
 #include "ui/web/SingleByteReading.h"
 
 #include "ui/web/AsciiBytes.h"
+#include "ui/web/LatinEncodings.h"
 #include "ui/web/PerEncoding.h"
 
 #include <unicode/normalizer2.h>
@@ -9,7 +10,9 @@
 #include <unicode/uscript.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
+#include <bitset>
 #include <string>
 #include <string_view>
 
@@ -27,6 +30,8 @@ struct Reading {
     // Where in a word the letter is written: Greek's and Hebrew's final forms at its end only, their other forms
     // anywhere else.
     enum class Place : std::uint8_t { Anywhere, End, BeforeEnd } place = Place::Anywhere;
+    // Punctuation (« ¿ „ ” •), which is written touching words; a symbol (© ± °) touches figures rather.
+    bool punctuation = false;
 };
 
 // A letter in small letters without its accents.
@@ -71,7 +76,9 @@ Reading readingOf(UChar32 c) {
     const int8_t type = u_charType(c);
     if (type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_FORMAT_CHAR)
         return {Reading::Kind::Mark};
-    return {Reading::Kind::Parting};
+    Reading parting{Reading::Kind::Parting};
+    parting.punctuation = (U_GET_GC_MASK(c) & U_GC_P_MASK) != 0;
+    return parting;
 }
 
 Reading asciiReading(char c) {
@@ -103,6 +110,21 @@ Table tableOf(PageEncoding encoding) {
 }
 
 const Table& tableFor(PageEncoding encoding) { return perEncoding<tableOf>(encoding); }
+
+// The bytes that read as punctuation in some encoding of Latin a page may be in (« » ¿ ¡ „ of windows-1252 are Ť ť
+// ż Ą of ISO-8859-2, “ ” of ISO-8859-4): such a byte touching a word's letters is as likely the punctuation, which
+// touches words, as a letter.
+std::bitset<256> punctuationSomewhere() {
+    std::bitset<256> punctuation;
+    const auto add = [&](std::string_view name) {
+        const Table& table = tableFor(*PageEncoding::forLabel(name));
+        for (std::size_t byte = 0x80; byte < table.size(); ++byte)
+            punctuation[byte] = punctuation[byte] || table[byte].punctuation;
+    };
+    std::ranges::for_each(kDetectedLatin, add);
+    std::ranges::for_each(kOtherLatin, add);
+    return punctuation;
+}
 
 // A word read so far.
 struct Word {
@@ -171,14 +193,43 @@ struct Word {
     }
 };
 
-// Calls `onWord(word, bytes)` for each word of the bytes as the encoding's table reads them.
-template <typename OnWord>
-void readWords(const Table& table, std::string_view bytes, OnWord onWord) {
+// The word of the bytes as the encoding's table reads them, its letters at either end that are punctuation in
+// another encoding left out unless `edges` keeps them: a word is not a word of this encoding on the strength of
+// punctuation touching its letters («auto» of windows-1252 is no word Ťautoť of ISO-8859-2). A sign between two letters
+// past ASCII, which no script writes, makes the word none.
+Word wordOf(const Table& table, std::string_view& bytes, SingleByteReading::Edges edges) {
+    static const std::bitset<256> punctuation = punctuationSomewhere();
+    const auto punctuationHere = [&](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return punctuation[byte] && table[byte].kind == Reading::Kind::Letter;
+    };
+    while (edges == SingleByteReading::Edges::Left && !bytes.empty() && punctuationHere(bytes.front()))
+        bytes.remove_prefix(1);
+    while (edges == SingleByteReading::Edges::Left && !bytes.empty() && punctuationHere(bytes.back()))
+        bytes.remove_suffix(1);
     Word word;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        const Reading& read = table[byte];
+        if (read.kind == Reading::Kind::Parting)
+            word.odd = true;
+        else
+            word.add(read, byte < 0x80);
+    }
+    return word;
+}
+
+// Calls `onWord(word, bytes)` for each word of the bytes as the encoding's table reads them (see wordOf).
+template <typename OnWord>
+void readWords(const Table& table, std::string_view bytes, SingleByteReading::Edges edges, OnWord onWord) {
     std::size_t begin = 0, end = 0;  // of the word's bytes
+    bool inWord = false;
     const auto endWord = [&] {
-        if (!word.empty()) onWord(word, bytes.substr(begin, end - begin));
-        word = Word{};
+        if (!inWord) return;
+        std::string_view wordBytes = bytes.substr(begin, end - begin);
+        const Word word = wordOf(table, wordBytes, edges);
+        if (!word.empty()) onWord(word, wordBytes);
+        inWord = false;
     };
     bool afterLetter = false;  // the byte before is a letter past ASCII
     bool signAfterLetter = false;
@@ -186,14 +237,11 @@ void readWords(const Table& table, std::string_view bytes, OnWord onWord) {
         const auto byte = static_cast<unsigned char>(bytes[at]);
         const bool ascii = byte < 0x80;
         const Reading& read = table[byte];
-        if (signAfterLetter && read.kind == Reading::Kind::Letter && !ascii)
-            word.odd = true;
-        else if (signAfterLetter)
-            endWord();
+        if (signAfterLetter && !(read.kind == Reading::Kind::Letter && !ascii)) endWord();
         signAfterLetter = false;
         if (read.kind != Reading::Kind::Parting) {
-            if (word.empty()) begin = at;
-            word.add(read, ascii);
+            if (!inWord) begin = at;
+            inWord = true;
             end = at + 1;
         } else if (!ascii && afterLetter) {
             signAfterLetter = true;  // a sign between two letters past ASCII parts no words: no script writes so
@@ -210,7 +258,7 @@ void readWords(const Table& table, std::string_view bytes, OnWord onWord) {
 SingleByteReading SingleByteReading::of(PageEncoding encoding, std::string_view bytes) {
     SingleByteReading reading;
     const Table& table = tableFor(encoding);
-    readWords(table, bytes, [&](const Word& word, std::string_view wordBytes) {
+    readWords(table, bytes, Edges::Left, [&](const Word& word, std::string_view wordBytes) {
         const bool readAsWord = word.countIn(reading);
         const bool lone = word.outcome() == Word::Outcome::NoEvidence;
         if (!readAsWord && !lone) return;
@@ -223,14 +271,15 @@ SingleByteReading SingleByteReading::of(PageEncoding encoding, std::string_view 
     return reading;
 }
 
-std::int64_t SingleByteReading::wordsReadOnlyIn(PageEncoding encoding, PageEncoding other, std::string_view bytes) {
+std::int64_t SingleByteReading::wordsReadOnlyIn(PageEncoding encoding, PageEncoding other, std::string_view bytes,
+                                                Edges edges) {
     const Table& otherTable = tableFor(other);
     std::int64_t count = 0;
-    readWords(tableFor(encoding), bytes, [&](const Word& word, std::string_view wordBytes) {
+    readWords(tableFor(encoding), bytes, edges, [&](const Word& word, std::string_view wordBytes) {
         if (word.outcome() != Word::Outcome::Word && word.outcome() != Word::Outcome::Capitalised) return;
         // The other reads the bytes as one word of the same bytes, or as something else: signs, pieces, none.
         bool readsAsWord = false;
-        readWords(otherTable, wordBytes, [&](const Word& otherWord, std::string_view otherBytes) {
+        readWords(otherTable, wordBytes, edges, [&](const Word& otherWord, std::string_view otherBytes) {
             const Word::Outcome outcome = otherWord.outcome();
             readsAsWord = otherBytes.size() == wordBytes.size() &&
                           (outcome == Word::Outcome::Word || outcome == Word::Outcome::Capitalised);

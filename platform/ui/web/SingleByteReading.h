@@ -10,7 +10,8 @@ namespace ui {
 
 // How a text reads in a single-byte encoding, told by the shape of its words rather than by statistics, which a few
 // words do not give. Each word that holds a byte past ASCII (a run of letters and marks, ASCII ones included, parted by
-// blanks, digits, signs and symbols) reads either as a word: letters of one script, small letters after a capital at
+// blanks, digits, signs and symbols; letters at its ends that are punctuation in another encoding left out) reads
+// either as a word: letters of one script, small letters after a capital at
 // most or capitals throughout; or as none, where a letter of another script, a capital amid small letters, a final
 // form of Greek or Hebrew short of the word's end or another form at it, or a control or byte of no character shows,
 // or a sign between two letters past ASCII. A Latin word also has an ASCII letter, and no more letters past ASCII than
@@ -18,10 +19,16 @@ namespace ui {
 // Latin are letters past ASCII throughout. A word of one letter past ASCII alone tells nothing: most signs of one
 // encoding are a letter of another (€ of windows-1252 is Ђ of windows-1251), and a sign is no evidence.
 struct SingleByteReading {
+    // Whether a word's letters at either end that are punctuation in another encoding of Latin (« » ¿ ¡ „ of
+    // windows-1252 are Ť ť ż Ą of ISO-8859-2) are left out of it, as they are unless libuchardet, which weighs the
+    // letters around them, reads them as letters.
+    enum class Edges { Left, Kept };
+
     static SingleByteReading of(PageEncoding encoding, std::string_view bytes);
     // How many words of the bytes read as words in `encoding` and not in `other`, where they read as none or not as
     // a word at all (signs, a lone letter): the evidence for `encoding` against `other`.
-    static std::int64_t wordsReadOnlyIn(PageEncoding encoding, PageEncoding other, std::string_view bytes);
+    static std::int64_t wordsReadOnlyIn(PageEncoding encoding, PageEncoding other, std::string_view bytes,
+                                        Edges edges = Edges::Left);
     // Whether every byte past ASCII of the bytes reads as a sign, symbol, digit or blank in the encoding, and none
     // stands between two ASCII letters, inside a word, as no sign does.
     static bool readsAsSigns(PageEncoding encoding, std::string_view bytes);
