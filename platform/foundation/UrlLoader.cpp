@@ -49,6 +49,14 @@ std::string trim(const std::string& text) {
     return text.substr(begin, end - begin + 1);
 }
 
+// What the caller was told of an exchange's progress, across its hops.
+struct ProgressTold {
+    std::int64_t earlierHops = 0;  // the bytes the hops before this one moved
+    std::optional<Clock::time_point> at;
+};
+
+constexpr double kTellEverySeconds = 0.25;
+
 struct Transfer {
     UrlResponse response;
     CURL* handle = nullptr;
@@ -63,12 +71,12 @@ struct Transfer {
     // How far the peer has taken the request: the bytes handed to the connection less those it has not taken yet.
     curl_off_t taken = 0;
     curl_off_t headBytes = 0;  // of the reply's head lines
-    curl_off_t counted = 0;    // of all three, as the idle watch was last told
     std::optional<Clock::time_point> replyBegan;  // the first line of the reply came
     bool delivered = false;                       // the peer was seen holding the whole request
     bool timedOut = false;
-    detail::ProgressStretch request, reply;
-    detail::IdleWatch* idle = nullptr;  // the exchange's, across its hops
+    bool hopeless = false;  // given up early: it could not come by the deadline
+    detail::SustainedRate request, reply;
+    ProgressTold* told = nullptr;  // the exchange's, across its hops
     const UrlRequest* asked = nullptr;
 };
 
@@ -105,8 +113,8 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* context) {
     return size * count;
 }
 
-// Whether what is left of the request or of a reply body of declared length plainly cannot come by the deadline at
-// the rate it moves.
+// Whether what is left of the request or of a reply body of declared length plainly cannot come by the deadline even
+// at the best rate it has sustained.
 bool cannotFinishInTime(const Transfer& transfer, curl_off_t declared, curl_off_t requestBytes, Clock::time_point now) {
     if (!transfer.deadline) return false;
     // A body read only up to the cap needs no more than the cap.
@@ -115,20 +123,21 @@ bool cannotFinishInTime(const Transfer& transfer, curl_off_t declared, curl_off_
            transfer.request.cannotFinish(requestBytes, now, *transfer.deadline);
 }
 
-// Tells the caller when the exchange comes to take next to nothing, and when it moves again.
-void watchIdling(Transfer& transfer, Clock::time_point now) {
-    const curl_off_t moved = transfer.taken + transfer.headBytes + transfer.downloaded;
-    const bool changed = transfer.idle->update(moved - transfer.counted, now);
-    transfer.counted = moved;
-    if (changed && transfer.asked->idleChanged) transfer.asked->idleChanged(transfer.idle->idle());
+// Tells the caller how far the exchange has moved, at most every kTellEverySeconds.
+void tellProgress(Transfer& transfer, Clock::time_point now) {
+    const auto& progressed = transfer.asked->progressed;
+    ProgressTold& told = *transfer.told;
+    if (!progressed || (told.at && std::chrono::duration<double>(now - *told.at).count() < kTellEverySeconds)) return;
+    told.at = now;
+    progressed(told.earlierHops + transfer.taken + transfer.headBytes + transfer.downloaded);
 }
 
 // The inactivity time-out: the exchange ends when nothing moved for timeoutSeconds. What moves is what the peer
 // takes of the request, not what is handed to the kernel (a slow link holds a body in the send buffer for long), and
 // the reply's bytes. Once the peer holds the whole request, the wait for its answer is bounded by the deadline
 // alone (when the request waits for its reply): a reply that comes within it is a reply. A pause within the time-out
-// is no failure: only a request or a body that moves too slowly to come by the deadline is given up early. Also the
-// caller's cancelling.
+// is no failure: only a request or a body whose best rate is too slow to bring it by the deadline is given up early.
+// Also the caller's cancelling.
 int onProgress(void* context, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
                curl_off_t uploaded) {
     auto* transfer = static_cast<Transfer*>(context);
@@ -155,7 +164,7 @@ int onProgress(void* context, curl_off_t downloadTotal, curl_off_t downloaded, c
     }
     transfer->request.update(transfer->taken, now);
     transfer->reply.update(transfer->downloaded, now);
-    watchIdling(*transfer, now);
+    tellProgress(*transfer, now);
     if (moved || (transfer->delivered && !transfer->replyBegan && transfer->deadline && transfer->waitForReply)) {
         transfer->lastActivity = now;
     } else if (std::chrono::duration<double>(now - transfer->lastActivity).count() > transfer->timeoutSeconds) {
@@ -163,13 +172,13 @@ int onProgress(void* context, curl_off_t downloadTotal, curl_off_t downloaded, c
         return 1;
     }
     if (cannotFinishInTime(*transfer, downloadTotal, uploadTotal, now)) {
-        transfer->timedOut = true;
+        transfer->hopeless = true;
         return 1;
     }
     return 0;
 }
 
-// How often a running exchange is looked at while nothing comes, so that it is told idle within a moment.
+// How often a running exchange is looked at while nothing comes, so that its caller is told within a moment.
 constexpr int kLookEveryMilliseconds = 100;
 
 // Runs the exchange on the multi handle, looking at its progress at least every kLookEveryMilliseconds.
@@ -220,7 +229,7 @@ struct Exchange {
 };
 
 Exchange perform(const Hop& hop, const UrlRequest& request, std::optional<Clock::time_point> deadline,
-                 detail::IdleWatch& idle) {
+                 ProgressTold& told) {
     Exchange out;
     const detail::PooledCurlHandle curl;
     if (!curl.get()) {
@@ -235,7 +244,7 @@ Exchange perform(const Hop& hop, const UrlRequest& request, std::optional<Clock:
     transfer.timeoutSeconds = request.timeoutSeconds > 0 ? request.timeoutSeconds : 60.0;
     transfer.maxBodyBytes = request.maxBodyBytes;
     transfer.cutBodyAtCap = request.cutBodyAtCap;
-    transfer.idle = &idle;
+    transfer.told = &told;
     transfer.asked = &request;
 
     CURL* h = curl.get();
@@ -286,11 +295,13 @@ Exchange perform(const Hop& hop, const UrlRequest& request, std::optional<Clock:
     }
 
     const CURLcode code = run(h, curl.multi());
+    told.earlierHops += transfer.taken + transfer.headBytes + transfer.downloaded;
     if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.cut)) {
         log::debug("{} {} failed: {}", hop.method, log::redactUrl(hop.url), curl_easy_strerror(code));
         out.response = UrlResponse{};
-        out.response.error =
-            transfer.timedOut || code == CURLE_OPERATION_TIMEDOUT ? UrlError::timedOut : UrlError::failed;
+        out.response.error = transfer.hopeless                                        ? UrlError::tooSlow
+                             : transfer.timedOut || code == CURLE_OPERATION_TIMEDOUT ? UrlError::timedOut
+                                                                                     : UrlError::failed;
         out.response.delivered = transfer.delivered || transfer.replyBegan.has_value();
         return out;
     }
@@ -402,9 +413,11 @@ void tellObserver(const std::string& url, const std::string& callName, const std
 
 void reportFailure(const UrlRequest& request, const UrlResponse& response) {
     if (response.error == UrlError::none && response.status > 0 && response.status < 400) return;
-    tellObserver(request.url, request.callName, response.error == UrlError::timedOut ? "no reply in time"
-                      : response.status == 0               ? "no whole reply"
-                                                           : "the server answered " + std::to_string(response.status));
+    tellObserver(request.url, request.callName,
+                 response.error == UrlError::timedOut  ? "no reply in time"
+                 : response.error == UrlError::tooSlow ? "too slow to come in time"
+                 : response.status == 0                ? "no whole reply"
+                                                       : "the server answered " + std::to_string(response.status));
 }
 
 // The whole exchange, its redirects followed.
@@ -421,10 +434,10 @@ UrlResponse carryOut(const UrlRequest& request) {
         deadline = Clock::now() +
                    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(request.deadlineSeconds));
     Hop hop{request.url, request.method, request.headers, sendsBody(request.method) ? request.body : ""};
-    detail::IdleWatch idle(Clock::now());
+    ProgressTold told;
     for (int hops = 0;; ++hops) {
         if (request.cancelled && request.cancelled()) return failure();
-        Exchange exchange = perform(hop, request, deadline, idle);
+        Exchange exchange = perform(hop, request, deadline, told);
         const int status = exchange.response.status;
         if (!isRedirect(status) || exchange.redirectUrl.empty()) return std::move(exchange.response);
         if (request.shouldFollowRedirect && !request.shouldFollowRedirect(exchange.redirectUrl))

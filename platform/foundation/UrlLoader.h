@@ -25,8 +25,9 @@ struct UrlRequest {
     // not counted.
     double timeoutSeconds = 60.0;
     // The whole exchange, redirects included, fails when it takes longer; 0: none. A request, or a reply body of
-    // declared length, that plainly cannot come by then at the rate it moves while it moves is given up early; a
-    // pause is judged by the time-out alone.
+    // declared length, that plainly cannot come by then even at the best rate it has sustained over a few seconds is
+    // given up early (tooSlow), once it has moved for a fair share of the time left; a pause is judged by the time-out
+    // alone.
     double deadlineSeconds = 0;
     // A call's reply may take its server long to make: it is waited for up to the deadline. Off for a fetch of
     // stored bytes, which a live server answers at once: the time-out holds for its reply too.
@@ -44,17 +45,18 @@ struct UrlRequest {
     // Asked on the sending thread as the exchange goes, about once a second at the least while it waits on the
     // peer; true ends the exchange there, its connection closed, and it fails. Unset: it runs to its end.
     std::function<bool()> cancelled{};
-    // Told on the sending thread when the exchange comes to take next to nothing, either way, for a moment (true), and
-    // when it moves again (false), so that a scheduler may give its turn to others meanwhile. What it was told last
-    // may stand as the exchange ends. Unset: nobody is told.
-    std::function<void(bool idle)> idleChanged{};
+    // Told on the sending thread about four times a second while the exchange runs: the bytes it has moved so far,
+    // either way (the request as the peer took it, the reply's head and body), across its hops, so that a scheduler
+    // may weigh how it moves beside others. Unset: nobody is told.
+    std::function<void(std::int64_t moved)> progressed{};
     // How a failure of this exchange is told to the failure observer; empty: by the address's host and path.
     std::string callName{};
 
     void addHeader(std::string name, std::string value) { headers.emplace_back(std::move(name), std::move(value)); }
 };
 
-enum class UrlError { none, timedOut, failed };  // timedOut: the inactivity time-out or the deadline
+// timedOut: the inactivity time-out or the deadline; tooSlow: given up before the deadline, as it could not come by it.
+enum class UrlError { none, timedOut, tooSlow, failed };
 
 struct UrlResponse {
     int status = 0;          // 0 when the exchange failed

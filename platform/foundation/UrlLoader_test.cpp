@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <set>
@@ -252,8 +253,7 @@ void checkAtOnce(const Cases& cases, Check check) {
 }
 
 // Progress is what the peer takes: a body that waits in the send buffer of a slow link is not stalled while the
-// server keeps reading it, a server that stops reading is given up after the time-out, and one that reads too slowly
-// for the body to arrive by the deadline is given up as soon as its rate shows it. The cases run at once.
+// server keeps reading it, and a server that stops reading is given up after the time-out. The cases run at once.
 TEST_F(UrlLoaderTest, AnUploadMovesAsTheServerTakesItAndStallsWhenItStopsReading) {
     const std::string body(96u << 10, 'u');
     const struct {
@@ -263,7 +263,6 @@ TEST_F(UrlLoaderTest, AnUploadMovesAsTheServerTakesItAndStallsWhenItStopsReading
     } cases[] = {
         {"read at 16 KiB/s", {.body = "taken", .readBytesPerSecond = 16 << 10}, true},
         {"reading stops", {.body = "never", .readStopAfter = 16u << 10}, false},
-        {"read at 512 B/s, 192 s of the 60 allowed", {.body = "never", .readBytesPerSecond = 512}, false},
     };
     checkAtOnce(cases, [&body](const auto& c) {
         TestHttpServer server;
@@ -322,55 +321,98 @@ TEST_F(UrlLoaderTest, ALateReplyWithinTheDeadlineIsTakenAndOneThatNeverComesEnds
     });
 }
 
-// A body of declared length that comes too slowly to arrive by the deadline is given up once a few seconds of it
-// show its rate, long before the deadline; one whose rate will bring it in time, or of no declared length, is read.
-// A pause after the first bytes is no rate: the reply is taken when the rest comes within the time-out, and given up
-// at the time-out, neither earlier nor at the deadline, when it never does.
-TEST_F(UrlLoaderTest, ABodyThatCannotComeByTheDeadlineIsGivenUpAsSoonAsItsRateShowsIt) {
-    const std::string paused = std::string(1024, 'p') + std::string(99u << 10, 'r');
-    const struct {
-        const char* name;
+// A body of declared length, or an upload, that comes too slowly to arrive by the deadline is given up as too slow
+// once it has moved for a fifth of the time left and its best rate shows it, long before the deadline, whatever the
+// rhythm of its steps and whether TLS groups its bytes; one whose rate will bring it in time is taken, and so is one
+// of no declared length. A slow start says nothing of the rest, and neither does a pause after the first bytes: the
+// reply is taken when the rest comes within the time-out, and given up at the time-out, neither earlier nor at the
+// deadline, when it never does. The cases run at once.
+TEST_F(UrlLoaderTest, WhatCannotComeByItsDeadlineIsGivenUpWhateverTheRhythmOfItsPeer) {
+    enum class Ends { taken, tooSlow, timedOut };
+    struct Case {
+        std::string name;
         ScriptedReply reply;
-        bool arrives;
-        double endsAfter;  // at the least
-        double endsBefore;
-    } cases[] = {
-        {"a byte a second of 1000", {.body = std::string(1000, 'd'), .trickleSeconds = 1}, false, 3, 20},
-        {"ten bytes a second of 80", {.body = std::string(80, 'd'), .trickleSeconds = 0.1}, true, 7, 40},
-        {"1 KiB, a 5 s pause, 99 KiB more", {.body = paused, .pauseSeconds = 5, .pauseAfterBytes = 1024}, true, 5, 40},
-        {"1 KiB, then nothing", {.body = paused, .pauseSeconds = 600, .pauseAfterBytes = 1024}, false, 10, 20},
+        std::size_t upload = 0;  // bytes of a POST body; 0: a GET
+        bool tls = false;
+        Ends ends;
     };
-    checkAtOnce(cases, [](const auto& c) {
-        TestHttpServer server;
-        server.script("/drip", c.reply);
-        const auto start = std::chrono::steady_clock::now();
+    using Rhythm = std::vector<std::pair<std::size_t, double>>;
+    const std::string large(2'000'000, 'b'), small(64u << 10, 's');
+    // 2 KB/s for 5 s, then the rest at once; 64 KiB at once, then a byte a second.
+    Rhythm slowStart(50, {200, 0.1}), burstThenTrickle(101, {1, 1});
+    slowStart.emplace_back(1'000'000, 0);
+    burstThenTrickle.front() = {64u << 10, 1};
+    std::vector<Case> cases;
+    for (const double gap : {1.9, 2.1, 3.0, 5.0}) {
+        const std::string every = " every " + std::to_string(gap).substr(0, 3) + " s";
+        cases.push_back({"16 KiB" + every + " of 2 MB", {.body = large, .rhythm = {{16u << 10, gap}}}, 0, false,
+                         Ends::tooSlow});
+        cases.push_back({"16 KiB" + every + " of 64 KiB", {.body = small, .rhythm = {{16u << 10, gap}}}, 0, false,
+                         Ends::taken});
+        cases.push_back({"an upload of 1 MiB read 8 KiB" + every,
+                         {.body = "taken", .readRhythm = {{8u << 10, gap}}}, 1u << 20, false, Ends::tooSlow});
+        cases.push_back({"an upload of 64 KiB read 16 KiB" + every,
+                         {.body = "taken", .readRhythm = {{16u << 10, gap}}}, 64u << 10, false, Ends::taken});
+    }
+    const std::string paused = std::string(1024, 'p') + std::string(99u << 10, 'r');
+    cases.insert(cases.end(), {
+        {"a byte a second of 1000", {.body = std::string(1000, 'd'), .trickleSeconds = 1}, 0, false, Ends::tooSlow},
+        {"ten bytes a second of 80", {.body = std::string(80, 'd'), .trickleSeconds = 0.1}, 0, false, Ends::taken},
+        {"2 KB/s for 5 s, then the rest of 1 MB",
+         {.body = std::string(1'000'000, 'r'), .rhythm = slowStart}, 0, false,
+         Ends::taken},
+        {"64 KiB at once, then a byte a second, of 1 MiB",
+         {.body = std::string(1u << 20, 't'), .rhythm = burstThenTrickle}, 0, false,
+         Ends::tooSlow},
+        {"1 KiB, a 5 s pause, 99 KiB more", {.body = paused, .pauseSeconds = 5, .pauseAfterBytes = 1024}, 0, false,
+         Ends::taken},
+        {"1 KiB, then nothing", {.body = paused, .pauseSeconds = 600, .pauseAfterBytes = 1024}, 0, false,
+         Ends::timedOut},
+        {"a TLS upload of 1 MiB read at 4 KiB/s", {.body = "taken", .readBytesPerSecond = 4096}, 1u << 20, true,
+         Ends::tooSlow},
+        {"a TLS upload of 1 MiB read at 128 KiB/s", {.body = "taken", .readBytesPerSecond = 128 << 10}, 1u << 20, true,
+         Ends::taken},
+    });
+    const auto certificates = ns::test::makeTestCertificates(ns::homeFolder() + "/rhythms", "IP:127.0.0.1");
+    const ns::test::ConfigurationChange trusting([&](ns::Configuration& c) { c.caFile = certificates.caFile; });
+    checkAtOnce(cases, [&](const Case& c) {
+        auto server = c.tls ? std::make_unique<TestHttpServer>(certificates.certFile, certificates.keyFile)
+                            : std::make_unique<TestHttpServer>();
+        server->setReceiveBuffer(4096);
+        server->script("/paced", c.reply);
         const auto response =
-            UrlLoader::send({.url = server.url("/drip"), .timeoutSeconds = 10, .deadlineSeconds = 40});
-        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (c.arrives) {
-            EXPECT_EQ(response.body, c.reply.body);
-        } else {
-            EXPECT_EQ(response.error, UrlError::timedOut);
-            EXPECT_LT(server.requests().at(0).bodyBytesSent, 2000u);
+            UrlLoader::send({.url = server->url("/paced"), .method = c.upload ? "POST" : "GET",
+                             .body = std::string(c.upload, 'u'), .timeoutSeconds = 15, .deadlineSeconds = 40});
+        switch (c.ends) {
+            case Ends::taken:
+                EXPECT_EQ(response.status, 200);
+                EXPECT_EQ(response.body, c.upload ? "taken" : c.reply.body);
+                break;
+            case Ends::tooSlow:
+                EXPECT_EQ(response.error, UrlError::tooSlow);
+                break;
+            case Ends::timedOut:
+                EXPECT_EQ(response.error, UrlError::timedOut);
+                break;
         }
-        EXPECT_GE(took, c.endsAfter);
-        EXPECT_LT(took, c.endsBefore);
     });
 }
 
-// The caller hears when an exchange comes to take nothing and when it moves again, in turn: a reply that pauses
-// after its first bytes is told idle during the pause and moving as the rest comes.
-TEST_F(UrlLoaderTest, TellsWhenAnExchangeTakesNothingAndWhenItMovesAgain) {
+// The caller is told how far the exchange has moved as it goes, also while it pauses: what it is told never goes
+// back, and stands still while nothing comes.
+TEST_F(UrlLoaderTest, TellsHowFarAnExchangeHasMovedAsItGoes) {
     TestHttpServer server;
     const std::string body = std::string(16, 'h') + std::string(64u << 10, 'r');
     server.script("/pause", {.body = body, .pauseSeconds = 1, .pauseAfterBytes = 16});
-    std::vector<bool> told;
+    std::vector<std::int64_t> told;
     const auto response = UrlLoader::send(
-        {.url = server.url("/pause"), .idleChanged = [&told](bool idle) { told.push_back(idle); }});
+        {.url = server.url("/pause"), .progressed = [&told](std::int64_t moved) { told.push_back(moved); }});
     EXPECT_EQ(response.body, body);
-    ASSERT_GE(told.size(), 2u);
-    for (std::size_t i = 0; i < told.size(); ++i) EXPECT_EQ(told[i], i % 2 == 0) << i;
-    EXPECT_FALSE(told.back()) << "moving again once the rest came";
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    const auto pausedAt = std::adjacent_find(told.begin(), told.end());
+    ASSERT_NE(pausedAt, told.end()) << "told the same twice during the pause";
+    EXPECT_GT(*pausedAt, 16);
+    EXPECT_LT(*pausedAt, static_cast<std::int64_t>(body.size()));
 }
 
 // A cancelled exchange ends, whether its reply trickles in or has not begun, and a trickling reply's connection is

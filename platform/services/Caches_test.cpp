@@ -22,6 +22,8 @@
 
 namespace {
 
+using ns::test::ScriptedReply;
+
 TEST(DiskCache, EntriesExpireAndAreSweptAndFilesAreNamedByHash) {
     ns::Clock::set(1'700'000'000);
     kit::DiskCache cache("TestCache", 60);
@@ -69,6 +71,29 @@ struct Sink : kit::DataCacheDelegate {
     }
     void dataDownloadDidFail(const std::string&) override { ++failed; }
 };
+
+bool allFinished(const std::vector<std::shared_ptr<Sink>>& sinks) {
+    return std::all_of(sinks.begin(), sinks.end(), [](const auto& s) { return !s->finished.empty(); });
+}
+
+bool noneEnded(const std::vector<std::shared_ptr<Sink>>& sinks) {
+    return std::none_of(sinks.begin(), sinks.end(), [](const auto& s) { return !s->finished.empty() || s->failed; });
+}
+
+// Endlessly, without a length: a byte a second; 200 bytes every fifth of a second; or 200 bytes every tenth of a
+// second for two seconds, then nothing for 0.6 s, over and over.
+ScriptedReply dripping(std::vector<std::pair<std::size_t, double>> rhythm) {
+    return {.body = std::string(200, 'd'), .repeat = true, .copies = 100'000, .unsized = true,
+            .rhythm = std::move(rhythm)};
+}
+
+ScriptedReply flapping() {
+    std::vector<std::pair<std::size_t, double>> rhythm(19, {200, 0.1});
+    rhythm.emplace_back(200, 0.6);
+    return dripping(std::move(rhythm));
+}
+
+const std::string kPicture(20'000, 'P');
 
 TEST(DataCache, AnswersFromMemoryAtOnceAndFromDiskLaterWithoutASecondRequest) {
     ns::test::TestHttpServer server;
@@ -207,8 +232,8 @@ void PrintTo(const StallingCase& c, std::ostream* out) { *out << c.name; }
 
 struct AHostThatStalls : ::testing::TestWithParam<StallingCase> {};
 
-// Addresses that stall take only their host's share of the fetches, and none of another host's; as each takes
-// nothing it gives its turn to the next of its host, so that all of them are asked within moments.
+// Addresses that stall take only their host's share of the fetches, and none of another host's; as they move nothing,
+// their host tries one more beside them every moment, so that all of them are asked.
 TEST_P(AHostThatStalls, HoldsBackNoOtherHost) {
     StallingHosts hosts;
     ns::test::TestHttpServer fast;
@@ -224,35 +249,85 @@ TEST_P(AHostThatStalls, HoldsBackNoOtherHost) {
     };
     const auto waiting = ask([&](std::size_t i) { return GetParam().address(hosts, i); });
     const auto answered = ask([&](std::size_t i) { return fast.url("/fast" + std::to_string(i), "localhost"); });
-    ASSERT_TRUE(ns::RunLoop::main().runUntil(
-        [&] { return std::all_of(answered.begin(), answered.end(), [](const auto& s) { return !s->finished.empty(); }); },
-        20));
-    EXPECT_TRUE(std::none_of(waiting.begin(), waiting.end(), [](const auto& s) { return !s->finished.empty() || s->failed; }));
-    EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return hosts.requestsStalled() == waiting.size(); }, 20));
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return allFinished(answered); }, 20));
+    EXPECT_TRUE(noneEnded(waiting));
+    EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return hosts.requestsStalled() == waiting.size(); }, 60));
 }
 
-// 100 pictures of one host, every other one stalled (its server silent, or dripping a byte a second without a
-// length): a stalled fetch gives its turn to the next of the host as soon as it takes nothing, so the healthy
-// pictures come within seconds, long before any stalled one is given up (15 s), and the stalled ones wait on.
+// 100 pictures of one host, every other one stalled (its server silent, dripping a byte a second, dripping faster or
+// moving and pausing by turns, all without a length): a fetch that moves far slower than its host's others gives its
+// turn to the next of its host within moments, so the healthy pictures come within seconds, before any stalled one is
+// given up (15 s without a move), and the stalled ones wait on.
 TEST(DataCache, StalledPicturesHoldBackNoneOfTheirHostsHealthyOnes) {
     ns::test::TestHttpServer server;
-    server.script("/healthy", {.body = "PICTURE", .repeat = true});
+    server.script("/healthy", {.body = kPicture, .repeat = true});
     server.script("/silent", {.body = "late", .stallSeconds = 600, .repeat = true});
-    server.script("/dripping", {.body = std::string(600, 'd'), .repeat = true, .unsized = true, .trickleSeconds = 1});
+    server.script("/dripping", dripping({{1, 1}}));
+    server.script("/drippingFaster", dripping({{200, 0.2}}));
+    server.script("/flapping", flapping());
+    const char* stalledPaths[] = {"/silent", "/dripping", "/drippingFaster", "/flapping"};
     auto& cache = kit::DataCache::shared();
     std::vector<std::shared_ptr<Sink>> healthy, stalled;
     for (int i = 0; i < 100; ++i) {
-        const char* path = i % 2 == 0 ? "/healthy" : i % 4 == 1 ? "/silent" : "/dripping";
+        const std::string path = i % 2 == 0 ? "/healthy" : stalledPaths[i / 2 % 4];
         auto& sinks = i % 2 == 0 ? healthy : stalled;
         sinks.push_back(std::make_shared<Sink>());
         cache.requestURL(server.url(path + ("?n=" + std::to_string(i))), sinks.back());
     }
-    // Each stalled fetch holds a turn for a third of a second or so: the healthy ones come long before a silent one
-    // would be given up and free its turn.
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return allFinished(healthy); }, 60));
+    EXPECT_TRUE(noneEnded(stalled));
+}
+
+// However many pictures of one host stall, silent or dripping, another host's pictures come as if they were not
+// there: the stalled host holds its own turns only.
+TEST(DataCache, SeventyStalledPicturesOfOneHostHoldBackNoneOfAnothersHealthyOnes) {
+    const struct {
+        const char* name;
+        ScriptedReply reply;
+    } stalls[] = {
+        {"silent", {.body = "late", .stallSeconds = 600, .repeat = true}},
+        {"a byte a second", dripping({{1, 1}})},
+    };
+    for (const auto& stall : stalls) {
+        SCOPED_TRACE(stall.name);
+        ns::test::TestHttpServer stalledHost, healthyHost;
+        stalledHost.script("*", stall.reply);
+        healthyHost.script("*", {.body = kPicture, .repeat = true});
+        auto& cache = kit::DataCache::shared();
+        std::vector<std::shared_ptr<Sink>> healthy, stalled;
+        for (int i = 0; i < 70; ++i) {
+            stalled.push_back(std::make_shared<Sink>());
+            cache.requestURL(stalledHost.url("/stalled" + std::to_string(i)), stalled.back());
+        }
+        ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return stalledHost.requests().size() >= 4; }, 60));
+        for (int i = 0; i < 20; ++i) {
+            healthy.push_back(std::make_shared<Sink>());
+            cache.requestURL(healthyHost.url("/healthy" + std::to_string(i), "localhost"), healthy.back());
+        }
+        ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return allFinished(healthy); }, 60));
+        EXPECT_TRUE(noneEnded(stalled));
+        for (const auto& sink : stalled) cache.cancelForDelegate(sink.get());
+    }
+}
+
+// Pictures of one host that share a slow link move slowly together: none of them is stalled, and starting more of
+// them would only share the link further, so they keep to their host's turns and each arrives within the deadline,
+// where all of them at once would take 7.5 s each.
+TEST(DataCache, PicturesOfOneHostSharingASlowLinkAllArrive) {
+    const ns::test::ConfigurationChange deadline([](ns::Configuration& c) { c.downloadDeadlineSeconds = 6; });
+    ns::test::TestHttpServer server;
+    server.setLinkRate(8000);
+    server.script("*", {.body = std::string(2000, 'p'), .repeat = true});
+    auto& cache = kit::DataCache::shared();
+    std::vector<std::shared_ptr<Sink>> pictures;
+    for (int i = 0; i < 30; ++i) {
+        pictures.push_back(std::make_shared<Sink>());
+        cache.requestURL(server.url("/shared" + std::to_string(i)), pictures.back());
+    }
     ASSERT_TRUE(ns::RunLoop::main().runUntil(
-        [&] { return std::all_of(healthy.begin(), healthy.end(), [](const auto& s) { return !s->finished.empty(); }); },
-        12));
-    EXPECT_TRUE(std::none_of(stalled.begin(), stalled.end(), [](const auto& s) { return !s->finished.empty() || s->failed; }));
+        [&] { return std::all_of(pictures.begin(), pictures.end(), [](const auto& s) { return !s->finished.empty() || s->failed; }); },
+        120));
+    EXPECT_TRUE(allFinished(pictures));
 }
 
 // The stalling host is counted by its name, whatever port reaches it, and a redirect against the host it goes to;

@@ -7,11 +7,28 @@
 #include "foundation/UrlLoader.h"
 #include "services/DownloadLimits.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace kit {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A fetch's rate is weighed once it has run this long.
+constexpr double kGraceSeconds = 0.5;
+// A fetch this many times slower than the best of its host is stalled.
+constexpr double kSlower = 8;
+// A fetch that ended shows its host's pace this long.
+constexpr double kRecentSeconds = 5;
+// A host tries one more fetch once each that holds a turn has run this long, judges the trial once it has run this
+// long, and tries no other for the while after when it showed the link full.
+constexpr double kTrialAfterSeconds = 1;
+constexpr double kTrialSeconds = 1;
+constexpr double kFullSeconds = 5;
+
+double seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
 // What fetches are counted by: the name of the address's host.
 std::string hostName(const std::string& url) {
@@ -86,25 +103,80 @@ void DataCache::pump() {
         const std::string url = toRead_.begin()->second;
         startRead(url);
     }
-    while (const auto next = nextFetch()) {
-        const std::string url = (*next)->second;
-        startFetch(url);
-    }
+    while (const auto next = nextFetch()) startFetch(next->url, next->trial);
 }
 
-// The first address in queue order among the hosts that have a fetch to spare, while fewer than the most move, and
-// are held, in all; the hosts are few.
-std::optional<DataCache::Queue::iterator> DataCache::nextFetch() {
-    std::size_t fetching = 0, held = 0;
-    std::optional<Queue::iterator> next;
+// The first address in queue order among the hosts that may start one more fetch; the hosts are few.
+std::optional<DataCache::Next> DataCache::nextFetch() {
+    const auto now = Clock::now();
+    std::size_t turnsInAll = 0;
+    for (const auto& [name, host] : hosts_) turnsInAll += host.turns;
+    std::optional<Queue::iterator> first;
+    bool firstIsTrial = false;
     for (auto& [name, host] : hosts_) {
-        fetching += host.fetching;
-        held += host.fetching + host.idle;
-        if (host.waiting.empty() || host.fetching >= kFetchesPerHost) continue;
-        if (!next || host.waiting.begin()->first < (*next)->first) next = host.waiting.begin();
+        bool trial = false;
+        if (!mayStart(host, turnsInAll, now, trial)) continue;
+        if (!first || host.waiting.begin()->first < (*first)->first) {
+            first = host.waiting.begin();
+            firstIsTrial = trial;
+        }
     }
-    if (fetching >= kFetchesAtOnce || held >= kFetchesHeld) return std::nullopt;
-    return next;
+    if (!first) return std::nullopt;
+    return Next{(*first)->second, firstIsTrial};
+}
+
+bool DataCache::mayStart(const Host& host, std::size_t turnsInAll, Clock::time_point now, bool& trial) const {
+    trial = false;
+    if (host.waiting.empty() || host.fetching.size() >= kFetchesHeldPerHost) return false;
+    if (host.turns == 0 || (host.turns < kFetchesPerHost && turnsInAll < kFetchesAtOnce)) return true;
+    if (host.trial || now < host.fullUntil) return false;
+    // Each fetch holding a turn shows its pace before another is tried beside it.
+    for (const std::string& url : host.fetching) {
+        const Job& job = jobs_.at(url);
+        if (job.holdsTurn && seconds(now - job.hopBegan) < kTrialAfterSeconds) return false;
+    }
+    trial = true;
+    return true;
+}
+
+double DataCache::rate(const Job& job, Clock::time_point now) {
+    return static_cast<double>(job.moved) / std::max(seconds(now - job.hopBegan), 1e-3);
+}
+
+void DataCache::judge(Host& host, Clock::time_point now) {
+    while (!host.finished.empty() && seconds(now - host.finished.front().first) > kRecentSeconds)
+        host.finished.pop_front();
+    // The host's pace: the best rate of its fetches that ended lately, and of those that have run long enough to show
+    // one.
+    double best = 0;
+    for (const auto& [ended, itsRate] : host.finished) best = std::max(best, itsRate);
+    for (const std::string& url : host.fetching) {
+        const Job& job = jobs_.at(url);
+        if (seconds(now - job.hopBegan) >= kGraceSeconds) best = std::max(best, rate(job, now));
+    }
+    if (host.trial && seconds(now - host.trialBegan) >= kTrialSeconds) {
+        const Job& trial = jobs_.at(*host.trial);
+        double others = 0;
+        std::int64_t othersMoved = 0;
+        for (const std::string& url : host.fetching) {
+            const Job& job = jobs_.at(url);
+            if (url == *host.trial || !job.holdsTurn) continue;
+            others = std::max(others, rate(job, now));
+            othersMoved += job.moved - job.movedAtTrial;
+        }
+        // A trial far faster than the others shows them stalled, and they give their turns below; one no faster than
+        // them shows that they share a full link. Where the others moved nothing meanwhile, there is nothing shared.
+        if (othersMoved > 0 && rate(trial, now) < kSlower * others)
+            host.fullUntil = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFullSeconds));
+        host.trial.reset();
+    }
+    for (const std::string& url : host.fetching) {
+        Job& job = jobs_.at(url);
+        if (!job.holdsTurn || seconds(now - job.hopBegan) < kGraceSeconds || rate(job, now) * kSlower >= best) continue;
+        job.holdsTurn = false;
+        --host.turns;
+        if (host.trial == url) host.trial.reset();
+    }
 }
 
 // The workers hold the disk cache itself, not this object: a worker may still run while the process exits and
@@ -124,13 +196,21 @@ void DataCache::startRead(const std::string& url) {
     });
 }
 
-void DataCache::startFetch(const std::string& url) {
+void DataCache::startFetch(const std::string& url, bool trial) {
     Job& job = jobs_.at(url);
     dequeue(job);
     job.stage = Stage::fetching;
-    job.idle = false;
-    ++hosts_[job.host].fetching;
-    using Clock = std::chrono::steady_clock;
+    job.hopBegan = Clock::now();
+    job.moved = 0;
+    job.holdsTurn = true;
+    Host& host = hosts_[job.host];
+    host.fetching.insert(url);
+    ++host.turns;
+    if (trial) {
+        host.trial = url;
+        host.trialBegan = job.hopBegan;
+        for (const std::string& other : host.fetching) jobs_.at(other).movedAtTrial = jobs_.at(other).moved;
+    }
     if (!job.fetchBy)
         job.fetchBy = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                                          ns::configuration().downloadDeadlineSeconds));
@@ -141,9 +221,9 @@ void DataCache::startFetch(const std::string& url) {
         request.timeoutSeconds = 15;
         request.waitForReply = false;
         request.maxBodyBytes = kMaxPictureBytes;
-        request.idleChanged = [this, alive, url](bool idle) {
-            ns::performOnMain([this, alive, url, idle] {
-                if (!alive.expired()) fetchIdled(url, idle);
+        request.progressed = [this, alive, url](std::int64_t moved) {
+            ns::performOnMain([this, alive, url, moved] {
+                if (!alive.expired()) fetchMoved(url, moved);
             });
         };
         // A redirect is not followed here: it waits for a fetch of the host it goes to.
@@ -189,7 +269,12 @@ void DataCache::fetchDone(const std::string& url, const Bytes& data, const std::
     const auto found = jobs_.find(url);  // kept while it is fetched
     Job& job = found->second;
     const auto host = hosts_.find(job.host);
-    --(job.idle ? host->second.idle : host->second.fetching);
+    host->second.fetching.erase(url);
+    if (job.holdsTurn) --host->second.turns;
+    if (host->second.trial == url) host->second.trial.reset();
+    const auto now = Clock::now();
+    if (data) host->second.finished.emplace_back(now, static_cast<double>(data->size()) /
+                                                          std::max(seconds(now - job.hopBegan), 1e-3));
     if (host->second.unused()) hosts_.erase(host);
     // The next hop keeps the address's place in the queue of the host it goes to.
     if (ns::isWebAddress(redirect) && job.redirects < ns::UrlLoader::kMaxRedirects) {
@@ -216,20 +301,12 @@ void DataCache::fetchDone(const std::string& url, const Bytes& data, const std::
     pump();
 }
 
-void DataCache::fetchIdled(const std::string& url, bool idle) {
+void DataCache::fetchMoved(const std::string& url, std::int64_t moved) {
     // Told by the fetch before it is done, so its job is there.
     Job& job = jobs_.at(url);
-    if (job.idle == idle) return;
-    job.idle = idle;
-    Host& host = hosts_.at(job.host);
-    if (idle) {
-        --host.fetching;
-        ++host.idle;
-        pump();
-    } else {
-        ++host.fetching;
-        --host.idle;
-    }
+    job.moved = moved;
+    judge(hosts_.at(job.host), Clock::now());
+    pump();
 }
 
 DataCache::Requests DataCache::takeAnswered(Job& job, bool fromCache) {

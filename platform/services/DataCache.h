@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <compare>
+#include <deque>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -56,14 +57,17 @@ public:
     DiskCache& disk() { return *disk_; }
 
     // A few at once, so one slow address holds back none of the others, and fewer from each host, so a host that
-    // stalls holds back none of the others: a host is counted by its name, whatever port reaches it, and a
-    // redirect against the host it goes to. A fetch that takes next to nothing counts against neither until it
-    // moves again, so that stalled addresses hold back none of their own host's either; it still holds a thread and
-    // a connection, so no more than kFetchesHeld run in all. Each fetch, its redirects included, ends by the
+    // stalls holds back none of the others: a host is counted by its name, whatever port reaches it, and a redirect
+    // against the host it goes to. A host's turns follow what its link carries. A fetch that moves far slower than
+    // its host's others do, or did a moment ago, is a stalled address and gives its turn to the next of its host while
+    // it runs on. Fetches that all move slowly together share a slow link: starting more helps none, so a host with
+    // no turn to spare tries one more fetch at a time, and only goes on while that does not show its link full. A
+    // host always has a turn while it holds none, and no host runs more than kFetchesHeldPerHost at once, so stalled
+    // fetches of one host, however many, hold no other host's turns. Each fetch, its redirects included, ends by the
     // configured deadline.
     static constexpr std::size_t kFetchesAtOnce = 8;
     static constexpr std::size_t kFetchesPerHost = 4;
-    static constexpr std::size_t kFetchesHeld = 64;
+    static constexpr std::size_t kFetchesHeldPerHost = 64;
     static constexpr std::size_t kReadsAtOnce = 2;
 
 private:
@@ -91,6 +95,7 @@ private:
     };
     using Queue = std::map<Place, std::string>;
     enum class Stage { toRead, reading, toFetch, fetching };
+    using Clock = std::chrono::steady_clock;
     // One address's waiting requests, in the order they came, and how far its bytes are.
     struct Job {
         Requests requests;
@@ -100,27 +105,46 @@ private:
         Place place{};
         int redirects = 0;
         // When the fetch, its redirects included, must have ended; set as it starts.
-        std::optional<std::chrono::steady_clock::time_point> fetchBy;
-        bool idle = false;  // its fetch takes next to nothing for now
+        std::optional<Clock::time_point> fetchBy;
+        // The hop being fetched: when it began, the bytes it moved so far, and whether it holds one of its host's
+        // turns.
+        Clock::time_point hopBegan{};
+        std::int64_t moved = 0;
+        std::int64_t movedAtTrial = 0;  // as its host's latest trial began
+        bool holdsTurn = false;
     };
     struct Host {
-        Queue waiting;  // addresses to fetch
-        std::size_t fetching = 0;  // and moving
-        std::size_t idle = 0;      // fetching and taking next to nothing
-        bool unused() const { return waiting.empty() && fetching == 0 && idle == 0; }
+        Queue waiting;                     // addresses to fetch
+        std::set<std::string> fetching;    // addresses being fetched, whether they hold a turn or not
+        std::size_t turns = 0;             // of those, the ones holding a turn
+        std::optional<std::string> trial;  // one more fetch, started to see whether the link has room for it
+        Clock::time_point trialBegan{};
+        Clock::time_point fullUntil{};     // a trial showed the link full: no other is tried until then
+        std::deque<std::pair<Clock::time_point, double>> finished;  // when fetches of it ended lately, and their rates
+        bool unused() const { return waiting.empty() && fetching.empty(); }
     };
 
     void pump();
-    std::optional<Queue::iterator> nextFetch();
+    struct Next {
+        std::string url;
+        bool trial;
+    };
+    std::optional<Next> nextFetch();
     void enqueue(Job& job, const std::string& url, Stage stage);
     void dequeue(Job& job);
     void startRead(const std::string& url);
-    void startFetch(const std::string& url);
+    void startFetch(const std::string& url, bool trial);
     void readDone(const std::string& url, const Bytes& data);
     // What a fetch brought: the bytes, or the address a redirect leads to next, or neither when it failed.
     void fetchDone(const std::string& url, const Bytes& data, const std::string& redirect);
-    // The address's fetch came to take next to nothing, or moved again.
-    void fetchIdled(const std::string& url, bool idle);
+    // The address's fetch has moved this many bytes so far.
+    void fetchMoved(const std::string& url, std::int64_t moved);
+    // Takes the turns of the host's fetches that move far slower than its others, and judges its trial.
+    void judge(Host& host, Clock::time_point now);
+    // Whether the host may start one more fetch now; a trial of its link when `trial` says so.
+    bool mayStart(const Host& host, std::size_t turnsInAll, Clock::time_point now, bool& trial) const;
+    // Bytes a second since the fetch's hop began.
+    static double rate(const Job& job, Clock::time_point now);
     // Takes the address's requests that the data answers (only those that take a kept copy, when it is one) out of
     // waiting, so that a delegate told may ask again.
     Requests takeAnswered(Job& job, bool fromCache);

@@ -113,7 +113,8 @@ void FormDataRequest::startSynchronous() {
     }
     switch (response_.error) {
         case ns::UrlError::none: error_ = RequestError::none; break;
-        case ns::UrlError::timedOut: error_ = RequestError::timedOut; break;
+        case ns::UrlError::timedOut:
+        case ns::UrlError::tooSlow: error_ = RequestError::timedOut; break;
         case ns::UrlError::failed: error_ = RequestError::connectionFailure; break;
     }
     ns::log::debug("{} {} -> {}", request.method, ns::log::redactUrl(url_), response_.status);

@@ -27,7 +27,8 @@ enum class RequestError { none, timedOut, connectionFailure };
 // of the URL-encoded form (fields in the order added); with files, a POST of a multipart body (fields first,
 // then the files). A request times out when the server takes none of it, or none of its reply comes, for
 // timeOutSeconds (waiting for a reply to a request the server holds whole is not counted), and a timed-out request
-// is sent again up to numberOfTimesToRetryOnTimeout times, unless it is a POST the server took or began to answer;
+// is sent again up to numberOfTimesToRetryOnTimeout times, unless it is a POST the server took or began to answer
+// (one given up as too slow to come by its deadline is not sent again: it would be as slow);
 // the whole call, its sending again included, fails once it ran past serviceDeadlineSeconds (DownloadLimits.h) of
 // its body. Compressed replies are accepted; a reply longer than
 // kMaxReplyBytes once decoded is a connection failure. Cookies come from and go to the shared cookie store.

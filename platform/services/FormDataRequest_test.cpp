@@ -2,6 +2,7 @@
 
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
+#include "foundation/testing/ConfigurationChange.h"
 #include "foundation/testing/TestHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,22 @@ TEST(FormDataRequest, SendsOnceMoreAfterATimeOutAndNoMore) {
     for (const auto& r : server.requests()) ++attempts[r.path];
     EXPECT_EQ(attempts["/once"], 1);  // the first never came whole
     EXPECT_EQ(attempts["/late"], 1);
+}
+
+// An upload read too slowly to arrive by its deadline is given up as soon as its rate shows it, and not sent again:
+// it would be no faster.
+TEST(FormDataRequest, AnUploadGivenUpAsTooSlowIsNotSentAgain) {
+    const ns::test::ConfigurationChange shortDeadline([](ns::Configuration& c) { c.downloadDeadlineSeconds = 12; });
+    TestHttpServer server;
+    server.setReceiveBuffer(4096);
+    server.script("*", {.body = "taken", .repeat = true, .readBytesPerSecond = 512});
+    auto request = FormDataRequest::requestWithURL(server.url("/slow"));
+    request->addPostValue("b", std::string(96u << 10, 'b'));
+    request->timeOutSeconds = 10;
+    request->startSynchronous();
+    EXPECT_EQ(request->error(), RequestError::timedOut);
+    EXPECT_EQ(request->retryCount(), 0);
+    EXPECT_TRUE(server.requests().empty()) << "never taken whole";
 }
 
 // A reply that stops coming once begun times out; a GET is asked for again, but a POST the server began to answer is

@@ -252,6 +252,49 @@ TEST(SlowPeers, AReplyThatPausesIsTakenByEveryKindOfCall) {
     for (auto& thread : threads) thread.join();
 }
 
+// Peers of every rhythm, through each kind of call: a reply, or an upload as the server reads it, that moves in steps
+// 1.9, 2.1, 3 or 5 s apart is taken when its rate brings it by the deadline, and given up long before the deadline
+// when even its best rate cannot (a reply of 1.5 MB in 16 KiB steps; an upload of 1 MiB read 8 KiB a step); a given
+// up upload is not sent again. Every case at once, replies and uploads apart.
+TEST(SlowPeers, EveryKindOfCallTakesWhatComesInTimeAndGivesUpWhatCannotWhateverTheRhythm) {
+    const std::string answer = pausingBody(kAnswer), hopeless = answer + std::string(1'500'000, ' ');
+    for (const bool uploads : {false, true}) {
+        SCOPED_TRACE(uploads ? "uploads" : "replies");
+        std::vector<SlowCase> runs;
+        for (const auto& kind : kKinds) {
+            for (const double gap : {1.9, 2.1, 3.0, 5.0}) {
+                for (const bool inTime : {true, false}) {
+                    const std::string name = std::string(kind.name) + ", steps " + std::to_string(gap).substr(0, 3) +
+                                             " s apart" + (inTime ? ", in time" : ", hopeless");
+                    runs.push_back({name, [&kind, &answer, &hopeless, uploads, gap, inTime] {
+                                        TestHttpServer server;
+                                        server.setReceiveBuffer(4096);
+                                        ScriptedReply reply{.body = inTime || uploads ? answer : hopeless,
+                                                            .repeat = true};
+                                        const std::size_t step = uploads && !inTime ? 8u << 10 : 16u << 10;
+                                        (uploads ? reply.readRhythm : reply.rhythm) = {{step, gap}};
+                                        server.script("*", reply);
+                                        const std::string bytes(uploads ? (inTime ? 64u << 10 : 1u << 20) : 1, 'j');
+                                        const auto start = std::chrono::steady_clock::now();
+                                        const std::string got = kind.send(server.url("/paced"), bytes);
+                                        const double took = secondsSince(start);
+                                        if (inTime) {
+                                            EXPECT_TRUE(got == answer) << got.size() << " bytes";
+                                            return;
+                                        }
+                                        EXPECT_EQ(got, "");
+                                        EXPECT_LT(took, kit::serviceDeadlineSeconds(bytes.size()) / 2);
+                                        if (uploads) {
+                                            EXPECT_TRUE(server.requests().empty());
+                                        }
+                                    }});
+                }
+            }
+        }
+        runAtOnce(runs);
+    }
+}
+
 // Both at once: the program waits for the slowest case alone.
 TEST(SlowPeers, HonestSlowPeersAreWaitedOutWithinTheDeadlineAndStalledOnesGivenUp) {
     std::vector<SlowCase> runs = uploadRuns();

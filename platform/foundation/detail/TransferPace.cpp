@@ -7,37 +7,26 @@ double seconds(TransferClock::duration duration) { return std::chrono::duration<
 
 }  // namespace
 
-void ProgressStretch::update(std::int64_t bytes, TransferClock::time_point now) {
-    if (bytes <= bytes_) return;
-    // What the first move of a stretch brings may have gathered in buffers during the pause, so its rate is counted
-    // from there.
-    if (!lastMove_ || seconds(now - *lastMove_) > kPauseSeconds) {
-        stretchBegan_ = now;
-        bytesBefore_ = bytes;
-    }
-    bytes_ = bytes;
-    lastMove_ = now;
+void SustainedRate::update(std::int64_t bytes, TransferClock::time_point now) {
+    if (bytes <= (moves_.empty() ? 0 : moves_.back().second)) return;
+    if (!firstMove_) firstMove_ = now;
+    if (moves_.empty() || seconds(now - moves_.back().first) >= kSpanSeconds) stretchBegan_ = now;
+    moves_.emplace_back(now, bytes);
+    // The span that ends at this move starts at the latest move a span before it.
+    while (moves_.size() > 2 && seconds(now - moves_[1].first) >= kSpanSeconds) moves_.pop_front();
+    const auto& [began, before] = moves_.front();
+    const double lasted = seconds(now - began);
+    if (lasted < kSpanSeconds) return;
+    const double rate = static_cast<double>(bytes - before) / lasted;
+    if (!best_ || rate > *best_) best_ = rate;
 }
 
-bool ProgressStretch::cannotFinish(std::int64_t total, TransferClock::time_point now,
-                                   TransferClock::time_point deadline) const {
-    if (!lastMove_ || total <= bytes_ || seconds(now - *lastMove_) > kPauseSeconds) return false;
-    const double lasted = seconds(now - stretchBegan_);
-    if (lasted < kWindowSeconds) return false;
-    const double rate = static_cast<double>(bytes_ - bytesBefore_) / lasted;
-    return static_cast<double>(total - bytes_) / rate > kSlack * seconds(deadline - now);
-}
-
-bool IdleWatch::update(std::int64_t moved, TransferClock::time_point now) {
-    since_ += moved;
-    const bool wasIdle = idle_;
-    // Enough bytes move it at once; a window that closes with fewer leaves it idle.
-    if (since_ >= kBytes || seconds(now - windowBegan_) >= kSeconds) {
-        idle_ = since_ < kBytes;
-        since_ = 0;
-        windowBegan_ = now;
-    }
-    return idle_ != wasIdle;
+bool SustainedRate::cannotFinish(std::int64_t total, TransferClock::time_point now,
+                                 TransferClock::time_point deadline) const {
+    if (!best_ || total <= moves_.back().second || seconds(now - stretchBegan_) < kSpanSeconds) return false;
+    const double left = seconds(deadline - now);
+    if (seconds(now - *firstMove_) < kShareOfTimeLeft * left) return false;
+    return static_cast<double>(total - moves_.back().second) / *best_ > kSlack * left;
 }
 
 }  // namespace ns::detail

@@ -192,7 +192,13 @@ void TestHttpServer::script(const std::string& path, const ScriptedReply& reply)
                        {"read_rate", reply.readBytesPerSecond}, {"pause", reply.pauseSeconds},
                        {"pause_after", reply.pauseAfterBytes}};
     if (reply.readStopAfter) command["read_stop"] = *reply.readStopAfter;
+    if (!reply.rhythm.empty()) command["rhythm"] = reply.rhythm;
+    if (!reply.readRhythm.empty()) command["read_rhythm"] = reply.readRhythm;
     call(command.dump());
+}
+
+void TestHttpServer::setLinkRate(double bytesPerSecond) {
+    call(json{{"cmd", "link"}, {"bytes_per_second", bytesPerSecond}}.dump());
 }
 
 void TestHttpServer::setReceiveBuffer(int bytes) {

@@ -30,6 +30,10 @@ struct ScriptedReply {
     std::size_t pauseAfterBytes = 0;
     double readBytesPerSecond = 0;               // read the request's body this slowly; 0: at once
     std::optional<std::size_t> readStopAfter{};  // stop reading the request's body after this many bytes, never answer
+    // Send the body in steps of so many bytes, each followed by a pause of so many seconds, the steps taken over and
+    // over until the body is out.
+    std::vector<std::pair<std::size_t, double>> rhythm{};
+    std::vector<std::pair<std::size_t, double>> readRhythm{};  // read the request's body so
 };
 
 struct RecordedPart {
@@ -75,6 +79,8 @@ public:
     // Connections accepted from now on receive into a buffer of about this size, so that a body read slowly waits
     // in the client's send buffer as it does on a slow link.
     void setReceiveBuffer(int bytes);
+    // The reply bodies of every connection share one link of this rate from now on, as a slow network's do; 0: none.
+    void setLinkRate(double bytesPerSecond);
     std::vector<RecordedRequest> requests();
     void reset();
 

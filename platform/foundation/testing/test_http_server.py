@@ -16,7 +16,8 @@ Commands:
       connection), "trickle" sends the body one byte at a time, that many seconds apart, "pause" sends the head
       and the first "pause_after" bytes of the body, waits that many seconds, then sends the rest. "read_rate" reads the
       request's body at that many bytes a second; "read_stop" stops reading it after that many bytes and never
-      answers.
+      answers. "rhythm" ([[bytes, seconds], ...]) sends the body in pieces of those sizes, each followed by that
+      pause, the steps taken over and over until the body is out; "read_rhythm" reads the request's body so.
       Unscripted requests get 200 with the body "ok".
   {"cmd": "log"}    -> {"requests": [...]}: every request so far, in order of arrival, with method, target,
                        path, headers (as received, in order), body, raw (the whole request as
@@ -27,6 +28,8 @@ Commands:
   {"cmd": "reset"}  -> forgets scripted replies and the log.
   {"cmd": "receive_buffer", "bytes": N} -> connections accepted from now on have a receive buffer of N bytes, so
                        that a request's body waits in the client's send buffer as it would on a slow link.
+  {"cmd": "link", "bytes_per_second": N} -> the reply bodies of every connection share one link of that rate from
+                       now on, each piece waiting its turn on it; 0: none.
 Every text in commands and answers (paths, headers, bodies, form fields) stands for bytes: each character is
 the byte of the same number (ISO-8859-1), so binary bodies and UTF-8 texts travel unchanged.
 """
@@ -40,6 +43,8 @@ import time
 import urllib.parse
 
 lock = threading.Lock()
+link_lock = threading.Lock()
+link = {"rate": 0.0, "free_at": 0.0}  # when the shared link is free for the next piece
 listener = None
 scripts = {}
 log = []
@@ -92,20 +97,31 @@ def parse_parts(body, content_type):
     return parts
 
 
+def steps(rhythm):
+    """The [bytes, seconds] steps of a rhythm, over and over."""
+    while True:
+        for size, seconds in rhythm:
+            yield max(1, int(size)), float(seconds)
+
+
 def read_body(stream, length, reply):
     """The request's body, read as fast as the reply says; None when the reply says to stop reading."""
     rate = reply.get("read_rate") or 0
     stop = reply.get("read_stop")
+    rhythm = steps(reply["read_rhythm"]) if reply.get("read_rhythm") else None
     wanted = length if stop is None else min(length, stop)
     body = b""
     start = time.monotonic()
     while len(body) < wanted:
-        piece = stream.read(min(wanted - len(body), max(1, int(rate / 20)) if rate else wanted))
+        size, pause = next(rhythm) if rhythm else (max(1, int(rate / 20)) if rate else wanted, 0)
+        piece = stream.read(min(wanted - len(body), size))
         if not piece:
             return None
         body += piece
         if rate:
             time.sleep(max(0.0, start + len(body) / rate - time.monotonic()))
+        elif pause and len(body) < wanted:
+            time.sleep(pause)
     if stop is not None and stop < length:
         while True:
             time.sleep(60)
@@ -168,9 +184,34 @@ def body_pieces(body, reply):
         for _ in range(copies):
             for index in range(len(body)):
                 yield body[index:index + 1]
+    elif reply.get("rhythm"):
+        whole, at = body * copies, 0
+        for size, pause in steps(reply["rhythm"]):
+            yield whole[at:at + size]
+            at += size
+            if at >= len(whole):
+                return
+            time.sleep(pause)
     else:
         for _ in range(copies):
             yield body
+
+
+def send_on_link(conn, data):
+    """Sends the bytes, over the shared link when there is one: a piece at a time, each taking its time on it."""
+    piece = 1024
+    for at in range(0, len(data), piece):
+        with link_lock:
+            rate = link["rate"]
+            if rate:
+                begin = max(time.monotonic(), link["free_at"])
+                link["free_at"] = begin + len(data[at:at + piece]) / rate
+                done = link["free_at"]
+        if not rate:
+            conn.sendall(data[at:])
+            return
+        time.sleep(max(0.0, done - time.monotonic()))
+        conn.sendall(data[at:at + piece])
 
 
 def answer(conn, request, reply):
@@ -196,7 +237,7 @@ def answer(conn, request, reply):
         for index, piece in enumerate(body_pieces(body, reply)):
             if index and reply.get("trickle"):
                 time.sleep(reply["trickle"])
-            conn.sendall(piece)
+            send_on_link(conn, piece)
             with lock:
                 request["sent"] += len(piece)
     close = (header_value(headers, "Connection") or "").lower() == "close"
@@ -259,6 +300,10 @@ def command(message):
             return {"requests": [dict(request) for request in log]}
         if cmd == "reset":
             scripts, log = {}, []
+            return {"ok": True}
+        if cmd == "link":
+            with link_lock:
+                link["rate"] = float(message["bytes_per_second"])
             return {"ok": True}
         if cmd == "receive_buffer":
             listener.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, int(message["bytes"]))

@@ -116,7 +116,8 @@ void WebPage::finish(unsigned generation, Loaded loaded, ns::UrlRequest request,
     }
     if (!loaded.document) {
         if (delegate)
-            delegate->webPage_didFailLoadWithError(loaded.response.error == ns::UrlError::timedOut
+            delegate->webPage_didFailLoadWithError(loaded.response.error == ns::UrlError::timedOut ||
+                                                           loaded.response.error == ns::UrlError::tooSlow
                                                        ? "The request timed out."
                                                        : "Could not connect to the server.");
         return;
