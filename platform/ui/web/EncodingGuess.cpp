@@ -314,6 +314,10 @@ bool readsSignsAsWords(PageEncoding second, PageEncoding signs, std::string_view
 // other (where the other reads signs or none), that one; where libuchardet's reads no word of letters, ICU's, signs
 // being no evidence. Else, both reading words, the one whose words, with the words around them (`context`, see
 // wordsInContext), read as words of a language where the other's read clearly worse as any (see LanguageWords); else
+// the one whose words alone, without the words around them, read clearly cheaper, as words of one language, as a word
+// of another language among English ones does (Ručno of windows-1250, Ruèno of windows-1252). Else, the words not telling
+// the readings apart, windows-1252 where both are readings of Latin and neither reads more of the words as words than
+// it, as browsers take Latin text (Breton, Friulian, Scottish Gaelic, which no dictionary here speaks); else
 // libuchardet's where ICU's detector finds its reading plausible too; else ICU's where it knows the language: shown the
 // words alone, without the ASCII words around them that sway it, it reads them alike and names a language whose
 // alphabet holds the letters (Portuguese, not Lithuanian read as French).
@@ -334,6 +338,18 @@ std::optional<PageEncoding> startingSingleByte(const Detected& found, std::strin
     if (secondReading.lettersRead.none()) return icu;
     const double secondCost = languageWordsIn(*second, context).cost, icuCost = languageWordsIn(*icu, context).cost;
     if (std::abs(secondCost - icuCost) >= kTellingCost) return secondCost < icuCost ? second : icu;
+    const LanguageWords secondAlone = languageWordsIn(*second, telling), icuAlone = languageWordsIn(*icu, telling);
+    if (std::abs(secondAlone.cost - icuAlone.cost) >= kTellingCost) {
+        const LanguageWords& cheaper = secondAlone.cost < icuAlone.cost ? secondAlone : icuAlone;
+        if (cheaper.ofOneLanguage()) return secondAlone.cost < icuAlone.cost ? second : icu;
+    }
+    const PageEncoding western = *PageEncoding::forLabel("windows-1252");
+    const auto readsNoMoreWords = [&](PageEncoding encoding) {
+        return SingleByteReading::wordsReadOnlyIn(encoding, western, words) <=
+               SingleByteReading::wordsReadOnlyIn(western, encoding, words);
+    };
+    if (writesLatin(*icu) && writesLatin(*second) && readsNoMoreWords(*icu) && readsNoMoreWords(*second))
+        return western;
     if (std::ranges::any_of(found.singleByte, [&](PageEncoding encoding) { return readsAlike(encoding, *second); }))
         return second;
     const SingleByteReading icuReading = SingleByteReading::of(*icu, words);

@@ -15,7 +15,8 @@ namespace ui {
 // language. Else the encoding of Chinese, Japanese or Korean the detector is sure of, unless the text reads as words
 // throughout in a single-byte encoding and not fluently in that, or as words of one language. Else the single-byte
 // encoding the guess starts from: the detector's, or libuchardet's where it reads the text's words better (more of them
-// as words, or, reading them alike, as clearly cheaper words of a language: see LanguageWords); overruled by the
+// as words, or, reading them alike, as clearly cheaper words of a language: see LanguageWords; where the words do not
+// tell them apart, windows-1252 for Latin unless either reads more of them as words); overruled by the
 // single-byte encoding the words read best in where several of them read as words in it and as none or as signs in the
 // other, and by an encoding of Latin that reads the same letters as words of a language half a bit a letter pair
 // cheaper. Words are weighed as words of a language with the words around them in their sentence, which tell it where

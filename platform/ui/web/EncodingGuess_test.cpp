@@ -511,6 +511,22 @@ TEST(EncodingGuess, ReadsSignsTouchingWordsAsSigns) {
     expectGuessed(cases);
 }
 
+// Languages no dictionary here speaks, whose words cost alike in every reading of Latin, read in windows-1252, as
+// browsers take Latin text, where the detectors name it and another encoding of Latin: Breton, Scottish Gaelic,
+// Friulian, Occitan, Sardinian.
+TEST(EncodingGuess, ReadsLatinTextNoDictionaryTellsInWindows1252) {
+    const std::string texts[] = {
+        "Demat, penaos emañ kont? Ur bugel bihan a c'hoari er porzh gant e vreur.",
+        "Tha an t-sìde brèagha an-diugh agus tha a' ghrian a' deàrrsadh.",
+        "La citât e je biele e o vin mangjât ben vuê.",
+        "Lo temps es bèl e anam a la vila per crompar de pan.",
+        "Su tempus est bellu, andamus a sa bidda cun sos amigos pròpiu como.",
+    };
+    std::vector<Case> cases;
+    for (const std::string& text : texts) cases.push_back({text, "windows-1252", text, "windows-1252"});
+    expectGuessed(cases);
+}
+
 // Western text is named windows-1252 where another encoding of Latin reads its letters alike: ISO-8859-10 and -15
 // hold Icelandic's, Norwegian's and Finnish's letters too, but not windows-1252's quotation marks, dashes and €.
 TEST(EncodingGuess, NamesWindows1252WhereOtherEncodingsOfLatinReadTheLettersAlike) {
