@@ -1,6 +1,7 @@
-// Pictures cut short, corrupted or claiming huge sizes: decoding refuses them with a reason, never shows a
-// part of one as a whole picture and never allocates what the header claims before checking it.
+// Pictures corrupted or claiming huge sizes: decoding refuses them with a reason, and never allocates what the header
+// claims before checking it. (Pictures cut short show what came of them: CutPictures_test.cpp.)
 #include "graphics/Image.h"
+#include "graphics/PixelShrinker.h"
 #include "graphics/PngBytesRead.h"
 
 #include <gif_lib.h>
@@ -87,33 +88,10 @@ void expectRefused(const Bytes& bytes, const std::string& what) {
     EXPECT_FALSE(error.empty()) << what;
 }
 
-TEST(GarbageImages, PicturesCutShortAreRefusedNotShownInPart) {
-    const Bytes png = noisy(24, 24)->pngData();
-    const Bytes jpeg = noisy(24, 24)->jpegData(0.9);
-    const Bytes progressive = progressiveJpeg(24, 24);
-    const Bytes picture = gif(24, 24);
-    ASSERT_TRUE(Image::decode(png));
-    ASSERT_TRUE(Image::decode(jpeg));
-    ASSERT_TRUE(Image::decode(progressive));
-    ASSERT_TRUE(Image::decode(picture));
-    // The last bytes of each only close the file (PNG's end chunk, JPEG's end marker, GIF's trailer).
-    const struct {
-        const char* name;
-        const Bytes& bytes;
-        std::size_t closing;
-    } cases[] = {{"png", png, 12}, {"jpeg", jpeg, 2}, {"progressive jpeg", progressive, 2}, {"gif", picture, 1}};
-    for (const auto& c : cases) {
-        for (std::size_t length = 0; length + c.closing < c.bytes.size(); ++length) {
-            expectRefused(Bytes(c.bytes.begin(), c.bytes.begin() + std::ptrdiff_t(length)),
-                          std::string(c.name) + " cut at " + std::to_string(length));
-        }
-    }
-}
-
-// Read a row at a time and shrunk as they come, a PNG cut short or with a damaged chunk is refused with a reason,
-// interlaced or not; damage its checksum does not catch (a chunk's checksum made again) decodes at most to garbage
-// of the right size.
-TEST(GarbageImages, PngsCutShortOrDamagedAreRefusedWhileShrunkAsTheyAreRead) {
+// Read a row at a time and shrunk as they come, a PNG cut short gives what decoding it whole and shrinking that gives,
+// and one with a damaged chunk is refused with a reason, interlaced or not; damage its checksum does not catch (a
+// chunk's checksum made again) decodes at most to garbage of the right size.
+TEST(GarbageImages, PngsCutShortShrinkAsTheyAreReadAndDamagedOnesAreRefused) {
     for (const bool interlaced : {false, true}) {
         const Bytes png = testing::pngOfKind({"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 8, interlaced}, 24, 24,
                                              [](int x, int y, int c) { return unsigned((x * 37 + c) * (y * 91 + 7)); });
@@ -123,10 +101,17 @@ TEST(GarbageImages, PngsCutShortOrDamagedAreRefusedWhileShrunkAsTheyAreRead) {
         ASSERT_TRUE(fitted(png, nullptr));
         const std::string kind = interlaced ? "interlaced png" : "png";
         for (std::size_t length = 0; length + 12 < png.size(); ++length) {
+            const Bytes cut(png.begin(), png.begin() + std::ptrdiff_t(length));
             std::string error;
-            EXPECT_EQ(fitted(Bytes(png.begin(), png.begin() + std::ptrdiff_t(length)), &error), nullptr)
+            const auto whole = Image::decode(cut);
+            const auto shrunk = fitted(cut, &error);
+            ASSERT_EQ(shrunk != nullptr, whole != nullptr) << kind << " cut at " << length;
+            if (!whole) {
+                EXPECT_FALSE(error.empty()) << kind << " cut at " << length;
+                continue;
+            }
+            EXPECT_EQ(shrunk->pixels(), PixelShrinker::shrunk(whole->pixels(), 24, 24, 8, 8))
                 << kind << " cut at " << length;
-            EXPECT_FALSE(error.empty()) << kind << " cut at " << length;
         }
         const std::size_t type = find(png, {'I', 'D', 'A', 'T'});
         ASSERT_LT(type, png.size());

@@ -357,16 +357,13 @@ TEST(GifAnimation, AGifWhoseSecondFrameCannotBeMadeIsAStill) {
         {"an ordinary animation", withoutTrailer(testing::animatedGif(60, 60, {ordinary[0]})),
          framesOf(testing::animatedGif(60, 60, {ordinary[1], ordinary[2]}))},
     };
-    const Bytes cut = clearBeforeEachPixel(16, 16);
     struct Broken {
         const char* name;
         Bytes frame;
-        bool ends;  // the GIF ends within it
     };
     const Broken brokens[] = {
-        {"its data ends before its pixels do", frameOfCodes(16, 16, [](const auto& put) { put(4), put(1); }), false},
-        {"it holds more clear codes than pixels could want", clearCodes(16, 16, 1'000'000, 0), false},
-        {"the GIF is cut within it", Bytes(cut.begin(), cut.begin() + 20), true},
+        {"its codes break", frameOfCodes(16, 16, [](const auto& put) { put(4), put(1), put(4), put(6); })},
+        {"it holds more clear codes than pixels could want", clearCodes(16, 16, 1'000'000, 0)},
     };
     for (const First& first : firsts) {
         Bytes alone = first.head;
@@ -377,10 +374,8 @@ TEST(GifAnimation, AGifWhoseSecondFrameCannotBeMadeIsAStill) {
             SCOPED_TRACE(::testing::Message() << first.name << ", then a frame where " << broken.name);
             Bytes gif = first.head;
             gif.insert(gif.end(), broken.frame.begin(), broken.frame.end());
-            if (!broken.ends) {
-                gif.insert(gif.end(), first.after.begin(), first.after.end());
-                gif.push_back(0x3b);
-            }
+            gif.insert(gif.end(), first.after.begin(), first.after.end());
+            gif.push_back(0x3b);
             std::string error;
             const auto picture = Image::decode(asView(gif), &error);
             ASSERT_TRUE(picture) << error;
@@ -617,8 +612,10 @@ TEST(GifAnimation, ColumnsPastTheScreenAreNotDecoded) {
 
 // Frame data as giflib decodes it: codes 3 to 12 bits wide, a code for the entry it makes (the last string and its
 // own first index), a full table kept without a clear, every code size the library takes, codes past the pixels
-// unread. Data that ends or breaks before the pixels fails with giflib's reason, and so does a code past the table's
-// next entry, which giflib would decode as the last string and index 2 (its "no such code" cut to a byte).
+// unread. Data that ends before the pixels (its end code, its last sub-block or the GIF coming first), which giflib
+// refuses, gives the pixels that came, as browsers draw them. Broken data fails with giflib's reason, and so does a
+// code past the table's next entry, which giflib would decode as the last string and index 2 (its "no such code" cut
+// to a byte).
 TEST(GifAnimation, FramesDataIsDecodedAsGiflibDecodesIt) {
     // A GIF of one frame, a row of `width`, whose data is the codes, on a screen of 256 greys.
     const auto codesGif = [](int width, unsigned codeSize, const std::vector<unsigned>& codes) {
@@ -627,6 +624,7 @@ TEST(GifAnimation, FramesDataIsDecodedAsGiflibDecodesIt) {
         }, codeSize);
         return gifOfFrames(width, 1, {frame}, std::nullopt, 8);
     };
+    constexpr int kNone = -1;  // no pixel came
     struct Case {
         std::string name;
         Bytes gif;
@@ -638,14 +636,15 @@ TEST(GifAnimation, FramesDataIsDecodedAsGiflibDecodesIt) {
         {"a code for the entry it makes", codesGif(9, 2, {4, 1, 2, 7, 6, 8}), {1, 2, 2, 2, 1, 2, 2, 2, 1}},
         {"codes past the last pixel", codesGif(2, 2, {4, 1, 1, 7, 7}), {1, 1}},
         {"a string running past the last pixel", codesGif(2, 2, {4, 1, 6}), {1, 1}},
-        {"the end code before the last pixel", codesGif(4, 2, {4, 1, 1}), {}, D_GIF_ERR_EOF_TOO_SOON},
-        {"sub-blocks that end before the last pixel", testing::clearCodeGif(4, 1, 255), {}, D_GIF_ERR_IMAGE_DEFECT},
-        {"a GIF cut within a sub-block", codesGif(4, 2, {4, 1, 1, 1, 1}), {}, D_GIF_ERR_READ_FAILED},
+        {"the end code before the last pixel", codesGif(4, 2, {4, 1, 1}), {1, 1, kNone, kNone}},
+        {"sub-blocks that end before the last pixel", testing::clearCodeGif(4, 1, 255), {kNone, kNone, kNone, kNone}},
+        {"a GIF cut within a sub-block", codesGif(5, 2, {4, 1, 2, 3, 1, 2}), {1, 2, 3, 1, kNone}},
         {"an entry's code first after a clear", codesGif(4, 2, {4, 1, 4, 6, 1}), {}, D_GIF_ERR_IMAGE_DEFECT},
         {"a code past the next entry", codesGif(4, 2, {4, 1, 7, 1}), {}, D_GIF_ERR_IMAGE_DEFECT, false},
     };
+    // The trailer, the data's end and its last byte, which holds the end code and the last pixel's code.
     Bytes& cut = cases[5].gif;
-    cut.resize(cut.size() - 3);  // the trailer, the data's end and its last byte
+    cut.resize(cut.size() - 3);
     // Literals from a clear until the table is full, the codes widening from 3 bits to 12; then the full table's
     // codes, which add nothing; then a clear, after which codes are 3 bits wide again.
     {
@@ -693,8 +692,12 @@ TEST(GifAnimation, FramesDataIsDecodedAsGiflibDecodesIt) {
         }
         ASSERT_TRUE(decoded) << error;
         std::vector<std::uint32_t> expected;
-        for (const int index : c.pixels) expected.push_back(grey(index));
+        for (const int index : c.pixels) expected.push_back(index == kNone ? 0 : grey(index));
         EXPECT_EQ(decoded->pixels(), expected);
+        if (std::count(c.pixels.begin(), c.pixels.end(), kNone) > 0) {
+            EXPECT_NE(giflib.error(), D_GIF_SUCCEEDED);
+            continue;
+        }
         ASSERT_EQ(giflib.error(), D_GIF_SUCCEEDED);
         EXPECT_EQ(decoded->pixels(), giflib.next());
     }

@@ -298,18 +298,20 @@ bool eachGifRowRead(const GifImageDesc& d, const Area& canvas, const Row& row) {
 }
 
 // Follows the codes of the rows read of the frame whose descriptor was just read from `source` as drawing it on the
-// canvas covering `canvas` of the screen does, making no pixel; false, with the reason, where they fail.
+// canvas covering `canvas` of the screen does, making no pixel; false, with the reason, where they break.
 bool weighGifFrame(const GifFileType* gif, const GifSource& source, const Area& canvas, std::string* error) {
     LzwRows codes = gifFrameData(gif->Image, source);
-    if (eachGifRowRead(gif->Image, canvas, [&](int) { return codes.next(nullptr, 0, 0); })) return true;
+    if (eachGifRowRead(gif->Image, canvas, [&](int) { return codes.next(nullptr, 0, 0); }) || codes.ended())
+        return true;
     setError(error, codes.reason());
     return false;
 }
 
 // Decodes the rows read of the frame whose descriptor was just read from `source` and draws their columns within the
 // canvas's part of the screen over it, leaving `source` just past the frame's data: rows and columns past the canvas
-// cost nothing. False, with the reason, when its data ends early or is broken, or `watch` says to give up, the canvas
-// then partly drawn.
+// cost nothing. Data that ends before the frame's pixels do (its end code, its last sub-block or the GIF coming first)
+// draws the pixels that came, as browsers draw them, and leaves the rest of the canvas as it was. False, with the
+// reason, when the data is broken or `watch` says to give up, the canvas then partly drawn.
 bool drawGifFrame(const GifFileType* gif, GifSource& source, const GraphicsControlBlock& control, GifCanvas& canvas,
                   const RowWatch& watch, std::string* error) {
     const GifImageDesc& d = gif->Image;
@@ -332,20 +334,24 @@ bool drawGifFrame(const GifFileType* gif, GifSource& source, const GraphicsContr
         if (!watch.goOn()) return !(stopped = true);
         const int cy = d.Top + y;
         if (cy < y0 || cy >= y1) return pixels.next(nullptr, 0, 0);
-        if (!pixels.next(line.data(), unsigned(first), unsigned(end))) return false;
+        const bool whole = pixels.next(line.data(), unsigned(first), unsigned(end));
+        const int came = whole ? end : std::clamp(int(pixels.reached()), first, end);
         // Made only where the row draws a pixel.
         std::uint32_t* row = nullptr;
-        for (int x = first; x < end; ++x)
+        for (int x = first; x < came; ++x)
             if (const std::uint32_t colour = colours[line[std::size_t(x - first)]]) {
                 if (!row) row = canvas.row(unsigned(cy));
                 row[d.Left + x - x0] = colour;
             }
-        return true;
+        return whole;
     };
-    if (!eachGifRowRead(d, canvas.area(), drawLine) || !pixels.skipRest()) {
+    const bool drawn = eachGifRowRead(d, canvas.area(), drawLine);
+    if (stopped || (!drawn && !pixels.ended())) {
         setError(error, stopped ? "GIF: the frame's making was stopped" : pixels.reason());
         return false;
     }
+    // The next record begins past the data; where the GIF ends within it, there is none.
+    pixels.skipRest();
     source.offset = pixels.offset();
     if (const auto hook = pixelsHookForTesting.get()) (*hook)(pixels.expanded());
     return true;

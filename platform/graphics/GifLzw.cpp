@@ -11,9 +11,9 @@ std::string gifReason(int code) {
     return std::string("GIF: ") + (text ? text : "unreadable data");
 }
 
-bool LzwCodes::next(unsigned width, unsigned* code, int* error) {
+bool LzwCodes::next(unsigned width, unsigned* code) {
     while (bits_ < width) {
-        if (blockLeft_ == 0 && !enterBlock(error)) return false;
+        if (blockLeft_ == 0 && !enterBlock()) return false;
         buffer_ |= std::uint32_t(byteAt(at_++)) << bits_;
         bits_ += 8;
         --blockLeft_;
@@ -24,30 +24,34 @@ bool LzwCodes::next(unsigned width, unsigned* code, int* error) {
     return true;
 }
 
-bool LzwCodes::skipRest(int* error) {
+bool LzwCodes::skipRest() {
+    if (passedEnd_) return true;
     at_ += std::exchange(blockLeft_, 0u);
     for (;;) {
-        if (at_ >= bytes_.size()) return cut(error);
+        if (at_ >= bytes_.size()) return cut();
         const unsigned length = byteAt(at_++);
         if (length == 0) return true;
-        if (bytes_.size() - at_ < length) return cut(error);
+        if (bytes_.size() - at_ < length) return cut();
         at_ += length;
     }
 }
 
-bool LzwCodes::cut(int* error) {
-    *error = D_GIF_ERR_READ_FAILED;
+// Nothing follows: what was read of the GIF is all there is.
+bool LzwCodes::cut() {
+    at_ = bytes_.size();
+    blockLeft_ = 0;
     return false;
 }
 
-bool LzwCodes::enterBlock(int* error) {
-    if (at_ >= bytes_.size()) return cut(error);
-    blockLeft_ = byteAt(at_++);
-    if (blockLeft_ == 0) {
-        *error = D_GIF_ERR_IMAGE_DEFECT;
+bool LzwCodes::enterBlock() {
+    if (at_ >= bytes_.size()) return cut();
+    const unsigned length = byteAt(at_++);
+    if (length == 0) {
+        passedEnd_ = true;
         return false;
     }
-    return bytes_.size() - at_ >= blockLeft_ || cut(error);
+    blockLeft_ = std::min<std::size_t>(length, bytes_.size() - at_);
+    return blockLeft_ > 0 || cut();
 }
 
 LzwRows::LzwRows(LzwCodes codes, unsigned minCodeSize, unsigned width, std::uint64_t mostClears)
@@ -58,7 +62,7 @@ LzwRows::LzwRows(LzwCodes codes, unsigned minCodeSize, unsigned width, std::uint
 }
 
 bool LzwRows::next(std::uint8_t* out, unsigned from, unsigned to) {
-    for (unsigned x = 0; x < width_;) {
+    for (unsigned& x = column_ = 0; x < width_;) {
         if (made_ == table_[code_].length && !nextCode()) return false;
         const unsigned n = std::min(table_[code_].length - made_, width_ - x);
         if (const unsigned a = std::max(x, from), b = std::min(x + n, to); a < b)
@@ -89,7 +93,7 @@ bool LzwRows::fail(int error) {
 bool LzwRows::nextCode() {
     for (;;) {
         unsigned code = 0;
-        if (!codes_.next(codeWidth_, &code, &error_)) return false;
+        if (!codes_.next(codeWidth_, &code)) return !(ended_ = true);
         if (count_ < kLastCount && ++count_ > widthEnd_ && codeWidth_ < 12) {
             widthEnd_ <<= 1;
             ++codeWidth_;
@@ -102,7 +106,7 @@ bool LzwRows::nextCode() {
             restart();
             continue;
         }
-        if (code == clear_ + 1) return fail(D_GIF_ERR_EOF_TOO_SOON);
+        if (code == clear_ + 1) return !(ended_ = true);
         if (code > next_ || (code == next_ && previous_ == kNone)) return fail(D_GIF_ERR_IMAGE_DEFECT);
         if (previous_ != kNone && next_ < kTableSize) add(table_[code == next_ ? previous_ : code].first);
         previous_ = code;

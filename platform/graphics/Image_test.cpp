@@ -280,7 +280,8 @@ TEST(Image, APictureDecodedWhenNeededMatchesOneDecodedAtOnce) {
         EXPECT_EQ(&stretched->pixels(), &whenNeeded->pixels());
     }
 
-    // An unreadable header gives nothing; a sound header over data that ends early, a transparent picture.
+    // An unreadable header gives nothing; a sound header over data that ends within its only row of blocks, a
+    // transparent picture.
     for (const std::string& bytes : {std::string("hello"), inputs[0].substr(0, 20), inputs[1].substr(0, 3)}) {
         std::string error;
         EXPECT_EQ(Image::decodeWhenNeeded(bytes, &error), nullptr) << bytes.size();

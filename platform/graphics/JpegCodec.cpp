@@ -5,12 +5,14 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include <jpeglib.h>
 #include <jerror.h>
 #include <libexif/exif-data.h>
 
 #include "graphics/CodecSupport.h"
+#include "graphics/JpegMarkers.h"
 #include "graphics/PixelShrinker.h"
 
 namespace gfx {
@@ -22,6 +24,11 @@ struct JpegError {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool multipleScans = false;  // the picture's, once its header is read
+    bool ended = false;          // the data ended, and the library went on with an end marker of its own
+    // The output rows that hold what the data gave, where it ended within a scan: those before the one being
+    // decoded, or, where the first of several scans ended, before its row of blocks.
+    JDIMENSION rowsCame = std::numeric_limits<JDIMENSION>::max();
 };
 
 void jpegErrorExit(j_common_ptr cinfo) {
@@ -30,10 +37,20 @@ void jpegErrorExit(j_common_ptr cinfo) {
     std::longjmp(err->jump, 1);
 }
 
-// Warnings are not printed; data that ends early is remembered, because the library would fill the rest of
-// the picture with grey and call it decoded.
+// Warnings are not printed. Where a scan's data ends early, the rows it had not reached are remembered, because the
+// library would fill them with grey; a later scan's ending early leaves the picture of the scans before.
 void jpegSilence(j_common_ptr cinfo, int level) {
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) cinfo->err->num_warnings++;
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    if (level >= 0) return;
+    if (err->mgr.msg_code == JWRN_JPEG_EOF) err->ended = true;
+    if (err->mgr.msg_code != JWRN_HIT_MARKER || !err->ended || err->rowsCame != std::numeric_limits<JDIMENSION>::max())
+        return;
+    const auto* info = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (!err->multipleScans)
+        err->rowsCame = info->output_scanline;
+    else if (info->input_scan_number == 1)
+        err->rowsCame = JDIMENSION(std::uint64_t(info->input_iMCU_row) * info->output_height /
+                                   std::max<JDIMENSION>(info->total_iMCU_rows, 1));
 }
 
 // Encoders write about ten scans; each scan is a pass over the whole picture, so a file of a few bytes repeated
@@ -54,10 +71,11 @@ void jpegProgress(j_common_ptr cinfo) {
 }
 
 // A JPEG decompressor over bytes in memory. Each step gives false, the library's reason in `error()`, where the
-// library fails.
+// library fails. The library is given the bytes up to a segment cut short, which it could not read; a scan's data cut
+// short it decodes as far as it goes.
 class JpegReader {
 public:
-    explicit JpegReader(std::string_view bytes) : bytes_(bytes) {
+    explicit JpegReader(std::string_view bytes) : bytes_(bytes.substr(0, walkJpegMarkers(bytes).whole)) {
         cinfo_.err = jpeg_std_error(&err_.mgr);
         err_.mgr.error_exit = jpegErrorExit;
         err_.mgr.emit_message = jpegSilence;
@@ -74,6 +92,7 @@ public:
             cinfo_.progress = &progress_;
             jpeg_mem_src(&cinfo_, reinterpret_cast<const unsigned char*>(bytes_.data()), bytes_.size());
             jpeg_read_header(&cinfo_, TRUE);
+            err_.multipleScans = jpeg_has_multiple_scans(&cinfo_);
         });
     }
     bool start() {
@@ -85,7 +104,8 @@ public:
     bool finish() {
         return caught(err_.jump, [this] { jpeg_finish_decompress(&cinfo_); });
     }
-    bool cutShort() const { return err_.mgr.num_warnings > 0; }
+    // The output rows that hold what the data gave: all of them unless it ended within a scan.
+    JDIMENSION rowsCame() const { return err_.rowsCame; }
     std::string error() const { return std::string("JPEG: ") + err_.message; }
 
 private:
@@ -159,8 +179,10 @@ bool readJpeg(std::string_view bytes, unsigned* width, unsigned* height, std::ve
     PixelShrinker shrinker(w, h, fitWidth, fitHeight);
     std::vector<std::uint32_t> row(w);
     std::vector<unsigned char> inks(cmyk ? std::size_t(w) * unsigned(cinfo.output_components) : 0);
-    while (cinfo.output_scanline < h) {
+    unsigned added = 0;
+    while (added < std::min(h, reader.rowsCame())) {
         if (!reader.readRow(cmyk ? inks.data() : reinterpret_cast<unsigned char*>(row.data()))) return failed();
+        if (added >= reader.rowsCame()) break;  // the data ended within this row's
         for (unsigned x = 0; cmyk && x < w; ++x) {
             // Adobe writes CMYK inverted: the stored values are 255 − ink.
             const unsigned char* p = inks.data() + std::size_t(x) * 4;
@@ -168,11 +190,14 @@ bool readJpeg(std::string_view bytes, unsigned* width, unsigned* height, std::ve
             row[x] = premultiplied(p[0] * k / 255, p[1] * k / 255, p[2] * k / 255, 255);
         }
         shrinker.add(row.data());
+        ++added;
     }
-    if (!reader.finish()) return failed();
-    if (reader.cutShort()) {
-        setError(error, "JPEG: data ends before the picture does");
-        return false;
+    // Rows the data did not reach are left transparent, as browsers leave them; the rest is not decoded.
+    if (added < h) {
+        std::fill(row.begin(), row.end(), 0);
+        for (; added < h; ++added) shrinker.add(row.data());
+    } else if (!reader.finish()) {
+        return failed();
     }
     *width = shrinker.width();
     *height = shrinker.height();

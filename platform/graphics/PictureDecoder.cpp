@@ -40,9 +40,45 @@ std::optional<std::string> jpegCut(std::string_view bytes) {
     return "JPEG: data ends before the picture does";
 }
 
+// Why a GIF's records do not reach its trailer within the bytes, if they do not: each is stepped over by its
+// sub-blocks' lengths. A record of no known kind ends the walk, the decoder telling what is wrong.
+std::optional<std::string> gifCut(std::string_view bytes) {
+    constexpr std::string_view kCut = "GIF: data ends before the picture does";
+    const auto byteAt = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    // A colour table, if the flags at `at` say there is one.
+    const auto table = [&](std::size_t at) { return byteAt(at) & 0x80 ? std::size_t(3) << ((byteAt(at) & 7) + 1) : 0; };
+    constexpr std::size_t kScreenEnd = 13;
+    if (bytes.size() < kScreenEnd) return std::string(kCut);
+    std::size_t at = kScreenEnd + table(10);
+    // Past sub-blocks up to the one of no bytes that ends them; false where the data ends first.
+    const auto subBlocks = [&] {
+        for (std::size_t length = 1; length > 0; at += length) {
+            if (at >= bytes.size()) return false;
+            length = byteAt(at++);
+        }
+        return true;
+    };
+    for (;;) {
+        if (at >= bytes.size()) return std::string(kCut);
+        switch (byteAt(at++)) {
+            case 0x3B: return std::nullopt;
+            case 0x21:
+                if (++at > bytes.size() || !subBlocks()) return std::string(kCut);  // past the label
+                break;
+            case 0x2C:
+                if (bytes.size() - at < 10) return std::string(kCut);
+                at += 10 + table(at + 8);  // the descriptor, its table and the data's code size
+                if (!subBlocks()) return std::string(kCut);
+                break;
+            default: return std::nullopt;
+        }
+    }
+}
+
 std::optional<std::string> cut(std::string_view bytes) {
     if (bytes.starts_with("\x89PNG\r\n\x1a\n")) return pngCut(bytes);
     if (bytes.starts_with("\xFF\xD8")) return jpegCut(bytes);
+    if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a")) return gifCut(bytes);
     return std::nullopt;
 }
 
@@ -97,14 +133,12 @@ PictureDecoder::Result PictureDecoder::examine(std::string_view bytes) { return 
 
 PictureDecoder::Result PictureDecoder::examined(std::string_view bytes, std::uint64_t* decodeBytes) {
     Result result;
-    // A body cut short is told first: it is unusable whatever its header says, and the caches let it go.
-    if (auto reason = cut(bytes)) {
-        result.error = std::move(*reason);
-        result.unusable = true;
-        return result;
-    }
+    // A body cut short is unusable whatever its header says, and the caches let it go; what came of it is shown.
+    auto reason = cut(bytes);
+    result.unusable = reason.has_value();
     const auto header = Image::readHeader(bytes, &result.error);
     if (!header) {
+        if (reason) result.error = std::move(*reason);
         result.unusable = true;
         return result;
     }
@@ -151,7 +185,7 @@ PictureDecoder::Result PictureDecoder::decoded(std::string_view bytes, std::shar
     } catch (const std::exception& e) {
         result.error = e.what();
     }
-    if (!result.image) result.unusable = true;
+    result.unusable |= !result.image;
     return result;
 }
 

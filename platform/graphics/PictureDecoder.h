@@ -15,10 +15,10 @@
 namespace gfx {
 
 // The one way from bytes that others sent (a download, a stored file) to a picture. Before a pixel is decoded, the
-// bytes' structure is checked against the bytes that are there (a chunk or segment that runs past them, or data
-// that ends before its format does, is a cut picture) and the header's cost against a budget; then the picture is
-// decoded to show within the size asked for. Decoding happens on workers, never on the main thread: the queue runs a
-// few pieces of work at once, each answered on the main thread.
+// bytes' structure is checked against the bytes that are there (a chunk, segment or record that runs past them, or
+// data that ends before its format does, is a cut picture, shown as far as it goes) and the header's cost against a
+// budget; then the picture is decoded to show within the size asked for. Decoding happens on workers, never on the main
+// thread: the queue runs a few pieces of work at once, each answered on the main thread.
 class PictureDecoder {
 public:
     // The most a picture's decoding may hold at once, what it gives included.
@@ -28,8 +28,9 @@ public:
     struct Result {
         Image::Ptr image;  // decoded; nothing when only the header was read, or the picture cannot be shown
         Size size;         // upright, in pixels, from the header; none when it is unreadable
-        // No picture, or one cut short or damaged: bytes not worth keeping. A sound picture too costly to show is
-        // not unusable: its bytes are what they claim.
+        // No picture, or one cut short or damaged: bytes not worth keeping, which the caches let go of, so that
+        // a body the network cut is fetched again. A picture cut short is given all the same, as far as its bytes
+        // go. A sound picture too costly to show is not unusable: its bytes are what they claim.
         bool unusable = false;
         std::string error;
         std::uint64_t decodeBytes = 0;  // what decoding holds beside the pixels it gives, from the header

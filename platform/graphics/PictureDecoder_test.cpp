@@ -50,6 +50,8 @@ std::string pngHeaderOverNothing(std::uint32_t side, bool interlaced) {
 
 std::string soundJpeg() { return text(Image::blank(40, 30)->jpegData(0.9)); }
 
+std::string soundGif() { return text(testing::animatedGif(8, 6, {testing::GifFrame{.width = 8, .height = 6}})); }
+
 // An application segment that holds an end marker of its own, as one with a thumbnail does.
 std::string withMarkerInSegment(std::string jpeg) {
     return jpeg.insert(2, std::string("\xFF\xE1\x00\x08thmb\xFF\xD9", 10));
@@ -139,14 +141,18 @@ TEST_F(PictureDecoderTest, BytesAreExaminedForTheirStructureAndCostBeforeAnyPixe
     };
     std::vector<Case> cases = {
         {"a sound PNG", soundPng(), true, false},
-        {"a PNG cut in its data", soundPng().substr(0, soundPng().size() - 20), false, true},
-        {"a PNG without its end", soundPng().substr(0, soundPng().size() - 12), false, true},
+        {"a PNG cut in its data", soundPng().substr(0, soundPng().size() - 20), true, true},
+        {"a PNG without its end", soundPng().substr(0, soundPng().size() - 12), true, true},
+        {"a PNG cut in its header", soundPng().substr(0, 30), false, true},
         {"a sound JPEG", soundJpeg(), true, false},
         {"a JPEG with bytes after its end", soundJpeg() + "trailing", true, false},
-        {"a JPEG cut in its scan", soundJpeg().substr(0, soundJpeg().size() - 10), false, true},
+        {"a JPEG cut in its scan", soundJpeg().substr(0, soundJpeg().size() - 10), true, true},
         {"a JPEG cut in its scan, with an end marker in a segment before",
-         withMarkerInSegment(soundJpeg()).substr(0, soundJpeg().size()), false, true},
+         withMarkerInSegment(soundJpeg()).substr(0, soundJpeg().size()), true, true},
         {"a JPEG cut in its segments", soundJpeg().substr(0, 30), false, true},
+        {"a sound GIF", soundGif(), true, false},
+        {"a GIF without its trailer", soundGif().substr(0, soundGif().size() - 1), true, true},
+        {"a GIF cut in its screen's colours", soundGif().substr(0, 20), false, true},
         {"no picture", "<html>not found</html>", false, true},
         {"a sound PNG too costly to decode", pngHeaderOverNothing(5000, true), false, false},
     };
@@ -260,7 +266,7 @@ TEST_F(PictureDecoderTest, APictureIsDecodedToFitOnAWorkerAndNeverOnTheMainThrea
     EXPECT_EQ(fitted.image->pixelHeight(), 50);
     EXPECT_EQ(fitted.image->scale(), 2);
     EXPECT_EQ(fitted.size, (Size{400, 200}));
-    EXPECT_FALSE(cut.image);
+    EXPECT_TRUE(cut.image) << "what came of it";
     EXPECT_TRUE(cut.unusable);
     EXPECT_FALSE(whole.image);
     EXPECT_FALSE(whole.unusable) << whole.error;

@@ -62,8 +62,8 @@ public:
     }
     // Nothing more is to be given: the chunk partly given is checked against its checksum, as libpng would have
     // checked it once given whole. The reason it fails, if it does.
-    const char* close() const {
-        if (chunkCut_) return "read beyond end of data";
+    const char* close() {
+        if (chunkCut_) return endOfData();
         if (chunkLeft_ == 0 || chunkBytes_ == 0) return nullptr;  // nothing, or the signature, is partly given
         const std::size_t start = at_ + chunkLeft_ - chunkBytes_;
         const auto* chunk = reinterpret_cast<const unsigned char*>(bytes_.data() + start);
@@ -74,18 +74,27 @@ public:
     }
     // How many bytes libpng was given.
     std::uint64_t given() const { return given_; }
+    // Whether the bytes were refused because the data ends before the chunks do.
+    bool ended() const { return ended_; }
 
 private:
+    const char* endOfData() {
+        ended_ = true;
+        return "read beyond end of data";
+    }
     // Moves to the next chunk kept, past those left out.
     const char* nextChunk() {
         for (;;) {
             const std::size_t left = bytes_.size() - at_;
-            if (left < 8) return "read beyond end of data";
+            if (left < 8) return endOfData();
             const auto* header = reinterpret_cast<const unsigned char*>(bytes_.data() + at_);
             const std::uint32_t length = std::uint32_t(header[0]) << 24 | std::uint32_t(header[1]) << 16 |
                                          std::uint32_t(header[2]) << 8 | header[3];
             const std::string_view type(bytes_.data() + at_ + 4, 4);
-            if (type != "IDAT" && std::uint64_t(length) + 12 > left) return "a chunk runs past the end of the data";
+            if (type != "IDAT" && std::uint64_t(length) + 12 > left) {
+                ended_ = true;
+                return "a chunk runs past the end of the data";
+            }
             if (kept(type)) {
                 chunkCut_ = std::uint64_t(length) + 12 > left;
                 chunkLeft_ = std::size_t(std::min<std::uint64_t>(std::uint64_t(length) + 12, left));
@@ -108,6 +117,7 @@ private:
     std::size_t chunkBytes_ = 0;  // the whole of the chunk being given
     bool chunkCut_ = false;       // it runs past the data
     bool profileSeen_ = false;
+    bool ended_ = false;
     std::uint64_t given_ = 0;
 };
 
@@ -203,12 +213,17 @@ public:
                 png_error(png_, "unexpected row size");
         });
     }
-    // The next row of the pass into `row`, a word a pixel; in a pass before the last, only that pass's pixels.
+    // The next row of the pass into `row`, a word a pixel; in a pass before the last, only that pass's pixels. False
+    // where the library fails: where the data ends before the rows do, no more come (this one may have, came()).
     bool readRow(std::uint32_t* row) {
         if (rowsDone_) return true;
+        came_ = false;
         return caught(failure_.jump, [&] { png_read_row(png_, reinterpret_cast<png_bytep>(row), nullptr); }) ||
                rowsDone_;
     }
+    // Whether the row last asked for came, though the library failed after it.
+    bool came() const { return came_; }
+    bool ended() const { return chunks_.ended(); }
     std::string error() const { return std::string("PNG: ") + failure_.message; }
 
 private:
@@ -226,6 +241,7 @@ private:
     static void rowCame(png_structp png, png_row_infop, png_bytep) {
         auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
         if (reader->rowsLeft_ > 0) --reader->rowsLeft_;
+        reader->came_ = true;  // handed over before anything more is read
     }
 
     PngChunks chunks_;
@@ -235,6 +251,7 @@ private:
     // Rows of pixel data still to come: until start() is called, unknown and never reached.
     std::uint64_t rowsLeft_ = std::numeric_limits<std::uint64_t>::max();
     bool rowsDone_ = false;  // every row came and nothing more was read
+    bool came_ = false;      // the row being read was transformed
 };
 
 }  // namespace
@@ -242,7 +259,8 @@ private:
 // Reads the pixel size from the header (checked against the budget) and what decoding holds at once, then the
 // pixels unless `pixels` is null: to
 // fit within `fit` (zero: whole), shrunk a row at a time as the rows come; the size they come out at replaces the
-// header's. An interlaced picture's rows are whole only in its last pass, so it is held whole until then.
+// header's. An interlaced picture's rows are whole only in its last pass, so it is held whole until then. Where the
+// data ends before the rows do, the pixels that came are given and the rest are transparent, as browsers show them.
 bool readPng(std::string_view bytes, unsigned* width, unsigned* height, std::vector<std::uint32_t>* pixels,
              std::string* error, std::uint64_t* decodeBytes, Size fit) {
     PngReader reader(bytes);
@@ -268,10 +286,27 @@ bool readPng(std::string_view bytes, unsigned* width, unsigned* height, std::vec
     const auto [fitWidth, fitHeight] = fittedSize(w, h, fit, Orientation::Up);
     PixelShrinker shrinker(w, h, fitWidth, fitHeight);
     std::vector<std::uint32_t> rows(std::size_t(w) * (passes > 1 ? h : 1));
-    for (int pass = 0; pass < passes; ++pass) {
+    const auto rowAt = [&](unsigned y) { return rows.data() + (passes > 1 ? std::size_t(y) * w : 0); };
+    // Where the data ends at row y of the pass, the rest as far as it came: an interlaced picture's rows hold the
+    // pixels of the passes that came, and a row read alone is transparent unless it came.
+    const auto addRest = [&](int pass, unsigned y) {
+        if (passes == 1 && !reader.came()) std::fill(rows.begin(), rows.end(), 0);
+        for (y = passes > 1 && pass + 1 < passes ? 0 : y; y < h; ++y) {
+            premultiply(rowAt(y), w);
+            shrinker.add(rowAt(y));
+            if (passes == 1) std::fill(rows.begin(), rows.end(), 0);
+        }
+    };
+    bool ended = false;
+    for (int pass = 0; pass < passes && !ended; ++pass) {
         for (unsigned y = 0; y < h; ++y) {
-            std::uint32_t* row = rows.data() + (passes > 1 ? std::size_t(y) * w : 0);
-            if (!reader.readRow(row)) return failed();
+            std::uint32_t* row = rowAt(y);
+            if (!reader.readRow(row)) {
+                if (!reader.ended()) return failed();
+                addRest(pass, y);
+                ended = true;
+                break;
+            }
             if (pass + 1 < passes) continue;
             premultiply(row, w);
             shrinker.add(row);

@@ -129,11 +129,12 @@ void ImageCache::finish(const void* owner, const Fetch* fetch, const std::string
 
 void ImageCache::decoded(const void* owner, const Fetch* fetch, const std::string& url,
                          gfx::PictureDecoder::Result result) {
-    // Bytes that are no picture (an error page, say) are not kept, so the next try loads again.
-    if (result.image)
-        memory_.insert(url, result.image, result.image->pixelBytes());
-    else if (result.unusable)
+    // Bytes that are no picture (an error page, say) or one cut short are not kept, so the next try loads again; a
+    // picture cut short shows meanwhile as far as it goes.
+    if (result.unusable)
         DataCache::shared().removeURL(url);
+    else if (result.image)
+        memory_.insert(url, result.image, result.image->pixelBytes());
     auto pending = pending_.find(owner);
     if (pending == pending_.end() || pending->second.get() != fetch) return;  // cancelled meanwhile
     const std::shared_ptr<Fetch> done = std::move(pending->second);

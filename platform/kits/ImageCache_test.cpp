@@ -179,13 +179,15 @@ TEST(ImageCache, DelegatesHearOfLoadsAndKeptPicturesAlike) {
 }
 
 // A picture is kept decoded no larger than the screen's pixels (640 × 960), whatever its size; bytes cut short are
-// no picture, and the caches forget them.
+// forgotten by the caches, so that the next load fetches them again: cut in the header, they are no picture, and
+// cut after it, they show meanwhile as far as they go.
 TEST(ImageCache, PicturesAreDecodedNoLargerThanTheScreenAndCutOnesAreForgotten) {
     TestHttpServer server;
     const auto wide = gfx::Image::fromPixels(1280, 100, std::vector<std::uint32_t>(1280 * 100, kRed))->pngData();
-    const std::string cut = pngOf(kGreen).substr(0, 30);
+    const std::string green = pngOf(kGreen);
     server.script("/wide.png", {200, {}, std::string(wide.begin(), wide.end())});
-    server.script("/cut.png", {200, {}, cut});
+    server.script("/cut.png", {200, {}, green.substr(0, 30)});
+    server.script("/short.png", {200, {}, green.substr(0, green.size() - 12)});
     auto receiver = std::make_shared<Receiver>();
     auto& cache = ImageCache::shared();
     cache.downloadWithURL(server.url("/wide.png"), receiver);
@@ -196,6 +198,12 @@ TEST(ImageCache, PicturesAreDecodedNoLargerThanTheScreenAndCutOnesAreForgotten) 
     cache.downloadWithURL(server.url("/cut.png"), receiver);
     ASSERT_TRUE(runUntil([&] { return receiver->failed.size() == 1; }));
     EXPECT_FALSE(kit::DataCache::shared().disk().hasKey(server.url("/cut.png")));
+
+    cache.downloadWithURL(server.url("/short.png"), receiver);
+    ASSERT_TRUE(runUntil([&] { return receiver->images.size() == 2; }));
+    EXPECT_EQ(argbOf(receiver->images[1]), kGreen);
+    EXPECT_FALSE(cache.cachedImage(server.url("/short.png")));
+    EXPECT_FALSE(kit::DataCache::shared().disk().hasKey(server.url("/short.png")));
 }
 
 }  // namespace

@@ -818,6 +818,7 @@ void WebView::pictureExamined(std::size_t index, std::shared_ptr<const std::stri
             ns::log::warn("a picture of the page is unreadable: {}", result.error);
         failPicture(index, result.unusable);
     } else {
+        if (result.unusable) forgetBytes(picture);
         setPictureSize(picture, result.size);
         --asking_;
         picture.state = Picture::State::Known;
@@ -840,7 +841,11 @@ void WebView::failPicture(std::size_t index, bool unusable) {
     picture.image = nullptr;
     setPictureSize(picture, {});
     showPicture(picture);
-    if (unusable && ns::isWebAddress(picture.url)) kit::DataCache::shared().removeURL(picture.url);
+    if (unusable) forgetBytes(picture);
+}
+
+void WebView::forgetBytes(const Picture& picture) {
+    if (ns::isWebAddress(picture.url)) kit::DataCache::shared().removeURL(picture.url);
 }
 
 // Its rows take the picture's height, wherever they are; what is on screen stays where it is.
@@ -894,7 +899,11 @@ void WebView::pictureDecoded(std::size_t index, gfx::PictureDecoder::Result resu
     if (!result.image) {
         ns::log::warn("a picture of the page could not be decoded: {}", result.error);
         failPicture(index, result.unusable);
-    } else if (isNear(picture)) {
+        return;
+    }
+    // A picture cut short shows as far as it goes.
+    if (result.unusable) forgetBytes(picture);
+    if (isNear(picture)) {
         picture.image = std::move(result.image);
         showPicture(picture);
     }

@@ -166,6 +166,8 @@ private:
     void pictureArrived(std::size_t index, std::shared_ptr<const std::string> bytes);
     void pictureFailed(const std::string& url);
     void failPicture(std::size_t index, bool unusable);
+    // Bytes not worth keeping (no picture, or one cut short) leave the caches, so that they are fetched again.
+    void forgetBytes(const Picture& picture);
     void setPictureSize(Picture& picture, gfx::Size size);
     void pictureExamined(std::size_t index, std::shared_ptr<const std::string> bytes, gfx::PictureDecoder::Result result);
     // The pixels a picture's rows show it at; none while its size is not known.

@@ -59,14 +59,14 @@ void HeadImage::webDataManager_didFinishWithData_isCache(const std::string& url,
     const auto rounded = [avatar](const gfx::Image& picture) { return Photo::createRoundedRectImage_size(picture, avatar); };
     decoding_ = gfx::PictureDecoder::shared().decodeLater(data, {avatar, 1, {}, rounded},
                                                           [this, url](gfx::PictureDecoder::Result result) {
-                                                              if (!result.image) {
-                                                                  // Kept bytes that are no picture would stand in for
-                                                                  // the avatar forever; the next view asks again.
-                                                                  if (result.unusable)
-                                                                      kit::DataCache::shared().removeURL(url);
-                                                                  return;
-                                                              }
-                                                              RoundedAvatars::shared().keep(url, result.image);
+                                                              // Kept bytes that are no picture, or one cut short,
+                                                              // would stand in for the avatar forever; the next
+                                                              // view asks again.
+                                                              if (result.unusable)
+                                                                  kit::DataCache::shared().removeURL(url);
+                                                              if (!result.image) return;
+                                                              if (!result.unusable)
+                                                                  RoundedAvatars::shared().keep(url, result.image);
                                                               if (url_ == url) setImage(std::move(result.image));
                                                           });
 }

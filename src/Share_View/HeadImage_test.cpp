@@ -107,6 +107,24 @@ TEST(HeadImage, AFailedFetchOrBytesThatAreNoPictureLeaveThePlaceholder) {
     ASSERT_TRUE(waitForAnswer(server.url("/never-answered")));
 }
 
+// An avatar whose bytes are cut short shows as far as they go, but neither they nor the avatar drawn are kept: the
+// next view fetches them again.
+TEST(HeadImage, AnAvatarCutShortShowsAndIsFetchedAgain) {
+    ns::test::TestHttpServer server;
+    const std::string png = redSquarePng();
+    server.script("/avatar", {200, {}, png.substr(0, png.size() - 12)});  // all but its end chunk
+    server.script("/avatar", {.body = png, .repeat = true});
+    const auto placeholder = gfx::Image::blank(8, 8);
+    for (std::size_t fetches = 1; fetches <= 2; ++fetches) {
+        auto view = std::make_shared<HeadImage>(gfx::Rect{0, 0, 40, 40});
+        view->downloadWithURL_placeholderImage(server.url("/avatar"), placeholder);
+        EXPECT_EQ(view->image(), placeholder);
+        ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return view->image() != placeholder; }, 20));
+        EXPECT_TRUE(showsRoundedAvatar(*view));
+        EXPECT_EQ(server.requests().size(), fetches);
+    }
+}
+
 TEST(HeadImage, TheAvatarReachesTheDecoderAsTheBytesTheCacheKeeps) {
     ns::test::TestHttpServer server;
     server.script("/avatar", {200, {}, redSquarePng()});

@@ -198,6 +198,19 @@ TEST_F(Roads, APictureAddressGivesAtMostTenMegabytesInTime) {
     EXPECT_FALSE(SentPicture::download(standIn.url("product_image_host", "/trickle.jpg")));
 }
 
+// A picture whose body was cut short is not taken to be sent as far as it goes.
+TEST_F(Roads, APictureAddressWhoseBodyIsCutShortGivesNothing) {
+    const ns::Bytes jpeg = gfx::Image::blank(24, 24)->jpegData(0.9);
+    const std::string picture(jpeg.begin(), jpeg.end());
+    for (const auto& [path, body] :
+         {std::pair{"/whole.jpg", picture}, {"/cut.jpg", picture.substr(0, picture.size() - 10)}}) {
+        standIn.script("product_image_host", R"({"path": ")" + std::string(path) +
+                                                 R"(", "status": 200, "body_base64": ")" + ns::base64Encode(body) +
+                                                 R"("})");
+        EXPECT_EQ(SentPicture::download(standIn.url("product_image_host", path)).has_value(), body == picture) << path;
+    }
+}
+
 // A picture whose upright form is too long a line to be written: every road refuses it before anything goes out.
 TEST_F(Roads, APictureThatCannotBeWrittenFailsTheSendAndKeepsThePost) {
     const auto jpeg = gfx::testing::jpegTooLongToTurn();

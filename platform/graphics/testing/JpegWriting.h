@@ -12,10 +12,11 @@
 
 namespace gfx::testing {
 
-// `fill(y, row)` writes row y: `components` bytes a pixel (1: grey, 3: RGB).
+// `fill(y, row)` writes row y: `components` bytes a pixel (1: grey, 3: RGB). With `restartRows`, a restart marker
+// follows every so many rows of blocks.
 inline std::vector<std::uint8_t> jpegByRows(int width, int height, int components, bool progressive,
-                                            const std::function<void(unsigned, unsigned char*)>& fill,
-                                            int quality = 75) {
+                                            const std::function<void(unsigned, unsigned char*)>& fill, int quality = 75,
+                                            int restartRows = 0) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -30,6 +31,7 @@ inline std::vector<std::uint8_t> jpegByRows(int width, int height, int component
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     if (progressive) jpeg_simple_progression(&cinfo);
+    cinfo.restart_in_rows = restartRows;
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<unsigned char> row(std::size_t(width) * std::size_t(components));
     while (cinfo.next_scanline < cinfo.image_height) {

@@ -51,7 +51,8 @@ inline png_structp startPng(const PngKind& kind, int width, int height, std::vec
         auto* o = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
         o->insert(o->end(), bytes, bytes + n);
     };
-    png_set_write_fn(png, &out, append, nullptr);
+    // Written to memory, which a flush (every so many rows, where asked) leaves as it is.
+    png_set_write_fn(png, &out, append, [](png_structp) {});
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), kind.bitDepth, kind.colorType,
                  kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);

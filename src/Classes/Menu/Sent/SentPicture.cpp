@@ -57,8 +57,10 @@ std::optional<ns::Bytes> SentPicture::download(const std::string& url) {
     request.shouldFollowRedirect = [](const std::string& next) { return ns::isWebAddress(next); };
     const auto response = ns::UrlLoader::send(request);
     if (response.status != 200 || response.body.empty()) return std::nullopt;
-    // Its structure and header only: the picture is decoded once, when it is prepared for its upload.
-    if (!gfx::PictureDecoder::examine(response.body).shown()) return std::nullopt;
+    // Its structure and header only: the picture is decoded once, when it is prepared for its upload. A body cut
+    // short would be sent as far as it goes.
+    const auto examined = gfx::PictureDecoder::examine(response.body);
+    if (!examined.shown() || examined.unusable) return std::nullopt;
     return ns::Bytes(response.body.begin(), response.body.end());
 }
 
