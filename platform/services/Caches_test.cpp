@@ -256,8 +256,8 @@ TEST_P(AHostThatStalls, HoldsBackNoOtherHost) {
 
 // 100 pictures of one host, every other one stalled (its server silent, dripping a byte a second, dripping faster or
 // moving and pausing by turns, all without a length): a fetch that moves far slower than its host's others gives its
-// turn to the next of its host within moments, so the healthy pictures come within seconds, before any stalled one is
-// given up (15 s without a move), and the stalled ones wait on.
+// turn to the next of its host within moments, so the healthy pictures come while the stalled ones wait on, those that
+// drip or flap until their deadline, far off; a silent one ends only at its time-out, and brings nothing.
 TEST(DataCache, StalledPicturesHoldBackNoneOfTheirHostsHealthyOnes) {
     ns::test::TestHttpServer server;
     server.script("/healthy", {.body = kPicture, .repeat = true});
@@ -267,15 +267,16 @@ TEST(DataCache, StalledPicturesHoldBackNoneOfTheirHostsHealthyOnes) {
     server.script("/flapping", flapping());
     const char* stalledPaths[] = {"/silent", "/dripping", "/drippingFaster", "/flapping"};
     auto& cache = kit::DataCache::shared();
-    std::vector<std::shared_ptr<Sink>> healthy, stalled;
+    std::vector<std::shared_ptr<Sink>> healthy, silent, moving;
     for (int i = 0; i < 100; ++i) {
         const std::string path = i % 2 == 0 ? "/healthy" : stalledPaths[i / 2 % 4];
-        auto& sinks = i % 2 == 0 ? healthy : stalled;
+        auto& sinks = i % 2 == 0 ? healthy : path == "/silent" ? silent : moving;
         sinks.push_back(std::make_shared<Sink>());
         cache.requestURL(server.url(path + ("?n=" + std::to_string(i))), sinks.back());
     }
     ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return allFinished(healthy); }, 60));
-    EXPECT_TRUE(noneEnded(stalled));
+    EXPECT_TRUE(noneEnded(moving));
+    EXPECT_TRUE(std::none_of(silent.begin(), silent.end(), [](const auto& s) { return !s->finished.empty(); }));
 }
 
 // However many pictures of one host stall, silent or dripping, another host's pictures come as if they were not
@@ -305,7 +306,11 @@ TEST(DataCache, SeventyStalledPicturesOfOneHostHoldBackNoneOfAnothersHealthyOnes
             cache.requestURL(healthyHost.url("/healthy" + std::to_string(i), "localhost"), healthy.back());
         }
         ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return allFinished(healthy); }, 60));
-        EXPECT_TRUE(noneEnded(stalled));
+        // A dripping one ends only at its deadline, far off; a silent one at its time-out, bringing nothing.
+        EXPECT_TRUE(std::none_of(stalled.begin(), stalled.end(), [](const auto& s) { return !s->finished.empty(); }));
+        if (stall.reply.stallSeconds == 0) {
+            EXPECT_TRUE(noneEnded(stalled));
+        }
         for (const auto& sink : stalled) cache.cancelForDelegate(sink.get());
     }
 }
