@@ -84,7 +84,8 @@ connection.sendall(len(b"taken").to_bytes(4, "big") + b"taken")
 open(handed, "wb").write(data)
 PY
   holder=$!
-  for _ in $(seq 1 100); do [ -e "$HFPILOT_HOME/tmp/ready" ] && break; sleep 0.1; done
+  # However long a busy machine takes to start it.
+  while [ ! -e "$HFPILOT_HOME/tmp/ready" ] && kill -0 "$holder" 2>/dev/null; do sleep 0.05; done
   rm -f "$HFPILOT_HOME/tmp/ready"
 }
 mkdir -m 700 "$work/runtime"
