@@ -11,7 +11,6 @@
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Url.h"
-#include "graphics/Image.h"
 #include "services/LocationProvider.h"
 #include "ui/Application.h"
 #include "ui/DesktopHost.h"
@@ -48,9 +47,8 @@ std::string environment(const char* name) {
 void setUpDevices() {
     if (const std::string picture = environment("HFPILOT_CAMERA_PICTURE"); !picture.empty()) {
         std::string error;
-        auto image = gfx::Image::fromFile(picture, &error);
-        if (!image) ns::log::warn("HFPILOT_CAMERA_PICTURE is not a picture: {}", error);
-        ui::ImagePickerController::setCameraPicture(std::move(image));
+        if (!ui::ImagePickerController::setCameraPictureFile(picture, &error))
+            ns::log::warn("HFPILOT_CAMERA_PICTURE is not a picture: {}", error);
     }
     if (const std::string location = environment("HFPILOT_LOCATION"); !location.empty())
         kit::LocationProvider::setSource(kit::LocationSource::described(location));

@@ -4,10 +4,6 @@
 // The program runs itself for each: `--start` and `--launch` name what the started process does.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -15,15 +11,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "BenchStandIn.h"
+#include "BenchSelf.h"
+#include "BenchLogin.h"
 #include "Classes/ApplicationLaunch.h"
 #include "Classes/HFPilot_2_0AppDelegate.h"
-#include "Classes/NewerShowPageViewController.h"
 #include "Settings/AppConfiguration.h"
 #include "Settings/BuildSettings.h"
-#include "Share_Logic/OverallMsg.h"
 #include "foundation/RunLoop.h"
-#include "foundation/UserDefaults.h"
 #include "foundation/UrlLoader.h"
 #include "ui/Idle.h"
 #include "ui/NavigationController.h"
@@ -46,38 +40,15 @@ struct Report {
 };
 
 // Runs this program with `mode` and reads its report; the time the process was started at comes back too.
-Report run(const char* self, const char* mode, double* startedAt) {
-    int out[2];
-    if (::pipe(out) != 0) throw std::runtime_error("no pipe");
+Report run(const char* mode, double* startedAt) {
     *startedAt = monotonicSeconds();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        ::close(out[1]);
-        ::execl(self, self, mode, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string line;
-    char buffer[256];
-    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) line.append(buffer, std::size_t(got));
-    ::close(out[0]);
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
+    const auto ran = bench::runSelf(mode);
     Report report;
-    report.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(line.c_str(), "%lf %lf %lu", &report.readyAt, &report.requestSeconds, &report.requests) != 3)
-        throw std::runtime_error(std::string(mode) + " failed: " + line);
+    report.cpuSeconds = ran.cpuSeconds;
+    if (!ran.succeeded || std::sscanf(ran.output.c_str(), "%lf %lf %lu", &report.readyAt, &report.requestSeconds,
+                                      &report.requests) != 3)
+        throw std::runtime_error(std::string(mode) + " failed: " + ran.output);
     return report;
-}
-
-const char* self() {
-    static std::string path = std::filesystem::read_symlink("/proc/self/exe").string();
-    return path.c_str();
 }
 
 // The demo product user's login kept as the login screen keeps it, the first-use guide closed as its last page
@@ -85,14 +56,9 @@ const char* self() {
 // the everyday ones.
 void prepare() {
     static const bool done = [] {
-        bench::startStandIn();
-        ns::configure(appConfiguration(BuildSettings::shared()));
-        if (!OverallMsg::sharedOverallMsg().saveAccount_PassWord("demo", "demo123"))
-            throw std::runtime_error("the login could not be kept");
-        NewerShowPageViewController().hiddenNewerPageAnimation();
-        if (!ns::UserDefaults::standard().synchronize()) throw std::runtime_error("the settings could not be kept");
+        bench::startWithStoredLogin();
         double startedAt = 0;
-        run(self(), "--launch", &startedAt);
+        run("--launch", &startedAt);
         return true;
     }();
     (void)done;
@@ -101,7 +67,7 @@ void prepare() {
 // The run's report, or nothing with the benchmark failed by why the run failed.
 std::optional<Report> reported(benchmark::State& state, const char* mode, double* startedAt) {
     try {
-        return run(self(), mode, startedAt);
+        return run(mode, startedAt);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "foundation/Configuration.h"
 
 #include "foundation/Log.h"
+#include "foundation/ProcessMemory.h"
 
 #include <mutex>
 #include <utility>
@@ -19,6 +20,7 @@ Configuration& current() {
 }  // namespace
 
 void configure(Configuration configuration) {
+    setUpAllocator();
     log::setUp(configuration.name, configuration.logLevel);
     std::lock_guard lock(configurationMutex);
     current() = std::move(configuration);

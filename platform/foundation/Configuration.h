@@ -31,6 +31,7 @@ struct Configuration {
     double downloadDeadlineSeconds = 60;
 };
 
+// Hands the platform its configuration and sets the process up for it (its log, its allocator).
 void configure(Configuration configuration);
 // A copy of the configuration last handed over; every member empty before the first.
 Configuration configuration();

@@ -45,4 +45,6 @@ void returnFreedMemory() {
     if (!trimmed) malloc_trim(0);
 }
 
+void setUpAllocator() { mallopt(M_MMAP_THRESHOLD, int(kOwnMappingBytes)); }
+
 }  // namespace ns

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <mutex>
 
+#include "foundation/Files.h"
 #include "foundation/TestingReset.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/PhotoAlbum.h"
+#include "ui/Screen.h"
 #include "ui/ScrollView.h"
 
 namespace ui {
@@ -18,10 +20,12 @@ namespace {
 constexpr double kThumb = 75;
 constexpr double kThumbGap = 4;
 
-// The camera's picture, as the host or a test set it; a testing reset takes it away.
+// The camera's picture, as the host or a test set it: decoded, or a file's bytes, which each shot decodes afresh as
+// a camera makes each photo, so that no photo is held between shots. A testing reset takes it away.
 struct Camera {
     std::mutex mutex;
     gfx::Image::Ptr picture;
+    std::shared_ptr<const std::string> file;
 };
 
 Camera& theCamera() {
@@ -30,16 +34,27 @@ Camera& theCamera() {
         ns::registerTestingReset([camera] {
             std::lock_guard lock(camera->mutex);
             camera->picture = nullptr;
+            camera->file = nullptr;
         });
         return camera;
     }();
     return *made;
 }
 
-gfx::Image::Ptr camera() {
+// What the camera sees, to show within `fit` (pixels; zero: whole); nothing without a camera.
+gfx::Image::Ptr camera(gfx::Size fit = {}) {
+    auto& camera = theCamera();
+    std::unique_lock lock(camera.mutex);
+    if (camera.picture) return camera.picture;
+    const auto file = camera.file;
+    lock.unlock();
+    return file ? gfx::Image::decodeToFit(file, fit) : nullptr;
+}
+
+bool hasCamera() {
     auto& camera = theCamera();
     std::lock_guard lock(camera.mutex);
-    return camera.picture;
+    return camera.picture || camera.file;
 }
 
 // The picker a screen of its stack belongs to.
@@ -136,7 +151,8 @@ protected:
         const gfx::Rect bounds = view()->bounds();
         auto preview = std::make_shared<ImageView>(gfx::Rect{0, 0, bounds.size.width, bounds.size.height - 54});
         preview->setContentMode(ContentMode::ScaleAspectFit);
-        preview->setImage(camera());
+        const double scale = Screen::main().scale();
+        preview->setImage(camera({preview->bounds().width() * scale, preview->bounds().height() * scale}));
         preview->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
         view()->addSubview(preview);
         auto shutter = Button::buttonWithType(ButtonType::RoundedRect);
@@ -195,13 +211,28 @@ private:
 ImagePickerController::ImagePickerController() = default;
 
 bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType type) {
-    return type != ImagePickerSourceType::Camera || camera() != nullptr;
+    return type != ImagePickerSourceType::Camera || hasCamera();
 }
 
 void ImagePickerController::setCameraPicture(gfx::Image::Ptr picture) {
     auto& camera = theCamera();
     std::lock_guard lock(camera.mutex);
     camera.picture = std::move(picture);
+    camera.file = nullptr;
+}
+
+bool ImagePickerController::setCameraPictureFile(const std::string& path, std::string* error) {
+    auto bytes = ns::readFile(path);
+    if (!bytes) {
+        if (error) *error = "cannot read " + path;
+    } else if (!gfx::Image::readHeader(*bytes, error)) {
+        bytes.reset();
+    }
+    auto& camera = theCamera();
+    std::lock_guard lock(camera.mutex);
+    camera.picture = nullptr;
+    camera.file = bytes ? std::make_shared<const std::string>(std::move(*bytes)) : nullptr;
+    return camera.file != nullptr;
 }
 
 void ImagePickerController::setSourceType(ImagePickerSourceType type) {

@@ -46,6 +46,9 @@ public:
     static bool isSourceTypeAvailable(ImagePickerSourceType type);
     // The picture the camera takes; null: no camera.
     static void setCameraPicture(gfx::Image::Ptr picture);
+    // The camera takes the picture of a JPEG or PNG file, decoded for each shot; false, with the reason (and no
+    // camera), when the file is none.
+    static bool setCameraPictureFile(const std::string& path, std::string* error = nullptr);
 
     ImagePickerSourceType sourceType() const { return sourceType_; }
     void setSourceType(ImagePickerSourceType type);

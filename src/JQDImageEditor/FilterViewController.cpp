@@ -16,7 +16,7 @@ constexpr double kStep = 70;
 
 }  // namespace
 
-FilterViewController::FilterViewController(gfx::Image::Ptr image) : PhotoEditorChild(image) { updateImage(image); }
+FilterViewController::FilterViewController(gfx::Image::Ptr image) : PhotoEditorChild(image), given_(std::move(image)) {}
 
 void FilterViewController::loadView() {
     loadInterface("FilterViewController",
@@ -30,8 +30,16 @@ void FilterViewController::loadView() {
 }
 
 void FilterViewController::updateImage(const gfx::Image::Ptr& picture) {
+    given_ = picture;
+    makeWorkingCopies();
+    filterIndex_ = 0;
+    resetFilterPosition();
+}
+
+void FilterViewController::makeWorkingCopies() {
     // A picture too long to be drawn at its size is taken as it is: the working copies below are drawn smaller,
     // and drawing stands them upright.
+    const gfx::Image::Ptr& picture = given_;
     const gfx::Image::Ptr upright = picture->orientation() == gfx::Orientation::Up || !picture->fitsBitmap()
                                         ? picture
                                         : picture->resized(picture->size(), 1);
@@ -42,8 +50,6 @@ void FilterViewController::updateImage(const gfx::Image::Ptr& picture) {
         imageView_->setImage(scaledImage_);
         originImageView_->setImage(scaledImage_);
     }
-    filterIndex_ = 0;
-    resetFilterPosition();
 }
 
 void FilterViewController::resetFilterPosition() {
@@ -89,6 +95,7 @@ void FilterViewController::viewDidLoad() {
 
 void FilterViewController::viewWillAppear(bool animated) {
     PhotoEditorChild::viewWillAppear(animated);
+    if (!image_) makeWorkingCopies();
     // A press then waits for its render only; one that comes sooner waits for the worker too.
     worker_.start();
 }
@@ -96,6 +103,10 @@ void FilterViewController::viewWillAppear(bool animated) {
 void FilterViewController::viewDidDisappear(bool animated) {
     PhotoEditorChild::viewDidDisappear(animated);
     worker_.stop();
+    // The working copies are the screen's while it shows: the editor's other screens hold none of them.
+    image_ = scaledImage_ = rawImage_ = nullptr;
+    imageView_->setImage(nullptr);
+    originImageView_->setImage(nullptr);
 }
 
 gfx::Image::Ptr FilterViewController::render(std::size_t index, const gfx::Image::Ptr& source) {

@@ -15,7 +15,8 @@ class ScrollView;
 // of at most 800 points a side, holding a finger on the preview shows the unfiltered copy, and confirm renders the
 // chosen filter on a copy of at most 2048 points a side into the history. The filters run in the filter worker while
 // the main thread waits (at most the worker's deadline); a filter that fails there is shown to the user and changes
-// nothing. The worker starts as the screen shows, getting its GPU ready meanwhile, and ends as the screen goes off.
+// nothing. The worker starts as the screen shows, getting its GPU ready meanwhile, and ends as the screen goes off;
+// the working copies are made as the screen is entered and let go as it goes off.
 class FilterViewController : public PhotoEditorChild {
 public:
     explicit FilterViewController(gfx::Image::Ptr image);  // initWithImage:
@@ -54,8 +55,13 @@ private:
     std::shared_ptr<ui::ImageView> bottomBar_;
     std::shared_ptr<ui::ImageView> originImageView_;
     gfx::Image::Ptr scaledImage_;
+    // The picture the screen was last given, shared with the editor's history.
+    gfx::Image::Ptr given_;
 
     FilterWorker worker_;
+
+    // The upright picture and its copies of at most 800 and 2048 points a side, made as the screen is entered.
+    void makeWorkingCopies();
 
     // Renders the strip's tool at `index` over the source; nothing (and an alert) when it fails.
     gfx::Image::Ptr render(std::size_t index, const gfx::Image::Ptr& source);

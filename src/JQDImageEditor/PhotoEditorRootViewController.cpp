@@ -10,7 +10,7 @@
 #include <algorithm>
 
 PhotoEditorRootViewController::PhotoEditorRootViewController(gfx::Image::Ptr image, Confirmed whenConfirm)
-    : imageArray_{std::move(image)}, confirmed_(std::move(whenConfirm)) {}
+    : versions_(std::move(image)), confirmed_(std::move(whenConfirm)) {}
 
 PhotoEditorRootViewController::~PhotoEditorRootViewController() = default;
 
@@ -33,20 +33,15 @@ void PhotoEditorRootViewController::viewDidLoad() {
 }
 
 void PhotoEditorRootViewController::pushImage(const gfx::Image::Ptr& image) {
-    if (!image) return;
-    imageArray_.push_back(image);
-    currentImageIdx_ = static_cast<int>(imageArray_.size()) - 1;
+    if (image) versions_.push(image);
 }
 
 gfx::Image::Ptr PhotoEditorRootViewController::backImage() {
-    currentImageIdx_ = std::max(currentImageIdx_ - 1, 0);
-    return currentImage();
+    const std::size_t current = versions_.currentIndex();
+    return versions_.show(current > 0 ? current - 1 : 0);
 }
 
-gfx::Image::Ptr PhotoEditorRootViewController::forwardImage() {
-    currentImageIdx_ = std::min(currentImageIdx_ + 1, static_cast<int>(imageArray_.size()) - 1);
-    return currentImage();
-}
+gfx::Image::Ptr PhotoEditorRootViewController::forwardImage() { return versions_.show(versions_.currentIndex() + 1); }
 
 void PhotoEditorRootViewController::enter(const std::shared_ptr<PhotoEditorChild>& child) {
     child->updateImage(currentImage());

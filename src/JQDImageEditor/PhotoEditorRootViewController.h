@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JQDImageEditor/PictureVersions.h"
 #include "graphics/Image.h"
 #include "ui/ViewController.h"
 
@@ -10,8 +11,8 @@
 class PhotoEditorChild;
 
 // The photo editor: a modal, portrait-only container that keeps every version of the picture made since it was
-// opened (its history, never cut), shows one of its four screens at a time and hands the final picture to the
-// block given at creation when the user saves. Cancelling never calls the block.
+// opened (its history, never cut; see PictureVersions for how), shows one of its four screens at a time and hands
+// the final picture to the block given at creation when the user saves. Cancelling never calls the block.
 class PhotoEditorRootViewController : public ui::ViewController {
 public:
     using Confirmed = std::function<void(const gfx::Image::Ptr& image)>;
@@ -23,9 +24,9 @@ public:
     void pushImage(const gfx::Image::Ptr& image);
     gfx::Image::Ptr backImage();
     gfx::Image::Ptr forwardImage();
-    const std::vector<gfx::Image::Ptr>& imageArray() const { return imageArray_; }
-    int currentImageIdx() const { return currentImageIdx_; }
-    const gfx::Image::Ptr& currentImage() const { return imageArray_[static_cast<std::size_t>(currentImageIdx_)]; }
+    std::size_t versionCount() const { return versions_.size(); }
+    int currentImageIdx() const { return static_cast<int>(versions_.currentIndex()); }
+    const gfx::Image::Ptr& currentImage() const { return versions_.current(); }
 
     // Screens.
     void transitionToMain();
@@ -50,13 +51,12 @@ protected:
     void viewDidLoad() override;
 
 private:
-    std::vector<gfx::Image::Ptr> imageArray_;
+    PictureVersions versions_;
     std::shared_ptr<PhotoEditorChild> photoEditViewController_;
     std::shared_ptr<PhotoEditorChild> cropViewController_;
     std::shared_ptr<PhotoEditorChild> rotateViewController_;
     std::shared_ptr<PhotoEditorChild> filterViewController_;
     std::shared_ptr<PhotoEditorChild> currentViewController_;
-    int currentImageIdx_ = 0;
     Confirmed confirmed_;
 
     void enter(const std::shared_ptr<PhotoEditorChild>& child);

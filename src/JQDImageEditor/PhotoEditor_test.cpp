@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "graphics/testing/PixelTesting.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
@@ -46,14 +48,43 @@ TEST(PhotoEditorHistory, BackAndForwardStayInsideAndNewVersionsGoAtTheEnd) {
     const auto a = patterned(4, 4), b = patterned(5, 5), c = patterned(6, 6);
     PhotoEditorRootViewController editor(a, {});
     editor.pushImage(b);
-    EXPECT_EQ(editor.backImage(), a);
+    EXPECT_EQ(editor.backImage()->pixels(), a->pixels());
     editor.pushImage(c);  // an edit made on A goes after B
-    ASSERT_EQ(editor.imageArray(), (std::vector<gfx::Image::Ptr>{a, b, c}));
+    ASSERT_EQ(editor.versionCount(), 3u);
     EXPECT_EQ(editor.currentImageIdx(), 2);
     const gfx::Image::Ptr steps[] = {editor.backImage(), editor.backImage(), editor.backImage(), editor.forwardImage(),
                                      editor.forwardImage(), editor.forwardImage()};
-    EXPECT_EQ(std::vector<gfx::Image::Ptr>(std::begin(steps), std::end(steps)),
-              (std::vector<gfx::Image::Ptr>{b, a, a, b, c, c}));
+    const gfx::Image::Ptr expected[] = {b, a, a, b, c, c};
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        EXPECT_EQ(steps[i]->size(), expected[i]->size()) << i;
+        EXPECT_EQ(steps[i]->pixels(), expected[i]->pixels()) << i;
+    }
+}
+
+// Only the version shown is held as pixels, with those that share them (a quarter turn changes no pixel): a
+// version left is let go once packed, and shows as it was when gone back to.
+TEST(PhotoEditorHistory, VersionsLeftAreLetGoOfAndComeBackAsTheyWere) {
+    drive::startApplication();
+    auto photo = patterned(300, 200);
+    const auto pixels = photo->pixels();
+    const std::weak_ptr<const gfx::Image> taken = photo;
+    PhotoEditorRootViewController editor(std::move(photo), {});
+    auto turned = RotateViewController::rotateImage_clockwise(editor.currentImage(), true);
+    const std::weak_ptr<const gfx::Image> turnedTaken = turned;
+    editor.pushImage(std::exchange(turned, nullptr));
+    ASSERT_TRUE(drive::waitForWorkers());
+    EXPECT_FALSE(taken.expired()) << "the turned version shares the photo's pixels";
+
+    editor.pushImage(CropViewController::cropImage_toRect(editor.currentImage(), {0, 0, 100, 100}));
+    ASSERT_TRUE(drive::waitForWorkers());
+    EXPECT_TRUE(taken.expired() && turnedTaken.expired()) << "neither the photo nor its turned version is held";
+
+    editor.backImage();
+    const auto first = editor.backImage();
+    EXPECT_EQ(first->size(), (gfx::Size{300, 200}));
+    EXPECT_EQ(first->pixels(), pixels);
+    EXPECT_EQ(editor.forwardImage()->size(), (gfx::Size{200, 300}));
+    EXPECT_EQ(editor.forwardImage()->size(), (gfx::Size{100, 100}));
 }
 
 TEST(PhotoEditorScaling, LargePicturesShrinkToFitTheLimitAndSmallOnesStayTheSameObject) {
@@ -105,7 +136,7 @@ TEST(PhotoEditor, CancelAfterEditsCallsNothing) {
     screen.tap("旋转");
     screen.tap("向右转");
     screen.tap("确定");
-    EXPECT_EQ(screen.editor->imageArray().size(), 2u);
+    EXPECT_EQ(screen.editor->versionCount(), 2u);
     screen.tap("取消");
     EXPECT_TRUE(screen.confirmed.empty());
     EXPECT_FALSE(screen.host->presentedViewController());
@@ -150,7 +181,7 @@ TEST(PhotoEditor, AfterItsViewIsLetGoTheEditorComesBackOnTheStepAndVersionsItHad
     EXPECT_EQ(&screen.current(), step) << "the rotate step is shown again";
     EXPECT_TRUE(drive::isShown(*screen.current().view()));
     EXPECT_EQ(screen.current().view()->superviewPointer(), screen.editor->view().get());
-    EXPECT_EQ(screen.editor->imageArray().size(), 2u);
+    EXPECT_EQ(screen.editor->versionCount(), 2u);
     screen.tap("取消");
     screen.tap("保存");
     ASSERT_EQ(screen.confirmed.size(), 1u);
@@ -181,7 +212,7 @@ TEST(PhotoEditor, EveryScreenTakesAPictureTooLongToBeDrawn) {
         for (const char* tap : visit.taps) screen.tap(tap);
         EXPECT_TRUE(drive::visibleAlerts().empty());
         ASSERT_NE(dynamic_cast<PhotoEditorViewController*>(&screen.current()), nullptr) << "back on the main screen";
-        for (const auto& version : screen.editor->imageArray()) ASSERT_TRUE(version);
+        ASSERT_TRUE(screen.editor->currentImage());
         EXPECT_EQ(screen.current().imageView()->image(), screen.editor->currentImage());
     }
     screen.tap("保存");

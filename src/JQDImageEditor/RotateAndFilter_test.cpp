@@ -204,7 +204,7 @@ TEST(FilterViewController, ConfirmRendersTheChoiceOnTheLargeCopyAndAFreshEntrySt
     drive::tapText("蓝色恋风");
     ASSERT_TRUE(drive::tapText("确定"));
     drive::advance(1);
-    ASSERT_EQ(screen.editor->imageArray().size(), 2u);
+    ASSERT_EQ(screen.editor->versionCount(), 2u);
     const auto filtered = screen.editor->currentImage();
     EXPECT_EQ(filtered->size(), (gfx::Size{2048, 1024}));
 
@@ -214,7 +214,7 @@ TEST(FilterViewController, ConfirmRendersTheChoiceOnTheLargeCopyAndAFreshEntrySt
     EXPECT_EQ(screen.filters->backImageView()->frame(), gfx::Rect(5, 2, 60, 60));
     ASSERT_TRUE(drive::tapText("确定"));
     drive::advance(1);
-    ASSERT_EQ(screen.editor->imageArray().size(), 3u);
+    ASSERT_EQ(screen.editor->versionCount(), 3u);
     // The first tool, the unfiltered one, renders the picture as it was (opaque).
     EXPECT_EQ(screen.editor->currentImage()->pixels(), filtered->pixels());
 }
@@ -253,7 +253,7 @@ TEST(FilterViewController, AFilterThatCannotRunSaysSoAndLeavesThePictureAsItWas)
     FilterScreen screen(patterned(120, 90));
     ASSERT_TRUE(screen.filters);
     for (const char* tap : {"粉红记忆", "确定"}) expectTheFilterFails(screen, tap);
-    EXPECT_EQ(screen.editor->imageArray().size(), 1u);
+    EXPECT_EQ(screen.editor->versionCount(), 1u);
 }
 
 // The filter workers this process runs now.
@@ -297,7 +297,7 @@ TEST(FilterViewController, TheWorkerRunsWhileTheScreenShowsAndServesEveryPress) 
     EXPECT_NE(again, started);
     ASSERT_TRUE(drive::tapText("确定"));
     drive::advance(1);
-    EXPECT_EQ(screen.editor->imageArray().size(), 2u);
+    EXPECT_EQ(screen.editor->versionCount(), 2u);
     EXPECT_TRUE(noFilterWorker());
 }
 

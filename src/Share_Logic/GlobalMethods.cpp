@@ -124,9 +124,12 @@ gfx::Image::Ptr GlobalMethods::rotateImage(const gfx::Image& image) {
         width = static_cast<int>(image.size().width);
         height = static_cast<int>(image.size().height);
     }
-    const auto fitted = Photo::scaleImageFrame_ScaleFrame(image, gfx::Size{double(width), double(height)});
-    if (!fitted) return nullptr;
-    const auto recompressed = gfx::Image::decode(fitted->jpegData(0.8));
+    // The fitted copy goes once encoded, before the encoded one is decoded: two such copies are never held at once.
+    std::vector<std::uint8_t> encoded;
+    if (const auto fitted = Photo::scaleImageFrame_ScaleFrame(image, gfx::Size{double(width), double(height)}))
+        encoded = fitted->jpegData(0.8);
+    if (encoded.empty()) return nullptr;
+    const auto recompressed = gfx::Image::decode(encoded);
     if (!recompressed) return nullptr;
 
     // The height limit alone bounds both sides of the result.

@@ -129,6 +129,15 @@ struct ComposerScreen : ::testing::Test {
         ASSERT_EQ(stack().topViewController(), composer);
     }
 
+    // Takes the camera's picture from the picture sheet: the photo editor opens on it.
+    void takePhoto() {
+        composer->PhotoButtonClick();
+        ASSERT_TRUE(t::pressActionSheetButton("相机"));
+        t::advance(1);
+        ASSERT_TRUE(t::tapText("拍照"));
+        t::advance(1);
+    }
+
     void tapSend() {
         closeKeyboard();
         t::tap(*composer->navigationItem().rightBarButtonItem()->customView());

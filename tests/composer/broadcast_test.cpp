@@ -152,7 +152,7 @@ TEST_F(Broadcast, APostWithEmoticonTopicMentionPictureAndPlaceReachesEveryAccoun
     t::advance(1.0);
     ASSERT_TRUE(t::tapText("保存")) << "the photo editor opens on the photo";
     t::advance(1.0);
-    ASSERT_TRUE(composer->dataImage());
+    ASSERT_TRUE(t::waitFor([&] { return composer->dataImage().has_value(); })) << "the photo's bytes are made";
     const std::size_t photoBytes = composer->dataImage()->size();
 
     // The place where the device is, named by the map service.

@@ -15,8 +15,10 @@
 #include "WeiBoSDK/SinaWeibo/Weibo.h"
 #include "WeiBoSDK/SinaWeibo/adt/Status.h"
 #include "WeiBoSDK/SinaWeibo2.0/sinaWeibo20.h"
+#include "graphics/testing/PixelTesting.h"
 #include "ui/ActionSheet.h"
 #include "ui/Button.h"
+#include "ui/ImagePickerController.h"
 #include "ui/TextView.h"
 
 #include <cstdlib>
@@ -85,6 +87,32 @@ TEST_F(Drafts, AFailedPostKeptAsADraftComesBackAfterARestartAndLeavesTheListOnce
     EXPECT_TRUE(t::waitFor([&] { return reopenedClosed(); }));
     EXPECT_EQ(posts("/statuses/update.json").size(), 1u);
     EXPECT_TRUE(drafts().empty());
+}
+
+// A photo saved in the editor and kept as a draft at once, while its bytes may still be in the making: the draft
+// keeps the photo whole, and it comes back after a restart.
+TEST_F(Drafts, ACameraPhotoKeptAsADraftAsSoonAsItIsSavedComesBackAfterARestart) {
+    const auto photo = gfx::Image::fromPixels(480, 320, std::vector<std::uint32_t>(480 * 320, 0xFF2080C0u));
+    ui::ImagePickerController::setCameraPicture(photo);
+    ASSERT_TRUE(t::typeInto(*composer->textView(), "湖边"));
+    closeKeyboard();
+    takePhoto();
+    ASSERT_TRUE(t::tapText("保存"));
+    t::settle();
+    composer->cancelButtonClick();
+    ASSERT_TRUE(t::pressActionSheetButton("保存草稿"));
+    ASSERT_EQ(drafts().size(), 1u);
+
+    composer.reset();
+    TearDown();
+    SetUp();
+    reopen(0);
+    EXPECT_EQ(reopened->textView()->text(), "湖边");
+    ASSERT_TRUE(reopened->dataImage());
+    const auto kept = gfx::Image::decode(std::span<const std::uint8_t>(*reopened->dataImage()));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->size(), photo->size());
+    EXPECT_TRUE(gfx::testing::near(kept->pixelAt(240, 160), photo->pixelAt(240, 160)));
 }
 
 TEST_F(Drafts, ADraftLeftUnchangedStaysInItsPlaceAndAChangedOneIsKeptThereOnRequest) {

@@ -34,11 +34,7 @@ TEST_F(EditorRoad, ACameraPhotoEditedStepByStepIsThePostsPicture) {
         gfx::Image::fromPixels(400, 300, std::vector<std::uint32_t>(400 * 300, 0xFF3366CCu)));
     ASSERT_TRUE(t::typeInto(*composer->textView(), "修过的一张"));
     closeKeyboard();
-    composer->PhotoButtonClick();
-    ASSERT_TRUE(t::pressActionSheetButton("相机"));
-    t::advance(1);
-    ASSERT_TRUE(t::tapText("拍照"));
-    t::advance(1);
+    takePhoto();
     auto editor = std::dynamic_pointer_cast<PhotoEditorRootViewController>(stack().presentedViewController());
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(editor->currentImage()->size(), (gfx::Size{400, 300}));
@@ -77,20 +73,21 @@ TEST_F(EditorRoad, ACameraPhotoEditedStepByStepIsThePostsPicture) {
     filters->onFilterButtonPress(6);
     filters->onConfirm();
     t::advance(1);
-    ASSERT_EQ(editor->imageArray().size(), 4u);
+    ASSERT_EQ(editor->versionCount(), 4u);
     const auto filtered = editor->currentImage();
-    EXPECT_NE(filtered->pixels(), editor->imageArray()[2]->pixels());
 
     auto main = shownIn<PhotoEditorViewController>(*editor);
     ASSERT_NE(main, nullptr);
     main->onBackward();
     EXPECT_EQ(editor->currentImageIdx(), 2);
+    EXPECT_NE(editor->currentImage()->pixels(), filtered->pixels());
     main->onForward();
     EXPECT_EQ(editor->currentImageIdx(), 3);
+    EXPECT_EQ(editor->currentImage()->pixels(), filtered->pixels());
     main->onSave();
     t::advance(1);
     EXPECT_FALSE(stack().presentedViewController());
-    ASSERT_TRUE(composer->dataImage());
+    ASSERT_TRUE(t::waitFor([&] { return composer->dataImage().has_value(); }));
     const auto carried = gfx::Image::decode(std::span<const std::uint8_t>(*composer->dataImage()));
     ASSERT_TRUE(carried);
     EXPECT_EQ(carried->size(), square);

@@ -132,7 +132,7 @@ TEST(DisplaySettings, TheOpenTimelineAndTheComposerFollowTheNewFontPicturesAndQu
     t::advance(1.0);
     ASSERT_TRUE(t::tapText("保存"));
     t::advance(1.0);
-    ASSERT_TRUE(composer->dataImage());
+    ASSERT_TRUE(t::waitFor([&] { return composer->dataImage().has_value(); }));
     settings.standIn.clearLog();
     auto send = composer->navigationItem().rightBarButtonItem();
     if (send->title() != "发送") t::tap(*send->customView());

@@ -29,6 +29,8 @@ namespace {
 
 // How much lower everything stands on the 4-inch screen.
 constexpr double kTallShift = 88;
+// The picture view's size in points.
+constexpr gfx::Size kPictureViewSize{115, 91};
 
 std::shared_ptr<ui::Button> makeButton(const gfx::Rect& frame, const char* background) {
     auto button = std::make_shared<ui::Button>(frame);
@@ -233,7 +235,7 @@ void SentBaseViewController::initView() {
     moreView->setHidden(true);
     root.addSubview(moreView);
 
-    PhotoShowImageView = std::make_shared<ui::ImageView>(gfx::Rect{15, 310 + shift, 115, 91});
+    PhotoShowImageView = std::make_shared<ui::ImageView>(gfx::Rect{{15, 310 + shift}, kPictureViewSize});
     PhotoShowImageView->setContentMode(ui::ContentMode::ScaleAspectFit);
     root.addSubview(PhotoShowImageView);
 
@@ -259,7 +261,7 @@ void SentBaseViewController::viewWillAppear(bool animated) {
     EditorTextView->resignFirstResponder();
     // The screen comes on resting: the send item stands on the right.
     navigationItem().setRightBarButtonItem(sendbarButton);
-    if (dataImage_) showPicture(gfx::Image::decode(std::span<const std::uint8_t>(*dataImage_)));
+    if (dataImage_) showPictureOf(*dataImage_);
 }
 
 void SentBaseViewController::viewWillDisappear(bool animated) {
@@ -369,9 +371,19 @@ void SentBaseViewController::showPicture(const gfx::Image::Ptr& image) {
     PhotoShowImageView->setImage(image);
 }
 
+void SentBaseViewController::showPictureOf(const ns::Bytes& data) {
+    showPicture(gfx::Image::decodeToFit(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+                                        pictureViewPixels()));
+}
+
+gfx::Size SentBaseViewController::pictureViewPixels() {
+    const double scale = ui::Screen::main().scale();
+    return {kPictureViewSize.width * scale, kPictureViewSize.height * scale};
+}
+
 void SentBaseViewController::showAttachments() {
     if (dataImage_)
-        showPicture(gfx::Image::decode(std::span<const std::uint8_t>(*dataImage_)));
+        showPictureOf(*dataImage_);
     else if (libraryUrl_)
         showLibraryPicture();
     if (checkLocationing) {
@@ -386,7 +398,7 @@ void SentBaseViewController::getMyLibraryPic(const ns::Notification& notice) {
     if (!data) return;
     setDataImage(*data);
     // Without a view the picture shows when the composer comes on screen again.
-    if (PhotoShowImageView) showPicture(gfx::Image::decode(std::span<const std::uint8_t>(*dataImage_)));
+    if (PhotoShowImageView) showPictureOf(*dataImage_);
 }
 
 void SentBaseViewController::refreshPic(const ns::Notification& notice) {

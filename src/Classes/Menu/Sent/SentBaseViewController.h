@@ -73,6 +73,7 @@ public:
     // The views, for subclasses and for the people who drive the screen.
     const std::shared_ptr<ui::TextView>& textView() const { return EditorTextView; }
     const std::shared_ptr<ui::Button>& counterButton() const { return textNumButton; }
+    const std::shared_ptr<ui::ImageView>& pictureView() const { return PhotoShowImageView; }
     // A send runs (its progress overlay shows).
     bool isSending() const;
 
@@ -184,6 +185,9 @@ protected:
     struct Draft {
         std::string text;
         std::optional<ns::Bytes> image;
+        // The forms of the composer's picture, made ahead: a photo's among them even while its bytes (`image`) are
+        // still being made, which a send waits for.
+        std::shared_ptr<UploadForms> forms;
         std::optional<std::string> libraryUrl;
         std::optional<std::string> detialimageUrl;
         double lat = 200.0;
@@ -224,6 +228,13 @@ protected:
     static constexpr const char* kPictureUnavailable = "图片获取失败，请重试！";
 
     void showPicture(const gfx::Image::Ptr& image);
+    // The picture of the bytes as the picture view shows it: decoded no larger than the view.
+    void showPictureOf(const ns::Bytes& data);
+    // Attaches a photo handed over decoded (the editor's result): the screen goes on at once; the picture shows as a
+    // worker has drawn it small, and the bytes and upload forms are made behind it (see UploadForms).
+    void attachPhoto(const gfx::Image::Ptr& photo);
+    // The picture view's size in pixels.
+    static gfx::Size pictureViewPixels();
     // Shows what the composer holds besides its text (picture, place, timing): a view made again after a memory
     // warning shows them as before.
     void showAttachments();
@@ -309,7 +320,8 @@ private:
     bool sendItemShown() const;
 
     std::optional<ns::Bytes> dataImage_;
-    // The attached picture's upload forms, made in the background from the moment it is attached.
+    // The attached picture's upload forms, made in the background from the moment it is attached (for a photo handed
+    // over decoded, its bytes too: `dataImage_` is set once they are).
     std::shared_ptr<UploadForms> preparedPicture_;
     std::optional<std::string> openingText_;
     std::optional<std::string> libraryUrl_;

@@ -18,6 +18,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr const char* kLookupFailed = "定位失败,请确认您的网络状况是否良好。";
@@ -70,14 +73,39 @@ void SentBaseViewController::imagePickerController_didFinishPickingMediaWithInfo
         if (!composer || !original) return;
         PhotoEditorHandOver::edit(*composer, original, [self](const gfx::Image::Ptr& edited) {
             auto composer = self.lock();
-            if (!composer || !edited) return;
-            composer->setDataImage(edited->jpegData(1.0));
-            // A picture of the phone replaces one of the library.
-            composer->libraryUrl_.reset();
-            composer->detialimageUrl_.reset();
-            // A composer whose view was let go while the editor covered it shows the picture as it comes back.
-            if (composer->isViewLoaded())
-                composer->showPicture(gfx::Image::decode(std::span<const std::uint8_t>(*composer->dataImage_)));
+            if (composer && edited) composer->attachPhoto(edited);
+        });
+    });
+}
+
+void SentBaseViewController::attachPhoto(const gfx::Image::Ptr& photo) {
+    // A picture of the phone replaces one of the library.
+    libraryUrl_.reset();
+    detialimageUrl_.reset();
+    dataImage_.reset();
+    auto forms = UploadForms::prepareAhead(photo, keepsPictureBytes);
+    preparedPicture_ = forms;
+    std::weak_ptr<SentBaseViewController> self = std::static_pointer_cast<SentBaseViewController>(shared_from_this());
+    ns::startWorker([self, forms, photo = photo, fit = pictureViewPixels()]() mutable {
+        const gfx::Size size = photo->size();
+        const double share = std::min({1.0, fit.width / size.width, fit.height / size.height});
+        const auto shown = photo->resized({std::max(1.0, std::round(size.width * share)),
+                                           std::max(1.0, std::round(size.height * share))});
+        photo.reset();
+        // Each step is taken only by the composer that still holds this photo; one whose view was let go shows the
+        // picture as its view comes back.
+        const auto show = [self, forms, shown] {
+            auto composer = self.lock();
+            if (composer && composer->preparedPicture_ == forms && composer->isViewLoaded()) composer->showPicture(shown);
+        };
+        ns::performOnMain(show);
+        // Bytes that could not be made leave the composer without them: its send says the picture is unavailable.
+        if (forms->original().empty()) return;
+        ns::performOnMain([self, forms, show] {
+            auto composer = self.lock();
+            if (!composer || composer->preparedPicture_ != forms) return;
+            composer->dataImage_ = forms->original();
+            show();
         });
     });
 }

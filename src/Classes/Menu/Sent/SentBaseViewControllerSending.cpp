@@ -45,6 +45,7 @@ SentBaseViewController::Draft SentBaseViewController::currentDraft() const {
     Draft draft;
     draft.text = EditorTextView ? EditorTextView->text() : std::string();
     draft.image = dataImage_;
+    draft.forms = preparedPicture_;
     draft.libraryUrl = libraryUrl_;
     draft.detialimageUrl = detialimageUrl_;
     draft.lat = lat;
@@ -129,6 +130,10 @@ void SentBaseViewController::finishSend(const std::string& message, bool cleared
 }
 
 std::shared_ptr<UploadForms> SentBaseViewController::pictureOf(const Draft& draft) {
+    if (draft.forms) {
+        if (draft.forms->original().empty() || !draft.forms->image()) throw PictureUnavailable{};
+        return draft.forms;
+    }
     std::optional<ns::Bytes> picture = draft.image;
     if (!picture) {
         const auto& url = draft.libraryUrl ? draft.libraryUrl : draft.detialimageUrl;
@@ -366,7 +371,7 @@ void SentBaseViewController::deleteButtonClick() {
 
 void SentBaseViewController::cancelButtonClick() {
     const bool empty = !EditorTextView || EditorTextView->text().empty();
-    if (empty && !dataImage_ && !libraryUrl_ && !detialimageUrl_)
+    if (empty && !dataImage_ && !preparedPicture_ && !libraryUrl_ && !detialimageUrl_)
         backToFront();
     else
         offerDraft();
@@ -394,7 +399,9 @@ void SentBaseViewController::saveUnsendWeibo(int index) {
         record.set("sendtime", ns::Value(TimedMoment::fromDate(*dateTiming_).text()));
     else if (unSenddateStr_)
         record.set("sendtime", ns::Value(*unSenddateStr_));
-    const auto picture = dataImage_ ? gfx::Image::decode(std::span<const std::uint8_t>(*dataImage_)) : nullptr;
+    // A photo whose bytes are still being made is waited for: the draft keeps it.
+    const ns::Bytes* bytes = dataImage_ ? &*dataImage_ : preparedPicture_ ? &preparedPicture_->original() : nullptr;
+    const auto picture = bytes ? gfx::Image::decode(std::span<const std::uint8_t>(*bytes)) : nullptr;
     if (picture) {
         if (const auto path = GlobalMethods::savePhoto(*picture)) record.set("localpicture", ns::Value(*path));
     } else if (libraryUrl_) {

@@ -15,6 +15,7 @@
 #include "foundation/Url.h"
 #include "foundation/UrlLoader.h"
 #include "graphics/PictureDecoder.h"
+#include "graphics/PictureMemory.h"
 #include "services/DownloadLimits.h"
 
 namespace {
@@ -134,12 +135,60 @@ std::shared_ptr<UploadForms> UploadForms::prepareAhead(const ns::Bytes& data) {
     return forms;
 }
 
+std::shared_ptr<UploadForms> UploadForms::prepareAhead(gfx::Image::Ptr picture, bool bytesOnly) {
+    auto forms = std::make_shared<UploadForms>(std::move(picture), pictureQuality());
+    heldForms().update([&](std::vector<std::weak_ptr<UploadForms>>& held) { held.push_back(forms); });
+    ns::startWorker([forms, bytesOnly] {
+        forms->original();
+        if (!bytesOnly) forms->image();
+        // The other forms come from these.
+        forms->letGoOfPicture();
+        if (!bytesOnly) {
+            forms->jpeg();
+            forms->pngFile();
+        }
+        gfx::PictureMemory::returnFreed();
+    });
+    return forms;
+}
+
+UploadForms::UploadForms(ns::Bytes data, std::pair<int, int> quality)
+    : data_(std::move(data)), dataMade_(true), quality_(quality) {
+    std::call_once(dataMadeOnce_, [] {});
+}
+
+UploadForms::UploadForms(gfx::Image::Ptr picture, std::pair<int, int> quality)
+    : dataMade_(false), quality_(quality), picture_(std::move(picture)) {}
+
 bool UploadForms::matches(const ns::Bytes& data, std::pair<int, int> quality) const {
-    return quality_ == quality && data_ == data;
+    // Bytes still being made are nobody's yet.
+    return quality_ == quality && dataMade_ && data_ == data;
+}
+
+gfx::Image::Ptr UploadForms::handedOver() const {
+    std::lock_guard lock(pictureMutex_);
+    return picture_;
+}
+
+void UploadForms::letGoOfPicture() {
+    gfx::Image::Ptr picture;
+    std::lock_guard lock(pictureMutex_);
+    picture_.swap(picture);
+}
+
+const ns::Bytes& UploadForms::original() {
+    std::call_once(dataMadeOnce_, [this] {
+        if (const auto picture = handedOver()) data_ = picture->jpegData(1.0);
+        dataMade_ = true;
+    });
+    return data_;
 }
 
 const gfx::Image::Ptr& UploadForms::image() {
-    std::call_once(imageMade_, [this] { image_ = SentPicture::prepared(data_); });
+    std::call_once(imageMade_, [this] {
+        const auto picture = handedOver();
+        image_ = picture ? GlobalMethods::rotateImage(*picture) : SentPicture::prepared(original());
+    });
     return image_;
 }
 
@@ -162,8 +211,9 @@ const ns::Bytes& UploadForms::png() {
 
 const std::string& UploadForms::pngFile() {
     static const std::string none;
+    // Written straight from the picture: the PNG's bytes are not kept beside the file.
     std::call_once(pngFileMade_, [this] {
-        if (!png().empty()) pngFile_ = std::make_unique<TemporaryPicture>(png_);
+        if (const auto& prepared = image()) pngFile_ = std::make_unique<TemporaryPicture>(*prepared);
     });
-    return pngFile_ ? pngFile_->path() : none;
+    return pngFile_ && !pngFile_->path().empty() ? pngFile_->path() : none;
 }

@@ -3,6 +3,7 @@
 #include "foundation/Value.h"
 #include "graphics/Image.h"
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -56,25 +57,38 @@ public:
     static std::shared_ptr<UploadForms> of(const ns::Bytes& data);
     // Starts making the forms on a worker and returns the handle that keeps them.
     static std::shared_ptr<UploadForms> prepareAhead(const ns::Bytes& data);
+    // The forms of a picture handed over decoded (a photo as the editor saved it): on a worker, its bytes (JPEG of
+    // quality 1.0, what `original()` gives and `of()` finds the forms by) and, unless `bytesOnly`, the forms of its
+    // upload are made from the picture itself, which is let go once they are.
+    static std::shared_ptr<UploadForms> prepareAhead(gfx::Image::Ptr picture, bool bytesOnly);
 
-    UploadForms(ns::Bytes data, std::pair<int, int> quality) : data_(std::move(data)), quality_(quality) {}
+    UploadForms(ns::Bytes data, std::pair<int, int> quality);
+    UploadForms(gfx::Image::Ptr picture, std::pair<int, int> quality);
 
-    const ns::Bytes& original() const { return data_; }
+    // The picture's bytes; for a picture handed over decoded, made at the first use (empty when it cannot be
+    // encoded).
+    const ns::Bytes& original();
     const gfx::Image::Ptr& image();  // null when the data is no picture
     const std::string& jpeg();       // "" when the data is no picture
     const ns::Bytes& png();          // empty when the data is no picture
-    // png() in a private file for a client that sends files, kept while the forms live; "" when there is none.
+    // The prepared picture as PNG in a private file for a client that sends files, kept while the forms live; ""
+    // when there is none.
     const std::string& pngFile();
 
 private:
     bool matches(const ns::Bytes& data, std::pair<int, int> quality) const;
+    // The picture handed over decoded, while it is held.
+    gfx::Image::Ptr handedOver() const;
+    void letGoOfPicture();
 
-    const ns::Bytes data_;
+    ns::Bytes data_;
+    std::atomic<bool> dataMade_;
     const std::pair<int, int> quality_;
-    std::once_flag imageMade_, jpegMade_, pngMade_, pngFileMade_;
+    mutable std::mutex pictureMutex_;
+    gfx::Image::Ptr picture_;
+    std::once_flag dataMadeOnce_, imageMade_, jpegMade_, pngMade_, pngFileMade_;
     gfx::Image::Ptr image_;
     std::string jpeg_;
     ns::Bytes png_;
     std::unique_ptr<TemporaryPicture> pngFile_;
 };
-

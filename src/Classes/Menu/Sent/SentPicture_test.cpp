@@ -74,6 +74,24 @@ TEST(UploadForms, APictureAttachedAheadIsFoundBySameBytesAndQualityWhileItsHandl
     EXPECT_FALSE(ns::fileExists(file));
 }
 
+TEST(UploadForms, APictureHandedOverDecodedIsFoundByItsBytesOnceTheyAreMade) {
+    setQuality(3000, 3000);
+    auto picture = gfx::Image::fromPixels(90, 60, std::vector<std::uint32_t>(std::size_t(90) * 60, 0xFF3060C0u));
+    const std::weak_ptr<const gfx::Image> handedOver = picture;
+    auto forms = UploadForms::prepareAhead(picture, false);
+    const ns::Bytes bytes = onWorker([&] { return forms->original(); });
+    const auto decoded = gfx::Image::decode(std::span(bytes));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->size(), picture->size());
+    EXPECT_EQ(UploadForms::of(bytes), forms);
+    ASSERT_TRUE(onWorker([&] { return forms->image(); }));
+    EXPECT_EQ(forms->image()->size(), picture->size());
+    EXPECT_FALSE(onWorker([&] { return forms->pngFile(); }).empty());
+    // Once its forms are made the picture is let go: only its forms hold what it was.
+    picture = nullptr;
+    EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return handedOver.expired(); }, 30));
+}
+
 TEST(UploadForms, DataThatIsNoPictureHasNoForms) {
     const std::string text = "no picture at all";
     const auto forms = UploadForms::prepareAhead(ns::Bytes(text.begin(), text.end()));

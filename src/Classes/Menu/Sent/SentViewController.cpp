@@ -17,7 +17,7 @@ void SentViewController::viewDidLoad() {
 void SentViewController::viewWillAppear(bool animated) {
     SentBaseViewController::viewWillAppear(animated);
     if (bCheckImage && dataImage()) {
-        showPicture(gfx::Image::decode(std::span<const std::uint8_t>(*dataImage())));
+        showPictureOf(*dataImage());
         PhotoShowImageView->setHidden(false);
     }
     EditorTextView->resignFirstResponder();

@@ -48,7 +48,7 @@ void EditorRecordViewController::sourceButtonShow() {
 std::optional<std::string> EditorRecordViewController::pictureReference(const Draft& draft, int nType) const {
     if (draft.libraryUrl)
         if (auto path = SentPicture::libraryPath(*draft.libraryUrl)) return path;
-    if (draft.image || draft.libraryUrl || draft.detialimageUrl) {
+    if (draft.image || draft.forms || draft.libraryUrl || draft.detialimageUrl) {
         std::shared_ptr<UploadForms> forms;
         try {
             forms = pictureOf(draft);
