@@ -2,7 +2,9 @@
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <bit>
 #include <cstdlib>
@@ -424,6 +426,15 @@ std::vector<std::uint32_t> simplyRead(const std::vector<std::uint8_t>& png) {
     return pixels;
 }
 
+// The PNG with an sRGB chunk after its header.
+std::vector<std::uint8_t> withSrgbChunk(std::vector<std::uint8_t> png) {
+    std::vector<std::uint8_t> chunk = {0, 0, 0, 1, 's', 'R', 'G', 'B', 0};
+    const uLong sum = crc32(0, chunk.data() + 4, 5);
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(std::uint8_t(sum >> shift));
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end());
+    return png;
+}
+
 // Samples that look like noise; alpha samples are often clear or opaque, as in real pictures, and partial otherwise.
 unsigned noiseSample(const testing::PngKind& kind, int x, int y, int channel) {
     unsigned h = unsigned(x) * 73856093u ^ unsigned(y) * 19349663u ^ unsigned(channel + 1) * 83492791u;
@@ -480,7 +491,10 @@ TEST(Image, EveryKindOfPngDecodedRowByRowMatchesOneReadWholeAndShrunk) {
             const unsigned sample = noiseSample(kind, x, y, c);
             return kind.colorType == PNG_COLOR_TYPE_PALETTE ? sample % 16 : sample;
         });
-        const auto whole = simplyRead(png);
+        // The simplified reader takes 16-bit samples without a gamma as linear; told they are sRGB, it reads them as
+        // browsers do.
+        const bool untagged16 = kind.bitDepth == 16 && kind.gamma == 0;
+        const auto whole = simplyRead(untagged16 ? withSrgbChunk(png) : png);
         ASSERT_EQ(whole.size(), std::size_t(kWidth) * kHeight);
         for (const Fit fit : {Fit{{}, kWidth, kHeight}, Fit{{10, 10}, 10, 8}, Fit{{36, 100}, 36, 28}}) {
             std::string error;
@@ -491,6 +505,50 @@ TEST(Image, EveryKindOfPngDecodedRowByRowMatchesOneReadWholeAndShrunk) {
             EXPECT_EQ(image->pixels(), PixelShrinker::shrunk(whole, kWidth, kHeight, fit.width, fit.height))
                 << "in " << fit.box.width << " × " << fit.box.height;
         }
+    }
+}
+
+// What libjpeg gives for a JPEG decoded whole, at full scale.
+std::vector<std::uint32_t> fullScale(const std::vector<std::uint8_t>& jpeg) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, jpeg.data(), jpeg.size());
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+    jpeg_start_decompress(&cinfo);
+    std::vector<std::uint32_t> pixels(std::size_t(cinfo.output_width) * cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        auto* row = reinterpret_cast<JSAMPROW>(pixels.data() + std::size_t(cinfo.output_scanline) * cinfo.output_width);
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return pixels;
+}
+
+// Samples are what the file says: 16-bit ones without a gamma are sRGB as 8-bit ones are (0x8080 is the grey 128),
+// and a JPEG of less than a block each way decodes at full scale, as large as it is but without a smaller transform's
+// loss.
+TEST(Image, SamplesAreAsTheFileSaysThem) {
+    const auto grey = Image::decode(testing::pngOfKind({.name = "16-bit grey", .colorType = PNG_COLOR_TYPE_GRAY,
+                                                        .bitDepth = 16},
+                                                       2, 1, [](int, int, int) { return 0x8080u; }));
+    ASSERT_TRUE(grey);
+    for (const std::uint32_t pixel : grey->pixels()) {
+        EXPECT_EQ(pixel >> 24, 0xffu);
+        for (int shift = 0; shift < 24; shift += 8) EXPECT_NEAR(double(pixel >> shift & 0xff), 128, 1);
+    }
+    for (const int side : {4, 7}) {
+        SCOPED_TRACE(side);
+        std::vector<std::uint32_t> px(std::size_t(side) * side);
+        unsigned seed = 9;
+        for (auto& p : px) p = 0xff000000u | ((seed = seed * 1103515245 + 12345) >> 8 & 0xffffff);
+        const auto jpeg = Image::fromPixels(side, side, px)->jpegData(0.9);
+        const auto small = Image::decode(jpeg);
+        ASSERT_TRUE(small);
+        EXPECT_EQ(small->pixels(), fullScale(jpeg));
     }
 }
 

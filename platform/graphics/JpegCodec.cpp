@@ -166,11 +166,15 @@ bool readJpeg(std::string_view bytes, unsigned* width, unsigned* height, std::ve
     }
     if (!acceptable || !pixels) return acceptable;
     const auto [fitWidth, fitHeight] = fittedSize(*width, *height, fit, Orientation::Up);
+    // Eighths are taken only where they make the picture smaller: a picture of less than a block each way is as
+    // large at 7/8 as whole, but for the smaller transform's loss.
     cinfo.scale_denom = 8;
-    for (cinfo.scale_num = 1; cinfo.scale_num < 8; ++cinfo.scale_num)
-        if ((std::uint64_t(*width) * cinfo.scale_num + 7) / 8 >= fitWidth &&
-            (std::uint64_t(*height) * cinfo.scale_num + 7) / 8 >= fitHeight)
+    for (cinfo.scale_num = 1; cinfo.scale_num < 8; ++cinfo.scale_num) {
+        const std::uint64_t scaledWidth = (std::uint64_t(*width) * cinfo.scale_num + 7) / 8;
+        const std::uint64_t scaledHeight = (std::uint64_t(*height) * cinfo.scale_num + 7) / 8;
+        if (scaledWidth >= fitWidth && scaledHeight >= fitHeight && (scaledWidth < *width || scaledHeight < *height))
             break;
+    }
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     // Colour pictures are decoded straight into the pixel words, opaque, in their byte order.
     cinfo.out_color_space = cmyk ? JCS_CMYK : std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;

@@ -185,10 +185,11 @@ public:
     // Whether its rows come whole only in the last of several passes.
     bool interlaced() const { return png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE; }
     bool sixteenBit() const { return png_get_bit_depth(png_, info_) == 16; }
-    // Sets the rows to come out as libpng's simplified reader gives them in 8-bit BGRA (ARGB on a big-endian
-    // machine), the pixel words' byte order with straight alpha, by the same transforms in the same order: every
-    // kind expanded to colour with alpha, encoded for sRGB, a 16-bit picture taken as linear unless it says
-    // otherwise. Gives the passes the rows come in: one, or seven for an interlaced picture.
+    // Sets the rows to come out in 8-bit BGRA (ARGB on a big-endian machine), the pixel words' byte order with
+    // straight alpha, as libpng's simplified reader gives them by the same transforms in the same order: every kind
+    // expanded to colour with alpha, encoded for sRGB. Samples without a gamma are taken as sRGB, as browsers take
+    // them, 16-bit ones too (the simplified reader takes those as linear). Gives the passes the rows come in: one,
+    // or seven for an interlaced picture.
     bool start(int* passes) {
         return caught(failure_.jump, [&] {
             constexpr bool littleEndian = std::endian::native == std::endian::little;
@@ -197,10 +198,9 @@ public:
             const bool sixteen = sixteenBit();
             png_set_expand(png_);
             if (!(type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png_);
-            png_set_alpha_mode_fixed(png_, PNG_ALPHA_PNG, sixteen ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
+            png_set_alpha_mode_fixed(png_, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
             if (sixteen) png_set_scale_16(png_);
             if (!alpha) png_set_add_alpha(png_, 255, littleEndian ? PNG_FILLER_AFTER : PNG_FILLER_BEFORE);
-            png_set_alpha_mode_fixed(png_, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
             if (littleEndian)
                 png_set_bgr(png_);
             else if (alpha)
