@@ -216,6 +216,8 @@ int walk(const char* photo, bool busy) {
     if (!shutter) return fail("no camera");
     report.cameraMB = residentMB();
     tap(*shutter);
+    // The walk holds no screen a person has left.
+    picker.reset();
     rest();
     auto editor = std::dynamic_pointer_cast<PhotoEditorRootViewController>(stack->presentedViewController());
     auto* save = editor ? buttonTitled(*editor->view(), "保存") : nullptr;
@@ -226,6 +228,7 @@ int walk(const char* photo, bool busy) {
     if (busy) load.emplace();
     const double saved = monotonicSeconds();
     tap(*save);
+    editor.reset();
     ns::RunLoop::main().runUntilIdle();
     if (stack->presentedViewController()) return fail("the editor stayed");
     report.saveMs = (monotonicSeconds() - saved) * 1e3;
@@ -248,8 +251,6 @@ int walk(const char* photo, bool busy) {
     report.sentMB = residentMB();
     report.peakMB = double(ns::peakResidentBytes()) / kMegabyte;
     composer.reset();
-    editor.reset();
-    picker.reset();
     stack.reset();
     home.reset();
     endApplication(app);
