@@ -1,5 +1,6 @@
 #include "graphics/AnimationPlayer.h"
 
+#include <algorithm>
 #include <map>
 
 namespace gfx {
@@ -16,8 +17,9 @@ std::map<const Image*, std::weak_ptr<AnimationPlayer>>& playings() {
 
 AnimationPlayer::AnimationPlayer(Image::Ptr picture) : picture_(std::move(picture)), current_(picture_) {
     const std::shared_ptr<const Animation>& animation = picture_->animation();
-    if (!animation || PictureMemory::held() >= PictureMemory::kBudget) return;
+    if (!animation) return;
     frames_ = animation->play();
+    if (!accounted()) return;
     show(current_, 0, animation->firstDuration());
 }
 
@@ -42,13 +44,19 @@ AnimationPlayer::Watch AnimationPlayer::watch(std::function<void()> changed) {
     return watcher;
 }
 
-std::uint64_t AnimationPlayer::bytesHeld() const {
+std::uint64_t AnimationPlayer::bytesHeld() const { return bytesWith(frames_ ? frames_->bytesHeld() : 0); }
+
+std::uint64_t AnimationPlayer::bytesCounted() const {
+    return bytesWith(frames_ ? std::max(frames_->bytesHeld(), frames_->bytesEstimated()) : 0);
+}
+
+std::uint64_t AnimationPlayer::bytesWith(std::uint64_t playing) const {
     const auto bytesOf = [](const Image::Ptr& frame) {
         return frame ? std::uint64_t(frame->pixelWidth()) * std::uint64_t(frame->pixelHeight()) * 4 : 0;
     };
     // Frames the playing keeps are counted once, as its own.
-    if (frames_ && frames_->keepsFramesGiven()) return frames_->bytesHeld();
-    return (frames_ ? frames_->bytesHeld() : 0) + (current_ != picture_ ? bytesOf(current_) : 0) + bytesOf(made_);
+    if (frames_ && frames_->keepsFramesGiven()) return playing;
+    return playing + (current_ != picture_ ? bytesOf(current_) : 0) + bytesOf(made_);
 }
 
 // The ticket and the timer go with the player: neither answer comes after its end.
@@ -83,7 +91,7 @@ void AnimationPlayer::turnCame() {
 }
 
 bool AnimationPlayer::accounted() {
-    if (share_.resize(bytesHeld())) return true;
+    if (share_.resize(bytesCounted())) return true;
     stop();
     return false;
 }
@@ -94,7 +102,7 @@ void AnimationPlayer::stop() {
     made_ = nullptr;
     frames_.reset();
     const bool large = share_.bytes() >= PictureMemory::kLargeBytes;
-    share_.force(bytesHeld());
+    share_.force(bytesCounted());
     if (large) PictureMemory::returnFreed();
 }
 

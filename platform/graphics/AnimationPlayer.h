@@ -17,8 +17,9 @@ namespace gfx {
 // picture decoder on a worker while it shows. A frame shows once its turn has come and it is made; one that comes
 // late shows as it comes, for its whole duration. What the player holds is its playing's canvas and the frames it
 // shows and makes; its end lets go of them, and of the frame being made. What it holds is counted in the pictures'
-// memory account: past its budget the picture shows its first frame still, and a playing that would pass it stops
-// where it is, as it does when its frames end. Used from the main thread.
+// memory account, and what its playing may come to hold, by the picture's header, is counted before it makes
+// anything: a picture whose playing does not fit the budget shows its first frame still, having made nothing, and a
+// playing that would pass it stops where it is, as it does when its frames end. Used from the main thread.
 class AnimationPlayer {
 public:
     explicit AnimationPlayer(Image::Ptr picture);
@@ -40,11 +41,15 @@ public:
     // The memory the playing holds now: its canvas, the part a frame to be undone covers, the frames it keeps, and
     // the frames it shows and makes (the first frame is the picture's own), once each.
     std::uint64_t bytesHeld() const;
+    // What the memory account counts for it: what it holds, and no less than its playing may come to hold.
+    std::uint64_t bytesCounted() const;
 
 private:
     void makeNext();
     void turnCame();
     void show(Image::Ptr frame, std::size_t index, double duration);
+    // What it holds where its playing holds `playing`.
+    std::uint64_t bytesWith(std::uint64_t playing) const;
     // Counts what the playing holds now; false when that would pass the budget, and the playing stopped.
     bool accounted();
     // Shows the frame showing from now on, letting go of the rest.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -41,6 +42,27 @@ Image::Ptr pixelsOnALargeScreen() {
 // Twelve 40 × 30 frames.
 Image::Ptr twelveFrames() { return decodedOnAWorker(testing::ordinaryAnimation(40, 30, 12)); }
 
+// An animation whose every playing makes its frames only while the gate is open, each costing `cost` on the gate's
+// clock, and whose header says a playing may hold `estimated` bytes.
+class GatedAnimation : public Animation {
+public:
+    explicit GatedAnimation(std::shared_ptr<testing::GatedFrames::Gate> gate, double cost = 0,
+                            std::uint64_t estimated = 0)
+        : gate_(std::move(gate)), cost_(cost), estimated_(estimated) {}
+    double firstDuration() const override { return 0.1; }
+    std::size_t keptBytes() const override { return 0; }
+    std::unique_ptr<AnimationFrames> play() const override {
+        auto frames = std::make_unique<testing::GatedFrames>(gate_, cost_);
+        frames->estimated = estimated_;
+        return frames;
+    }
+
+private:
+    std::shared_ptr<testing::GatedFrames::Gate> gate_;
+    double cost_;
+    std::uint64_t estimated_;
+};
+
 // However large the screen its frames are placed on, what playings hold is counted, stays within the budget, and is
 // given back, all of it, when they end.
 TEST(AnimationPlayer, PlayingsAreCountedAndGiveWhatTheyHeldBack) {
@@ -54,7 +76,7 @@ TEST(AnimationPlayer, PlayingsAreCountedAndGiveWhatTheyHeldBack) {
     for (int step = 0; step < 8; ++step) {
         ASSERT_TRUE(settled());
         std::uint64_t playersHold = 0;
-        for (const auto& player : players) playersHold += player->bytesHeld();
+        for (const auto& player : players) playersHold += player->bytesCounted();
         EXPECT_EQ(PictureMemory::held(), before + playersHold);
         most = std::max(most, PictureMemory::held());
         ns::RunLoop::main().advance(0.1);
@@ -66,35 +88,40 @@ TEST(AnimationPlayer, PlayingsAreCountedAndGiveWhatTheyHeldBack) {
     EXPECT_EQ(PictureMemory::held(), before);
 }
 
-// Past the budget, a picture shows its first frame still and no frame is made; a playing whose frames would pass it
-// stops at the frame it shows and lets go of the rest.
+// A picture whose playing may come to hold more than the budget leaves shows its first frame still, and no frame is
+// made; a playing whose frames would pass it stops at the frame it shows and lets go of the rest.
 TEST(AnimationPlayer, PastTheBudgetAPictureStaysStill) {
-    const auto picture = twelveFrames();
-    ASSERT_TRUE(picture && picture->isAnimated());
+    const auto gif = twelveFrames();
+    ASSERT_TRUE(gif && gif->isAnimated());
+    const std::uint64_t gifPlaying = gif->animation()->play()->bytesEstimated();
+    ASSERT_GT(gifPlaying, 0u);
+    auto gate = std::make_shared<testing::GatedFrames::Gate>();
+    // Its playing holds nothing, and each frame a few bytes.
+    const auto gated = Image::animated(Image::blank(4, 4), std::make_shared<GatedAnimation>(gate));
     ASSERT_TRUE(settled());
-    std::atomic<int> made = 0;
-    PictureDecoder::setDecodeHookForTesting([&](bool) { ++made; });
-    {
-        PictureMemory::Share full;
-        full.force(PictureMemory::kBudget);
-        AnimationPlayer player(picture);
-        ns::RunLoop::main().advance(1);
-        ASSERT_TRUE(settled());
-        EXPECT_EQ(player.current(), picture);
-        EXPECT_EQ(made, 0);
-        EXPECT_EQ(player.bytesHeld(), 0u);
+    struct Case {
+        const char* name;
+        Image::Ptr picture;
+        std::uint64_t room;
+        int made;
+    };
+    for (const Case& c : {Case{"no room", gif, 0, 0}, Case{"less than its playing may hold", gif, gifPlaying - 1, 0},
+                          Case{"its playing, not its frames", gated, 1, 1}}) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> made = 0;
+        PictureDecoder::setDecodeHookForTesting([&](bool) { ++made; });
+        {
+            PictureMemory::Share others;
+            others.force(PictureMemory::kBudget - PictureMemory::held() - c.room);
+            AnimationPlayer player(c.picture);
+            ns::RunLoop::main().advance(1);
+            ASSERT_TRUE(settled());
+            EXPECT_EQ(player.current(), c.picture);
+            EXPECT_EQ(made, c.made);
+            EXPECT_EQ(player.bytesCounted(), 0u);
+        }
+        PictureDecoder::setDecodeHookForTesting({});
     }
-    {
-        PictureMemory::Share nearlyFull;
-        nearlyFull.force(PictureMemory::kBudget - PictureMemory::held() - 1);
-        AnimationPlayer player(picture);
-        ns::RunLoop::main().advance(1);
-        ASSERT_TRUE(settled());
-        EXPECT_EQ(player.current(), picture);
-        EXPECT_EQ(made, 1);
-        EXPECT_EQ(player.bytesHeld(), 0u);
-    }
-    PictureDecoder::setDecodeHookForTesting({});
 }
 
 // A playing that keeps its first pass's frames holds them alone once that pass is over, each counted once, though
@@ -118,26 +145,13 @@ TEST(AnimationPlayer, AKeptPassIsCountedOnce) {
             ASSERT_TRUE(settled());
             EXPECT_EQ(player.bytesHeld(), 12 * (40 * 30 * 4 + codec::kKeptGifFrameOverhead))
                 << player.currentIndex();
-            EXPECT_EQ(PictureMemory::held(), before + player.bytesHeld());
+            EXPECT_EQ(player.bytesCounted(), player.bytesHeld()) << "the pass kept is all it may come to hold";
+            EXPECT_EQ(PictureMemory::held(), before + player.bytesCounted());
         }
     }
     ASSERT_TRUE(settled());
     EXPECT_EQ(PictureMemory::held(), before);
 }
-
-// An animation whose every playing makes its frames only while the gate is open.
-class GatedAnimation : public Animation {
-public:
-    explicit GatedAnimation(std::shared_ptr<testing::GatedFrames::Gate> gate) : gate_(std::move(gate)) {}
-    double firstDuration() const override { return 0.1; }
-    std::size_t keptBytes() const override { return 0; }
-    std::unique_ptr<AnimationFrames> play() const override {
-        return std::make_unique<testing::GatedFrames>(gate_, 0);
-    }
-
-private:
-    std::shared_ptr<testing::GatedFrames::Gate> gate_;
-};
 
 // A player's end stops its playing: the frame being made gives up at once.
 TEST(AnimationPlayer, ItsEndStopsTheFrameBeingMade) {

@@ -146,6 +146,8 @@ TEST(GifAnimation, OrdinaryAnimationsPlayEveryFrameAsGiflibDecodesThem) {
                 ASSERT_EQ(playingFitted->index(), i);
                 EXPECT_EQ(playingWhole->duration(), 0.1);
                 mostHeld = std::max({mostHeld, playingWhole->bytesHeld(), playingFitted->bytesHeld()});
+                EXPECT_LE(playingFitted->bytesHeld(), playingFitted->bytesEstimated());
+                EXPECT_EQ(playingWhole->bytesEstimated(), header->decodeBytes);
             }
             mismatched += frameWhole->pixels() != canvas;
             mismatched += frameFitted->pixels() !=
@@ -422,6 +424,7 @@ TEST(GifAnimation, LoopCountsArePlayedAsBrowsersPlayThem) {
         EXPECT_EQ(playing->duration(), 0.3);
         EXPECT_FALSE(playing->next());
         EXPECT_EQ(playing->bytesHeld(), 0u);
+        EXPECT_EQ(playing->bytesEstimated(), 0u);
     }
 }
 
@@ -805,6 +808,7 @@ TEST(GifAnimation, ASmallPassIsKeptAndPlayedAgainWithoutDecoding) {
             rowsDecoded.push_back(rows.count() - before);
             if (pass > 0 && c.kept) {
                 EXPECT_EQ(playing->bytesHeld(), 6 * keptFrame) << "pass " << pass;
+                EXPECT_EQ(playing->bytesEstimated(), 6 * keptFrame) << "pass " << pass;
             }
         }
         EXPECT_GT(rowsDecoded[0], 0);

@@ -225,6 +225,26 @@ GifFrames gifFrames(GifFileType* gif) {
     }
 }
 
+// The most the frames the walk found hold at once, beyond the first frame, where a frame as given takes `frame`
+// bytes: the canvas the frames are drawn on, the rows of the screen they cover as wide as they are together, with a
+// pointer to each row it spans and one to each row made (twice that as the list of them grows), and at most as much
+// again as its rows for the part of it a frame to be undone covers. For an animation, the frame made while the one
+// before shows; or, where a pass is small enough to keep as given, its frames, and the one being made, no larger
+// than they are then. Where the walk stopped short, what it has not seen may hold a frame to undo and more frames,
+// and no pass is kept.
+std::uint64_t gifFramesBytes(const GifFrames& frames, std::uint64_t frame) {
+    const bool restored = frames.restored || !frames.known;
+    const bool animated = frames.count > 1 || !frames.known;
+    const std::uint64_t kept =
+        frames.known && animated ? std::min(frames.count * (frame + kKeptGifFrameOverhead), kMostKeptGifBytes) : 0;
+    const std::uint64_t made =
+        kept > 0 ? std::max(frame, kept + std::min(frame, kMostKeptGifBytes / frames.count)) : frame;
+    const Area& drawn = frames.drawn;
+    const std::uint64_t rows = drawn.empty() ? 0 : frames.rows * (drawn.x1 - drawn.x0) * 4;
+    const std::uint64_t rowIndex = drawn.empty() ? 0 : (drawn.y1 - drawn.y0 + 2 * frames.rows) * sizeof(void*);
+    return rows * (1 + restored) + rowIndex + made * animated;
+}
+
 // The part of the screen the frames are drawn on, and its pixels row by row: the rest of the screen stays
 // transparent. A row is made once something is drawn on it; until then it is transparent and costs nothing, so frames
 // far apart on a large screen cost their rows, not the screen.
@@ -529,8 +549,9 @@ private:
 // first pass is over. Small animations cost little to hold and much to make again and again.
 class GifPlaying final : public AnimationFrames {
 public:
-    GifPlaying(std::shared_ptr<const std::string> bytes, Size fit, const GifFrames& walk, double scale)
-        : bytes_(std::move(bytes)), fit_(fit), walk_(walk), scale_(scale) {}
+    GifPlaying(std::shared_ptr<const std::string> bytes, Size fit, const GifFrames& walk, double scale,
+               std::uint64_t estimate)
+        : bytes_(std::move(bytes)), fit_(fit), walk_(walk), scale_(scale), estimate_(estimate), estimated_(estimate) {}
 
     Image::Ptr next() override {
         if (stopped_) return nullptr;
@@ -549,11 +570,13 @@ public:
         }
         if (!frame) end();
         held_ = (reader_ ? reader_->bytesHeld() : 0) + keptBytes_;
+        estimated_ = stopped_ ? 0 : replaying_ ? keptBytes_ : estimate_;
         return frame;
     }
     std::size_t index() const override { return index_; }
     double duration() const override { return duration_; }
     std::uint64_t bytesHeld() const override { return held_; }
+    std::uint64_t bytesEstimated() const override { return estimated_; }
     bool keepsFramesGiven() const override { return keeps_; }
     void stop() override { stopped_ = true; }
 
@@ -602,6 +625,7 @@ private:
     Size fit_;
     GifFrames walk_;
     double scale_;
+    std::uint64_t estimate_;  // while it reads frames
     std::unique_ptr<GifFrameReader> reader_;
     std::vector<Kept> kept_;  // the first pass's frames, while it keeps them
     std::uint64_t keptBytes_ = 0;
@@ -611,6 +635,7 @@ private:
     std::size_t index_ = 0;
     double duration_ = 0;
     std::atomic<std::uint64_t> held_ = 0;
+    std::atomic<std::uint64_t> estimated_;
     std::atomic<bool> keeps_ = false;
     std::atomic<bool> stopped_ = false;
 };
@@ -619,13 +644,18 @@ private:
 class GifAnimation final : public Animation {
 public:
     GifAnimation(std::shared_ptr<const std::string> bytes, Size fit, const GifFrames& walk, double scale,
-                 double firstDuration)
-        : bytes_(std::move(bytes)), fit_(fit), walk_(walk), scale_(scale), firstDuration_(firstDuration) {}
+                 double firstDuration, std::uint64_t frameBytes)
+        : bytes_(std::move(bytes)),
+          fit_(fit),
+          walk_(walk),
+          scale_(scale),
+          firstDuration_(firstDuration),
+          playingBytes_(gifFramesBytes(walk, frameBytes)) {}
 
     double firstDuration() const override { return firstDuration_; }
     std::size_t keptBytes() const override { return bytes_->size(); }
     std::unique_ptr<AnimationFrames> play() const override {
-        return std::make_unique<GifPlaying>(bytes_, fit_, walk_, scale_);
+        return std::make_unique<GifPlaying>(bytes_, fit_, walk_, scale_, playingBytes_);
     }
 
 private:
@@ -634,6 +664,7 @@ private:
     GifFrames walk_;
     double scale_;
     double firstDuration_;
+    std::uint64_t playingBytes_;  // what a playing holds at most while it reads frames
 };
 
 }  // namespace
@@ -647,7 +678,9 @@ Image::Ptr decodeGif(std::string_view bytes, std::shared_ptr<const std::string> 
     // Animated only once a second frame is made: where none can be, the first is a still.
     if (!first || !reader.findFrame(nullptr) || !reader.drawFrame(scale, nullptr)) return first;
     if (!shared) shared = std::make_shared<const std::string>(bytes);
-    auto animation = std::make_shared<GifAnimation>(std::move(shared), fit, reader.walk(), scale, firstDuration);
+    const std::uint64_t frameBytes = std::uint64_t(first->pixelWidth()) * std::uint64_t(first->pixelHeight()) * 4;
+    auto animation =
+        std::make_shared<GifAnimation>(std::move(shared), fit, reader.walk(), scale, firstDuration, frameBytes);
     return Image::animated(first, std::move(animation));
 }
 
@@ -673,23 +706,7 @@ std::optional<PictureHeader> readGifHeader(std::string_view bytes, std::string* 
         if (frames.known && !(frames.ended && frames.count > 0)) return refused();
         return PictureHeader{{double(w), double(h)}, 0, true};
     }
-    // The canvas the frames are drawn on, the rows of the screen they cover as wide as they are together, with a
-    // pointer to each row it spans and one to each row made (twice that as the list of them grows), and at most as
-    // much again as its rows for the part of it a frame to be undone covers. For an animation, the frame made while the one before shows, at most the
-    // screen's size; or, where a pass is small enough to keep as shown, its frames, and the one being made, no larger
-    // than they are then. Where the walk stopped short, what it has not seen may hold a frame to undo and more
-    // frames, and no pass is kept.
-    const bool restored = frames.restored || !frames.known;
-    const bool animated = frames.count > 1 || !frames.known;
-    const std::uint64_t frame = w * h * 4;
-    const std::uint64_t kept =
-        frames.known && animated ? std::min(frames.count * (frame + kKeptGifFrameOverhead), kMostKeptGifBytes) : 0;
-    const std::uint64_t made =
-        kept > 0 ? std::max(frame, kept + std::min(frame, kMostKeptGifBytes / frames.count)) : frame;
-    const Area& drawn = frames.drawn;
-    const std::uint64_t rows = drawn.empty() ? 0 : frames.rows * (drawn.x1 - drawn.x0) * 4;
-    const std::uint64_t rowIndex = drawn.empty() ? 0 : (drawn.y1 - drawn.y0 + 2 * frames.rows) * sizeof(void*);
-    return PictureHeader{{double(w), double(h)}, rows * (1 + restored) + rowIndex + made * animated};
+    return PictureHeader{{double(w), double(h)}, gifFramesBytes(frames, w * h * 4)};
 }
 
 }  // namespace gfx::codec

@@ -179,6 +179,9 @@ public:
     // What the playing holds: its canvas, the part of it a frame to be undone covers, the frame it makes and the
     // frames it keeps to give again (not those it gave and let go of). On any thread.
     virtual std::uint64_t bytesHeld() const = 0;
+    // The most it may hold from now on, by what its header tells: reserved before it makes anything, so that a
+    // playing that could not hold it makes nothing. Nothing once its last pass is over. On any thread.
+    virtual std::uint64_t bytesEstimated() const = 0;
     // Whether the frames it gives are among those it keeps, and so counted by bytesHeld(). On any thread.
     virtual bool keepsFramesGiven() const { return false; }
     // From any thread: the next() running now, and every later one, gives up (at its next row) and returns nothing.

@@ -43,6 +43,7 @@ public:
     std::size_t index() const override { return 1; }
     double duration() const override { return 0.1; }
     std::uint64_t bytesHeld() const override { return 0; }
+    std::uint64_t bytesEstimated() const override { return estimated; }
     void stop() override {
         std::lock_guard lock(gate_->mutex);
         stopped_ = true;
@@ -50,6 +51,7 @@ public:
     }
 
     std::atomic<int> begun = 0;
+    std::uint64_t estimated = 0;  // set before it plays
 
 private:
     std::shared_ptr<Gate> gate_;
