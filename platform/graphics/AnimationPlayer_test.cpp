@@ -153,6 +153,59 @@ TEST(AnimationPlayer, AKeptPassIsCountedOnce) {
     EXPECT_EQ(PictureMemory::held(), before);
 }
 
+// Playings side by side for ten seconds, their frames costing what each case says on the frame clock and each showing
+// a tenth of a second: those whose frames cost no more than their part of the share show each frame for its own
+// duration, the costly ones come late, and all together take no more than the share.
+TEST(AnimationPlayer, EachPlayingRestsByItsOwnCost) {
+    struct Case {
+        const char* name;
+        std::vector<double> costs;
+        std::vector<bool> keepPace;
+    };
+    const Case cases[] = {
+        {"a costly playing beside a cheap one", {0.1, 0.001}, {false, true}},
+        {"two costly playings beside a cheap one", {0.1, 0.001, 0.1}, {false, true, false}},
+        {"cheap playings", {0.001, 0.002, 0.001, 0.004}, {true, true, true, true}},
+    };
+    constexpr double kSeconds = 10, kDuration = 0.1;
+    constexpr int kSteps = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto gate = std::make_shared<testing::GatedFrames::Gate>();
+        PictureDecoder::setFrameClockForTesting([gate] { return gate->clock.load(); });
+        std::vector<std::unique_ptr<AnimationPlayer>> players;
+        std::vector<AnimationPlayer::Watch> watches;
+        std::vector<std::vector<double>> changes(c.costs.size());
+        for (std::size_t i = 0; i < c.costs.size(); ++i) {
+            players.push_back(std::make_unique<AnimationPlayer>(
+                Image::animated(Image::blank(4, 4), std::make_shared<GatedAnimation>(gate, c.costs[i]))));
+            watches.push_back(players.back()->watch([&changes, i] { changes[i].push_back(ns::RunLoop::main().now()); }));
+        }
+        const double start = ns::RunLoop::main().now();
+        for (int step = 0; step < kSteps; ++step) {
+            ns::RunLoop::main().advance(kSeconds / kSteps);
+            ASSERT_TRUE(settled());
+        }
+        players.clear();
+        ASSERT_TRUE(settled());
+        PictureDecoder::setFrameClockForTesting({});
+        const double costliest = *std::max_element(c.costs.begin(), c.costs.end());
+        EXPECT_LE(gate->clock.load(), PictureDecoder::kFrameShare * kSeconds + costliest);
+        for (std::size_t i = 0; i < c.costs.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "playing " << i);
+            ASSERT_FALSE(changes[i].empty());
+            if (!c.keepPace[i]) {
+                EXPECT_LT(changes[i].size(), kSeconds / kDuration / 2);
+                continue;
+            }
+            EXPECT_NEAR(changes[i].front() - start, kDuration, 1e-9);
+            for (std::size_t k = 1; k < changes[i].size(); ++k)
+                ASSERT_NEAR(changes[i][k] - changes[i][k - 1], kDuration, 1e-9) << "change " << k;
+            EXPECT_GE(changes[i].size(), kSeconds / kDuration - 1);
+        }
+    }
+}
+
 // A player's end stops its playing: the frame being made gives up at once.
 TEST(AnimationPlayer, ItsEndStopsTheFrameBeingMade) {
     auto gate = std::make_shared<testing::GatedFrames::Gate>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <optional>
 
 #include "foundation/Log.h"
@@ -189,7 +190,7 @@ PictureDecoder::Result PictureDecoder::decoded(std::string_view bytes, std::shar
     return result;
 }
 
-PictureDecoder::Result PictureDecoder::nextFrame(AnimationFrames& frames, double& spent) {
+PictureDecoder::Result PictureDecoder::nextFrame(AnimationFrames& frames, double& spent, double& shows) {
     if (const auto hook = decodeHook()) (*hook)(ns::isMainThread());
     Result result;
     if (ns::isMainThread()) {
@@ -201,6 +202,7 @@ PictureDecoder::Result PictureDecoder::nextFrame(AnimationFrames& frames, double
     result.image = frames.next();
     spent = frameClock() - start;
     if (!result.image) result.error = "the animation's frames cannot be made";
+    else shows = frames.duration();
     return result;
 }
 
@@ -239,28 +241,52 @@ PictureDecoder::Ticket PictureDecoder::enqueue(Lane& lane, std::shared_ptr<Ticke
     return Ticket(std::move(job));
 }
 
-void PictureDecoder::next(Lane& lane) {
+std::shared_ptr<PictureDecoder::Ticket::Job> PictureDecoder::take(Lane& lane, double restedBy, double& restsUntil) {
+    restsUntil = std::numeric_limits<double>::infinity();
+    if (!lane.pacing) {
+        if (lane.waiting.empty()) return nullptr;
+        std::shared_ptr<Ticket::Job> job = std::move(lane.waiting.front());
+        lane.waiting.pop_front();
+        return job;
+    }
+    std::erase_if(lane.waiting, [](const auto& job) { return !job->answer; });
+    auto chosen = lane.waiting.end();
+    for (auto job = lane.waiting.begin(); job != lane.waiting.end(); ++job) {
+        const AnimationFrames* playing = (*job)->frames.get();
+        const double rested = lane.pacing->restsUntil(playing);
+        if (rested > restedBy) restsUntil = std::min(restsUntil, rested);
+        else if (chosen == lane.waiting.end() ||
+                 lane.pacing->frameCost(playing) < lane.pacing->frameCost((*chosen)->frames.get()))
+            chosen = job;
+    }
+    if (chosen == lane.waiting.end()) return nullptr;
+    std::shared_ptr<Ticket::Job> job = std::move(*chosen);
+    lane.waiting.erase(chosen);
+    return job;
+}
+
+void PictureDecoder::next(Lane& lane, double restedBy) {
     std::weak_ptr<bool> alive = alive_;
-    while (lane.running < lane.atOnce && !lane.waiting.empty()) {
+    lane.resume.cancel();
+    lane.resume = {};
+    while (lane.running < lane.atOnce) {
         const double now = ns::RunLoop::main().now();
-        if (now < lane.restUntil) {
-            if (!lane.resume)
-                lane.resume = ns::performAfter(lane.restUntil - now, [this, &lane, alive] {
-                    if (!alive.lock()) return;
-                    lane.resume = {};
-                    lane.restUntil = ns::RunLoop::main().now();  // over, whatever the rounding of its time
-                    next(lane);
+        double restsUntil = 0;
+        std::shared_ptr<Ticket::Job> job = take(lane, std::max(now, restedBy), restsUntil);
+        if (!job) {
+            if (restsUntil < std::numeric_limits<double>::infinity())
+                lane.resume = ns::performAfter(restsUntil - now, [this, &lane, alive, restsUntil] {
+                    // Over, whatever the rounding of its time.
+                    if (alive.lock()) next(lane, restsUntil);
                 });
             return;
         }
-        std::shared_ptr<Ticket::Job> job = std::move(lane.waiting.front());
-        lane.waiting.pop_front();
         if (!job->answer || (job->request.wanted && !job->request.wanted())) continue;
         ++lane.running;
         ns::startWorker([this, &lane, alive, job, bytes = job->bytes, frames = job->frames, now] {
-            double spent = 0;
+            double spent = 0, shows = 0;
             const std::uint64_t heldBefore = frames ? frames->bytesHeld() : 0;
-            Result result = frames            ? nextFrame(*frames, spent)
+            Result result = frames            ? nextFrame(*frames, spent, shows)
                             : job->headerOnly ? examine(*bytes)
                                               : decode(bytes, job->request.fit, job->request.scale);
             if (result.image && job->request.then) {
@@ -271,11 +297,11 @@ void PictureDecoder::next(Lane& lane) {
             // gives back what its playing let go of, when that was much.
             if (frames ? heldBefore >= frames->bytesHeld() + PictureMemory::kLargeBytes : !job->headerOnly)
                 PictureMemory::returnFreed();
-            ns::performOnMain([this, &lane, alive, job, spent, now, result = std::move(result)]() mutable {
+            ns::performOnMain([this, &lane, alive, job, spent, shows, now, playing = std::weak_ptr(frames),
+                               result = std::move(result)]() mutable {
                 if (!alive.lock()) return;
                 --lane.running;
-                // Work that spent `spent` fits the share once share × time since it began covers it.
-                lane.restUntil = std::max(lane.restUntil, now + spent / lane.share);
+                if (lane.pacing) lane.pacing->made(playing, now, spent, shows);
                 if (job->answer) {
                     const Answer answer = std::move(job->answer);
                     job->request.wanted = nullptr;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "foundation/RunLoop.h"
+#include "graphics/FramePacing.h"
 #include "graphics/Geometry.h"
 #include "graphics/Image.h"
 
@@ -91,9 +92,9 @@ public:
     Ticket decodeLater(std::shared_ptr<const std::string> bytes, Request request, Answer answer);
     // The next frame of a playing animation, made in a lane of its own beside the pictures, so that a picture never
     // waits behind frames (a frame's work is bounded as a picture's is): the answer's picture is the frame, or nothing
-    // where none could be made. The frames of all playings together take at most a share of one core: after each
-    // frame, the next one waits until the thread time frames spent fits that share, so frames come late rather than
-    // hold a core.
+    // where none could be made. The frames of all playings together take at most a share of one core, each playing
+    // resting by its own cost (see FramePacing): a costly playing's frames come late, never another's. Of the
+    // playings whose rest is over, the one whose frames cost least goes first.
     Ticket nextFrameLater(std::shared_ptr<AnimationFrames> frames, Answer answer);
     // The share of one core that making frames may take, all playings together.
     static constexpr double kFrameShare = 0.25;
@@ -109,13 +110,12 @@ private:
     // for the rest. Frames take turns on one worker, which their share of a core never fills.
     static constexpr int kAtOnce = 2;
     struct Lane {
-        explicit Lane(int atOnce = kAtOnce, double share = 1) : atOnce(atOnce), share(share) {}
+        explicit Lane(int atOnce = kAtOnce, FramePacing* pacing = nullptr) : atOnce(atOnce), pacing(pacing) {}
         const int atOnce;
-        const double share;  // of one core, by the thread time its work spends
+        FramePacing* const pacing;  // of frames; none: work starts in the order it came
         std::deque<std::shared_ptr<Ticket::Job>> waiting;
         int running = 0;
-        double restUntil = 0;  // run-loop time before which no work starts, so that what it spent fits its share
-        ns::TimerToken resume;  // the start of the work waiting once the rest is over
+        ns::TimerToken resume;  // the start of a frame once its playing's rest is over
     };
 
     PictureDecoder() = default;
@@ -123,12 +123,18 @@ private:
     static Result examined(std::string_view bytes, std::uint64_t* decodeBytes);
     // `bytes`, held by `shared` where given, examined and decoded.
     static Result decoded(std::string_view bytes, std::shared_ptr<const std::string> shared, Size fit, double scale);
-    // The frame, and the thread time making it took in `spent`.
-    static Result nextFrame(AnimationFrames& frames, double& spent);
+    // The frame, with the thread time making it took in `spent` and the seconds it shows in `shows`.
+    static Result nextFrame(AnimationFrames& frames, double& spent, double& shows);
     Ticket enqueue(Lane& lane, std::shared_ptr<Ticket::Job> job);
-    void next(Lane& lane);
+    // Starts what may start of the lane's work: a frame whose playing's rest ends by `restedBy` (run-loop time), once
+    // it is past, may.
+    void next(Lane& lane, double restedBy = 0);
+    // The waiting work to start next, taken from the lane; none where no frame's playing has rested, with the
+    // run-loop time the first rest ends in `restsUntil`.
+    std::shared_ptr<Ticket::Job> take(Lane& lane, double restedBy, double& restsUntil);
 
-    Lane headers_, pictures_, frames_{1, kFrameShare};
+    FramePacing pacing_{kFrameShare};
+    Lane headers_, pictures_, frames_{1, &pacing_};
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // answers coming after the queue is gone are dropped
 };
 

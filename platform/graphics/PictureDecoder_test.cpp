@@ -113,23 +113,31 @@ TEST_F(FrameLaneTest, AFrameBeingMadeGivesUpWhenItsTicketIsCancelled) {
     EXPECT_EQ(made, 0);
 }
 
-// After a frame that cost a tenth of a second of a thread's time, the next one, of whichever playing, waits until
-// that tenth is a quarter of the time since the first began.
-TEST_F(FrameLaneTest, FramesTogetherTakeAtMostTheirShareOfACore) {
+// After a frame that cost a tenth of a second of a thread's time, its playing's next frame waits until that tenth is
+// the playing's part of the share (all of it, alone) of the time since the frame began; another playing's frame
+// begins at once.
+TEST_F(FrameLaneTest, APlayingRestsByItsOwnCost) {
     auto one = std::make_shared<GatedFrames>(gate, 0.1), other = std::make_shared<GatedFrames>(gate, 0.1);
     const auto first = frame(one);
     ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return made == 1 && ns::runningWorkers() == 0; }, 30));
 
     gate->set(false);  // a frame that has begun stays running, for the test to see
-    const auto second = frame(other);
+    const auto second = frame(one);
     EXPECT_EQ(ns::runningWorkers(), 0);
+    const auto another = frame(other);
+    EXPECT_EQ(ns::runningWorkers(), 1);
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return other->begun == 1; }, 30));
+    gate->set(true);
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return made == 2 && ns::runningWorkers() == 0; }, 30));
+
+    gate->set(false);
     ns::RunLoop::main().advance(0.1 / PictureDecoder::kFrameShare - 0.01);
     EXPECT_EQ(ns::runningWorkers(), 0);
     ns::RunLoop::main().advance(0.01);
     EXPECT_EQ(ns::runningWorkers(), 1);
     gate->set(true);
-    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return made == 2; }, 30));
-    EXPECT_EQ(one->begun + other->begun, 2);
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return made == 3; }, 30));
+    EXPECT_EQ(one->begun, 2);
 }
 
 TEST_F(PictureDecoderTest, BytesAreExaminedForTheirStructureAndCostBeforeAnyPixel) {
