@@ -13,6 +13,7 @@
 #include "Settings/BuildSettings.h"
 #include "foundation/ProcessMemory.h"
 #include "foundation/RunLoop.h"
+#include "graphics/AnimationPlayer.h"
 #include "graphics/Image.h"
 #include "graphics/PictureDecoder.h"
 #include "ui/DisplayLink.h"
@@ -70,6 +71,7 @@ public:
         views_.push_back(std::make_shared<ui::ImageView>(frame));
         views_.back()->setImage(picture);
         window_->addSubview(views_.back());
+        if (views_.size() == 1) firstWatch_ = gfx::AnimationPlayer::of(picture)->watch([this] { ++firstChanges_; });
         return true;
     }
 
@@ -77,6 +79,7 @@ public:
         double seconds = 0;
         double mainThreadCpu = 0, processCpu = 0;  // seconds
         unsigned long frames = 0;                   // painted
+        unsigned long firstChanges = 0;             // frames the first picture shown changed to
         std::uint64_t mostResident = 0;             // bytes, sampled each tenth of a second
     };
 
@@ -85,7 +88,7 @@ public:
         auto& loop = ns::RunLoop::main();
         loop.advance(0.5);
         Played played;
-        const unsigned long frames = link_.frames();
+        const unsigned long frames = link_.frames(), firstChanges = firstChanges_;
         const double wall = wallSeconds(), main = cpuSeconds(CLOCK_THREAD_CPUTIME_ID),
                      process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         while (wallSeconds() - wall < seconds) {
@@ -96,11 +99,13 @@ public:
         played.mainThreadCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main;
         played.processCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process;
         played.frames = link_.frames() - frames;
+        played.firstChanges = firstChanges_ - firstChanges;
         return played;
     }
 
     // The views gone with their pictures, and the frames being made finished.
     void end() {
+        firstWatch_ = nullptr;
         for (const auto& view : views_) view->removeFromSuperview();
         views_.clear();
         auto& loop = ns::RunLoop::main();
@@ -112,6 +117,8 @@ private:
     const bool configured_ = (configureScreen(), true);  // before the window and the painter, which take the screen
     std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>();
     std::vector<std::shared_ptr<ui::ImageView>> views_;
+    gfx::AnimationPlayer::Watch firstWatch_;
+    unsigned long firstChanges_ = 0;
     ui::ScreenPainter painter_{kScale};
     ui::DisplayLink link_{[this](const ui::Damage& damage) { painter_.paint(damage); }};
 };

@@ -132,50 +132,66 @@ using Gif = std::vector<std::uint8_t>;
 // As many clear codes as a frame may hold: a hundred pixels' work each, for the pixel budget of 64 Mi pixels.
 constexpr std::size_t kMostClearCodes = (64u << 20) / 128;
 
+// 20 frames a second of 200 x 150.
+Gif ordinaryGif() { return gfx::testing::ordinaryAnimation(200, 150, 20, 5); }
+
+// 120 frames of 2300 x 2300 in the longest codes, each undone after it shows for a tenth of a second: a canvas and
+// the part to undo of 21 MB each.
+Gif costlyGif() {
+    const Gif frame = gfx::testing::longestCodes(2300, 2300);
+    Gif undone = {0x21, 0xF9, 0x04, 3 << 2, 10, 0, 0, 0};
+    undone.insert(undone.end(), frame.begin(), frame.end());
+    return gfx::testing::gifOfFrames(2300, 2300, std::vector<Gif>(120, undone), 0);
+}
+
 struct Shown {
     const char* name;
-    std::function<Gif()> gif;
-    gfx::Rect frame;  // of the first view; each further playing's view beside it
-    int playings;
+    std::vector<std::function<Gif()>> gifs;  // of each view in turn, each decoded as a picture of its own
+    gfx::Rect frame;                         // of the first view; each further view beside it
+    int views;
 };
 
 const Shown kShown[] = {
-    {"an ordinary GIF", [] { return gfx::testing::ordinaryAnimation(200, 150, 20, 5); }, {60, 100, 200, 150}, 1},
+    {"an ordinary GIF", {ordinaryGif}, {60, 100, 200, 150}, 1},
     {"300 frames of 8192 x 8192 in the longest codes on a 16 x 16 screen",
-     [] { return gfx::testing::gifOfFrames(16, 16, std::vector<Gif>(300, gfx::testing::longestCodes(8192, 8192)), 0); },
+     {[] { return gfx::testing::gifOfFrames(16, 16, std::vector<Gif>(300, gfx::testing::longestCodes(8192, 8192)), 0); }},
      {100, 100, 16, 16}, 1},
     {"50 frames of the most clear codes allowed",
-     [] {
+     {[] {
          return gfx::testing::gifOfFrames(
              16, 16, std::vector<Gif>(50, gfx::testing::clearCodes(16, 16, kMostClearCodes, kMostClearCodes / 256)), 0);
-     },
+     }},
      {100, 100, 16, 16}, 1},
     {"300 full 2800 x 2800 frames",
-     [] { return gfx::testing::gifOfFrames(2800, 2800, std::vector<Gif>(300, gfx::testing::longestCodes(2800, 2800)), 0); },
+     {[] { return gfx::testing::gifOfFrames(2800, 2800, std::vector<Gif>(300, gfx::testing::longestCodes(2800, 2800)), 0); }},
      {10, 40, 300, 300}, 1},
     {"a 2800 x 2800 screen with three 1 x 1 frames, four playings",
-     [] {
+     {[] {
          return gfx::testing::animatedGif(2800, 2800, {{}, {.left = 1400, .top = 1400}, {.left = 2799, .top = 2799}},
                                           0);
-     },
+     }},
      {10, 40, 140, 140}, 4},
+    {"120 frames of 2300 x 2300 undone after they show", {costlyGif}, {10, 40, 150, 150}, 1},
+    {"four pictures of 120 frames of 2300 x 2300 undone after they show", {costlyGif}, {10, 40, 150, 150}, 4},
+    {"an ordinary GIF beside a costly one", {ordinaryGif, costlyGif}, {10, 40, 150, 150}, 2},
 };
 
 void BM_PlayingOverTime(benchmark::State& state) {
     constexpr double kSeconds = 5;
     const Shown& shown = kShown[state.range(0)];
     state.SetLabel(shown.name);
-    const Gif gif = shown.gif();
+    std::vector<Gif> gifs;
+    for (const auto& gif : shown.gifs) gifs.push_back(gif());
     bench::configureScreen();
     const double start = double(ns::residentBytes());
-    double playing = 0, after = 0, cpu = 0, mainThread = 0, framesASecond = 0;
+    double playing = 0, after = 0, cpu = 0, mainThread = 0, framesASecond = 0, firstChangesASecond = 0;
     for (auto _ : state) {
         bench::PlayingWindow window;
-        for (int i = 0; i < shown.playings; ++i) {
+        for (int i = 0; i < shown.views; ++i) {
             const gfx::Rect& first = shown.frame;
             const gfx::Rect frame(first.x() + (i % 2) * (first.width() + 10), first.y() + (i / 2) * (first.height() + 10),
                                   first.width(), first.height());
-            if (!window.show(gif, frame)) {
+            if (!window.show(gifs[std::size_t(i) % gifs.size()], frame)) {
                 state.SkipWithError("the GIF was not decoded as an animation");
                 return;
             }
@@ -187,6 +203,7 @@ void BM_PlayingOverTime(benchmark::State& state) {
         cpu = played.processCpu / played.seconds;
         mainThread = played.mainThreadCpu / played.seconds;
         framesASecond = double(played.frames) / played.seconds;
+        firstChangesASecond = double(played.firstChanges) / played.seconds;
         if (played.frames == 0) {
             state.SkipWithError("no frame was painted");
             return;
@@ -195,10 +212,15 @@ void BM_PlayingOverTime(benchmark::State& state) {
     state.counters["cpu_pct_of_core"] = cpu * 100;
     state.counters["main_thread_pct_of_core"] = mainThread * 100;
     state.counters["frames_a_second"] = framesASecond;
+    state.counters["first_changes_a_second"] = firstChangesASecond;
     state.counters["resident_start_MB"] = start / kMegabyte;
     state.counters["resident_playing_MB"] = playing / kMegabyte;
     state.counters["resident_after_MB"] = after / kMegabyte;
 }
-BENCHMARK(BM_PlayingOverTime)->DenseRange(0, 4)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PlayingOverTime)
+    ->DenseRange(0, int(std::size(kShown)) - 1)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace

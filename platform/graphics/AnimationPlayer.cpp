@@ -13,12 +13,22 @@ std::map<const Image*, std::weak_ptr<AnimationPlayer>>& playings() {
     return *playings;
 }
 
+// The playing, which gives what it held back to the system once its last holder (the player, or the frame being
+// made as the player ends) lets go of it, when that was much: a trim before then would find it still held.
+std::shared_ptr<AnimationFrames> givingBackAtItsEnd(std::unique_ptr<AnimationFrames> frames) {
+    return {frames.release(), [](AnimationFrames* frames) {
+                const bool large = frames->bytesHeld() >= PictureMemory::kLargeBytes;
+                delete frames;
+                if (large) PictureMemory::returnFreed();
+            }};
+}
+
 }  // namespace
 
 AnimationPlayer::AnimationPlayer(Image::Ptr picture) : picture_(std::move(picture)), current_(picture_) {
     const std::shared_ptr<const Animation>& animation = picture_->animation();
     if (!animation) return;
-    frames_ = animation->play();
+    frames_ = givingBackAtItsEnd(animation->play());
     if (!accounted()) return;
     show(current_, 0, animation->firstDuration());
 }
@@ -101,9 +111,7 @@ void AnimationPlayer::stop() {
     making_ = {};
     made_ = nullptr;
     frames_.reset();
-    const bool large = share_.bytes() >= PictureMemory::kLargeBytes;
     share_.force(bytesCounted());
-    if (large) PictureMemory::returnFreed();
 }
 
 void AnimationPlayer::show(Image::Ptr frame, std::size_t index, double duration) {
