@@ -13,6 +13,10 @@ std::map<const Image*, std::weak_ptr<AnimationPlayer>>& playings() {
     return *playings;
 }
 
+std::uint64_t bytesOf(const Image::Ptr& frame) {
+    return frame ? std::uint64_t(frame->pixelWidth()) * std::uint64_t(frame->pixelHeight()) * 4 : 0;
+}
+
 // The playing, which gives what it held back to the system once its last holder (the player, or the frame being
 // made as the player ends) lets go of it, when that was much: a trim before then would find it still held.
 std::shared_ptr<AnimationFrames> givingBackAtItsEnd(std::unique_ptr<AnimationFrames> frames) {
@@ -54,19 +58,19 @@ AnimationPlayer::Watch AnimationPlayer::watch(std::function<void()> changed) {
     return watcher;
 }
 
-std::uint64_t AnimationPlayer::bytesHeld() const { return bytesWith(frames_ ? frames_->bytesHeld() : 0); }
-
-std::uint64_t AnimationPlayer::bytesCounted() const {
-    return bytesWith(frames_ ? std::max(frames_->bytesHeld(), frames_->bytesEstimated()) : 0);
+// Frames the playing keeps are counted once, as its own.
+std::uint64_t AnimationPlayer::bytesHeld() const {
+    if (!frames_) return current_ != picture_ ? bytesOf(current_) : 0;
+    if (frames_->keepsFramesGiven()) return frames_->bytesHeld();
+    return frames_->bytesHeld() + (current_ != picture_ ? bytesOf(current_) : 0) + bytesOf(made_);
 }
 
-std::uint64_t AnimationPlayer::bytesWith(std::uint64_t playing) const {
-    const auto bytesOf = [](const Image::Ptr& frame) {
-        return frame ? std::uint64_t(frame->pixelWidth()) * std::uint64_t(frame->pixelHeight()) * 4 : 0;
-    };
-    // Frames the playing keeps are counted once, as its own.
-    if (frames_ && frames_->keepsFramesGiven()) return playing;
-    return playing + (current_ != picture_ ? bytesOf(current_) : 0) + bytesOf(made_);
+// The frame showing and the one made before its turn, each as large as the first, count from the start too: what is
+// counted grows only where the playing holds more than its header said, never with the frames it shows.
+std::uint64_t AnimationPlayer::bytesCounted() const {
+    if (!frames_) return bytesHeld();
+    const std::uint64_t playing = std::max(frames_->bytesHeld(), frames_->bytesEstimated());
+    return frames_->keepsFramesGiven() ? playing : playing + 2 * bytesOf(picture_);
 }
 
 // The ticket and the timer go with the player: neither answer comes after its end.

@@ -41,15 +41,13 @@ public:
     // The memory the playing holds now: its canvas, the part a frame to be undone covers, the frames it keeps, and
     // the frames it shows and makes (the first frame is the picture's own), once each.
     std::uint64_t bytesHeld() const;
-    // What the memory account counts for it: what it holds, and no less than its playing may come to hold.
+    // What the memory account counts for it: what it holds, and no less than it may come to hold by the header.
     std::uint64_t bytesCounted() const;
 
 private:
     void makeNext();
     void turnCame();
     void show(Image::Ptr frame, std::size_t index, double duration);
-    // What it holds where its playing holds `playing`.
-    std::uint64_t bytesWith(std::uint64_t playing) const;
     // Counts what the playing holds now; false when that would pass the budget, and the playing stopped.
     bool accounted();
     // Shows the frame showing from now on, letting go of the rest.

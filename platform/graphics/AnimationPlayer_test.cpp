@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -43,17 +44,18 @@ Image::Ptr pixelsOnALargeScreen() {
 Image::Ptr twelveFrames() { return decodedOnAWorker(testing::ordinaryAnimation(40, 30, 12)); }
 
 // An animation whose every playing makes its frames only while the gate is open, each costing `cost` on the gate's
-// clock, and whose header says a playing may hold `estimated` bytes.
+// clock and holding `heldEach` bytes more, and whose header says a playing may hold `estimated` bytes.
 class GatedAnimation : public Animation {
 public:
     explicit GatedAnimation(std::shared_ptr<testing::GatedFrames::Gate> gate, double cost = 0,
-                            std::uint64_t estimated = 0)
-        : gate_(std::move(gate)), cost_(cost), estimated_(estimated) {}
+                            std::uint64_t estimated = 0, std::uint64_t heldEach = 0)
+        : gate_(std::move(gate)), cost_(cost), estimated_(estimated), heldEach_(heldEach) {}
     double firstDuration() const override { return 0.1; }
     std::size_t keptBytes() const override { return 0; }
     std::unique_ptr<AnimationFrames> play() const override {
         auto frames = std::make_unique<testing::GatedFrames>(gate_, cost_);
         frames->estimated = estimated_;
+        frames->heldEach = heldEach_;
         return frames;
     }
 
@@ -61,6 +63,7 @@ private:
     std::shared_ptr<testing::GatedFrames::Gate> gate_;
     double cost_;
     std::uint64_t estimated_;
+    std::uint64_t heldEach_;
 };
 
 // However large the screen its frames are placed on, what playings hold is counted, stays within the budget, and is
@@ -96,8 +99,8 @@ TEST(AnimationPlayer, PastTheBudgetAPictureStaysStill) {
     const std::uint64_t gifPlaying = gif->animation()->play()->bytesEstimated();
     ASSERT_GT(gifPlaying, 0u);
     auto gate = std::make_shared<testing::GatedFrames::Gate>();
-    // Its playing holds nothing, and each frame a few bytes.
-    const auto gated = Image::animated(Image::blank(4, 4), std::make_shared<GatedAnimation>(gate));
+    // Its header says its playing holds nothing, but each frame it makes holds a megabyte more.
+    const auto gated = Image::animated(Image::blank(4, 4), std::make_shared<GatedAnimation>(gate, 0, 0, 1u << 20));
     ASSERT_TRUE(settled());
     struct Case {
         const char* name;
@@ -106,7 +109,7 @@ TEST(AnimationPlayer, PastTheBudgetAPictureStaysStill) {
         int made;
     };
     for (const Case& c : {Case{"no room", gif, 0, 0}, Case{"less than its playing may hold", gif, gifPlaying - 1, 0},
-                          Case{"its playing, not its frames", gated, 1, 1}}) {
+                          Case{"what its header says, not what it holds", gated, 1u << 10, 1}}) {
         SCOPED_TRACE(c.name);
         std::atomic<int> made = 0;
         PictureDecoder::setDecodeHookForTesting([&](bool) { ++made; });
@@ -172,7 +175,7 @@ TEST(AnimationPlayer, EachPlayingRestsByItsOwnCost) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto gate = std::make_shared<testing::GatedFrames::Gate>();
-        PictureDecoder::setFrameClockForTesting([gate] { return gate->clock.load(); });
+        PictureDecoder::setFrameClockForTesting([] { return testing::GatedFrames::threadClock(); });
         std::vector<std::unique_ptr<AnimationPlayer>> players;
         std::vector<AnimationPlayer::Watch> watches;
         std::vector<std::vector<double>> changes(c.costs.size());
@@ -189,8 +192,9 @@ TEST(AnimationPlayer, EachPlayingRestsByItsOwnCost) {
         players.clear();
         ASSERT_TRUE(settled());
         PictureDecoder::setFrameClockForTesting({});
-        const double costliest = *std::max_element(c.costs.begin(), c.costs.end());
-        EXPECT_LE(gate->clock.load(), PictureDecoder::kFrameShare * kSeconds + costliest);
+        // Each playing's last frame may have begun just before the end.
+        const double lastFrames = std::accumulate(c.costs.begin(), c.costs.end(), 0.0);
+        EXPECT_LE(gate->clock.load(), PictureDecoder::kFrameShare * kSeconds + lastFrames);
         for (std::size_t i = 0; i < c.costs.size(); ++i) {
             SCOPED_TRACE(::testing::Message() << "playing " << i);
             ASSERT_FALSE(changes[i].empty());

@@ -6,21 +6,31 @@
 
 namespace gfx {
 
+void FramePacing::began(const std::shared_ptr<AnimationFrames>& playing) {
+    Pace& pace = paces_[playing.get()];
+    if (pace.playing.expired()) pace = Pace{playing};
+    pace.making = true;
+}
+
 void FramePacing::made(const std::weak_ptr<AnimationFrames>& playing, double began, double spent, double shows) {
     std::erase_if(paces_, [](const auto& entry) { return entry.second.playing.expired(); });
     const auto alive = playing.lock();
     if (!alive) return;
     Pace& pace = paces_[alive.get()];
-    pace.playing = playing;
+    if (pace.playing.expired()) pace = Pace{playing};
+    pace.making = false;
     pace.spent += spent;
     pace.shown += shows;
     ++pace.frames;
-    pace.restsUntil = spent > 0 ? began + spent / partOf(pace) : began;
+    // A playing within its part keeps the others within theirs, and does not rest.
+    const double part = partOf(pace);
+    pace.restsUntil = pace.cost() > part ? began + spent / part : began;
 }
 
 double FramePacing::restsUntil(const AnimationFrames* playing) const {
     const Pace* pace = paceOf(playing);
-    return pace ? pace->restsUntil : -std::numeric_limits<double>::infinity();
+    if (!pace) return -std::numeric_limits<double>::infinity();
+    return pace->making ? std::numeric_limits<double>::infinity() : pace->restsUntil;
 }
 
 double FramePacing::frameCost(const AnimationFrames* playing) const {

@@ -282,6 +282,7 @@ void PictureDecoder::next(Lane& lane, double restedBy) {
             return;
         }
         if (!job->answer || (job->request.wanted && !job->request.wanted())) continue;
+        if (lane.pacing) lane.pacing->began(job->frames);
         ++lane.running;
         ns::startWorker([this, &lane, alive, job, bytes = job->bytes, frames = job->frames, now] {
             double spent = 0, shows = 0;

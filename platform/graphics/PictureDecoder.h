@@ -94,7 +94,8 @@ public:
     // waits behind frames (a frame's work is bounded as a picture's is): the answer's picture is the frame, or nothing
     // where none could be made. The frames of all playings together take at most a share of one core, each playing
     // resting by its own cost (see FramePacing): a costly playing's frames come late, never another's. Of the
-    // playings whose rest is over, the one whose frames cost least goes first.
+    // playings whose rest is over, the one whose frames cost least goes first; two frames are made at once, never two
+    // of one playing, so that a cheap playing's frame is made beside a costly one's.
     Ticket nextFrameLater(std::shared_ptr<AnimationFrames> frames, Answer answer);
     // The share of one core that making frames may take, all playings together.
     static constexpr double kFrameShare = 0.25;
@@ -107,7 +108,7 @@ public:
 
 private:
     // Pieces of work of each kind at once: a decode holds at most the budget, and one slow picture leaves a worker
-    // for the rest. Frames take turns on one worker, which their share of a core never fills.
+    // for the rest. Frames are held to their share of a core by their playings' rests.
     static constexpr int kAtOnce = 2;
     struct Lane {
         explicit Lane(int atOnce = kAtOnce, FramePacing* pacing = nullptr) : atOnce(atOnce), pacing(pacing) {}
@@ -134,7 +135,7 @@ private:
     std::shared_ptr<Ticket::Job> take(Lane& lane, double restedBy, double& restsUntil);
 
     FramePacing pacing_{kFrameShare};
-    Lane headers_, pictures_, frames_{1, &pacing_};
+    Lane headers_, pictures_, frames_{kAtOnce, &pacing_};
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // answers coming after the queue is gone are dropped
 };
 

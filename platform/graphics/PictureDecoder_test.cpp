@@ -65,7 +65,7 @@ using testing::GatedFrames;
 
 struct FrameLaneTest : PictureDecoderTest {
     FrameLaneTest() {
-        PictureDecoder::setFrameClockForTesting([gate = gate] { return gate->clock.load(); });
+        PictureDecoder::setFrameClockForTesting([] { return GatedFrames::threadClock(); });
     }
     ~FrameLaneTest() override {
         gate->set(true);
