@@ -5,6 +5,7 @@
 #include "foundation/RunLoop.h"
 #include "graphics/testing/PixelTesting.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/PhotoAlbum.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
@@ -98,6 +99,31 @@ TEST_F(ImagePickerTest, TheCameraTakesTheSetPictureAndEditingKeepsItsSquare) {
     EXPECT_EQ(recorder->picked[0].originalImage->size(), (gfx::Size{60, 100}));
     ASSERT_TRUE(recorder->picked[0].editedImage);
     EXPECT_EQ(recorder->picked[0].editedImage->size(), (gfx::Size{60, 60}));
+}
+
+// A camera given a file makes each photo afresh from it, whole, and shows what it sees no larger than the screen;
+// a file that is no picture leaves no camera.
+TEST_F(ImagePickerTest, TheCameraOfAFileMakesEachPhotoAfreshAndAFileOfNoPictureIsNoCamera) {
+    const std::string file = ns::appendPathComponent(ns::temporaryFolder(), "camera.jpg");
+    ASSERT_TRUE(ns::writeFileAtomically(file, solid(1200, 900, 0xff2040a0)->jpegData(0.9)));
+    ASSERT_TRUE(ImagePickerController::setCameraPictureFile(file));
+    for (int shot = 0; shot < 2; ++shot) {
+        auto picker = present(ImagePickerSourceType::Camera, false);
+        for (auto* preview : t::findAll<ui::ImageView>(*picker->view()))
+            EXPECT_LE(preview->image() ? preview->image()->pixelWidth() : 0, 640) << "the preview is drawn small";
+        ASSERT_TRUE(t::tapText("拍照"));
+        t::advance(1);
+    }
+    ASSERT_EQ(recorder->picked.size(), 2u);
+    for (const auto& picked : recorder->picked) EXPECT_EQ(picked.originalImage->size(), (gfx::Size{1200, 900}));
+    EXPECT_NE(recorder->picked[0].originalImage, recorder->picked[1].originalImage);
+
+    const std::string text = ns::appendPathComponent(ns::temporaryFolder(), "camera.txt");
+    ASSERT_TRUE(ns::writeFileAtomically(text, std::string_view("no picture")));
+    std::string error;
+    EXPECT_FALSE(ImagePickerController::setCameraPictureFile(text, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera));
 }
 
 TEST_F(ImagePickerTest, EditingKeepsTheCentredSquareAsShownInEveryOrientation) {
