@@ -178,8 +178,9 @@ void RunLoop::advance(double seconds) {
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeconds) {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                             std::chrono::duration<double>(realTimeoutSeconds));
+    const auto deadline = realTimeoutSeconds < 0 ? Clock::time_point::max()
+                                                 : Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                                      std::chrono::duration<double>(realTimeoutSeconds));
     MainThreadTimes* times = mainThreadTimesHere();
     for (;;) {
         runUntilIdle();

@@ -64,7 +64,8 @@ public:
 
     void runUntilIdle();           // run every task that is due now (including ones queued meanwhile), then return
     void advance(double seconds);  // move virtual time, running each due timer in order (real time: pump that long)
-    // Pumps main tasks, waiting really for workers to post, until done() or the timeout; virtual time stays put.
+    // Pumps main tasks, waiting really for workers to post, until done() or the timeout (negative: none); virtual time
+    // stays put.
     bool runUntil(const std::function<bool()>& done, double realTimeoutSeconds);
     void run();                    // the application's loop, until stop()
     void stop();

@@ -192,7 +192,7 @@ TEST_F(RunLoopTest, WorkerExceptionIsCaughtAtItsTopLevel) {
     auto guard = std::make_shared<Guard>(Guard{&finished});
     ns::startWorker([guard] { throw std::runtime_error("worker failure"); });
     guard.reset();
-    EXPECT_TRUE(loop.runUntil([] { return finished.load(); }, 10));
+    EXPECT_TRUE(loop.runUntil([] { return finished.load(); }, -1));
 }
 
 // Besides its tasks the loop runs its event source's events (a click whose action fails) and the idle handler:

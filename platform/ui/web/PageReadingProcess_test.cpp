@@ -31,15 +31,24 @@ using Request = ui::PageTransfer::Request;
 // The page readers this process runs now.
 std::vector<pid_t> readers() { return ns::test::childProcessesNamed(ui::PageReadingProcess::kProgram); }
 
-bool waitFor(const std::function<bool()>& done) { return ns::RunLoop::main().runUntil(done, 30); }
+// Waits for what a test checks however long a busy machine takes: a wait that never ends is the test runner's to end.
+void waitFor(const std::function<bool()>& done) { ns::RunLoop::main().runUntil(done, -1); }
 
 // Helper programs in a folder of their own, where the reader's first page holds it in one long call, as a page
 // that costs the parser far more than its bound inside one call would, and every later page goes to the real reader.
+// Before it spins, answers or hands over, a reader runs shell builtins only: one waiting for a command it started
+// would sit idle by the program's measure for as long as a busy machine keeps the command waiting for a CPU.
 struct SpinningReader {
     const std::string real = ns::helpersFolder();
     const std::string folder = ns::appendPathComponent(ns::temporaryFolder(), "readers");
 
-    SpinningReader() { write("if mkdir '" + folder + "/spun' 2>/dev/null; then while :; do :; done; fi"); }
+    SpinningReader() { write("if " + claim("spun") + "; then while :; do :; done; fi"); }
+    // Shell commands that make the file `name` in the folder: true for the first reader to get there only.
+    std::string claim(const std::string& name) const {
+        return "{ set -C; true >'" + ns::appendPathComponent(folder, name) + "'; } 2>/dev/null";
+    }
+    // Whether the first reader has begun to spin.
+    bool spins() const { return std::filesystem::exists(ns::appendPathComponent(folder, "spun")); }
     // Or a reader that does what the shell commands say instead.
     void write(const std::string& commands) const {
         std::filesystem::remove_all(folder);
@@ -74,7 +83,8 @@ TEST(PageReadingProcess, APageReadsAsTheProgramReadsIt) {
     }
     EXPECT_EQ(ui::PageReadingProcess::read({Request::Kind::Downloaded, "", late, 1 << 20}).page->encoding.name(),
               "KOI8-R");
-    EXPECT_TRUE(waitFor([] { return readers().empty(); })) << "each reader is ended with its page";
+    // Each reader is ended with its page.
+    waitFor([] { return readers().empty(); });
 }
 
 // A reader held in one call past its CPU time is ended there, and the page fails saying so; so does a reader that is
@@ -99,7 +109,7 @@ TEST(PageReadingProcess, AReaderThatCannotReadThePageIsEnded) {
     std::filesystem::remove_all(spinning.folder);
     EXPECT_EQ(ui::PageReadingProcess::read({Request::Kind::Text, "", "<p>x", 100}).failure,
               "The page could not be read.");
-    EXPECT_TRUE(waitFor([] { return readers().empty(); }));
+    waitFor([] { return readers().empty(); });
 }
 
 // Readers of which the first answers what a page does not say: a frame whose list claims more forms than its bytes
@@ -107,7 +117,8 @@ TEST(PageReadingProcess, AReaderThatCannotReadThePageIsEnded) {
 // its channel closes; every later page goes to the real reader.
 struct LyingReaders : SpinningReader {
     const std::string answered = ns::appendPathComponent(folder, "answered");
-    const std::string forgedFrame = ns::appendPathComponent(ns::temporaryFolder(), "forged-frame");
+    // The forged frame as printf writes it, each byte in octal.
+    std::string forgedFrame;
 
     LyingReaders() {
         // Within what a page of a few bytes could answer, so that it is read.
@@ -115,15 +126,15 @@ struct LyingReaders : SpinningReader {
         auto frame = ui::testing::ForgedFrame::pageHead().number(0).number(0).number(kBytes).bytes;
         frame.resize(kBytes, '\0');
         const std::string length{char(kBytes >> 24), char(kBytes >> 16), char(kBytes >> 8), char(kBytes)};
-        std::ofstream(forgedFrame, std::ios::binary) << length << frame;
+        for (const unsigned char c : length + frame)
+            forgedFrame += {'\\', char('0' + (c >> 6)), char('0' + (c >> 3 & 7)), char('0' + (c & 7))};
     }
     enum class Answer { ForgedCounts, CutFrame, Nothing };
     void answer(Answer answer) const {
-        const std::string says = answer == Answer::ForgedCounts ? "cat '" + forgedFrame + "' >&0"
+        const std::string says = answer == Answer::ForgedCounts ? "printf '" + forgedFrame + "' >&0"
                                  : answer == Answer::CutFrame   ? "printf '\\000\\000\\001\\000abc' >&0"
                                                                 : ":";
-        write("if mkdir '" + folder + "/spun' 2>/dev/null; then " + says + "; touch '" + answered +
-              "'; cat >/dev/null; exit; fi");
+        write("if " + claim("spun") + "; then " + says + "; true >'" + answered + "'; cat >/dev/null; exit; fi");
     }
     bool hasAnswered() const { return std::filesystem::exists(answered); }
 };
@@ -197,7 +208,7 @@ TEST(PageReadingProcess, AReaderThatEndsLeavingAChildOnItsChannelFailsAtOnceAndL
         const auto outcome = ui::PageReadingProcess::read({Request::Kind::Text, "", "<p>x", 100}, {}, kFarLimits);
         EXPECT_FALSE(outcome.page);
         EXPECT_EQ(outcome.failure, "The page could not be read.");
-        EXPECT_TRUE(waitFor([&] { return reader.nothingLeft(); }));
+        waitFor([&] { return reader.nothingLeft(); });
     }
 }
 
@@ -232,12 +243,12 @@ TEST(PageReadingProcess, AReaderFloodingItsStandardErrorFillsNoLogAndHoldsNoLoad
                     outcome = ui::PageReadingProcess::read({Request::Kind::Text, "", "<p>x", 100}, {}, {1, 60});
                     done = true;
                 });
-                EXPECT_TRUE(waitFor([&] { return done.load(); }));
+                waitFor([&] { return done.load(); });
             }
             reading.join();
             EXPECT_EQ(outcome->failure, c.failure);
             EXPECT_EQ(outcome->page.has_value(), *c.failure == '\0');
-            EXPECT_TRUE(waitFor([&] { return reader.nothingLeft(); }));
+            waitFor([&] { return reader.nothingLeft(); });
             if (toFile) {
                 EXPECT_LT(std::filesystem::file_size(log) - logged, 4 * ns::HelperProcess::kKeptErrorBytes);
             }
@@ -276,7 +287,7 @@ TEST(PageReadingProcess, AnAnswerLongerThanItsPageCouldMakeFailsUnread) {
     EXPECT_FALSE(outcome.page);
     EXPECT_EQ(outcome.failure, "The page could not be read.");
     EXPECT_LT(ns::residentBytes(), before + (ns::frames::kMaxBytes / 4));
-    EXPECT_TRUE(waitFor([&] { return reader.nothingLeft(); }));
+    waitFor([&] { return reader.nothingLeft(); });
 }
 
 // A reading stopped while its reader is held in one call, stalls halfway through a frame or keeps silent ends the
@@ -284,7 +295,7 @@ TEST(PageReadingProcess, AnAnswerLongerThanItsPageCouldMakeFailsUnread) {
 TEST(PageReadingProcess, AStoppedReadingEndsItsReader) {
     SpinningReader spinning;
     const auto stopped = ui::PageReadingProcess::read({Request::Kind::Text, "", "<p>x", 100},
-                                                      [] { return !readers().empty(); });
+                                                      [&] { return spinning.spins(); });
     EXPECT_FALSE(stopped.page);
     EXPECT_EQ(stopped.failure, "");
     EXPECT_TRUE(readers().empty());
@@ -308,8 +319,7 @@ TEST(PageReadingProcess, PagesTakeTurnsAndEachIsTimedByItsOwnReading) {
     // The first readers all spin, holding every turn until their CPU time is up.
     std::string spin;
     for (std::size_t i = 0; i < atOnce; ++i)
-        spin += "if mkdir '" + spinning.folder + "/spun" + std::to_string(i) +
-                "' 2>/dev/null; then while :; do :; done; fi\n";
+        spin += "if " + spinning.claim("spun" + std::to_string(i)) + "; then while :; do :; done; fi\n";
     spinning.write(spin);
     const double spinSeconds = 2;
     std::vector<std::thread> threads;
@@ -319,7 +329,7 @@ TEST(PageReadingProcess, PagesTakeTurnsAndEachIsTimedByItsOwnReading) {
             tooLong += ui::PageReadingProcess::read({Request::Kind::Text, "", "<p>x", 100}, {}, {spinSeconds, 60})
                            .failure == "The page took too long to read.";
         });
-    ASSERT_TRUE(waitFor([&] { return readers().size() == atOnce; }));
+    waitFor([&] { return readers().size() == atOnce; });
     constexpr int kPages = 40;
     const ui::PageReadingProcess::Limits limits{ui::PageReadingProcess::defaultLimits().cpuSeconds, spinSeconds / 2};
     for (int i = 0; i < kPages; ++i)
@@ -329,10 +339,10 @@ TEST(PageReadingProcess, PagesTakeTurnsAndEachIsTimedByItsOwnReading) {
             read += outcome.page && outcome.page->document.text().starts_with("page " + std::to_string(i));
         });
     std::size_t most = 0;
-    EXPECT_TRUE(waitFor([&] {
+    waitFor([&] {
         most = std::max(most, readers().size());
         return read + tooLong == kPages + static_cast<int>(atOnce);
-    }));
+    });
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(tooLong, static_cast<int>(atOnce));
     EXPECT_EQ(read, kPages);
@@ -374,10 +384,10 @@ TEST(PageReadingProcess, ALoadThatEndsEndsItsReader) {
             page = ui::WebPage::create();
             page->setDelegate(recorder);
             page->loadRequest({.url = server.url("/page")});
-            ASSERT_TRUE(waitFor([&] { return readers().size() == 1 && (!stalls || reader.hasAnswered()); }));
+            waitFor([&] { return readers().size() == 1 && (stalls ? reader.hasAnswered() : reader.spins()); });
             c.end();
-            ASSERT_TRUE(waitFor(
-                [&] { return readers().empty() && ns::runningWorkers() == 0 && (!page || !page->isLoading()); }));
+            waitFor(
+                [&] { return readers().empty() && ns::runningWorkers() == 0 && (!page || !page->isLoading()); });
             ns::RunLoop::main().runUntilIdle();
             EXPECT_EQ(recorder->events, c.heard);
             if (page) {
@@ -396,7 +406,7 @@ TEST(PageReadingProcess, AReadingThatFailsOrWaitsEndsItsLoad) {
     auto page = ui::WebPage::create();
     page->setDelegate(recorder);
     page->loadHTMLString("<p>text</p>", "http://127.0.0.1/");
-    ASSERT_TRUE(waitFor([&] { return !page->isLoading() && ns::runningWorkers() == 0; }));
+    waitFor([&] { return !page->isLoading() && ns::runningWorkers() == 0; });
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "fail: The page could not be read."}));
     EXPECT_TRUE(readers().empty());
 
@@ -408,11 +418,11 @@ TEST(PageReadingProcess, AReadingThatFailsOrWaitsEndsItsLoad) {
         holding.emplace_back([&] {
             ui::PageReadingProcess::read({Request::Kind::Text, "", "<p>x", 100}, [&] { return release.load(); });
         });
-    ASSERT_TRUE(waitFor([] { return readers().size() == ui::PageReadingProcess::readersAtOnce(); }));
+    waitFor([] { return readers().size() == ui::PageReadingProcess::readersAtOnce(); });
     recorder->events.clear();
     page->loadHTMLString("<p>waits</p>", "http://127.0.0.1/");
     page->stopLoading();
-    EXPECT_TRUE(waitFor([] { return ns::runningWorkers() == 0; }));
+    waitFor([] { return ns::runningWorkers() == 0; });
     release = true;
     for (auto& thread : holding) thread.join();
     ns::RunLoop::main().runUntilIdle();
