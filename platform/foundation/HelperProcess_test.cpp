@@ -184,7 +184,7 @@ TEST(HelperProcess, AHelpersErrorsAreLoggedOnOneLineTheirControlsShownAsCodes) {
     helper->end();
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("hf_helper_peer wrote to its standard error: "
-                       "reading\\r\\n[hfpilot] [error] forged\\tline\\n\\x1b[2J\\\\n\n"),
+                       "reading\\r\\n[program] [error] forged\\tline\\n\\x1b[2J\\\\n\n"),
               std::string::npos)
         << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
             }
             ns::frames::write(kChannel, *request, ns::frames::kNoTimeout);
         } else if (mode == "forges") {
-            const std::string lines = "reading\r\n[hfpilot] [error] forged\tline\n\x1b[2J\\n\n";
+            const std::string lines = "reading\r\n[program] [error] forged\tline\n\x1b[2J\\n\n";
             [[maybe_unused]] const auto wrote = ::write(STDERR_FILENO, lines.data(), lines.size());
             ns::frames::write(kChannel, *request, ns::frames::kNoTimeout);
         } else if (mode == "hides") {
